@@ -10,6 +10,12 @@ public:
   virtual void BeginParamEdit(int index) = 0;
   virtual void EndParamEdit(int index) = 0;
 
+  // Maps a value in parameter units to its normalised position, for
+  // IGraphics::PushParameterToControls(..., normalized = false). The core overrides it
+  // with the parameter's own mapping (IParam::NormalizeValue); this default serves only
+  // delegates whose values are already normalised.
+  virtual double NormalizeParamValue(int index, double value) { (void)index; return value; }
+
 protected:
   ~IEditorDelegate() = default;
 };

@@ -1,13 +1,22 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
+#include <cairo.h>
+
+#include "platform/graphics/IBitmap.h"
 #include "platform/graphics/IEditorDelegate.h"
+#include "platform/graphics/IMouseMod.h"
+#include "platform/graphics/IRECT.h"
+#include "platform/graphics/IText.h"
 
 class IControl;
+class IParam;
+class ITextEntry;
 class EditorWindow;
-struct IRECT;
-struct IMouseMod;
+class vcairo_context;
 
 // The editor's graphics: a control list drawn into one ARGB32 bitmap by a redraw pass,
 // mouse and keyboard dispatch, text entry, bitmaps from embedded resources, and the
@@ -15,28 +24,68 @@ struct IMouseMod;
 //
 // This header is the contract between the core, the plug-in, the window layer and the
 // toolkit itself; the declarations below are relied on by other folders.
+//
+// Everything here runs on the editor's thread, except PushParameterToControls, which the
+// core calls under its instance lock from whichever thread changes a parameter.
 class IGraphics
 {
 public:
-  IGraphics(IEditorDelegate* plug, int width, int height, int fps);
-  virtual ~IGraphics();
+  IGraphics(IEditorDelegate* plug, int width, int height, int fps);   // fps <= 0 means 120
+  IGraphics(const IGraphics&) = delete;
+  IGraphics& operator=(const IGraphics&) = delete;
+  virtual ~IGraphics();                                               // deletes the controls
+
+  // Redraw ticks per second; animated controls read it at every drawing.
+  int frameRate;
 
   // Used by the core.
   void PrepareDrawing();                                          // make the drawing bitmap
   void PushParameterToControls(int paramIdx, double value, bool normalized);
   int Width() const;
   int Height() const;
+  IEditorDelegate* Plug() const { return mPlug; }
+
+  // The bundle identifier under which resources are looked up (bounded copy).
+  void SetBundleId(const char* id);
+  const char* BundleId() const { return mBundleId; }
 
   // The drawing bitmap: premultiplied ARGB32 (cairo's CAIRO_FORMAT_ARGB32), Height() rows
   // of Stride() bytes. Null before PrepareDrawing.
   uint8_t* Bits();
   int Stride() const;
 
+  // Controls. The list order is the drawing order; the graphics owns and deletes them.
+  int AddControl(IControl* control);                  // returns the control's index
+  int NControls() const { return static_cast<int>(mControls.size()); }
+  IControl* GetControl(int idx) const;                // null outside the list
+  void SetAllControlsDirty();                         // the next tick redraws everything
+
+  // Bitmaps from the resources compiled into the library (cmake/EmbedResources.cmake).
+  // A resource that is missing or not a PNG gives a bitmap with a null image and size 0.
+  IBitmap LoadBitmapResource(int id, const char* fileName, int frames = 1, bool sideBySide = false);
+  // Loads the image and puts a bitmap control showing it first in the control list.
+  void SetBackgroundBitmap(int id, const char* fileName);
+
+  // Drawing helpers of the stock controls; valid inside a redraw pass only.
+  cairo_t* PassCairo() const { return mPassCairo; }
+  void DrawBitmap(const IBitmap& bitmap, const IRECT& dest, int frame);
+
+  // A single-line text field over rect in the given style. When it ends (Enter, or a click
+  // outside it) the typed UTF-8 text goes to control->TakeEnteredText; Escape ends it with
+  // an empty text. Then the field goes and its area is redrawn. While a field is open a
+  // further call opens nothing. The parameter is not used by this toolkit.
+  void CreateTextEntry(IControl* control, const IText* style, const IRECT* rect,
+                       const char* initialText, IParam* param);
+  const char* TextEntryText() const;                  // null when no field is open
+
   // Used by the window layer and by headless tests.
   bool Tick(IRECT* redrawn);          // one redraw pass; true and the union when something was drawn
   void OnMouseDown(int x, int y, const IMouseMod& mod);
   void OnMouseUp(int x, int y, const IMouseMod& mod);
+  // dx, dy are informative: the graphics hands each drag the movement since the previous
+  // mouse event it delivered.
   void OnMouseDrag(int x, int y, int dx, int dy, const IMouseMod& mod);
+  // A double-click comes in place of the second press (its release follows as usual).
   void OnMouseDblClick(int x, int y, const IMouseMod& mod);
   void OnMouseWheel(int x, int y, const IMouseMod& mod, double delta);
   bool TextEntryActive() const;
@@ -44,8 +93,38 @@ public:
   enum class Key { Text, Enter, Escape, Backspace, Delete, Left, Right, Home, End };
   void OnKey(Key key, const char* utf8);
 
+  // Headless use: read back and save the bitmap.
+  uint32_t PixelAt(int x, int y) const;               // premultiplied 0xAARRGGBB; 0 outside
+  bool WritePng(const char* path) const;
+
   // Used by the VST 2 binding: the editor inside the host's window.
   void* AttachEditorView(void* parentWindow);   // null when no window could be made
   void DetachEditorView();
   void EditorIdle();                            // pump window events, run due redraw ticks
+
+  // The cairo layer's context registers here so that its cairo context draws inside the
+  // area of each redraw pass (vcairo_context::create_surface); null unregisters.
+  void SetDrawingContext(vcairo_context* context);
+
+private:
+  int TopControlAt(int x, int y) const;   // topmost visible, ungrayed control under the point
+  void EndTextEntry(bool commit);
+  void RedrawArea(const IRECT& area);
+  void FreeBitmaps();
+
+  IEditorDelegate* mPlug;
+  int mWidth, mHeight;
+  char mBundleId[128] = {0};
+  std::vector<IControl*> mControls;
+  std::vector<unsigned char> mNeedsRedraw;    // per control, kept between ticks (no allocation)
+  std::vector<cairo_surface_t*> mImages;       // decoded bitmaps, owned
+  cairo_surface_t* mSurface = nullptr;         // over the bitmap
+  cairo_t* mPassCairo = nullptr;
+  vcairo_context* mDrawingContext = nullptr;
+  std::unique_ptr<ITextEntry> mTextEntry;
+  IRECT mPendingArea;                          // redrawn at the next tick (text field)
+  int mCapture = -1;                           // control holding the mouse
+  int mCaptureParam = -1;                      // its parameter, -1 when no begin-edit was sent
+  int mLastX = 0, mLastY = 0;
+  std::unique_ptr<EditorWindow> mWindow;
 };

@@ -1,0 +1,70 @@
+// The compressor path alone: key levels, envelope and gains for one block, per stereo frame.
+#include <cmath>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "plugin/dynamics/SimpleComp.h"
+
+namespace
+{
+
+void FillNoise(std::vector<double>& v, unsigned seed)
+{
+  unsigned s = seed;
+  for (size_t i = 0; i < v.size(); ++i)
+  {
+    s = s * 1664525u + 1013904223u;
+    // Decaying bursts: the key crosses the threshold and the envelope switches often.
+    v[i] = ((s >> 8) * (1.0 / 16777216.0) - 0.5) * std::exp(-(i % 2205) / 300.0);
+  }
+}
+
+void BM_CompressorGains(benchmark::State& state)
+{
+  const int n = static_cast<int>(state.range(0));
+  std::vector<double> left(n), right(n), gains(n);
+  FillNoise(left, 1);
+  FillNoise(right, 2);
+  dynamics::SimpleComp comp;
+  comp.SetThreshold(-20);
+  comp.SetRatio(0.25);
+  comp.SetAttack(2);
+  comp.SetRelease(50);
+  for (auto _ : state)
+  {
+    comp.ComputeGains(left.data(), right.data(), gains.data(), n);
+    benchmark::DoNotOptimize(gains.data());
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+  state.counters["ns_per_frame"] = benchmark::Counter(
+      static_cast<double>(state.iterations()) * n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_CompressorGains)->Arg(64)->Arg(512)->Arg(4096);
+
+// The same work written per sample with the C library, for comparison.
+void BM_CompressorGainsNaive(benchmark::State& state)
+{
+  const int n = static_cast<int>(state.range(0));
+  std::vector<double> left(n), right(n), gains(n);
+  FillNoise(left, 1);
+  FillNoise(right, 2);
+  const double ca = std::exp(-1000.0 / (2 * 44100.0)), cr = std::exp(-1000.0 / (50 * 44100.0));
+  double env = 1e-25;
+  for (auto _ : state)
+  {
+    for (int i = 0; i < n; ++i)
+    {
+      const double key = std::fmax(std::fabs(left[i]), std::fabs(right[i]));
+      const double over = std::fmax(std::log(key + 1e-25) * 8.685889638065037 + 20.0, 0.0) + 1e-25;
+      env = over + (over > env ? ca : cr) * (env - over);
+      gains[i] = std::exp((0.25 - 1.0) * (env - 1e-25) * 0.11512925464970228);
+    }
+    benchmark::DoNotOptimize(gains.data());
+  }
+  state.counters["ns_per_frame"] = benchmark::Counter(
+      static_cast<double>(state.iterations()) * n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_CompressorGainsNaive)->Arg(512);
+
+}  // namespace

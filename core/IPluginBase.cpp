@@ -1,0 +1,324 @@
+#include "core/IPluginBase.h"
+
+#include <cairo.h>
+#include <cstdio>
+
+#include "core/HostIdentification.h"
+#include "core/Trace.h"
+#include "platform/cairo/vcairo_context.h"
+#include "platform/graphics/IGraphics.h"
+
+namespace {
+
+void CopyName(char* out, size_t capacity, const char* text)
+{
+  std::snprintf(out, capacity, "%s", text ? text : "");
+}
+
+}  // namespace
+
+IPluginBase::IPluginBase(int32_t parameterCount, int32_t extraParameterCount,
+                         const char* channelConfigurations, int32_t presetCount, const char* effectName,
+                         const char* productName, const char* makerName, int32_t version,
+                         int32_t uniqueId, int32_t makerId, int32_t latency, bool midi,
+                         bool stateChunks, bool instrument, int32_t apiKind)
+  : mUniqueId(uniqueId),
+    mMakerId(makerId),
+    mVersion(version),
+    mApiKind(apiKind),
+    mStateChunks(stateChunks),
+    mInstrument(instrument),
+    mMidi(midi),
+    mLatency(latency),
+    mParamCount(parameterCount > 0 ? parameterCount : 0),
+    mExtraParamCount(extraParameterCount > 0 ? extraParameterCount : 0)
+{
+  WriteTrace("IPluginBase", __LINE__, "%s:%s", effectName ? effectName : "", FormatTimestamp());
+
+  const int32_t total = mParamCount + mExtraParamCount;
+  mParams.reserve(static_cast<size_t>(total));
+  for (int32_t i = 0; i < total; ++i)
+    mParams.push_back(std::make_unique<IParam>());
+
+  for (int32_t i = 0; i < presetCount; ++i)
+    mPresets.push_back(std::make_unique<PresetSlot>());
+
+  CopyName(mEffectName, sizeof mEffectName, effectName);
+  CopyName(mProductName, sizeof mProductName, productName);
+  CopyName(mMakerName, sizeof mMakerName, makerName);
+
+  ParseChannelConfigurations(channelConfigurations);
+}
+
+IPluginBase::~IPluginBase()
+{
+  mGraphics.reset();
+  while (!mParams.empty())
+    mParams.pop_back();
+  while (!mPresets.empty())
+    mPresets.pop_back();
+  while (!mInputs.empty())
+    mInputs.pop_back();
+  while (!mOutputs.empty())
+    mOutputs.pop_back();
+  mIOConfigs.clear();
+  mInputBusLabels.clear();
+  mOutputBusLabels.clear();
+  mDelayLine.reset();
+  mDrawingContext.reset();
+}
+
+// ---- Default virtual operations ----
+
+void IPluginBase::ResetProcessing()
+{
+  std::lock_guard<std::recursive_mutex> lock(mMutex);
+}
+
+void IPluginBase::ApplyParamChange(int32_t)
+{
+  std::lock_guard<std::recursive_mutex> lock(mMutex);
+}
+
+void IPluginBase::HandleEditorOpen() {}
+void IPluginBase::HandleEditorClose() {}
+void IPluginBase::SpareHookA() {}
+
+void IPluginBase::HandleActivation(bool)
+{
+  std::lock_guard<std::recursive_mutex> lock(mMutex);
+}
+
+void IPluginBase::HandleMidiMessage(MidiMessage* message)
+{
+  SendMidiToHost(message);
+}
+
+void IPluginBase::HandleSysEx(SysExMessage*) {}
+
+bool IPluginBase::NameForMidiNote(int32_t, char* name)
+{
+  if (name)
+    name[0] = '\0';
+  return false;
+}
+
+bool IPluginBase::WriteState(StateChunk* chunk)
+{
+  return SerializeParams(chunk);
+}
+
+int32_t IPluginBase::ReadState(const StateChunk* chunk, int32_t position)
+{
+  return UnserializeParams(chunk, position);
+}
+
+void IPluginBase::HandleEditorResize(int32_t, int32_t) {}
+void IPluginBase::HandleGuiScaleChange(int32_t, double, double) {}
+
+bool IPluginBase::SpareQueryB()
+{
+  return false;
+}
+
+void IPluginBase::HandleHostIdentified() {}
+void IPluginBase::SpareHookC() {}
+
+void IPluginBase::SetParameterFromGUI(int index, double normalised)
+{
+  WriteTrace("SetParameterFromGUI", __LINE__, "%d:%f", index, normalised);
+  std::lock_guard<std::recursive_mutex> lock(mMutex);
+  IParam* param = GetParam(index);
+  if (!param)
+    return;
+  param->SetFromNormalized(normalised);
+  // The host gets the position exactly as the control gave it, not one recomputed after
+  // rounding to the step.
+  ReportParamChange(index, normalised);
+  ApplyParamChange(index);
+}
+
+double IPluginBase::NormalizeParamValue(int index, double value)
+{
+  const IParam* param = GetParam(index);
+  return param ? param->NormalizeValue(value) : value;
+}
+
+bool IPluginBase::HostRendersOffline()
+{
+  return false;
+}
+
+int32_t IPluginBase::HostId()
+{
+  return mHostKind;
+}
+
+int32_t IPluginBase::PluginApi()
+{
+  return mApiKind;
+}
+
+void IPluginBase::InitForHost() {}
+
+void IPluginBase::ConnectGraphics(IGraphics* graphics)
+{
+  if (!graphics)
+    return;
+  std::lock_guard<std::recursive_mutex> lock(mMutex);
+  graphics->PrepareDrawing();
+  for (int32_t i = 0; i < TotalParamCount(); ++i)
+    graphics->PushParameterToControls(i, mParams[static_cast<size_t>(i)]->NormalizedValue(), true);
+  if (mGraphics.get() != graphics)
+    mGraphics.reset(graphics);
+  if (mDrawingContext)
+  {
+    // A second attachment finds a surface over a bitmap that PrepareDrawing or the old
+    // graphics' destruction has just freed: release it before making the new one.
+    ReleaseDrawingSurface();
+    mDrawingContext->create_surface(graphics);
+  }
+}
+
+void IPluginBase::ReleaseDrawingSurface()
+{
+  if (cairo_t* cr = mDrawingContext->get_cairo())
+    cairo_destroy(cr);
+  if (cairo_surface_t* surface = mDrawingContext->get_surface())
+    cairo_surface_destroy(surface);
+}
+
+bool IPluginBase::SendSysExToHost(SysExMessage*)
+{
+  return false;
+}
+
+void IPluginBase::SpareHookD() {}
+void IPluginBase::HandlePresetsChanged() {}
+
+// ---- Parameters, host, versions ----
+
+void IPluginBase::ApplyAllParamChanges()
+{
+  for (int32_t i = 0; i < TotalParamCount(); ++i)
+    ApplyParamChange(i);
+}
+
+void IPluginBase::ReportAllParamsToHost()
+{
+  std::lock_guard<std::recursive_mutex> lock(mMutex);
+  // Extra parameters are not the host's: an index past its list would reach it otherwise.
+  for (int32_t i = 0; i < mParamCount; ++i)
+    ReportParamChange(i, mParams[static_cast<size_t>(i)]->NormalizedValue());
+}
+
+void IPluginBase::SetHost(const char* productString, int32_t version)
+{
+  mHostKind = IdentifyHost(productString);
+  mHostVersion = version;
+  char versionText[kVersionTextSize];
+  FormatVersionText(version, versionText, sizeof versionText);
+  WriteTrace("SetHost", __LINE__, "host_%sknown:%s:%s", mHostKind != 0 ? "" : "un",
+             productString ? productString : "", versionText);
+}
+
+int32_t IPluginBase::HostVersion(bool decimal)
+{
+  HostId();
+  return decimal ? DecimalVersion(mHostVersion) : mHostVersion;
+}
+
+void IPluginBase::HostVersionText(char* out, size_t capacity)
+{
+  HostId();
+  FormatVersionText(mHostVersion, out, capacity);
+}
+
+int32_t IPluginBase::EffectVersion(bool decimal) const
+{
+  return decimal ? DecimalVersion(mVersion) : mVersion;
+}
+
+void IPluginBase::EffectVersionText(char* out, size_t capacity) const
+{
+  FormatVersionText(mVersion, out, capacity);
+}
+
+double IPluginBase::SamplesPerBeat()
+{
+  const double tempo = TransportTempo();
+  return tempo > 0.0 ? mSampleRate * 60.0 / tempo : 0.0;
+}
+
+const char* IPluginBase::ApiName()
+{
+  static const char* const kNames[] = {"VST2", "VST3", "AU", "RTAS", "AAX", "Standalone"};
+  const int32_t api = PluginApi();
+  return (api >= 0 && api < 6) ? kNames[api] : "";
+}
+
+void IPluginBase::RecreateDrawingSurface()
+{
+  if (!mGraphics || !mDrawingContext)
+    return;
+  if (!mDrawingContext->get_surface() || !mDrawingContext->get_cairo())
+    return;
+  ReleaseDrawingSurface();
+  mDrawingContext->create_surface(mGraphics.get());
+}
+
+void IPluginBase::ApplySavedGuiScale()
+{
+  // Only the GUI-resize extension keeps a saved scale, and it is never created.
+}
+
+bool IPluginBase::SendMidiListToHost(MidiMessage* messages, int32_t count)
+{
+  bool all = true;
+  for (int32_t i = 0; messages && i < count; ++i)
+    all = SendMidiToHost(&messages[i]) && all;
+  return all;
+}
+
+// ---- Accessors ----
+
+IParam* IPluginBase::GetParam(int32_t index) const
+{
+  if (index < 0 || index >= TotalParamCount())
+    return nullptr;
+  return mParams[static_cast<size_t>(index)].get();
+}
+
+PresetSlot* IPluginBase::GetPresetSlot(int32_t index) const
+{
+  if (index < 0 || index >= PresetSlotCount())
+    return nullptr;
+  return mPresets[static_cast<size_t>(index)].get();
+}
+
+void IPluginBase::SetDrawingContext(vcairo_context* context)
+{
+  if (mDrawingContext.get() != context)
+    mDrawingContext.reset(context);
+}
+
+const IOConfig* IPluginBase::GetIOConfig(int32_t index) const
+{
+  if (index < 0 || index >= IOConfigCount())
+    return nullptr;
+  return &mIOConfigs[static_cast<size_t>(index)];
+}
+
+InputChannel* IPluginBase::GetInput(int32_t index)
+{
+  if (index < 0 || index >= InputCount())
+    return nullptr;
+  return &mInputs[static_cast<size_t>(index)];
+}
+
+OutputChannel* IPluginBase::GetOutput(int32_t index)
+{
+  if (index < 0 || index >= OutputCount())
+    return nullptr;
+  return &mOutputs[static_cast<size_t>(index)];
+}

@@ -1,0 +1,823 @@
+#include "core/IPluginVST.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <mutex>
+
+#include "core/HostIdentification.h"
+#include "core/MidiMessage.h"
+#include "core/Trace.h"
+#include "core/TransportInfo.h"
+#include "platform/graphics/IGraphics.h"
+
+namespace
+{
+constexpr intptr_t kVendorSpecificAnswer = 0xBEEF;
+constexpr intptr_t kCockosAnswer = 0xBEEF0000;
+constexpr int32_t kIdentifyAnswer = VstFourCC('N', 'v', 'E', 'f');
+constexpr int32_t kLastHandledOpcode = effGetSpeakerArrangement;
+// Texts the host hands us are read up to this many bytes (a preset name's capacity).
+constexpr size_t kHostTextLimit = PresetSlot::kNameSize - 1;
+
+// Hosts that cannot handle more than a stereo pair (host kinds of HostIdentification).
+constexpr int32_t kStereoOnlyHosts[] = {15, 17, 18, 20};
+
+IPluginVST* PluginOf(AEffect* effect)
+{
+  return effect ? static_cast<IPluginVST*>(effect->object) : nullptr;
+}
+
+// Our own names, copied whole with their terminator into a buffer the host provides.
+void CopyToHost(void* ptr, const char* text)
+{
+  const char* source = text ? text : "";
+  std::memcpy(ptr, source, std::strlen(source) + 1);
+}
+
+// A text from the host, read up to kHostTextLimit bytes whatever its length.
+void CopyFromHost(char (&out)[kHostTextLimit + 1], const char* text)
+{
+  size_t n = strnlen(text, kHostTextLimit);
+  std::memcpy(out, text, n);
+  out[n] = '\0';
+}
+
+int16_t ToRectCoordinate(int32_t v)
+{
+  return static_cast<int16_t>(std::clamp<int32_t>(v, 0, std::numeric_limits<int16_t>::max()));
+}
+}  // namespace
+
+IPluginVST::IPluginVST(audioMasterCallback callback, int32_t parameterCount,
+                       int32_t extraParameterCount, const char* channelConfigurations,
+                       int32_t presetCount, const char* effectName, const char* productName,
+                       const char* makerName, int32_t version, int32_t uniqueId, int32_t makerId,
+                       int32_t latency, bool midi, bool stateChunks, bool instrument)
+    : IPluginBase(parameterCount, extraParameterCount, channelConfigurations, presetCount,
+                  effectName, productName, makerName, version, uniqueId, makerId, latency, midi,
+                  stateChunks, instrument, kApiVST2),
+      hostCallback(callback)
+{
+  std::memset(&effect, 0, sizeof(effect));
+  effect.magic = kEffectMagic;
+  effect.dispatcher = &IPluginVST::VSTDispatcher;
+  effect.process = &IPluginVST::VSTProcessAccumulating;
+  effect.setParameter = &IPluginVST::VSTSetParameter;
+  effect.getParameter = &IPluginVST::VSTGetParameter;
+  effect.numPrograms = presetCount;
+  effect.numParams = ParamCount();
+  effect.numInputs = InputCount();
+  effect.numOutputs = OutputCount();
+  effect.flags = effFlagsCanReplacing | effFlagsCanDoubleReplacing;
+  if (stateChunks)
+    effect.flags |= effFlagsProgramChunks;
+  if (LegalIO(1, -1))
+    effect.flags |= effFlagsCanMono;
+  if (instrument)
+    effect.flags |= effFlagsIsSynth;
+  effect.initialDelay = latency;
+  effect.ioRatio = 1.0f;
+  effect.object = this;
+  effect.uniqueID = uniqueId;
+  effect.version = EffectVersion(true);
+  effect.processReplacing = &IPluginVST::VSTProcessReplacing;
+  effect.processDoubleReplacing = &IPluginVST::VSTProcessDoubleReplacing;
+
+  std::memset(&editRect, 0, sizeof(editRect));
+  std::memset(&inputArrangement, 0, sizeof(inputArrangement));
+  std::memset(&outputArrangement, 0, sizeof(outputArrangement));
+  inputArrangement.numChannels = InputCount();
+  inputArrangement.type = SpeakerArrangementType(InputCount());
+  outputArrangement.numChannels = OutputCount();
+  outputArrangement.type = SpeakerArrangementType(OutputCount());
+
+  ConnectInputChannels(0, InputCount(), true);
+  ConnectOutputChannels(0, OutputCount(), true);
+  ChangeBlockSize(1024);
+}
+
+IPluginVST::~IPluginVST() = default;
+
+int32_t IPluginVST::SpeakerArrangementType(int32_t channels)
+{
+  switch (channels)
+  {
+    case 0: return kSpeakerArrEmpty;
+    case 1: return kSpeakerArrMono;
+    case 2: return kSpeakerArrStereo;
+    default: return kSpeakerArrUserDefined;
+  }
+}
+
+// ---- Record callbacks -----------------------------------------------------------------------
+
+intptr_t IPluginVST::VSTDispatcher(AEffect* effect, int32_t opcode, int32_t index,
+                                   intptr_t value, void* ptr, float opt)
+{
+  IPluginVST* plug = PluginOf(effect);
+  if (!plug)
+    return 0;
+  std::unique_lock<std::recursive_mutex> lock(plug->Mutex());
+
+  if (opcode == effEditIdle || opcode == effIdle)
+  {
+    lock.unlock();
+    // Linux hosts drive the editor from their UI thread through editor idle. Drawing runs
+    // without the instance lock so that the audio thread never waits on it.
+    if (opcode == effEditIdle && plug->GetGUI())
+      plug->GetGUI()->EditorIdle();
+    return 0;
+  }
+
+  WriteTrace("VSTDispatcher", __LINE__, "%d(%s):%d:%d", opcode, OpcodeName(opcode), index,
+             static_cast<int>(value));
+
+  if (opcode == effClose)
+  {
+    lock.unlock();
+    delete plug;
+    return 0;
+  }
+  if (opcode < 0 || opcode > kLastHandledOpcode)
+    return 0;
+  return plug->Dispatch(opcode, index, value, ptr, opt);
+}
+
+intptr_t IPluginVST::Dispatch(int32_t opcode, int32_t index, intptr_t value, void* ptr,
+                              float opt)
+{
+  switch (opcode)
+  {
+    case effOpen:
+      InitForHost();
+      ApplyAllParamChanges();
+      return 0;
+
+    case effSetProgram:
+      if (!DoesStateChunks())
+        ModifyCurrentPreset();
+      if (value >= std::numeric_limits<int32_t>::min() &&
+          value <= std::numeric_limits<int32_t>::max())
+        LoadPreset(static_cast<int32_t>(value));
+      return 0;
+
+    case effGetProgram:
+      return CurrentPreset();
+
+    case effSetProgramName:
+      if (ptr)
+      {
+        char name[kHostTextLimit + 1];
+        CopyFromHost(name, static_cast<const char*>(ptr));
+        ModifyCurrentPreset(name);
+        HandlePresetsChanged();
+      }
+      return 0;
+
+    case effGetProgramName:
+      if (ptr)
+        CopyToHost(ptr, PresetName(CurrentPreset()));
+      return 0;
+
+    case effGetParamLabel:
+      if (ptr && ParamInRange(index))
+        CopyToHost(ptr, GetParam(index)->UnitLabel());
+      return 0;
+
+    case effGetParamDisplay:
+      if (ptr && ParamInRange(index))
+      {
+        IParam* param = GetParam(index);
+        param->FormatValue(param->value, false, static_cast<char*>(ptr), true);
+      }
+      return 0;
+
+    case effGetParamName:
+      if (ptr && ParamInRange(index))
+        CopyToHost(ptr, GetParam(index)->ParamName());
+      return 0;
+
+    case effSetSampleRate:
+      // A rate that is not a positive number would poison every coefficient; keep the old one.
+      if (!(opt > 0.0f) || !std::isfinite(opt))
+        return 0;
+      StoreSampleRate(static_cast<double>(opt));
+      ResetProcessing();
+      return 0;
+
+    case effSetBlockSize:
+      // The scratch buffers are sized by it: an empty or absurd size is refused.
+      if (value < 1 || value > kMaxBlockSize)
+        return 0;
+      ChangeBlockSize(static_cast<int32_t>(value));
+      ResetProcessing();
+      return 0;
+
+    case effMainsChanged:
+      if (value == 0)
+      {
+        HandleActivation(false);
+        ResetProcessing();
+      }
+      else
+        HandleActivation(true);
+      return 0;
+
+    case effEditGetRect:
+      if (ptr && GetGUI())
+      {
+        *static_cast<ERect**>(ptr) = &editRect;
+        return 1;
+      }
+      return 0;
+
+    case effEditOpen:
+      if (GetGUI() && GetGUI()->AttachEditorView(ptr))
+      {
+        HandleEditorOpen();
+        ApplySavedGuiScale();
+        return 1;
+      }
+      return 0;
+
+    case effEditClose:
+      if (GetGUI())
+      {
+        HandleEditorClose();
+        GetGUI()->DetachEditorView();
+        return 1;
+      }
+      return 0;
+
+    case effIdentify:
+      return kIdentifyAnswer;
+
+    case effGetChunk:
+      return GetChunk(index, ptr);
+
+    case effSetChunk:
+      return SetChunk(index, value, ptr);
+
+    case effProcessEvents:
+      return ProcessEvents(static_cast<const VstEvents*>(ptr));
+
+    case effCanBeAutomated:
+      return 1;
+
+    case effString2Parameter:
+      return StringToParameter(index, static_cast<const char*>(ptr));
+
+    case effGetProgramNameIndexed:
+    {
+      if (!ptr)
+        return 0;
+      const char* name = index >= 0 && index < PresetSlotCount() ? PresetName(index) : "";
+      CopyToHost(ptr, name);
+      return name && name[0] ? 1 : 0;
+    }
+
+    case effGetInputProperties:
+      return PinProperties(true, index, static_cast<VstPinProperties*>(ptr));
+
+    case effGetOutputProperties:
+      return PinProperties(false, index, static_cast<VstPinProperties*>(ptr));
+
+    case effGetPlugCategory:
+      return IsInstrument() ? kPlugCategSynth : kPlugCategEffect;
+
+    case effProcessVarIo:
+      return 0;
+
+    case effSetSpeakerArrangement:
+      SetSpeakerArrangement(reinterpret_cast<const VstSpeakerArrangement*>(value),
+                            static_cast<const VstSpeakerArrangement*>(ptr));
+      return 1;
+
+    case effGetEffectName:
+      if (!ptr)
+        return 0;
+      CopyToHost(ptr, EffectName());
+      return 1;
+
+    case effGetVendorString:
+      if (!ptr)
+        return 0;
+      CopyToHost(ptr, MakerName());
+      return 1;
+
+    case effGetProductString:
+      if (!ptr)
+        return 0;
+      CopyToHost(ptr, ProductName());
+      return 1;
+
+    case effGetVendorVersion:
+      return EffectVersion(true);
+
+    case effVendorSpecific:
+      return VendorSpecific(index, value, ptr, opt);
+
+    case effCanDo:
+      return CanDo(static_cast<const char*>(ptr));
+
+    case effGetTailSize:
+      return TailSize();
+
+    case effGetVstVersion:
+      return kVstVersion;
+
+    case effGetMidiKeyName:
+    {
+      auto* key = static_cast<MidiKeyName*>(ptr);
+      if (!key)
+        return 0;
+      key->keyName[0] = '\0';
+      return NameForMidiNote(key->thisKeyNumber, key->keyName) ? 1 : 0;
+    }
+
+    case effGetSpeakerArrangement:
+      if (value)
+        *reinterpret_cast<VstSpeakerArrangement**>(value) = &inputArrangement;
+      if (ptr)
+        *static_cast<VstSpeakerArrangement**>(ptr) = &outputArrangement;
+      return 1;
+
+    default:
+      return 0;
+  }
+}
+
+intptr_t IPluginVST::GetChunk(int32_t index, void* ptr)
+{
+  if (!ptr)
+    return 0;
+  const bool bank = index == 0;
+  StateChunk& chunk = bank ? bankChunk : programChunk;
+  WriteStateHeader(&chunk);
+  bool ok;
+  if (bank)
+  {
+    ModifyCurrentPreset();
+    ok = SerializePresets(&chunk);
+  }
+  else
+    ok = WriteState(&chunk);
+  if (!ok || chunk.Size() <= 0)
+    return 0;
+  *static_cast<void**>(ptr) = chunk.Data();
+  return chunk.Size();
+}
+
+intptr_t IPluginVST::SetChunk(int32_t index, intptr_t size, const void* ptr)
+{
+  if (!ptr || size < 0 || size > kMaxChunkSize)
+    return 0;
+  const bool bank = index == 0;
+  StateChunk& chunk = bank ? bankChunk : programChunk;
+  chunk.Clear();
+  chunk.PutBytes(ptr, static_cast<int32_t>(size));
+
+  int32_t position = 0;
+  const int32_t version = ReadStateHeader(&chunk, &position);
+  if (!bank || version < 0x10000)
+  {
+    position = ReadState(&chunk, position);
+    ModifyCurrentPreset();
+  }
+  else
+    position = UnserializePresets(&chunk, position);
+
+  if (position < 0)
+    return 0;
+  RefreshParamControls();
+  return 1;
+}
+
+intptr_t IPluginVST::ProcessEvents(const VstEvents* events)
+{
+  if (!events)
+    return 0;
+  // Hosts allocate the list with as many pointers as events; index through a plain pointer.
+  VstEvent* const* list = events->events;
+  for (int32_t i = 0; i < events->numEvents; ++i)
+  {
+    const VstEvent* event = list[i];
+    if (!event)
+      continue;
+    if (event->type == kVstMidiType)
+    {
+      const auto* midi = reinterpret_cast<const VstMidiEvent*>(event);
+      MidiMessage message;
+      message.offset = midi->deltaFrames;
+      message.status = static_cast<uint8_t>(midi->midiData[0]);
+      message.data1 = static_cast<uint8_t>(midi->midiData[1]);
+      message.data2 = static_cast<uint8_t>(midi->midiData[2]);
+      HandleMidiMessage(&message);
+    }
+    else if (event->type == kVstSysExType)
+    {
+      const auto* sysex = reinterpret_cast<const VstMidiSysexEvent*>(event);
+      SysExMessage message;
+      message.offset = sysex->deltaFrames;
+      // A negative size or a missing dump is passed on as an empty message.
+      const bool usable = sysex->dumpBytes > 0 && sysex->sysexDump;
+      message.size = usable ? sysex->dumpBytes : 0;
+      message.data = usable ? reinterpret_cast<const uint8_t*>(sysex->sysexDump) : nullptr;
+      HandleSysEx(&message);
+    }
+  }
+  return 1;
+}
+
+intptr_t IPluginVST::StringToParameter(int32_t index, const char* text)
+{
+  if (!ParamInRange(index))
+    return 0;
+  if (!text)
+    return 1;
+  char bounded[kHostTextLimit + 1];
+  CopyFromHost(bounded, text);
+
+  IParam* param = GetParam(index);
+  double value;
+  if (param->DisplayTextCount() > 0)
+  {
+    int32_t match = 0;
+    if (!param->ValueForDisplayText(bounded, &match))
+      return 0;
+    value = match;
+  }
+  else
+  {
+    value = std::strtod(bounded, nullptr);
+    // "nan" is no number either; infinities are limited to the range below.
+    if (std::isnan(value))
+      value = 0.0;
+    if (param->negateDisplay)
+      value = -value;
+  }
+  if (GetGUI())
+    GetGUI()->PushParameterToControls(index, value, false);
+  param->SetValue(value);
+  ApplyParamChange(index);
+  return 1;
+}
+
+intptr_t IPluginVST::PinProperties(bool input, int32_t index, VstPinProperties* properties)
+{
+  const int32_t count = input ? InputCount() : OutputCount();
+  if (index < 0 || !properties || index >= count)
+    return 0;
+  if (index % 2 == 1)
+    properties->flags = kVstPinIsActive;
+  else
+    properties->flags = index + 1 < count ? (kVstPinIsActive | kVstPinIsStereo) : kVstPinIsActive;
+  const std::string& label = input ? GetInput(index)->label : GetOutput(index)->label;
+  if (!label.empty())
+    std::snprintf(properties->label, sizeof(properties->label), "%s", label.c_str());
+  else
+    std::snprintf(properties->label, sizeof(properties->label), input ? "Input %d" : "Output %d",
+                  index + 1);
+  return 1;
+}
+
+void IPluginVST::SetSpeakerArrangement(const VstSpeakerArrangement* input,
+                                       const VstSpeakerArrangement* output)
+{
+  if (input)
+  {
+    const int32_t n = std::clamp(input->numChannels, 0, InputCount());
+    ConnectInputChannels(0, n, true);
+    ConnectInputChannels(n, InputCount() - n, false);
+  }
+  if (output)
+  {
+    const int32_t n = std::clamp(output->numChannels, 0, OutputCount());
+    ConnectOutputChannels(0, n, true);
+    ConnectOutputChannels(n, OutputCount() - n, false);
+  }
+}
+
+intptr_t IPluginVST::VendorSpecific(int32_t index, intptr_t value, void* ptr, float opt)
+{
+  if (index == 7 && ptr)
+  {
+    // Display text of a normalised value, without changing the parameter. The value is kept
+    // in [0, 1] so that the integer display of a stepped parameter cannot overflow.
+    const double normalised = std::isnan(opt) ? 0.0 : std::clamp(static_cast<double>(opt), 0.0, 1.0);
+    if (ParamInRange(value))
+      GetParam(static_cast<int32_t>(value))
+          ->FormatValue(normalised, true, static_cast<char*>(ptr), true);
+    return kVendorSpecificAnswer;
+  }
+  if (index == 8)
+  {
+    // Whether the parameter moves in steps.
+    if (ParamInRange(value) && GetParam(static_cast<int32_t>(value))->kind != IParam::kTypeDouble)
+      return kVendorSpecificAnswer;
+    return 0;
+  }
+  return 0;
+}
+
+intptr_t IPluginVST::CanDo(const char* query)
+{
+  if (!query)
+    return 0;
+  WriteTrace("VSTDispatcher", __LINE__, "VSTCanDo(%.64s)", query);
+  // Comparing with the terminator included reads no further than the known text.
+  auto is = [query](const char* known) {
+    return std::strncmp(query, known, std::strlen(known) + 1) == 0;
+  };
+  if (is("receiveVstTimeInfo"))
+    return 1;
+  if (DoesMidi() && (is("sendVstEvents") || is("sendVstMidiEvent") || is("receiveVstEvents") ||
+                     is("receiveVstMidiEvent")))
+    return 1;
+  if (is("hasCockosExtensions"))
+  {
+    hostExtensions |= 1;
+    return kCockosAnswer;
+  }
+  if (is("hasCockosViewAsConfig"))
+  {
+    hostExtensions |= 2;
+    return kCockosAnswer;
+  }
+  return 0;
+}
+
+float IPluginVST::VSTGetParameter(AEffect* effect, int32_t index)
+{
+  IPluginVST* plug = PluginOf(effect);
+  if (!plug)
+    return 0.0f;
+  std::lock_guard<std::recursive_mutex> lock(plug->Mutex());
+  if (!plug->ParamInRange(index))
+    return 0.0f;
+  return static_cast<float>(plug->GetParam(index)->NormalizedValue());
+}
+
+void IPluginVST::VSTSetParameter(AEffect* effect, int32_t index, float value)
+{
+  IPluginVST* plug = PluginOf(effect);
+  if (!plug || std::isnan(value))
+    return;
+  // Outside [0, 1] the value would land below the parameter's minimum.
+  const double normalised = std::clamp(static_cast<double>(value), 0.0, 1.0);
+  std::lock_guard<std::recursive_mutex> lock(plug->Mutex());
+  if (!plug->ParamInRange(index))
+    return;
+  if (plug->GetGUI())
+    plug->GetGUI()->PushParameterToControls(index, normalised, true);
+  plug->GetParam(index)->SetFromNormalized(normalised);
+  plug->ApplyParamChange(index);
+}
+
+void IPluginVST::RunProcess(void* inputs, void* outputs, int32_t frames,
+                            ProcessPrecision precision)
+{
+  std::lock_guard<std::recursive_mutex> lock(Mutex());
+  // Without the host's pointer arrays there is nothing to bind; a negative count is no block.
+  if ((InputCount() > 0 && !inputs) || (OutputCount() > 0 && !outputs) || frames < 0)
+    return;
+  if (DoesMidi())
+    CallHost(audioMasterWantMidi);
+  if (precision == ProcessPrecision::Double)
+  {
+    BindInputBuffers(0, InputCount(), static_cast<double**>(inputs));
+    BindOutputBuffers(0, OutputCount(), static_cast<double**>(outputs));
+  }
+  else
+  {
+    BindInputBuffers(0, InputCount(), static_cast<float**>(inputs), frames);
+    BindOutputBuffers(0, OutputCount(), static_cast<float**>(outputs));
+  }
+  ProcessHostBuffers(frames, precision);
+}
+
+void IPluginVST::VSTProcessAccumulating(AEffect* effect, float** inputs, float** outputs,
+                                        int32_t frames)
+{
+  if (IPluginVST* plug = PluginOf(effect))
+    plug->RunProcess(inputs, outputs, frames, ProcessPrecision::FloatAccumulating);
+}
+
+void IPluginVST::VSTProcessReplacing(AEffect* effect, float** inputs, float** outputs,
+                                     int32_t frames)
+{
+  if (IPluginVST* plug = PluginOf(effect))
+    plug->RunProcess(inputs, outputs, frames, ProcessPrecision::FloatReplacing);
+}
+
+void IPluginVST::VSTProcessDoubleReplacing(AEffect* effect, double** inputs, double** outputs,
+                                           int32_t frames)
+{
+  if (IPluginVST* plug = PluginOf(effect))
+    plug->RunProcess(inputs, outputs, frames, ProcessPrecision::Double);
+}
+
+// ---- Calls to the host ----------------------------------------------------------------------
+
+intptr_t IPluginVST::CallHost(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt)
+{
+  return hostCallback ? hostCallback(&effect, opcode, index, value, ptr, opt) : 0;
+}
+
+void IPluginVST::BeginParamEdit(int index) { CallHost(audioMasterBeginEdit, index); }
+
+void IPluginVST::ReportParamChange(int32_t index, double normalised)
+{
+  CallHost(audioMasterAutomate, index, 0, nullptr, static_cast<float>(normalised));
+}
+
+void IPluginVST::EndParamEdit(int index) { CallHost(audioMasterEndEdit, index); }
+
+void IPluginVST::RequestHostDisplayUpdate() { CallHost(audioMasterUpdateDisplay); }
+
+bool IPluginVST::HostRendersOffline()
+{
+  return CallHost(audioMasterGetCurrentProcessLevel) == kVstProcessLevelOffline;
+}
+
+const VstTimeInfo* IPluginVST::HostTime(int32_t requestFlags)
+{
+  return reinterpret_cast<const VstTimeInfo*>(CallHost(audioMasterGetTime, 0, requestFlags));
+}
+
+int32_t IPluginVST::TransportSamplePosition()
+{
+  const VstTimeInfo* time = HostTime(0);
+  if (!time || !(time->samplePos >= 0.0))
+    return 0;
+  // Positions past the int32 range saturate instead of wrapping.
+  const double rounded = time->samplePos + 0.5;
+  if (rounded >= static_cast<double>(std::numeric_limits<int32_t>::max()))
+    return std::numeric_limits<int32_t>::max();
+  return static_cast<int32_t>(rounded);
+}
+
+double IPluginVST::TransportTempo()
+{
+  if (!hostCallback)
+    return 0.0;
+  const VstTimeInfo* time = HostTime(kVstTempoValid);
+  if (!time || !(time->flags & kVstTempoValid) || time->tempo < 0.0)
+    return 0.0;
+  return time->tempo;
+}
+
+void IPluginVST::TransportTimeSignature(int32_t* numerator, int32_t* denominator)
+{
+  if (numerator)
+    *numerator = 0;
+  if (denominator)
+    *denominator = 0;
+  const VstTimeInfo* time = HostTime(kVstTimeSigValid);
+  if (time && (time->flags & kVstTimeSigValid) && time->timeSigNumerator >= 0 &&
+      time->timeSigDenominator >= 0)
+  {
+    if (numerator)
+      *numerator = time->timeSigNumerator;
+    if (denominator)
+      *denominator = time->timeSigDenominator;
+  }
+}
+
+void IPluginVST::ReadTransportInfo(TransportInfo* info)
+{
+  constexpr int32_t kAsked =
+      kVstPpqPosValid | kVstTempoValid | kVstBarsValid | kVstCyclePosValid | kVstTimeSigValid;
+  const VstTimeInfo* time = HostTime(kAsked);
+  if (!info || !time || !(time->flags & kAsked))
+    return;
+  const int32_t flags = time->flags;
+  info->samplePosition = time->samplePos;
+  if ((flags & kVstPpqPosValid) && time->ppqPos >= 0.0)
+    info->ppqPosition = time->ppqPos;
+  if ((flags & kVstTempoValid) && time->tempo > 0.0)
+    info->tempo = time->tempo;
+  if ((flags & kVstBarsValid) && time->barStartPos >= 0.0)
+    info->lastBarPosition = time->barStartPos;
+  if ((flags & kVstCyclePosValid) && time->cycleStartPos >= 0.0 && time->cycleEndPos >= 0.0)
+  {
+    info->cycleStart = time->cycleStartPos;
+    info->cycleEnd = time->cycleEndPos;
+  }
+  if ((flags & kVstTimeSigValid) && time->timeSigNumerator > 0 && time->timeSigDenominator > 0)
+  {
+    info->numerator = time->timeSigNumerator;
+    info->denominator = time->timeSigDenominator;
+  }
+  info->playing = (flags & kVstTransportPlaying) != 0;
+  info->cycleActive = (flags & kVstTransportCycleActive) != 0;
+}
+
+int32_t IPluginVST::HostId()
+{
+  if (mHostKind == kHostNotIdentified)
+  {
+    // Hosts write up to kVstMaxProductStrLen bytes; the buffer is generous and terminated.
+    char product[256] = "";
+    CallHost(audioMasterGetProductString, 0, 0, product);
+    product[sizeof(product) - 1] = '\0';
+    int32_t packed = 0;
+    if (product[0])
+    {
+      const intptr_t v = CallHost(audioMasterGetVendorVersion);
+      if (v > 0 && v <= std::numeric_limits<int32_t>::max())
+        packed = static_cast<int32_t>((v / 10000) << 16 | ((v % 10000) / 100) << 8 | (v % 100));
+    }
+    SetHost(product, packed);
+  }
+  return mHostKind;
+}
+
+void IPluginVST::InitForHost()
+{
+  if (hostInitDone)
+    return;
+  hostInitDone = true;
+  const int32_t kind = HostId();
+  if (std::find(std::begin(kStereoOnlyHosts), std::end(kStereoOnlyHosts), kind) !=
+      std::end(kStereoOnlyHosts))
+    LimitToStereo();
+  inputArrangement.numChannels = InputCount();
+  effect.numInputs = InputCount();
+  outputArrangement.numChannels = OutputCount();
+  effect.numOutputs = OutputCount();
+  HandleHostIdentified();
+}
+
+void IPluginVST::ConnectGraphics(IGraphics* graphics)
+{
+  if (!graphics)
+    return;
+  IPluginBase::ConnectGraphics(graphics);
+  std::lock_guard<std::recursive_mutex> lock(Mutex());
+  effect.flags |= effFlagsHasEditor;
+  editRect.top = 0;
+  editRect.left = 0;
+  editRect.bottom = ToRectCoordinate(graphics->Height());
+  editRect.right = ToRectCoordinate(graphics->Width());
+}
+
+void IPluginVST::ResizeEditor(int32_t width, int32_t height)
+{
+  if (!GetGUI())
+    return;
+  editRect.top = 0;
+  editRect.left = 0;
+  editRect.bottom = ToRectCoordinate(height);
+  editRect.right = ToRectCoordinate(width);
+  HandleEditorResize(width, height);
+  RecreateDrawingSurface();
+}
+
+void IPluginVST::ChangeLatency(int32_t samples)
+{
+  effect.initialDelay = samples;
+  IPluginBase::ChangeLatency(samples);
+}
+
+bool IPluginVST::SendMidiToHost(MidiMessage* message)
+{
+  if (!message)
+    return false;
+  VstMidiEvent event;
+  std::memset(&event, 0, sizeof(event));
+  event.type = kVstMidiType;
+  event.byteSize = sizeof(VstMidiEvent);
+  event.deltaFrames = message->offset;
+  event.midiData[0] = static_cast<char>(message->status);
+  event.midiData[1] = static_cast<char>(message->data1);
+  event.midiData[2] = static_cast<char>(message->data2);
+  return SendVstEvent(reinterpret_cast<VstEvent*>(&event));
+}
+
+bool IPluginVST::SendSysExToHost(SysExMessage* message)
+{
+  if (!message)
+    return false;
+  VstMidiSysexEvent event;
+  std::memset(&event, 0, sizeof(event));
+  event.type = kVstSysExType;
+  event.byteSize = sizeof(VstMidiSysexEvent);
+  event.deltaFrames = message->offset;
+  event.dumpBytes = message->size;
+  event.sysexDump = const_cast<char*>(reinterpret_cast<const char*>(message->data));
+  return SendVstEvent(reinterpret_cast<VstEvent*>(&event));
+}
+
+bool IPluginVST::SendVstEvent(VstEvent* event)
+{
+  VstEvents list;
+  std::memset(&list, 0, sizeof(list));
+  list.numEvents = 1;
+  list.events[0] = event;
+  return CallHost(audioMasterProcessEvents, 0, 0, &list) == 1;
+}

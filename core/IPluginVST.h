@@ -1,0 +1,96 @@
+#pragma once
+
+#include <cstdint>
+
+#include "core/IPluginBase.h"
+#include "core/StateChunk.h"
+#include "platform/vst2/VstInterface.h"
+
+// The VST 2.4 binding of the plug-in core: the effect record that the exported entry hands to
+// the host, the record's callbacks (dispatcher, parameters, three process paths), and the
+// operations through which the plug-in calls its host. Every callback finds the plug-in
+// through the record's object field and runs under the core's instance lock.
+class IPluginVST : public IPluginBase
+{
+public:
+  // Chunks handed to effSetChunk larger than this are refused as corrupt.
+  static constexpr intptr_t kMaxChunkSize = 64 << 20;
+
+  IPluginVST(audioMasterCallback hostCallback, int32_t parameterCount,
+             int32_t extraParameterCount, const char* channelConfigurations, int32_t presetCount,
+             const char* effectName, const char* productName, const char* makerName,
+             int32_t version, int32_t uniqueId, int32_t makerId, int32_t latency, bool midi,
+             bool stateChunks, bool instrument);
+  ~IPluginVST() override;
+
+  // ---- Core virtuals implemented for VST 2, in slot order ----
+  void BeginParamEdit(int index) override;
+  void ReportParamChange(int32_t index, double normalised) override;
+  void EndParamEdit(int index) override;
+  void RequestHostDisplayUpdate() override;
+  bool HostRendersOffline() override;
+  int32_t TransportSamplePosition() override;
+  double TransportTempo() override;
+  void TransportTimeSignature(int32_t* numerator, int32_t* denominator) override;
+  void ReadTransportInfo(TransportInfo* info) override;
+  int32_t HostId() override;
+  void ResizeEditor(int32_t width, int32_t height) override;
+  void InitForHost() override;
+  void ConnectGraphics(IGraphics* graphics) override;
+  void ChangeLatency(int32_t samples) override;
+  bool SendMidiToHost(MidiMessage* message) override;
+  bool SendSysExToHost(SysExMessage* message) override;
+
+  // ---- Non-virtual ----
+  // The record the exported entry returns; valid for the plug-in's life.
+  AEffect* GetEffect() { return &effect; }
+  static int32_t SpeakerArrangementType(int32_t channels);
+  // One event in a list of one; true when the host answers 1.
+  bool SendVstEvent(VstEvent* event);
+  audioMasterCallback HostCallback() const { return hostCallback; }
+
+  const ERect& EditRect() const { return editRect; }
+  // Bit 0: the host asked canDo "hasCockosExtensions"; bit 1: "hasCockosViewAsConfig".
+  int32_t HostExtensions() const { return hostExtensions; }
+
+  // The record's callbacks (public so that tests and entries can name them).
+  static intptr_t VSTDispatcher(AEffect* effect, int32_t opcode, int32_t index, intptr_t value,
+                                void* ptr, float opt);
+  static float VSTGetParameter(AEffect* effect, int32_t index);
+  static void VSTSetParameter(AEffect* effect, int32_t index, float value);
+  static void VSTProcessAccumulating(AEffect* effect, float** inputs, float** outputs,
+                                     int32_t frames);
+  static void VSTProcessReplacing(AEffect* effect, float** inputs, float** outputs,
+                                  int32_t frames);
+  static void VSTProcessDoubleReplacing(AEffect* effect, double** inputs, double** outputs,
+                                        int32_t frames);
+
+private:
+  // Dispatcher body for every opcode but the idle ones, close and the lock handling.
+  intptr_t Dispatch(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt);
+  intptr_t GetChunk(int32_t index, void* ptr);
+  intptr_t SetChunk(int32_t index, intptr_t size, const void* ptr);
+  intptr_t ProcessEvents(const VstEvents* events);
+  intptr_t StringToParameter(int32_t index, const char* text);
+  intptr_t PinProperties(bool input, int32_t index, VstPinProperties* properties);
+  void SetSpeakerArrangement(const VstSpeakerArrangement* input,
+                             const VstSpeakerArrangement* output);
+  intptr_t VendorSpecific(int32_t index, intptr_t value, void* ptr, float opt);
+  intptr_t CanDo(const char* query);
+  bool ParamInRange(intptr_t index) const { return index >= 0 && index < ParamCount(); }
+  // The host callback, or 0 when the host gave none.
+  intptr_t CallHost(int32_t opcode, int32_t index = 0, intptr_t value = 0, void* ptr = nullptr,
+                    float opt = 0.0f);
+  const VstTimeInfo* HostTime(int32_t requestFlags);
+  void RunProcess(void* inputs, void* outputs, int32_t frames, ProcessPrecision precision);
+
+  ERect editRect;
+  audioMasterCallback hostCallback;
+  VstSpeakerArrangement inputArrangement;
+  VstSpeakerArrangement outputArrangement;
+  bool hostInitDone = false;
+  int32_t hostExtensions = 0;
+  StateChunk programChunk;
+  StateChunk bankChunk;
+  AEffect effect;
+};

@@ -1,0 +1,445 @@
+// VST 2 program and bank files (big-endian fxp/fxb layouts) and the preset text export.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "core/Base64.h"
+#include "core/IPluginBase.h"
+#include "core/Trace.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+constexpr size_t kFileNameSize = 28;
+constexpr size_t kProgramHeaderSize = 56;  // up to the first value (or the chunk size)
+constexpr size_t kProgramChunkStart = 60;
+constexpr size_t kBankHeaderSize = 156;
+constexpr size_t kBankChunkStart = 160;
+// Program and bank files of this core are a few kilobytes; a larger file is not one of them
+// and is not read into memory.
+constexpr long kMaxFileSize = 64L << 20;
+constexpr int32_t kStateCode = 0x70666674;  // 'pfft', the chunk's version header
+
+uint32_t FourCC(const char (&code)[5])
+{
+  return (uint32_t{static_cast<uint8_t>(code[0])} << 24) | (uint32_t{static_cast<uint8_t>(code[1])} << 16)
+         | (uint32_t{static_cast<uint8_t>(code[2])} << 8) | uint32_t{static_cast<uint8_t>(code[3])};
+}
+
+void PutBE32(Bytes& out, uint32_t v)
+{
+  out.push_back(static_cast<uint8_t>(v >> 24));
+  out.push_back(static_cast<uint8_t>(v >> 16));
+  out.push_back(static_cast<uint8_t>(v >> 8));
+  out.push_back(static_cast<uint8_t>(v));
+}
+
+void PutBEFloat(Bytes& out, float f)
+{
+  uint32_t v = 0;
+  std::memcpy(&v, &f, sizeof v);
+  PutBE32(out, v);
+}
+
+// Names are written zero-filled into their 28 bytes; longer names are cut to 27 characters so
+// that the field always keeps a terminator.
+void PutName(Bytes& out, const char* name)
+{
+  char field[kFileNameSize] = {};
+  std::snprintf(field, sizeof field, "%s", name ? name : "");
+  out.insert(out.end(), field, field + kFileNameSize);
+}
+
+// Callers check the size first.
+uint32_t GetBE32(const Bytes& in, size_t offset)
+{
+  return (uint32_t{in[offset]} << 24) | (uint32_t{in[offset + 1]} << 16) | (uint32_t{in[offset + 2]} << 8)
+         | uint32_t{in[offset + 3]};
+}
+
+float GetBEFloat(const Bytes& in, size_t offset)
+{
+  const uint32_t v = GetBE32(in, offset);
+  float f = 0.0f;
+  std::memcpy(&f, &v, sizeof f);
+  return f;
+}
+
+// A file's name field: up to its first zero byte, at most 28 characters.
+std::string GetName(const Bytes& in, size_t offset)
+{
+  const char* p = reinterpret_cast<const char*>(in.data() + offset);
+  const void* zero = std::memchr(p, 0, kFileNameSize);
+  return std::string(p, zero ? static_cast<const char*>(zero) - p : kFileNameSize);
+}
+
+// Whole file, or false when it cannot be opened, read or is implausibly large.
+bool ReadWholeFile(const std::string& path, Bytes* out)
+{
+  if (path.empty())
+    return false;
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f)
+    return false;
+  bool ok = std::fseek(f, 0, SEEK_END) == 0;
+  const long size = ok ? std::ftell(f) : -1;
+  ok = ok && size >= 0 && size <= kMaxFileSize && std::fseek(f, 0, SEEK_SET) == 0;
+  if (ok)
+  {
+    out->resize(static_cast<size_t>(size));
+    ok = size == 0 || std::fread(out->data(), 1, out->size(), f) == out->size();
+  }
+  std::fclose(f);
+  return ok;
+}
+
+bool WriteWholeFile(const std::string& path, const Bytes& bytes)
+{
+  if (path.empty())
+    return false;
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f)
+    return false;
+  const bool written = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  return (std::fclose(f) == 0) && written;
+}
+
+bool WriteTextFile(const char* path, const std::string& text)
+{
+  if (!path || !path[0])
+    return false;
+  FILE* f = std::fopen(path, "w");
+  if (!f)
+    return false;
+  const bool written = text.empty() || std::fwrite(text.data(), 1, text.size(), f) == text.size();
+  return (std::fclose(f) == 0) && written;
+}
+
+// The chunk inside an "FPCh" or "FBCh" file, from `start` to the end of the file; its version
+// header, when present, is stepped over. -1 when the data is too short.
+int32_t ChunkFromFile(IPluginBase& plug, const Bytes& file, size_t start, StateChunk* chunk)
+{
+  if (file.size() < start || file.size() - start > static_cast<size_t>(INT32_MAX))
+    return -1;
+  chunk->Clear();
+  chunk->PutBytes(file.data() + start, static_cast<int32_t>(file.size() - start));
+  int32_t position = 0;
+  int32_t code = 0;
+  if (chunk->GetInt32(0, &code) >= 0 && code == kStateCode)
+    plug.ReadStateHeader(chunk, &position);
+  return position;
+}
+
+// The normalised values of a program record, or false when one is not a number.
+bool ReadNormalisedValues(const Bytes& file, size_t offset, int32_t count, std::vector<double>* values)
+{
+  values->clear();
+  for (int32_t i = 0; i < count; ++i)
+  {
+    const float f = GetBEFloat(file, offset + 4 * static_cast<size_t>(i));
+    if (!std::isfinite(f))
+      return false;
+    values->push_back(std::clamp(static_cast<double>(f), 0.0, 1.0));
+  }
+  return true;
+}
+
+// One value per parameter taken from a slot's parameter state (the counts first, then the
+// values of each group); 0.0 where the state holds none.
+std::vector<double> SlotValues(IPluginBase& plug, const StateChunk& state)
+{
+  const int32_t count = plug.ParamCount();
+  const int32_t extra = plug.ExtraParamCount();
+  std::vector<double> values(static_cast<size_t>(count + extra), 0.0);
+  int32_t storedCount = 0;
+  int32_t storedExtra = 0;
+  int32_t position = state.GetInt32(0, &storedCount);
+  position = state.GetInt32(position, &storedExtra);
+  if (position < 0 || storedCount < 0 || storedExtra < 0)
+    return values;
+  for (int32_t i = 0; i < std::min(count, storedCount); ++i)
+    state.GetDouble(position + 8 * i, &values[static_cast<size_t>(i)]);
+  const int64_t extraStart = position + 8 * static_cast<int64_t>(storedCount);
+  for (int32_t j = 0; j < std::min(extra, storedExtra) && extraStart + 8 * j <= INT32_MAX; ++j)
+    state.GetDouble(static_cast<int32_t>(extraStart + 8 * j), &values[static_cast<size_t>(count + j)]);
+  return values;
+}
+
+// "CcnK", byte size, the given code, format version, fxID, fxVersion.
+void PutFileHeader(Bytes& out, uint32_t byteSize, const char (&code)[5], uint32_t formatVersion,
+                   IPluginBase& plug)
+{
+  PutBE32(out, FourCC("CcnK"));
+  PutBE32(out, byteSize);
+  PutBE32(out, FourCC(code));
+  PutBE32(out, formatVersion);
+  PutBE32(out, static_cast<uint32_t>(plug.UniqueId()));
+  PutBE32(out, static_cast<uint32_t>(plug.EffectVersion(true)));
+}
+
+std::string BlobLine(const char* name, const StateChunk& state)
+{
+  std::string line = "MakePresetFromBlob(\"";
+  line += name;
+  line += "\", \"";
+  line += Base64Encode(state.Data(), state.Size());
+  line += "\", ";
+  line += std::to_string(state.Size());
+  line += ");\n";
+  return line;
+}
+
+}  // namespace
+
+bool IPluginBase::SaveProgramFile(const std::string& path)
+{
+  if (path.empty())
+    return false;
+  Bytes file;
+  {
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    const char* name = PresetName(mCurrentPreset);
+    const uint32_t count = static_cast<uint32_t>(TotalParamCount());
+    if (mStateChunks)
+    {
+      StateChunk chunk;
+      WriteStateHeader(&chunk);
+      WriteState(&chunk);
+      PutFileHeader(file, static_cast<uint32_t>(chunk.Size()) + kProgramChunkStart, "FPCh", 1, *this);
+      PutBE32(file, count);
+      PutName(file, name);
+      PutBE32(file, static_cast<uint32_t>(chunk.Size()));
+      if (chunk.Size() > 0)
+        file.insert(file.end(), chunk.Data(), chunk.Data() + chunk.Size());
+    }
+    else
+    {
+      PutFileHeader(file, 0, "FxCk", 1, *this);
+      PutBE32(file, count);
+      PutName(file, name);
+      for (const auto& param : mParams)
+        PutBEFloat(file, static_cast<float>(param->NormalizedValue()));
+    }
+  }
+  return WriteWholeFile(path, file);
+}
+
+bool IPluginBase::SaveBankFile(const std::string& path)
+{
+  if (path.empty())
+    return false;
+  Bytes file;
+  {
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    const uint32_t slots = static_cast<uint32_t>(PresetSlotCount());
+    if (mStateChunks)
+    {
+      StateChunk chunk;
+      WriteStateHeader(&chunk);
+      SerializePresets(&chunk);
+      PutFileHeader(file, static_cast<uint32_t>(chunk.Size()) + kBankChunkStart, "FBCh", 2, *this);
+      PutBE32(file, slots);
+      PutBE32(file, static_cast<uint32_t>(mCurrentPreset));
+      file.resize(kBankHeaderSize, 0);
+      PutBE32(file, static_cast<uint32_t>(chunk.Size()));
+      if (chunk.Size() > 0)
+        file.insert(file.end(), chunk.Data(), chunk.Data() + chunk.Size());
+    }
+    else
+    {
+      PutFileHeader(file, 0, "FxBk", 2, *this);
+      PutBE32(file, slots);
+      PutBE32(file, static_cast<uint32_t>(mCurrentPreset));
+      file.resize(kBankHeaderSize, 0);
+      for (const auto& slot : mPresets)
+      {
+        PutFileHeader(file, 0, "FxCk", 1, *this);
+        PutBE32(file, static_cast<uint32_t>(TotalParamCount()));
+        PutName(file, slot->name);
+        const std::vector<double> values = SlotValues(*this, slot->state);
+        for (size_t i = 0; i < values.size(); ++i)
+          PutBEFloat(file, static_cast<float>(std::clamp(mParams[i]->NormalizeValue(values[i]), 0.0, 1.0)));
+      }
+    }
+  }
+  return WriteWholeFile(path, file);
+}
+
+bool IPluginBase::LoadProgramFile(const std::string& path)
+{
+  Bytes file;
+  if (!ReadWholeFile(path, &file))
+    return false;
+  // Every field the reader compares or takes must be there: the 56-byte header at least.
+  if (file.size() < kProgramHeaderSize || GetBE32(file, 0) != FourCC("CcnK") || GetBE32(file, 12) != 1
+      || static_cast<int32_t>(GetBE32(file, 16)) != mUniqueId)
+    return false;
+  const std::string name = GetName(file, 28);
+  const uint32_t code = GetBE32(file, 8);
+
+  std::lock_guard<std::recursive_mutex> lock(mMutex);
+  if (code == FourCC("FPCh") && mStateChunks)
+  {
+    StateChunk chunk;
+    const int32_t position = ChunkFromFile(*this, file, kProgramChunkStart, &chunk);
+    if (position < 0)
+      return false;
+    // A damaged chunk must not leave the parameters half-read: keep the live state to put back.
+    StateChunk before;
+    WriteState(&before);
+    if (ReadState(&chunk, position) < 0)
+    {
+      ReadState(&before, 0);
+      return false;
+    }
+  }
+  else if (code == FourCC("FxCk"))
+  {
+    const int32_t count = TotalParamCount();
+    std::vector<double> values;
+    if (file.size() < kProgramHeaderSize + 4 * static_cast<size_t>(count)
+        || !ReadNormalisedValues(file, kProgramHeaderSize, count, &values))
+      return false;
+    for (int32_t i = 0; i < count; ++i)
+      mParams[static_cast<size_t>(i)]->SetFromNormalized(values[static_cast<size_t>(i)]);
+  }
+  else
+  {
+    return false;
+  }
+
+  ModifyCurrentPreset(name.c_str());
+  // Without a current slot to load, the hooks still have to see the new values.
+  if (!LoadPreset(mCurrentPreset))
+    ApplyAllParamChanges();
+  RequestHostDisplayUpdate();
+  return true;
+}
+
+bool IPluginBase::LoadBankFile(const std::string& path)
+{
+  Bytes file;
+  if (!ReadWholeFile(path, &file))
+    return false;
+  if (file.size() < kBankHeaderSize || GetBE32(file, 0) != FourCC("CcnK")
+      || static_cast<int32_t>(GetBE32(file, 16)) != mUniqueId)
+    return false;
+  const uint32_t code = GetBE32(file, 8);
+
+  std::lock_guard<std::recursive_mutex> lock(mMutex);
+  if (code == FourCC("FBCh") && mStateChunks)
+  {
+    StateChunk chunk;
+    const int32_t position = ChunkFromFile(*this, file, kBankChunkStart, &chunk);
+    if (position < 0 || UnserializePresets(&chunk, position) < 0)
+      return false;
+    RequestHostDisplayUpdate();
+    return true;
+  }
+  if (code != FourCC("FxBk"))
+    return false;
+
+  const int32_t storedSlots = static_cast<int32_t>(GetBE32(file, 24));
+  const int32_t storedCurrent = static_cast<int32_t>(GetBE32(file, 28));
+  if (storedSlots < 0)
+    return false;
+  const int32_t count = TotalParamCount();
+  const size_t recordSize = kProgramHeaderSize + 4 * static_cast<size_t>(count);
+  // Records beyond the slots have nowhere to go; they are not read.
+  const int32_t programs = std::min(storedSlots, PresetSlotCount());
+  std::vector<double> values;
+  for (int32_t k = 0; k < programs; ++k)
+  {
+    const size_t offset = kBankHeaderSize + static_cast<size_t>(k) * recordSize;
+    if (file.size() < offset + recordSize || GetBE32(file, offset) != FourCC("CcnK")
+        || GetBE32(file, offset + 8) != FourCC("FxCk") || GetBE32(file, offset + 12) != 1
+        || static_cast<int32_t>(GetBE32(file, offset + 24)) != count
+        || !ReadNormalisedValues(file, offset + kProgramHeaderSize, count, &values))
+      return false;
+    const std::string name = GetName(file, offset + 28);
+    LoadPreset(k);
+    for (int32_t i = 0; i < count; ++i)
+      mParams[static_cast<size_t>(i)]->SetFromNormalized(values[static_cast<size_t>(i)]);
+    // Captured into slot k itself, even if loading it failed and another slot is current.
+    PresetSlot* slot = mPresets[static_cast<size_t>(k)].get();
+    slot->initialised = true;
+    slot->state.Clear();
+    WriteTrace("ModifyCurrentPreset", __LINE__, "%d %s", k, slot->name);
+    WriteState(&slot->state);
+    if (!name.empty())
+      std::snprintf(slot->name, sizeof slot->name, "%s", name.c_str());
+  }
+  // A stored index outside the slots keeps the last program loaded, hooks included.
+  if (!LoadPreset(storedCurrent) && !LoadPreset(mCurrentPreset))
+    ApplyAllParamChanges();
+  RequestHostDisplayUpdate();
+  return true;
+}
+
+bool IPluginBase::ExportPresetAsSource(const char* path, const char** parameterNames)
+{
+  std::string text;
+  {
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    char line[64];
+    std::snprintf(line, sizeof line, "  MakePresetFromNamedParams(\"name\", %d", TotalParamCount());
+    text += line;
+    for (size_t i = 0; i < mParams.size(); ++i)
+    {
+      const IParam& param = *mParams[i];
+      const double v = param.value.Get();
+      char valueText[64];
+      switch (param.kind)
+      {
+        case IParam::kTypeInt:
+        case IParam::kTypeEnum:
+          // Cut toward zero; the range check keeps the conversion defined.
+          std::snprintf(valueText, sizeof valueText, "%d",
+                        std::isfinite(v) && std::fabs(v) < 2147483647.0 ? static_cast<int>(v) : 0);
+          break;
+        case IParam::kTypeBool:
+          std::snprintf(valueText, sizeof valueText, "%s", v >= 0.5 ? "true" : "false");
+          break;
+        default:
+          std::snprintf(valueText, sizeof valueText, "%.6f", v);
+          break;
+      }
+      const char* name = parameterNames && parameterNames[i] ? parameterNames[i] : param.ParamName();
+      text += ",\n    ";
+      text += name;
+      text += ", ";
+      text += valueText;
+    }
+    text += ");\n";
+  }
+  return WriteTextFile(path, text);
+}
+
+bool IPluginBase::ExportPresetAsBlob(const char* path)
+{
+  std::string text;
+  {
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    const PresetSlot* slot = GetPresetSlot(mCurrentPreset);
+    if (!slot)
+      return false;
+    text = BlobLine("name", slot->state);
+  }
+  return WriteTextFile(path, text);
+}
+
+bool IPluginBase::ExportBankAsBlob(const char* path)
+{
+  std::string text;
+  {
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    for (const auto& slot : mPresets)
+      text += BlobLine(slot->name, slot->state);
+  }
+  return WriteTextFile(path, text);
+}

@@ -1,0 +1,139 @@
+#include "platform/cairo/vcairo_font.h"
+
+#include <cstdio>
+#include <mutex>
+#include <strings.h>
+#include <sys/stat.h>
+
+#include <cairo-ft.h>
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+namespace {
+
+bool IsRegularFile(const char* path)
+{
+  struct stat st;
+  return path && *path && stat(path, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// Whether the face draws every printable ASCII character: the editor's texts are numbers,
+// signs, units and names, and a face without '.' or '-' would show boxes in them.
+bool CoversPrintableAscii(FcPattern* match)
+{
+  FcCharSet* charset = nullptr;
+  if (FcPatternGetCharSet(match, FC_CHARSET, 0, &charset) != FcResultMatch || !charset) return false;
+  for (FcChar32 c = 0x20; c < 0x7F; ++c)
+    if (!FcCharSetHasChar(charset, c)) return false;
+  return true;
+}
+
+// The file of the best match for family in config. When exact, only a face whose family
+// really is the one asked for counts (fontconfig otherwise substitutes freely), and only
+// when it covers printable ASCII.
+bool MatchFamily(FcConfig* config, const char* family, bool exact, char* file, std::size_t fileSize)
+{
+  FcPattern* pattern = FcPatternCreate();
+  if (!pattern) return false;
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+  FcConfigSubstitute(config, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  FcPattern* match = FcFontMatch(config, pattern, &result);
+  FcPatternDestroy(pattern);
+  if (!match) return false;
+  bool ok = false;
+  FcChar8* matchedFile = nullptr;
+  FcChar8* matchedFamily = nullptr;
+  if (FcPatternGetString(match, FC_FILE, 0, &matchedFile) == FcResultMatch &&
+      FcPatternGetString(match, FC_FAMILY, 0, &matchedFamily) == FcResultMatch &&
+      (!exact || (strcasecmp(reinterpret_cast<const char*>(matchedFamily), family) == 0 &&
+                  CoversPrintableAscii(match)))) {
+    std::snprintf(file, fileSize, "%s", reinterpret_cast<const char*>(matchedFile));
+    ok = true;
+  }
+  FcPatternDestroy(match);
+  return ok;
+}
+
+char gStandInFile[512];
+bool gStandInFound = false;
+std::once_flag gStandInOnce;
+
+const char* StandInFile()
+{
+  std::call_once(gStandInOnce, [] {
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    if (!config) return;
+    gStandInFound = MatchFamily(config, "Futura", true, gStandInFile, sizeof gStandInFile) ||
+                    MatchFamily(config, "Beteckna", true, gStandInFile, sizeof gStandInFile) ||
+                    MatchFamily(config, "BetecknaGS", true, gStandInFile, sizeof gStandInFile) ||
+                    MatchFamily(config, "sans-serif", false, gStandInFile, sizeof gStandInFile);
+    FcConfigDestroy(config);
+  });
+  return gStandInFound ? gStandInFile : nullptr;
+}
+
+// The FreeType library and face behind a cairo font face: freed together when cairo drops
+// its last reference (its font caches may keep the face past its users).
+struct FreeTypeFace
+{
+  FT_Library library = nullptr;
+  FT_Face face = nullptr;
+};
+
+const cairo_user_data_key_t kFaceKey = {0};
+
+void ReleaseFace(void* data)
+{
+  auto* ft = static_cast<FreeTypeFace*>(data);
+  if (ft->face) FT_Done_Face(ft->face);
+  if (ft->library) FT_Done_FreeType(ft->library);
+  delete ft;
+}
+
+} // namespace
+
+bool vcairo_resolve_font_file(const char* path, char* out, std::size_t outSize)
+{
+  if (!out || outSize == 0) return false;
+  out[0] = '\0';
+  const char* file = IsRegularFile(path) ? path : StandInFile();
+  if (!file) return false;
+  std::snprintf(out, outSize, "%s", file);
+  return true;
+}
+
+cairo_font_face_t* vcairo_open_font_face(const char* file)
+{
+  if (!IsRegularFile(file)) return nullptr;
+  auto* ft = new FreeTypeFace;
+  if (FT_Init_FreeType(&ft->library) != 0) {
+    ft->library = nullptr;
+    ReleaseFace(ft);
+    return nullptr;
+  }
+  if (FT_New_Face(ft->library, file, 0, &ft->face) != 0) {
+    ft->face = nullptr;
+    ReleaseFace(ft);
+    return nullptr;
+  }
+  cairo_font_face_t* face = cairo_ft_font_face_create_for_ft_face(ft->face, 0);
+  if (cairo_font_face_status(face) != CAIRO_STATUS_SUCCESS ||
+      cairo_font_face_set_user_data(face, &kFaceKey, ft, ReleaseFace) != CAIRO_STATUS_SUCCESS) {
+    cairo_font_face_destroy(face);
+    ReleaseFace(ft);
+    return nullptr;
+  }
+  return face;
+}
+
+cairo_font_face_t* vcairo_default_font_face()
+{
+  static cairo_font_face_t* face = [] {
+    const char* file = StandInFile();
+    return file ? vcairo_open_font_face(file) : nullptr;
+  }();
+  return face;
+}

@@ -1,0 +1,109 @@
+#include "platform/cairo/vcairo_text_painter.h"
+
+#include <cmath>
+#include <cstddef>
+
+#include "platform/cairo/vcairo_context.h"
+#include "platform/cairo/vcairo_font.h"
+
+namespace {
+
+// Length of the well-formed UTF-8 sequence at s, or 0.
+std::size_t SequenceLength(const unsigned char* s)
+{
+  const unsigned char c = s[0];
+  std::size_t len;
+  unsigned int cp;
+  if (c < 0x80) return 1;
+  if (c >= 0xC2 && c <= 0xDF) { len = 2; cp = c & 0x1F; }
+  else if (c >= 0xE0 && c <= 0xEF) { len = 3; cp = c & 0x0F; }
+  else if (c >= 0xF0 && c <= 0xF4) { len = 4; cp = c & 0x07; }
+  else return 0;
+  for (std::size_t i = 1; i < len; ++i) {
+    if ((s[i] & 0xC0) != 0x80) return 0;   // also stops at the terminator
+    cp = (cp << 6) | (s[i] & 0x3F);
+  }
+  if ((len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
+      (cp >= 0xD800 && cp <= 0xDFFF))
+    return 0;
+  return len;
+}
+
+// Cairo puts a context into a lasting error state on malformed UTF-8, after which nothing
+// more is drawn with it: such bytes become '?' (in a bounded copy; longer texts are cut).
+const char* Sanitised(const char* text, char* buffer, std::size_t size)
+{
+  const auto* s = reinterpret_cast<const unsigned char*>(text);
+  std::size_t i = 0;
+  while (s[i]) {
+    const std::size_t len = SequenceLength(s + i);
+    if (len == 0) break;
+    i += len;
+  }
+  if (!s[i]) return text;   // well-formed: used as it is
+
+  std::size_t out = 0;
+  for (i = 0; s[i] && out + 1 < size;) {
+    const std::size_t len = SequenceLength(s + i);
+    if (len == 0) {
+      buffer[out++] = '?';
+      ++i;
+    } else {
+      if (out + len >= size) break;
+      for (std::size_t k = 0; k < len; ++k) buffer[out++] = static_cast<char>(s[i + k]);
+      i += len;
+    }
+  }
+  buffer[out] = '\0';
+  return buffer;
+}
+
+} // namespace
+
+vcairo_text_painter::vcairo_text_painter(vcairo_context* context)
+{
+  // The face is taken now or never: a face loaded later is not seen by this painter.
+  if (context && context->font_loaded() && context->font_face())
+    face = cairo_font_face_reference(context->font_face());
+}
+
+vcairo_text_painter::~vcairo_text_painter()
+{
+  if (face) cairo_font_face_destroy(face);
+}
+
+void vcairo_text_painter::draw_text(cairo_t* cr, const char* text, const IRECT& rect, int halign,
+                                    int valign, double size)
+{
+  if (!cr || !text || !*text || !(size > 0.0) || !std::isfinite(size)) return;
+  char buffer[512];
+  text = Sanitised(text, buffer, sizeof buffer);
+  cairo_save(cr);
+  if (cairo_font_face_t* f = face ? face : vcairo_default_font_face()) cairo_set_font_face(cr, f);
+  cairo_set_font_size(cr, size);
+
+  cairo_text_extents_t ink;
+  cairo_text_extents(cr, text, &ink);
+  cairo_font_extents_t font;
+  cairo_font_extents(cr, &font);
+
+  // Horizontally by the advance (texts of one column line up). Centred vertically by the
+  // face's ascent and descent, so baselines do not jump between texts; at the top or bottom
+  // the ink itself touches the edge.
+  double x;
+  switch (halign) {
+    case 1: x = rect.R - ink.x_advance; break;
+    case 2: x = rect.L + (rect.W() - ink.x_advance) / 2.0; break;
+    default: x = rect.L; break;
+  }
+  double y;
+  switch (valign) {
+    case 1: y = rect.T - ink.y_bearing; break;
+    case 2: y = rect.B - (ink.y_bearing + ink.height); break;
+    default: y = rect.T + (rect.H() - (font.ascent + font.descent)) / 2.0 + font.ascent; break;
+  }
+  cairo_move_to(cr, x, y);
+  cairo_show_text(cr, text);
+  cairo_new_path(cr);
+  cairo_restore(cr);
+}

@@ -1,0 +1,66 @@
+#include "platform/graphics/IControl.h"
+
+IControl::IControl(IEditorDelegate* plug_, const IRECT& rect_, int paramIdx_)
+  : plug(plug_), rect(rect_), paramIdx(paramIdx_)
+{
+}
+
+IControl::~IControl() = default;
+
+void IControl::HandleMouseDown(int, int, const IMouseMod&) {}
+void IControl::HandleMouseUp(int, int, const IMouseMod&) {}
+void IControl::HandleMouseDrag(int, int, int, int, const IMouseMod&) {}
+void IControl::HandleMouseDoubleClick(int, int, const IMouseMod&) {}
+void IControl::HandleMouseWheel(int, int, const IMouseMod&, int) {}
+bool IControl::HandleKeyDown(int, int, int) { return false; }
+void IControl::HandleMouseOver(int, int, const IMouseMod&) {}
+void IControl::HandleMouseOut() {}
+bool IControl::Draw(IGraphics*) { return false; }
+void IControl::Rescale(IGraphics*) {}
+
+static double Clamp01(double v) { return v < 0.0 ? 0.0 : (v > 1.0 ? 1.0 : v); }
+
+void IControl::ShowParameterValue(double normalised)
+{
+  SetValue(Clamp01(normalised));
+  SetDirty();
+}
+
+void IControl::TakeEnteredValue(double normalised)
+{
+  SetValue(Clamp01(normalised));
+  CommitValue(true);
+}
+
+void IControl::TakeEnteredText(const char*) {}
+
+void IControl::SetHidden(bool hide)
+{
+  // A change repaints the area, so a hidden control disappears and a shown one appears.
+  if (hidden.exchange(hide, std::memory_order_relaxed) != hide) SetDirty();
+}
+
+void IControl::SetGrayed(bool gray)
+{
+  if (grayed != gray) {
+    grayed = gray;
+    SetDirty();
+  }
+}
+
+bool IControl::HitTest(int x, int y) { return rect.Contains(x, y); }
+
+void IControl::CommitValue(bool pushToPlug)
+{
+  // Written only when out of range: views call this from the audio thread and nobody
+  // else touches their value.
+  const double v = Value();
+  if (v < 0.0 || v > 1.0) SetValue(Clamp01(v));
+  SetDirty();
+  if (pushToPlug && paramIdx >= 0 && plug) plug->SetParameterFromGUI(paramIdx, Value());
+}
+
+void IControl::ConsumeDirty() { dirty.store(false, std::memory_order_relaxed); }
+bool IControl::NeedsRedraw() { return IsDirty(); }
+void IControl::IdleTick() {}
+void IControl::ShowAuxParameterValue(int, double) {}

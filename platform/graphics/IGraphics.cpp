@@ -1,0 +1,443 @@
+#include "platform/graphics/IGraphics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/cairo/vcairo_context.h"
+#include "platform/cairo/vcairo_font.h"
+#include "platform/graphics/EmbeddedResources.h"
+#include "platform/graphics/IBitmapControl.h"
+#include "platform/graphics/IControl.h"
+#include "platform/graphics/ITextEntry.h"
+#include "platform/x11/EditorWindow.h"
+
+namespace {
+
+constexpr int kDefaultFrameRate = 120;
+
+struct ReadCursor
+{
+  const unsigned char* data;
+  std::size_t size;
+  std::size_t pos;
+};
+
+cairo_status_t ReadFromMemory(void* closure, unsigned char* out, unsigned int length)
+{
+  auto* c = static_cast<ReadCursor*>(closure);
+  if (length > c->size - c->pos) return CAIRO_STATUS_READ_ERROR;
+  std::memcpy(out, c->data + c->pos, length);
+  c->pos += length;
+  return CAIRO_STATUS_SUCCESS;
+}
+
+void SetSource(cairo_t* cr, const IColor& c)
+{
+  cairo_set_source_rgba(cr, c.R / 255.0, c.G / 255.0, c.B / 255.0, c.A / 255.0);
+}
+
+} // namespace
+
+IGraphics::IGraphics(IEditorDelegate* plug, int width, int height, int fps)
+  : frameRate(fps > 0 ? fps : kDefaultFrameRate), mPlug(plug), mWidth(width > 0 ? width : 0),
+    mHeight(height > 0 ? height : 0)
+{
+}
+
+IGraphics::~IGraphics()
+{
+  mWindow.reset();       // the window calls back into the graphics while it goes
+  mTextEntry.reset();
+  for (IControl* c : mControls) delete c;
+  mControls.clear();
+  if (mDrawingContext) mDrawingContext->detach_graphics(this);
+  if (mSurface) cairo_surface_destroy(mSurface);
+  FreeBitmaps();
+}
+
+void IGraphics::FreeBitmaps()
+{
+  for (cairo_surface_t* s : mImages) cairo_surface_destroy(s);
+  mImages.clear();
+}
+
+int IGraphics::Width() const { return mWidth; }
+int IGraphics::Height() const { return mHeight; }
+
+void IGraphics::SetBundleId(const char* id)
+{
+  std::snprintf(mBundleId, sizeof mBundleId, "%s", id ? id : "");
+}
+
+void IGraphics::PrepareDrawing()
+{
+  if (mSurface || mWidth <= 0 || mHeight <= 0) return;
+  mSurface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, mWidth, mHeight);
+  if (cairo_surface_status(mSurface) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(mSurface);
+    mSurface = nullptr;
+    return;
+  }
+  SetAllControlsDirty();
+}
+
+uint8_t* IGraphics::Bits() { return mSurface ? cairo_image_surface_get_data(mSurface) : nullptr; }
+
+int IGraphics::Stride() const { return mSurface ? cairo_image_surface_get_stride(mSurface) : 0; }
+
+void IGraphics::SetDrawingContext(vcairo_context* context)
+{
+  if (mDrawingContext && mDrawingContext != context) mDrawingContext->detach_graphics(this);
+  mDrawingContext = context;
+}
+
+int IGraphics::AddControl(IControl* control)
+{
+  if (!control) return -1;
+  mControls.push_back(control);
+  mNeedsRedraw.push_back(0);
+  control->SetDirty();
+  return NControls() - 1;
+}
+
+IControl* IGraphics::GetControl(int idx) const
+{
+  return idx >= 0 && idx < NControls() ? mControls[idx] : nullptr;
+}
+
+void IGraphics::SetAllControlsDirty()
+{
+  for (IControl* c : mControls) c->SetDirty();
+  mPendingArea = IRECT(0, 0, mWidth, mHeight);
+}
+
+void IGraphics::PushParameterToControls(int paramIdx, double value, bool normalized)
+{
+  if (!normalized) value = mPlug ? mPlug->NormalizeParamValue(paramIdx, value) : value;
+  for (IControl* c : mControls)
+    if (c->ParamIdx() == paramIdx) c->ShowParameterValue(value);
+}
+
+IBitmap IGraphics::LoadBitmapResource(int, const char* fileName, int frames, bool sideBySide)
+{
+  IBitmap bitmap;
+  bitmap.N = frames > 0 ? frames : 1;
+  bitmap.framesAreHorizontal = sideBySide;
+  const EmbeddedResources::Entry* res = EmbeddedResources::Find(fileName);
+  if (!res) return bitmap;
+  ReadCursor cursor{res->data, res->size, 0};
+  cairo_surface_t* image = cairo_image_surface_create_from_png_stream(ReadFromMemory, &cursor);
+  if (cairo_surface_status(image) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(image);
+    return bitmap;
+  }
+  mImages.push_back(image);
+  bitmap.image = image;
+  bitmap.W = cairo_image_surface_get_width(image);
+  bitmap.H = cairo_image_surface_get_height(image);
+  return bitmap;
+}
+
+void IGraphics::SetBackgroundBitmap(int id, const char* fileName)
+{
+  IBitmap bitmap = LoadBitmapResource(id, fileName);
+  auto* control = new IBitmapControl(mPlug, 0, 0, bitmap);
+  mControls.insert(mControls.begin(), control);
+  mNeedsRedraw.push_back(0);
+  // Indices moved by one: a control holding the mouse moved with them.
+  if (mCapture >= 0) ++mCapture;
+}
+
+void IGraphics::DrawBitmap(const IBitmap& bitmap, const IRECT& dest, int frame)
+{
+  if (!mPassCairo || !bitmap.image) return;
+  const int fw = bitmap.FrameWidth(), fh = bitmap.FrameHeight();
+  if (frame < 0 || frame >= bitmap.N) frame = 0;
+  const int sx = bitmap.framesAreHorizontal ? frame * fw : 0;
+  const int sy = bitmap.framesAreHorizontal ? 0 : frame * fh;
+  cairo_t* cr = mPassCairo;
+  cairo_save(cr);
+  cairo_set_source_surface(cr, bitmap.image, dest.L - sx, dest.T - sy);
+  cairo_rectangle(cr, dest.L, dest.T, std::min(fw, dest.W()), std::min(fh, dest.H()));
+  cairo_fill(cr);
+  cairo_restore(cr);
+}
+
+// ---- redraw pass
+
+bool IGraphics::Tick(IRECT* redrawn)
+{
+  if (!mSurface) return false;
+  const IRECT bounds(0, 0, mWidth, mHeight);
+  IRECT area = mPendingArea.Intersection(bounds);
+  const int n = NControls();
+  bool any = !area.Empty();
+  for (int i = 0; i < n; ++i) {
+    IControl* c = mControls[i];
+    c->IdleTick();
+    // A hidden control only asks for its area to be repainted once, after it was hidden;
+    // what it draws is not seen.
+    const bool need = c->IsHidden() ? c->IsDirty() : (c->NeedsRedraw() || c->IsDirty());
+    mNeedsRedraw[i] = need;
+    if (need) {
+      any = true;
+      area = area.Union(c->GetRECT().Intersection(bounds));
+    }
+  }
+  if (!any) return false;
+
+  const IRECT pending = mPendingArea.Intersection(bounds);
+  mPendingArea = IRECT();
+  if (!pending.Empty()) RedrawArea(pending);
+  for (int i = 0; i < n; ++i) {
+    if (!mNeedsRedraw[i]) continue;
+    IControl* c = mControls[i];
+    const IRECT r = c->GetRECT().Intersection(bounds);
+    // Inside the pending area it was just drawn: drawing it again would only advance
+    // animations twice in one tick.
+    if (!r.Empty() && pending.Union(r) != pending) RedrawArea(r);
+    c->ConsumeDirty();
+  }
+  if (redrawn) *redrawn = area;
+  return !area.Empty();
+}
+
+void IGraphics::RedrawArea(const IRECT& area)
+{
+  // The pass draws on a surface that covers only the area, so nothing a control does
+  // (including resetting its clip) reaches pixels outside it.
+  const int stride = Stride();
+  uint8_t* origin = Bits() + static_cast<std::size_t>(area.T) * stride + static_cast<std::size_t>(area.L) * 4;
+  cairo_surface_t* surface =
+    cairo_image_surface_create_for_data(origin, CAIRO_FORMAT_ARGB32, area.W(), area.H(), stride);
+  cairo_surface_set_device_offset(surface, -area.L, -area.T);
+  cairo_t* cr = cairo_create(surface);
+
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_set_source_rgba(cr, 0, 0, 0, 1);
+  cairo_paint(cr);
+  cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+
+  mPassCairo = cr;
+  if (mDrawingContext) mDrawingContext->begin_pass(cr);
+  for (IControl* c : mControls) {
+    if (c->IsHidden() || !c->GetRECT().Intersects(area)) continue;
+    cairo_save(cr);
+    cairo_new_path(cr);
+    c->Draw(this);
+    cairo_restore(cr);
+    cairo_new_path(cr);
+  }
+  if (mTextEntry && mTextEntry->Rect().Intersects(area)) {
+    const ITextEntry& e = *mTextEntry;
+    const IText& style = e.Style();
+    const IRECT& r = e.Rect();
+    cairo_save(cr);
+    cairo_rectangle(cr, r.L, r.T, r.W(), r.H());
+    cairo_clip(cr);
+    SetSource(cr, style.entryBackgroundColor);
+    cairo_paint(cr);
+
+    // The field writes in the editor's face (Futura or its stand-in) whatever family the
+    // style names: that is the only one this product asks for.
+    if (cairo_font_face_t* face = vcairo_default_font_face()) cairo_set_font_face(cr, face);
+    cairo_set_font_size(cr, style.size > 0 ? style.size : 13);
+    cairo_font_extents_t fe;
+    cairo_font_extents(cr, &fe);
+    cairo_text_extents_t all, before;
+    cairo_text_extents(cr, e.Text(), &all);
+    char head[ITextEntry::kMaxBytes + 1];
+    std::memcpy(head, e.Text(), e.Caret());
+    head[e.Caret()] = '\0';
+    cairo_text_extents(cr, head, &before);
+
+    double x = r.L + 2;
+    if (style.align == IText::kAlignCenter) x = r.L + (r.W() - all.x_advance) / 2.0;
+    else if (style.align == IText::kAlignFar) x = r.R - 2 - all.x_advance;
+    const double baseline = r.T + (r.H() - (fe.ascent + fe.descent)) / 2.0 + fe.ascent;
+    SetSource(cr, style.entryTextColor);
+    cairo_move_to(cr, x, baseline);
+    cairo_show_text(cr, e.Text());
+    cairo_new_path(cr);
+    const double caretX = std::floor(x + before.x_advance) + 0.5;
+    cairo_set_line_width(cr, 1.0);
+    cairo_move_to(cr, caretX, r.T + 1);
+    cairo_line_to(cr, caretX, r.B - 1);
+    cairo_stroke(cr);
+    cairo_restore(cr);
+  }
+  if (mDrawingContext) mDrawingContext->end_pass();
+  mPassCairo = nullptr;
+
+  cairo_destroy(cr);
+  cairo_surface_finish(surface);
+  cairo_surface_destroy(surface);
+}
+
+// ---- mouse
+
+int IGraphics::TopControlAt(int x, int y) const
+{
+  for (int i = NControls() - 1; i >= 0; --i) {
+    IControl* c = mControls[i];
+    if (!c->IsHidden() && !c->IsGrayed() && c->HitTest(x, y)) return i;
+  }
+  return -1;
+}
+
+void IGraphics::OnMouseDown(int x, int y, const IMouseMod& mod)
+{
+  if (mTextEntry) {
+    if (mTextEntry->Rect().Contains(x, y)) return;   // a click inside the field keeps it
+    EndTextEntry(true);
+  }
+  // A press without the release of the previous one (lost outside the window) ends it.
+  if (mCapture >= 0) OnMouseUp(mLastX, mLastY, mod);
+  const int i = TopControlAt(x, y);
+  if (i < 0) return;
+  IControl* c = mControls[i];
+  mCapture = i;
+  mCaptureParam = c->ParamIdx();
+  mLastX = x;
+  mLastY = y;
+  if (mCaptureParam >= 0 && mPlug) mPlug->BeginParamEdit(mCaptureParam);
+  c->HandleMouseDown(x, y, mod);
+}
+
+void IGraphics::OnMouseDblClick(int x, int y, const IMouseMod& mod)
+{
+  if (mTextEntry) {
+    if (mTextEntry->Rect().Contains(x, y)) return;
+    EndTextEntry(true);
+  }
+  if (mCapture >= 0) OnMouseUp(mLastX, mLastY, mod);
+  const int i = TopControlAt(x, y);
+  if (i < 0) return;
+  IControl* c = mControls[i];
+  mCapture = i;
+  mCaptureParam = c->ParamIdx();
+  mLastX = x;
+  mLastY = y;
+  if (mCaptureParam >= 0 && mPlug) mPlug->BeginParamEdit(mCaptureParam);
+  c->HandleMouseDoubleClick(x, y, mod);
+}
+
+void IGraphics::OnMouseDrag(int x, int y, int, int, const IMouseMod& mod)
+{
+  if (mCapture < 0) return;
+  const int dX = x - mLastX, dY = y - mLastY;
+  mLastX = x;
+  mLastY = y;
+  mControls[mCapture]->HandleMouseDrag(x, y, dX, dY, mod);
+}
+
+void IGraphics::OnMouseUp(int x, int y, const IMouseMod& mod)
+{
+  if (mCapture < 0) return;
+  IControl* c = mControls[mCapture];
+  const int param = mCaptureParam;
+  mCapture = -1;
+  mCaptureParam = -1;
+  mLastX = x;
+  mLastY = y;
+  c->HandleMouseUp(x, y, mod);
+  if (param >= 0 && mPlug) mPlug->EndParamEdit(param);
+}
+
+void IGraphics::OnMouseWheel(int x, int y, const IMouseMod& mod, double delta)
+{
+  const long notches = std::lround(delta);
+  if (notches == 0) return;
+  const int i = TopControlAt(x, y);
+  if (i >= 0) mControls[i]->HandleMouseWheel(x, y, mod, static_cast<int>(notches));
+}
+
+// ---- text entry
+
+void IGraphics::CreateTextEntry(IControl* control, const IText* style, const IRECT* rect,
+                                const char* initialText, IParam*)
+{
+  if (mTextEntry || !control || !rect || rect->Empty()) return;
+  mTextEntry.reset(new ITextEntry(control, style ? *style : IText(), *rect, initialText));
+  mPendingArea = mPendingArea.Union(*rect);
+}
+
+bool IGraphics::TextEntryActive() const { return mTextEntry != nullptr; }
+
+const char* IGraphics::TextEntryText() const { return mTextEntry ? mTextEntry->Text() : nullptr; }
+
+void IGraphics::EndTextEntry(bool commit)
+{
+  // The field is gone before the control hears of it, so the control may open another.
+  std::unique_ptr<ITextEntry> entry = std::move(mTextEntry);
+  if (!entry) return;
+  mPendingArea = mPendingArea.Union(entry->Rect());
+  entry->Owner()->TakeEnteredText(commit ? entry->Text() : "");
+}
+
+void IGraphics::OnKey(Key key, const char* utf8)
+{
+  if (!mTextEntry) return;
+  bool changed = false;
+  switch (key) {
+    case Key::Text: changed = mTextEntry->Insert(utf8); break;
+    case Key::Enter: EndTextEntry(true); return;
+    case Key::Escape: EndTextEntry(false); return;
+    case Key::Backspace: changed = mTextEntry->Backspace(); break;
+    case Key::Delete: changed = mTextEntry->Delete(); break;
+    case Key::Left: changed = mTextEntry->Left(); break;
+    case Key::Right: changed = mTextEntry->Right(); break;
+    case Key::Home: changed = mTextEntry->Home(); break;
+    case Key::End: changed = mTextEntry->End(); break;
+  }
+  if (changed) mPendingArea = mPendingArea.Union(mTextEntry->Rect());
+}
+
+// ---- headless access
+
+uint32_t IGraphics::PixelAt(int x, int y) const
+{
+  if (!mSurface || x < 0 || y < 0 || x >= mWidth || y >= mHeight) return 0;
+  const uint8_t* row = cairo_image_surface_get_data(mSurface) +
+                       static_cast<std::size_t>(y) * cairo_image_surface_get_stride(mSurface);
+  uint32_t px;
+  std::memcpy(&px, row + static_cast<std::size_t>(x) * 4, sizeof px);
+  return px;
+}
+
+bool IGraphics::WritePng(const char* path) const
+{
+  if (!mSurface || !path) return false;
+  cairo_surface_flush(mSurface);
+  return cairo_surface_write_to_png(mSurface, path) == CAIRO_STATUS_SUCCESS;
+}
+
+// ---- the window inside the host
+
+void* IGraphics::AttachEditorView(void* parentWindow)
+{
+  if (mWindow) return mWindow->View();
+  PrepareDrawing();
+  if (!mSurface) return nullptr;
+  // The window shows the bitmap from its first moment: draw all of it now.
+  SetAllControlsDirty();
+  Tick(nullptr);
+  mWindow = EditorWindow::Open(*this, reinterpret_cast<unsigned long>(parentWindow));
+  return mWindow ? mWindow->View() : nullptr;
+}
+
+void IGraphics::DetachEditorView()
+{
+  // A field still open is cancelled; a press still held ends, so the host leaves its
+  // touch state.
+  EndTextEntry(false);
+  if (mCapture >= 0) OnMouseUp(mLastX, mLastY, IMouseMod());
+  mWindow.reset();
+}
+
+void IGraphics::EditorIdle()
+{
+  if (mWindow) mWindow->Idle();
+}

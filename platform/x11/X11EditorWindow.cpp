@@ -1,0 +1,398 @@
+#include "platform/x11/X11EditorWindow.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/graphics/IGraphics.h"
+#include "platform/graphics/IMouseMod.h"
+#include "platform/graphics/IRECT.h"
+#include "platform/x11/X11ErrorTrap.h"
+#include "platform/x11/X11KeyTranslator.h"
+
+#include <X11/Xutil.h>
+
+namespace
+{
+constexpr int kDefaultTicksPerSecond = 120;
+constexpr int kMaxTicksPerIdle = 12;
+constexpr long kEventMask = ExposureMask | ButtonPressMask | ButtonReleaseMask | ButtonMotionMask
+                            | KeyPressMask | StructureNotifyMask;
+
+unsigned int ButtonMask(int button)
+{
+  switch (button)
+  {
+  case 1: return Button1Mask;
+  case 2: return Button2Mask;
+  case 3: return Button3Mask;
+  default: return 0;
+  }
+}
+
+IMouseMod ModFromState(unsigned int state)
+{
+  IMouseMod mod;
+  mod.L = (state & Button1Mask) != 0;
+  mod.R = (state & Button3Mask) != 0;
+  mod.S = (state & ShiftMask) != 0;
+  mod.C = (state & ControlMask) != 0;
+  mod.A = (state & Mod1Mask) != 0;
+  return mod;
+}
+}
+
+std::unique_ptr<EditorWindow> EditorWindow::Open(IGraphics& graphics, unsigned long parentWindow)
+{
+  return X11EditorWindow::Create(graphics, parentWindow);
+}
+
+std::unique_ptr<X11EditorWindow> X11EditorWindow::Create(IGraphics& graphics, unsigned long parent)
+{
+  const int width = graphics.Width();
+  const int height = graphics.Height();
+  if (parent == 0 || width <= 0 || height <= 0 || width > 32767 || height > 32767)
+    return nullptr;
+
+  Display* display = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(X11ErrorTrap::Mutex());
+    display = XOpenDisplay(nullptr);
+  }
+  if (!display)
+    return nullptr;
+
+  std::unique_ptr<X11EditorWindow> window(new X11EditorWindow(graphics, display));
+  if (!window->Build(parent))
+    return nullptr;   // the destructor releases what was made
+
+  // Show what there is at once, so the window is right even before the first idle call.
+  IRECT drawn;
+  graphics.Tick(&drawn);
+  window->mNeedsFullPresent = !window->Present(0, 0, width, height);
+  return window;
+}
+
+X11EditorWindow::X11EditorWindow(IGraphics& graphics, Display* display)
+  : mGraphics(graphics),
+    mDisplay(display),
+    mClock(graphics.frameRate > 0 ? graphics.frameRate : kDefaultTicksPerSecond, kMaxTicksPerIdle)
+{
+}
+
+X11EditorWindow::~X11EditorWindow()
+{
+  Teardown();
+}
+
+bool X11EditorWindow::Build(unsigned long parent)
+{
+  X11ErrorTrap trap(mDisplay);
+  // The parent's screen, not the default one: the visual and colormap must match it. A parent
+  // the host has already destroyed fails here, as an error the trap takes, not a crash.
+  XWindowAttributes parentAttributes;
+  if (!XGetWindowAttributes(mDisplay, static_cast<Window>(parent), &parentAttributes))
+    return false;
+  const int screen = XScreenNumberOfScreen(parentAttributes.screen);
+
+  // The bitmap is 32-bit xRGB, which a 24-bit TrueColor visual takes as it is.
+  XVisualInfo info;
+  if (!XMatchVisualInfo(mDisplay, screen, 24, TrueColor, &info) || info.red_mask != 0xff0000
+      || info.green_mask != 0x00ff00 || info.blue_mask != 0x0000ff)
+    return false;
+  mVisual = info.visual;
+  mDepth = info.depth;
+  mColormap = XCreateColormap(mDisplay, RootWindow(mDisplay, screen), mVisual, AllocNone);
+
+  XSetWindowAttributes attributes;
+  std::memset(&attributes, 0, sizeof attributes);
+  attributes.colormap = mColormap;
+  attributes.border_pixel = 0;
+  attributes.background_pixmap = None;   // no flash of a background colour before each put
+  attributes.event_mask = kEventMask;
+  mWindow = XCreateWindow(mDisplay, static_cast<Window>(parent), 0, 0,
+                          static_cast<unsigned>(mGraphics.Width()),
+                          static_cast<unsigned>(mGraphics.Height()), 0, mDepth, InputOutput,
+                          mVisual, CWColormap | CWBorderPixel | CWBackPixmap | CWEventMask,
+                          &attributes);
+  if (!mWindow || trap.Sync() != 0)
+    return false;
+  mGC = XCreateGC(mDisplay, mWindow, 0, nullptr);
+  XMapWindow(mDisplay, mWindow);
+  if (trap.Sync() != 0)
+    return false;
+  mWindowAlive = true;
+  mClock.Start(RedrawClock::Clock::now());
+  return true;
+}
+
+void X11EditorWindow::Teardown()
+{
+  if (!mDisplay)
+    return;
+  X11ErrorTrap trap(mDisplay);
+  if (mFocusTaken && mWindowAlive)
+    GiveBackFocus(trap);
+  if (mGC)
+    XFreeGC(mDisplay, mGC);
+  if (mWindow)
+    XDestroyWindow(mDisplay, mWindow);
+  if (mColormap)
+    XFreeColormap(mDisplay, mColormap);
+  // Wait for the server and drop every event still queued for the window, then close.
+  XSync(mDisplay, True);
+  trap.ReleaseDisplay();
+  XCloseDisplay(mDisplay);
+  mDisplay = nullptr;
+}
+
+void* X11EditorWindow::View() const
+{
+  return reinterpret_cast<void*>(static_cast<uintptr_t>(mWindow));
+}
+
+void X11EditorWindow::Idle()
+{
+  Input inputs[kMaxInputsPerIdle];
+  bool fullPresent = false;
+  const int count = Pump(inputs, kMaxInputsPerIdle, fullPresent);
+  for (int i = 0; i < count; ++i)
+    Dispatch(inputs[i]);
+
+  IRECT dirty;
+  bool anyDrawn = false;
+  const int due = mClock.TicksDue(RedrawClock::Clock::now());
+  for (int i = 0; i < due; ++i)
+  {
+    IRECT drawn;
+    if (mGraphics.Tick(&drawn))
+    {
+      dirty = anyDrawn ? dirty.Union(drawn) : drawn;
+      anyDrawn = true;
+    }
+  }
+  if (fullPresent || mNeedsFullPresent)
+    mNeedsFullPresent = !Present(0, 0, mGraphics.Width(), mGraphics.Height());
+  else if (anyDrawn)
+    Present(dirty.L, dirty.T, dirty.R, dirty.B);
+}
+
+int X11EditorWindow::Pump(Input* inputs, int capacity, bool& fullPresent)
+{
+  X11ErrorTrap trap(mDisplay);
+  int count = 0;
+  while (count < capacity && XPending(mDisplay) > 0)
+  {
+    XEvent event;
+    XNextEvent(mDisplay, &event);
+    switch (event.type)
+    {
+    case Expose:
+      fullPresent = true;
+      break;
+    case DestroyNotify:
+      if (event.xdestroywindow.window == mWindow)
+        mWindowAlive = false;
+      break;
+    case MappingNotify:
+      XRefreshKeyboardMapping(&event.xmapping);
+      break;
+    case ButtonPress:
+    case ButtonRelease:
+    {
+      const XButtonEvent& b = event.xbutton;
+      Input::Kind kind;
+      if (b.button == Button4 || b.button == Button5)
+      {
+        if (event.type == ButtonRelease)
+          break;   // a wheel notch is a press and a release; the press carries it
+        kind = Input::Kind::Wheel;
+      }
+      else if (b.button >= Button1 && b.button <= Button3)
+        kind = event.type == ButtonPress ? Input::Kind::Press : Input::Kind::Release;
+      else
+        break;     // sideways wheel and extra buttons: the editor has no use for them
+      Input& in = inputs[count++];
+      std::memset(&in, 0, sizeof in);
+      in.kind = kind;
+      in.button = static_cast<int>(b.button);
+      in.x = b.x;
+      in.y = b.y;
+      in.state = b.state;
+      in.time = static_cast<uint32_t>(b.time);
+      break;
+    }
+    case MotionNotify:
+    {
+      const XMotionEvent& m = event.xmotion;
+      // Consecutive motions fold into one drag; the deltas are taken at dispatch, so no
+      // movement is lost.
+      if (count > 0 && inputs[count - 1].kind == Input::Kind::Motion)
+      {
+        inputs[count - 1].x = m.x;
+        inputs[count - 1].y = m.y;
+        inputs[count - 1].state = m.state;
+        break;
+      }
+      Input& in = inputs[count++];
+      std::memset(&in, 0, sizeof in);
+      in.kind = Input::Kind::Motion;
+      in.x = m.x;
+      in.y = m.y;
+      in.state = m.state;
+      in.time = static_cast<uint32_t>(m.time);
+      break;
+    }
+    case KeyPress:
+    {
+      Input& in = inputs[count++];
+      std::memset(&in, 0, sizeof in);
+      in.kind = Input::Kind::Key;
+      KeySym keysym = NoSymbol;
+      char text[sizeof in.text] = {};
+      const int length = XLookupString(&event.xkey, text, sizeof text - 1, &keysym, nullptr);
+      in.keysym = keysym;
+      in.textLength = std::clamp(length, 0, static_cast<int>(sizeof in.text) - 1);
+      std::memcpy(in.text, text, static_cast<size_t>(in.textLength));
+      in.state = event.xkey.state;
+      break;
+    }
+    default:
+      break;
+    }
+  }
+  return count;
+}
+
+void X11EditorWindow::Dispatch(const Input& input)
+{
+  switch (input.kind)
+  {
+  case Input::Kind::Press:
+  {
+    const unsigned int bit = ButtonMask(input.button);
+    const IMouseMod mod = ModFromState(input.state | bit);
+    mButtonsHeld |= bit;
+    mLastX = input.x;
+    mLastY = input.y;
+    if (mClicks.Press(input.button, input.x, input.y, input.time))
+      mGraphics.OnMouseDblClick(input.x, input.y, mod);
+    else
+      mGraphics.OnMouseDown(input.x, input.y, mod);
+    SyncKeyboardFocus();
+    break;
+  }
+  case Input::Kind::Release:
+  {
+    const unsigned int bit = ButtonMask(input.button);
+    if (!(mButtonsHeld & bit))
+      break;   // pressed before the window existed: the toolkit saw no press to end
+    mButtonsHeld &= ~bit;
+    mGraphics.OnMouseUp(input.x, input.y, ModFromState(input.state));
+    SyncKeyboardFocus();
+    break;
+  }
+  case Input::Kind::Motion:
+  {
+    if (!mButtonsHeld)
+      break;
+    const int dx = input.x - mLastX;
+    const int dy = input.y - mLastY;
+    if (dx == 0 && dy == 0)
+      break;
+    mLastX = input.x;
+    mLastY = input.y;
+    mGraphics.OnMouseDrag(input.x, input.y, dx, dy, ModFromState(input.state));
+    break;
+  }
+  case Input::Kind::Wheel:
+    mGraphics.OnMouseWheel(input.x, input.y, ModFromState(input.state),
+                           input.button == Button4 ? 1.0 : -1.0);
+    break;
+  case Input::Kind::Key:
+  {
+    if (!mGraphics.TextEntryActive())
+      break;
+    X11KeyTranslator::Result key;
+    if (!X11KeyTranslator::Translate(input.keysym, input.text, input.textLength, key))
+      break;
+    // Control and Alt chords are shortcuts of the host, not characters for the field.
+    if (key.key == IGraphics::Key::Text && (input.state & (ControlMask | Mod1Mask)))
+      break;
+    mGraphics.OnKey(key.key, key.utf8);
+    SyncKeyboardFocus();
+    break;
+  }
+  }
+}
+
+void X11EditorWindow::SyncKeyboardFocus()
+{
+  const bool active = mGraphics.TextEntryActive();
+  if (active == mFocusTaken || !mWindowAlive)
+    return;
+  X11ErrorTrap trap(mDisplay);
+  if (!active)
+  {
+    GiveBackFocus(trap);
+    return;
+  }
+  // Typing goes to the host's window otherwise; remember it to hand the focus back.
+  int revert = 0;
+  XGetInputFocus(mDisplay, &mFocusBefore, &revert);
+  XSetInputFocus(mDisplay, mWindow, RevertToParent, CurrentTime);
+  mFocusTaken = true;
+}
+
+void X11EditorWindow::GiveBackFocus(X11ErrorTrap& trap)
+{
+  mFocusTaken = false;
+  Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(mDisplay, &focus, &revert);
+  if (focus != mWindow)
+    return;   // someone else took it meanwhile
+  // None and PointerRoot are not windows to return to.
+  const int errors = trap.Errors();
+  XSetInputFocus(mDisplay, mFocusBefore > PointerRoot ? mFocusBefore : PointerRoot,
+                 RevertToParent, CurrentTime);
+  if (trap.Sync() != errors)   // the earlier focus window is gone
+    XSetInputFocus(mDisplay, PointerRoot, RevertToParent, CurrentTime);
+}
+
+bool X11EditorWindow::Present(int left, int top, int right, int bottom)
+{
+  uint8_t* bits = mGraphics.Bits();
+  const int width = mGraphics.Width();
+  const int height = mGraphics.Height();
+  left = std::max(left, 0);
+  top = std::max(top, 0);
+  right = std::min(right, width);
+  bottom = std::min(bottom, height);
+  if (!bits || !mWindowAlive || left >= right || top >= bottom)
+    return false;
+
+  // An image header over the toolkit's own pixels: nothing is copied or allocated.
+  XImage image;
+  std::memset(&image, 0, sizeof image);
+  image.width = width;
+  image.height = height;
+  image.format = ZPixmap;
+  image.data = reinterpret_cast<char*>(bits);
+  image.byte_order = LSBFirst;
+  image.bitmap_unit = 32;
+  image.bitmap_bit_order = LSBFirst;
+  image.bitmap_pad = 32;
+  image.depth = mDepth;
+  image.bytes_per_line = mGraphics.Stride();
+  image.bits_per_pixel = 32;
+  image.red_mask = 0xff0000;
+  image.green_mask = 0x00ff00;
+  image.blue_mask = 0x0000ff;
+  if (!XInitImage(&image))
+    return false;
+
+  X11ErrorTrap trap(mDisplay);
+  XPutImage(mDisplay, mWindow, mGC, &image, left, top, left, top,
+            static_cast<unsigned>(right - left), static_cast<unsigned>(bottom - top));
+  return trap.Sync() == 0;
+}

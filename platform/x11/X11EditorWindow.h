@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include <X11/Xlib.h>
+
+#include "platform/x11/ClickTracker.h"
+#include "platform/x11/EditorWindow.h"
+#include "platform/x11/RedrawClock.h"
+
+class IGraphics;
+class X11ErrorTrap;
+
+// The editor as a child of the host's X11 window, on a display connection of its own. It
+// shows the graphics' bitmap, turns X input into the toolkit's mouse and key calls, and runs
+// the toolkit's redraw ticks from the host's idle calls (there is no thread of its own).
+class X11EditorWindow final : public EditorWindow
+{
+public:
+  static std::unique_ptr<X11EditorWindow> Create(IGraphics& graphics, unsigned long parent);
+  ~X11EditorWindow() override;
+
+  void* View() const override;
+  void Idle() override;
+
+private:
+  // One translated X event, queued while the X mutex is held and dispatched after it is
+  // released (a dispatch can reach the host, which may call back into another editor).
+  struct Input
+  {
+    enum class Kind : uint8_t { Press, Release, Motion, Wheel, Key };
+    Kind kind;
+    int button;
+    int x;
+    int y;
+    unsigned int state;   // X modifier and button mask before the event
+    uint32_t time;
+    unsigned long keysym;
+    char text[8];         // what XLookupString made of a key (Latin-1)
+    int textLength;
+  };
+  static constexpr int kMaxInputsPerIdle = 256;
+
+  X11EditorWindow(IGraphics& graphics, Display* display);
+  bool Build(unsigned long parent);
+  void Teardown();
+  int Pump(Input* inputs, int capacity, bool& fullPresent);
+  void Dispatch(const Input& input);
+  void SyncKeyboardFocus();
+  void GiveBackFocus(X11ErrorTrap& trap);
+  bool Present(int left, int top, int right, int bottom);   // true when the image went out
+
+  IGraphics& mGraphics;
+  Display* mDisplay;
+  Window mWindow = 0;
+  Colormap mColormap = 0;
+  GC mGC = nullptr;
+  Visual* mVisual = nullptr;
+  int mDepth = 0;
+  bool mWindowAlive = false;     // false once X destroyed it with the host's parent
+  bool mNeedsFullPresent = true; // until the whole bitmap has gone out once
+  bool mFocusTaken = false;
+  Window mFocusBefore = 0;       // where the keyboard focus goes back after text entry
+  unsigned int mButtonsHeld = 0; // bit per button 1..3 for which we saw the press
+  int mLastX = 0;
+  int mLastY = 0;
+  ClickTracker mClicks;
+  RedrawClock mClock;
+};

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "core/IPluginVST.h"
+#include "plugin/dynamics/SimpleComp.h"
+
+// The product: a stereo feed-forward compressor with make-up gain on the compressed path and
+// a dry/wet mix, as a VST 2 plug-in.
+class Vorsint : public IPluginVST
+{
+public:
+  explicit Vorsint(audioMasterCallback hostCallback);
+  ~Vorsint() override;
+
+  void ResetProcessing() override;
+  void ApplyParamChange(int32_t index) override;
+  void ProcessBlock(double** inputs, double** outputs, int32_t frames) override;
+
+  // Read-only views for tests and the analysis.
+  const dynamics::SimpleComp& Compressor() const { return compressor; }
+  const std::vector<double>& PreLeft() const { return preLeft; }
+  const std::vector<double>& PreRight() const { return preRight; }
+  const std::vector<double>& PostLeft() const { return postLeft; }
+  const std::vector<double>& PostRight() const { return postRight; }
+  int32_t LastBlockSize() const { return lastBlockSize; }
+  bool BlockSizeChanged() const { return blockSizeChanged; }
+
+  // The block buffers hold this many samples without reallocating (at least the host's
+  // block size): the process call never allocates for a block no longer than that.
+  static constexpr int32_t kMinBufferCapacity = 8192;
+
+private:
+  // The per-block hand-over of the block copies to the analysis views.
+  void FeedViews(int32_t frames, const double* inLeft, const double* inRight,
+                 const double* outLeft, const double* outRight);
+  void ReserveBlockBuffers(int32_t frames);
+
+  dynamics::SimpleComp compressor;
+  // Copies of the current block's input (before compression) and output.
+  std::vector<double> preLeft, preRight, postLeft, postRight;
+  int32_t lastBlockSize = 1024;
+  bool blockSizeChanged = false;
+};

@@ -1,0 +1,14 @@
+// Built with -mavx512f -mavx512dq (plugin/CMakeLists.txt) and called only where the processor
+// has both.
+#include "plugin/dynamics/GainKernelBody.h"
+
+namespace dynamics
+{
+
+void ComputeGainsAvx512(const double* left, const double* right, double* gains,
+                        int32_t frames, GainKernelState& state)
+{
+  ComputeGainsBody<vecmath::Vec8>(left, right, gains, frames, state);
+}
+
+}  // namespace dynamics

@@ -1,0 +1,143 @@
+#pragma once
+
+// The compressor's block kernel, included by the GainKernel*.cpp files, each compiling it for
+// its instruction set. Everything here has internal linkage.
+
+#include <cstdint>
+#include <emmintrin.h>
+
+#include "plugin/dynamics/GainKernel.h"
+#include "plugin/dynamics/VectorMath.h"
+
+namespace dynamics
+{
+namespace
+{
+
+using vecmath::Lanes;
+using vecmath::Select;
+using vecmath::Splat;
+
+constexpr double kGuard = 1e-25;                     // keeps log() finite on silence
+constexpr double kDbPerNeper = 8.685889638065037;    // 20 / ln(10)
+constexpr double kNeperPerDb = 0.11512925464970228;  // ln(10) / 20
+constexpr double kNonFinite = -1.0;                  // an excess is never negative
+
+// Frames [0, count) of a group into whole vectors; the rest of the lanes are silence.
+template <class V>
+VORSINT_VECMATH_INLINE void LoadGroup(const double* p, int32_t count, V& v)
+{
+  if (count == Lanes<V>::kCount)
+  {
+    __builtin_memcpy(&v, p, sizeof v);
+    return;
+  }
+  v = Splat<V>(0.0);
+  for (int32_t j = 0; j < count; ++j)
+    v[j] = p[j];
+}
+
+template <class V>
+VORSINT_VECMATH_INLINE void StoreGroup(double* p, int32_t count, const V& v)
+{
+  if (count == Lanes<V>::kCount)
+  {
+    __builtin_memcpy(p, &v, sizeof v);
+    return;
+  }
+  for (int32_t j = 0; j < count; ++j)
+    p[j] = v[j];
+}
+
+// over = max(20 log10(max(|L|, |R|) + guard) - threshold, 0) + guard, or kNonFinite when
+// either sample is NaN or infinite.
+template <class V>
+VORSINT_VECMATH_INLINE void ExcessGroup(const double* left, const double* right, double* over,
+                                        int32_t count, const V& threshold)
+{
+  V l, r;
+  LoadGroup(left, count, l);
+  LoadGroup(right, count, r);
+  const V a = vecmath::FromBits<V>(vecmath::Bits(l) & 0x7FFFFFFFFFFFFFFFULL);
+  const V b = vecmath::FromBits<V>(vecmath::Bits(r) & 0x7FFFFFFFFFFFFFFFULL);
+  const V key = Select<V>(a > b, a, b);
+  V ln;
+  vecmath::Log<V>(key + kGuard, ln);
+  const V excess = ln * kDbPerNeper - threshold;
+  const V clean = Select<V>(excess > 0.0, excess, Splat<V>(0.0)) + kGuard;
+  StoreGroup(over, count, Select<V>((a <= __DBL_MAX__) & (b <= __DBL_MAX__), clean, Splat<V>(kNonFinite)));
+}
+
+// gain = exp((slope - 1) * (envelope - guard) * ln(10) / 20), in place.
+template <class V>
+VORSINT_VECMATH_INLINE void GainGroup(double* envelopeToGain, int32_t count, const V& slopeMinusOne)
+{
+  V env, gain;
+  LoadGroup(envelopeToGain, count, env);
+  vecmath::Exp<V>(slopeMinusOne * (env - kGuard) * kNeperPerDb, gain);
+  StoreGroup(envelopeToGain, count, gain);
+}
+
+// The envelope through one group, in place (excess in, envelope out): the one serial part,
+// kept to a compare, a subtract, a multiply and an add per frame. The coefficient is picked
+// by a bit mask, not by a branch that audio makes unpredictable. A non-finite frame leaves the
+// envelope as it is.
+VORSINT_VECMATH_INLINE void EnvelopeGroup(double* overToEnvelope, int32_t count, __m128d& env,
+                                          __m128d attack, __m128d release)
+{
+  for (int32_t j = 0; j < count; ++j)
+  {
+    const double over = overToEnvelope[j];
+    if (over != kNonFinite)
+    {
+      const __m128d o = _mm_set_sd(over);
+      const __m128d rising = _mm_cmplt_sd(env, o);
+      const __m128d coef = _mm_or_pd(_mm_and_pd(rising, attack), _mm_andnot_pd(rising, release));
+      env = _mm_add_sd(o, _mm_mul_sd(coef, _mm_sub_sd(env, o)));
+    }
+    overToEnvelope[j] = _mm_cvtsd_f64(env);
+  }
+}
+
+// Frames go in groups of one vector. Three stages run interleaved a group apart: the excess
+// of group g + 1, the envelope through group g and the gains of group g - 1. Only the middle
+// one is serial; the other two do not wait for it, so the processor overlaps them with it.
+// `gains` carries each group's excess, then its envelope, then its gains.
+template <class V>
+static inline void ComputeGainsBody(const double* left, const double* right, double* gains,
+                                    int32_t frames, GainKernelState& state)
+{
+  constexpr int32_t W = Lanes<V>::kCount;
+  const V threshold = Splat<V>(state.thresholdDb);
+  const V slopeMinusOne = Splat<V>(state.slope - 1.0);
+  const __m128d attack = _mm_set_sd(state.attackCoef);
+  const __m128d release = _mm_set_sd(state.releaseCoef);
+  __m128d env = _mm_set_sd(state.envelope);
+
+  const int32_t groups = frames > 0 ? frames / W : 0;
+  if (groups > 0)
+  {
+    ExcessGroup(left, right, gains, W, threshold);
+    for (int32_t g = 0; g < groups; ++g)
+    {
+      if (g + 1 < groups)
+        ExcessGroup(left + W * (g + 1), right + W * (g + 1), gains + W * (g + 1), W, threshold);
+      EnvelopeGroup(gains + W * g, W, env, attack, release);
+      if (g > 0)
+        GainGroup(gains + W * (g - 1), W, slopeMinusOne);
+    }
+    GainGroup(gains + W * (groups - 1), W, slopeMinusOne);
+  }
+  const int32_t done = groups * W;
+  if (frames > done)  // the last frames, in a vector padded with silence
+  {
+    const int32_t count = frames - done;
+    ExcessGroup(left + done, right + done, gains + done, count, threshold);
+    EnvelopeGroup(gains + done, count, env, attack, release);
+    GainGroup(gains + done, count, slopeMinusOne);
+  }
+  state.envelope = _mm_cvtsd_f64(env);
+}
+
+}  // namespace
+}  // namespace dynamics

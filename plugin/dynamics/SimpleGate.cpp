@@ -1,0 +1,37 @@
+#include "plugin/dynamics/SimpleGate.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace dynamics
+{
+
+SimpleGate::SimpleGate() : AttRelEnvelope(1.0, 100.0, 44100.0) {}
+
+void SimpleGate::SetThreshold(double dB)
+{
+  thresholdDb = dB;
+  thresholdLinear = std::exp(dB * 0.11512925464970228);
+}
+
+double SimpleGate::GetThreshold() const { return thresholdDb; }
+void SimpleGate::ResetState() { envelope = kGuard; }
+
+double SimpleGate::StepKey(double key)
+{
+  if (!std::isfinite(key))
+    return envelope;
+  const double target = key >= thresholdLinear ? 1.0 : 0.0;
+  const double coef = target > envelope ? attack.GetCoefficient() : release.GetCoefficient();
+  envelope = target + coef * (envelope - target);
+  return envelope;
+}
+
+double SimpleGate::ProcessFrame(double left, double right)
+{
+  if (!std::isfinite(left) || !std::isfinite(right))
+    return envelope;
+  return StepKey(std::max(std::fabs(left), std::fabs(right)));
+}
+
+}  // namespace dynamics

@@ -1,0 +1,49 @@
+#include <cstdio>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "plugin/dynamics/GainKernel.h"
+#include "tests/dynamics/TestSignal.h"
+
+namespace
+{
+
+using namespace dynamics;
+
+TEST(GainKernel, EveryInstructionSetGivesIdenticalBits)
+{
+  StereoSignal sig = MakeTestSignal(30001, 8);
+  sig.left[100] = __builtin_nan("");
+  sig.right[2000] = -__builtin_inf();
+  const int n = static_cast<int>(sig.left.size());
+  struct Variant
+  {
+    const char* name;
+    GainKernel kernel;
+    bool available;
+  };
+  const Variant variants[] = {{"AVX2", ComputeGainsAvx2, CpuHasAvx2()},
+                              {"AVX-512", ComputeGainsAvx512, CpuHasAvx512()}};
+  for (double slope : {0.5, 0.1, 1.0})
+  {
+    GainKernelState base{-24.0, slope, 0.98, 0.9995, 1e-25};
+    std::vector<double> expected(n);
+    ComputeGainsSse2(sig.left.data(), sig.right.data(), expected.data(), n, base);
+    for (const Variant& v : variants)
+    {
+      if (!v.available)
+      {
+        std::printf("skipped %s: not on this processor\n", v.name);
+        continue;
+      }
+      GainKernelState state{-24.0, slope, 0.98, 0.9995, 1e-25};
+      std::vector<double> gains(n);
+      v.kernel(sig.left.data(), sig.right.data(), gains.data(), n, state);
+      EXPECT_EQ(gains, expected) << v.name;
+      EXPECT_EQ(state.envelope, base.envelope) << v.name;
+    }
+  }
+}
+
+}  // namespace

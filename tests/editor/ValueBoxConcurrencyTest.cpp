@@ -1,0 +1,77 @@
+// The parameter-change hook replaces a value box's text on a host thread while the editor's
+// thread draws it without the plug-in's lock. Run under ThreadSanitizer.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <set>
+#include <string>
+#include <thread>
+
+#include "platform/graphics/IGraphics.h"
+#include "plugin/editor/EditableTextBox.h"
+#include "tests/editor/EditorTestPlugin.h"
+
+namespace
+{
+
+TEST(ValueBoxConcurrency, ReadersSeeOnlyWholeTextsWhileTwoThreadsWrite)
+{
+  EditableTextBox box(nullptr, nullptr, IRECT(5, 135, 65, 150));
+  box.suffix = " dB";
+  box.SetDisplayValue(-6.0);
+  const std::set<std::string> whole = {"-6.00 dB", "-12345.67 dB", "0.00 dB", "3.14 dB"};
+
+  std::atomic<bool> stop{false};
+  std::thread host([&] {
+    for (int i = 0; i < 20000; ++i)
+      box.SetDisplayValue(i % 2 ? -12345.678 : 0.0);
+  });
+  std::thread ui([&] {
+    for (int i = 0; i < 20000; ++i)
+      box.SetDisplayValue(i % 2 ? 3.14159 : -6.0);
+  });
+  std::thread reader([&] {
+    while (!stop.load()) {
+      const std::string shown = box.Text();
+      ASSERT_TRUE(whole.count(shown)) << "torn text: " << shown;
+      box.NeedsRedraw();
+      box.CommitValue(false);
+    }
+  });
+  host.join();
+  ui.join();
+  stop = true;
+  reader.join();
+  EXPECT_TRUE(whole.count(box.Text()));
+}
+
+TEST(ValueBoxConcurrency, HostParameterChangesWhileTheEditorRedraws)
+{
+  EditorTestPlugin plugin;
+  IGraphics* graphics = plugin.MakeGraphics();
+  EditableTextBox* box = plugin.AddValueBox(graphics, EditorTestPlugin::kDryWet, IRECT(65, 365, 125, 380), " %", 1);
+  plugin.Attach(graphics);
+
+  std::atomic<bool> stop{false};
+  std::thread host([&] {
+    // As the host's parameter thread would: under the instance lock, then the hook.
+    for (int i = 0; i < 3000; ++i)
+      plugin.SetParameterFromGUI(EditorTestPlugin::kDryWet, (i % 101) / 100.0);
+    stop = true;
+  });
+  // The editor's thread redraws and now and then commits a typed value.
+  int passes = 0;
+  for (int i = 0; !stop.load(); ++i) {
+    IRECT redrawn;
+    passes += graphics->Tick(&redrawn) ? 1 : 0;
+    if (i % 16 == 0)
+      box->TakeEnteredText("42");
+  }
+  host.join();
+  EXPECT_GT(passes, 0);
+  box->TakeEnteredText("99");
+  EXPECT_EQ(box->Text(), "99.0 %");
+  EXPECT_EQ(plugin.links[EditorTestPlugin::kDryWet].value.load(), 99.0);
+}
+
+} // namespace

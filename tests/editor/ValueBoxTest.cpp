@@ -1,0 +1,251 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "platform/graphics/IGraphics.h"
+#include "plugin/editor/EditableTextBox.h"
+#include "plugin/editor/TextBox.h"
+#include "tests/editor/EditorTestPlugin.h"
+
+namespace
+{
+
+// The knob section's Threshold, Gain and DryWet columns, wired as in the editor.
+class ValueBoxTest : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    graphics = plugin.MakeGraphics();
+    for (int i = 0; i < EditorTestPlugin::kParamCount; ++i) {
+      probes[i] = new KnobProbe(&plugin, IRECT(0, 0, 1, 1), i);
+      plugin.knobs[i] = probes[i];
+      graphics->AddControl(probes[i]);
+    }
+    threshold = plugin.AddValueBox(graphics, EditorTestPlugin::kThreshold, IRECT(5, 135, 65, 150), " dB", 2);
+    gain = plugin.AddValueBox(graphics, EditorTestPlugin::kGain, IRECT(5, 365, 65, 380), " dB", 2);
+    dryWet = plugin.AddValueBox(graphics, EditorTestPlugin::kDryWet, IRECT(65, 365, 125, 380), " %", 1);
+    plugin.Attach(graphics);
+    plugin.reported = 0;
+    for (KnobProbe* probe : probes)
+      probe->shownCount = 0;   // attaching showed every knob its value
+  }
+
+  double Value(int index) { return plugin.GetParam(index)->value; }
+
+  // Light pixels (the value text) inside the box's rectangle after drawing it on black.
+  int TextPixels(EditableTextBox* box)
+  {
+    const IRECT r = box->GetRECT();
+    cairo_t* cr = plugin.GetDrawingContext()->get_cairo();
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_rectangle(cr, r.L, r.T, r.W(), r.H());
+    cairo_fill(cr);
+    box->Draw(graphics);
+    cairo_surface_flush(plugin.GetDrawingContext()->get_surface());
+    int count = 0;
+    for (int y = r.T; y < r.B; ++y)
+      for (int x = r.L; x < r.R; ++x)
+        if (((graphics->PixelAt(x, y) >> 8) & 0xFF) > 0x60)
+          ++count;
+    return count;
+  }
+
+  EditorTestPlugin plugin;
+  IGraphics* graphics = nullptr;
+  KnobProbe* probes[EditorTestPlugin::kParamCount] = {};
+  EditableTextBox* threshold = nullptr;
+  EditableTextBox* gain = nullptr;
+  EditableTextBox* dryWet = nullptr;
+};
+
+TEST_F(ValueBoxTest, ShowsValueWithDecimalsAndSuffix)
+{
+  EXPECT_EQ(threshold->Text(), "-6.00 dB");
+  EXPECT_EQ(gain->Text(), "0.00 dB");
+  EXPECT_EQ(dryWet->Text(), "100.0 %");
+
+  dryWet->SetDisplayValue(-0.04);
+  EXPECT_EQ(dryWet->Text(), "0.0 %");
+
+  // An oversized suffix is cut to the box's text capacity instead of overrunning it.
+  threshold->suffix = std::string(500, 'x');
+  threshold->SetDisplayValue(-6.0);
+  EXPECT_EQ(threshold->Text().size(), EditableTextBox::kTextCapacity - 1);
+  EXPECT_EQ(threshold->Text().substr(0, 6), "-6.00x");
+}
+
+struct TypedCase
+{
+  int param;            // EditorTestPlugin index: DryWet or Threshold
+  const char* typed;
+  bool accepted;
+  double value;         // the parameter afterwards
+  const char* shown;    // the box text afterwards
+};
+
+class TypedTextTest : public ValueBoxTest, public ::testing::WithParamInterface<TypedCase>
+{
+};
+
+TEST_P(TypedTextTest, FiltersParsesAndClamps)
+{
+  const TypedCase& c = GetParam();
+  EditableTextBox* box = c.param == EditorTestPlugin::kDryWet ? dryWet : threshold;
+  const double before = Value(c.param);
+  const std::string textBefore = box->Text();
+
+  box->TakeEnteredText(c.typed);
+
+  EXPECT_FALSE(box->IsEditing());
+  if (c.accepted) {
+    EXPECT_NEAR(Value(c.param), c.value, 1e-9);
+    EXPECT_EQ(box->Text(), c.shown);
+    EXPECT_EQ(plugin.reported, 1);
+    EXPECT_NEAR(plugin.links[c.param].value, c.value, 1e-9);
+    EXPECT_EQ(probes[c.param]->shownCount, 1);
+    EXPECT_NEAR(probes[c.param]->shown, plugin.links[c.param].normalised, 1e-12);
+  } else {
+    EXPECT_EQ(Value(c.param), before);
+    EXPECT_EQ(box->Text(), textBefore);
+    EXPECT_EQ(plugin.reported, 0);
+    EXPECT_EQ(probes[c.param]->shownCount, 0);
+  }
+}
+
+constexpr int kDW = EditorTestPlugin::kDryWet;
+constexpr int kTh = EditorTestPlugin::kThreshold;
+
+INSTANTIATE_TEST_SUITE_P(
+  Cases, TypedTextTest,
+  ::testing::Values(
+    TypedCase{kDW, "12abc", true, 12.0, "12.0 %"},
+    TypedCase{kDW, "+5", true, 5.0, "5.0 %"},
+    TypedCase{kDW, ".5", true, 0.5, "0.5 %"},
+    TypedCase{kDW, "7.", true, 7.0, "7.0 %"},
+    TypedCase{kDW, "500", true, 100.0, "100.0 %"},
+    TypedCase{kDW, "-1e5", true, 0.0, "0.0 %"},   // the exponent is not part of the number
+    // Too many digits for a double: still the top of the range, not 0.
+    TypedCase{kDW, "1000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+                   "0000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+                   "0000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+                   "0000000000000000000000000000000000000000000000000000000000000000000000000000000000",
+              true, 100.0, "100.0 %"},
+    TypedCase{kDW, "abc", false, 0, ""}, TypedCase{kDW, " 12", false, 0, ""},
+    TypedCase{kDW, "--5", false, 0, ""}, TypedCase{kDW, "5-3", false, 0, ""},
+    TypedCase{kDW, "+5+", false, 0, ""}, TypedCase{kDW, "-+5", false, 0, ""},
+    TypedCase{kDW, "1.2.3", false, 0, ""}, TypedCase{kDW, "", false, 0, ""},
+    TypedCase{kDW, "\xC3\xA9", false, 0, ""},
+    TypedCase{kTh, "-50", true, -36.0, "-36.00 dB"},
+    TypedCase{kTh, "-12.3456", true, -12.3456, "-12.34 dB"},
+    TypedCase{kTh, ".", true, 0.0, "0.00 dB"},
+    TypedCase{kTh, "-", true, 0.0, "0.00 dB"},
+    TypedCase{kTh, "+.", true, 0.0, "0.00 dB"}));
+
+TEST_F(ValueBoxTest, NullTypedTextIsIgnored)
+{
+  dryWet->TakeEnteredText(nullptr);
+  EXPECT_EQ(Value(kDW), 100.0);
+  EXPECT_EQ(plugin.reported, 0);
+}
+
+TEST_F(ValueBoxTest, ClickTypeAndEnterSetsTheParameter)
+{
+  const IMouseMod left(true);
+  graphics->OnMouseDown(90, 370, left);
+  graphics->OnMouseUp(90, 370, left);
+  ASSERT_TRUE(graphics->TextEntryActive());
+  EXPECT_TRUE(dryWet->IsEditing());
+  EXPECT_STREQ(graphics->TextEntryText(), "");   // the field starts empty
+
+  graphics->OnKey(IGraphics::Key::Text, "42");
+  graphics->OnKey(IGraphics::Key::Enter, nullptr);
+
+  EXPECT_FALSE(graphics->TextEntryActive());
+  EXPECT_FALSE(dryWet->IsEditing());
+  EXPECT_NEAR(Value(kDW), 42.0, 1e-9);
+  EXPECT_EQ(dryWet->Text(), "42.0 %");
+  EXPECT_EQ(plugin.reported, 1);
+}
+
+TEST_F(ValueBoxTest, TextIsHiddenWhileEditingAndBackAfterCancel)
+{
+  ASSERT_GT(TextPixels(gain), 0);
+
+  gain->HandleMouseDown(20, 370, IMouseMod(true));
+  ASSERT_TRUE(gain->IsEditing());
+  EXPECT_EQ(TextPixels(gain), 0);
+
+  graphics->OnKey(IGraphics::Key::Escape, nullptr);   // ends the field with an empty text
+  EXPECT_FALSE(gain->IsEditing());
+  EXPECT_EQ(gain->Text(), "0.00 dB");
+  EXPECT_GT(TextPixels(gain), 0);
+  EXPECT_EQ(plugin.reported, 0);
+}
+
+TEST_F(ValueBoxTest, ABoxDoesNotHideItsTextWhenAnotherBoxHoldsTheField)
+{
+  dryWet->HandleMouseDown(90, 370, IMouseMod(true));
+  ASSERT_TRUE(dryWet->IsEditing());
+
+  gain->HandleMouseDown(20, 370, IMouseMod(true));
+  EXPECT_FALSE(gain->IsEditing());
+
+  graphics->OnKey(IGraphics::Key::Text, "1");
+  graphics->OnKey(IGraphics::Key::Enter, nullptr);
+  EXPECT_NEAR(Value(kDW), 1.0, 1e-9);
+  EXPECT_EQ(Value(EditorTestPlugin::kGain), 0.0);
+}
+
+TEST_F(ValueBoxTest, RedrawFlagFollowsCommitAndDisplay)
+{
+  EXPECT_TRUE(gain->NeedsRedraw());
+  gain->CommitValue(false);
+  EXPECT_FALSE(gain->NeedsRedraw());
+  gain->CommitValue(true);   // only the flag: nothing reaches the plug-in
+  EXPECT_TRUE(gain->NeedsRedraw());
+  EXPECT_EQ(plugin.reported, 0);
+
+  gain->CommitValue(false);
+  plugin.SetParameterFromGUI(EditorTestPlugin::kGain, 0.75);   // as a host or knob edit
+  EXPECT_TRUE(gain->NeedsRedraw());
+  EXPECT_EQ(gain->Text(), "12.00 dB");
+}
+
+TEST_F(ValueBoxTest, BoxWithoutLinkIgnoresTypedValues)
+{
+  auto* loose = new EditableTextBox(&plugin, plugin.GetDrawingContext(), IRECT(200, 0, 260, 15));
+  graphics->AddControl(loose);
+  EXPECT_EQ(loose->Text(), "No Text");
+  loose->TakeEnteredText("5");
+  EXPECT_EQ(loose->Text(), "No Text");
+  EXPECT_EQ(plugin.reported, 0);
+}
+
+TEST_F(ValueBoxTest, CaptionDrawsItsTextAndAlwaysAsksForRedraw)
+{
+  auto* caption = new TextBox(&plugin, plugin.GetDrawingContext(), IRECT(0, 60, 70, 80));
+  graphics->AddControl(caption);
+  EXPECT_EQ(caption->text, "No text set...");
+  caption->text = "Threshold";
+  caption->backgroundColor = {0.0, 0.0, 1.0, 1.0};
+  caption->textColor = {1.0, 1.0, 1.0, 1.0};
+  caption->CommitValue(false);
+  EXPECT_TRUE(caption->NeedsRedraw());
+
+  ASSERT_TRUE(caption->Draw(graphics));
+  cairo_surface_flush(plugin.GetDrawingContext()->get_surface());
+  // The background fills the whole rectangle and nothing outside it; the text is light.
+  EXPECT_EQ(graphics->PixelAt(0, 60), 0xFF0000FFu);
+  EXPECT_EQ(graphics->PixelAt(69, 79), 0xFF0000FFu);
+  EXPECT_NE(graphics->PixelAt(70, 70), 0xFF0000FFu);
+  int light = 0;   // red only comes from the text over the blue fill
+  for (int y = 60; y < 80; ++y)
+    for (int x = 0; x < 70; ++x)
+      light += ((graphics->PixelAt(x, y) >> 16) & 0xFF) > 0x80;
+  EXPECT_GT(light, 20);
+}
+
+} // namespace

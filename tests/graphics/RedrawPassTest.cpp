@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include "TestControls.h"
+#include "TestDelegate.h"
+
+namespace {
+
+// Asks for a redraw at every tick, like the meter and some views.
+class AlwaysDirty : public RecordingControl
+{
+public:
+  using RecordingControl::RecordingControl;
+  bool NeedsRedraw() override { return true; }
+};
+
+uint32_t Opaque(int r, int g, int b) { return 0xFF000000u | (r << 16) | (g << 8) | b; }
+
+class RedrawPass : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    g.PrepareDrawing();
+    a = Add(IRECT(0, 0, 40, 40), "A");
+    b = Add(IRECT(30, 10, 70, 50), "B");
+    c = Add(IRECT(80, 0, 100, 20), "C");
+    hidden = Add(IRECT(20, 20, 35, 35), "H");
+    hidden->SetHidden(true);
+    ASSERT_TRUE(g.Tick(nullptr));   // the first pass draws everything
+    journal.clear();
+  }
+
+  RecordingControl* Add(const IRECT& r, const char* name)
+  {
+    auto* control = new RecordingControl(&plug, r, name, &journal);
+    g.AddControl(control);
+    return control;
+  }
+
+  TestDelegate plug;
+  IGraphics g{&plug, 100, 60, 0};
+  std::vector<std::string> journal;
+  RecordingControl *a = nullptr, *b = nullptr, *c = nullptr, *hidden = nullptr;
+};
+
+} // namespace
+
+TEST_F(RedrawPass, IdleTickDrawsNothingAndReportsNothing)
+{
+  IRECT redrawn(1, 2, 3, 4);
+  EXPECT_FALSE(g.Tick(&redrawn));
+  EXPECT_TRUE(journal.empty());
+  EXPECT_EQ(redrawn, IRECT(1, 2, 3, 4));
+}
+
+TEST_F(RedrawPass, RedrawsOnlyOverlappingVisibleControlsInListOrder)
+{
+  struct Case { std::vector<RecordingControl*> dirty; std::vector<std::string> drawn; IRECT area; };
+  const Case cases[] = {
+    {{c}, {"C draw"}, IRECT(80, 0, 100, 20)},
+    // A overlaps B and the hidden H: B is drawn after A, H not at all.
+    {{a}, {"A draw", "B draw"}, IRECT(0, 0, 40, 40)},
+    {{b, c}, {"A draw", "B draw", "C draw"}, IRECT(30, 0, 100, 50)},
+  };
+  for (const Case& k : cases) {
+    journal.clear();
+    for (RecordingControl* d : k.dirty) d->CommitValue(true);
+    IRECT redrawn;
+    ASSERT_TRUE(g.Tick(&redrawn));
+    EXPECT_EQ(journal, k.drawn);
+    EXPECT_EQ(redrawn, k.area);
+    // Marked clean: the next tick is idle.
+    journal.clear();
+    EXPECT_FALSE(g.Tick(nullptr));
+  }
+}
+
+TEST_F(RedrawPass, APassTouchesNoPixelOutsideTheControlsArea)
+{
+  b->red = 0.0;   // B changes colour but only A asks for a redraw
+  a->CommitValue(true);
+  ASSERT_TRUE(g.Tick(nullptr));
+  EXPECT_EQ(g.PixelAt(35, 20), Opaque(0, 255, 255));   // B inside A's area: new colour
+  EXPECT_EQ(g.PixelAt(50, 20), Opaque(255, 255, 255)); // B outside it: as it was
+}
+
+TEST_F(RedrawPass, HidingRepaintsTheAreaOnceAndAHiddenControlAsksNoMore)
+{
+  auto* meter = new AlwaysDirty(&plug, IRECT(0, 45, 20, 60), "M", &journal);
+  g.AddControl(meter);
+  journal.clear();
+  EXPECT_TRUE(g.Tick(nullptr));
+  EXPECT_EQ(journal, std::vector<std::string>{"M draw"});
+
+  b->SetHidden(true);
+  meter->SetHidden(true);
+  journal.clear();
+  ASSERT_TRUE(g.Tick(nullptr));
+  // B's area: A overlaps it and is redrawn; B is gone, its own pixels are background.
+  EXPECT_EQ(journal, std::vector<std::string>{"A draw"});
+  EXPECT_EQ(g.PixelAt(50, 20), Opaque(0, 0, 0));
+  EXPECT_EQ(g.PixelAt(5, 50), Opaque(0, 0, 0));
+
+  journal.clear();
+  EXPECT_FALSE(g.Tick(nullptr));
+
+  meter->SetHidden(false);
+  EXPECT_TRUE(g.Tick(nullptr));
+  EXPECT_EQ(journal, std::vector<std::string>{"M draw"});
+}
+
+TEST(RedrawPassSetup, NoBitmapNoDrawingAndFrameRateDefaults)
+{
+  TestDelegate plug;
+  std::vector<std::string> journal;
+  IGraphics g(&plug, 50, 50, 0);
+  EXPECT_EQ(g.frameRate, 120);
+  EXPECT_EQ(IGraphics(&plug, 50, 50, -3).frameRate, 120);
+  EXPECT_EQ(IGraphics(&plug, 50, 50, 30).frameRate, 30);
+  g.AddControl(new RecordingControl(&plug, IRECT(0, 0, 10, 10), "A", &journal));
+  EXPECT_EQ(g.Bits(), nullptr);
+  EXPECT_FALSE(g.Tick(nullptr));
+  EXPECT_TRUE(journal.empty());
+  g.PrepareDrawing();
+  ASSERT_NE(g.Bits(), nullptr);
+  EXPECT_GE(g.Stride(), 50 * 4);
+  EXPECT_TRUE(g.Tick(nullptr));
+  EXPECT_EQ(journal, std::vector<std::string>{"A draw"});
+}
+
+TEST(RedrawPassSetup, PushParameterReachesOnlyBoundControlsAndNormalises)
+{
+  TestDelegate plug;
+  IGraphics g(&plug, 50, 50, 0);
+  auto* bound = new RecordingControl(&plug, IRECT(0, 0, 10, 10), "K", nullptr, 2);
+  auto* other = new RecordingControl(&plug, IRECT(0, 0, 10, 10), "O", nullptr, 3);
+  g.AddControl(bound);
+  g.AddControl(other);
+  g.PushParameterToControls(2, 0.25, true);
+  EXPECT_DOUBLE_EQ(bound->Value(), 0.25);
+  EXPECT_DOUBLE_EQ(other->Value(), 0.0);
+  g.PushParameterToControls(2, 5.0, false);   // the delegate maps -10..10 to 0..1
+  EXPECT_DOUBLE_EQ(bound->Value(), 0.75);
+  g.PushParameterToControls(2, 3.0, true);    // out of range: clamped
+  EXPECT_DOUBLE_EQ(bound->Value(), 1.0);
+  EXPECT_TRUE(plug.log.empty());              // showing a value tells the plug-in nothing
+}

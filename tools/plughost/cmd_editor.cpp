@@ -1,0 +1,490 @@
+// plughost editor PLUGIN.so [--seconds S] [--shot FILE.png] [--click X,Y ...]
+//                           [--drag X,Y,DX,DY ...] [--type TEXT]
+// Opens the plug-in's editor inside a top-level X11 window the way a Linux host does, feeds
+// it audio from a second thread, idles it at about 30 Hz, plays the scripted input as real
+// X events through XTest, and can save a screenshot of the window.
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <cairo.h>
+
+#include "tools/plughost/CommandArgs.h"
+#include "tools/plughost/CommandTable.h"
+#include "tools/plughost/PluginLoader.h"
+#include "tools/plughost/ProcessRunner.h"
+
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+namespace
+{
+const char kUsage[] =
+  "plughost editor PLUGIN.so [--seconds S] [--shot FILE.png] [--click X,Y ...] "
+  "[--drag X,Y,DX,DY ...] [--type TEXT]";
+
+constexpr double kSampleRate = 48000.0;
+constexpr double kPi = 3.14159265358979323846;
+constexpr int32_t kBlock = 512;
+constexpr auto kIdlePeriod = std::chrono::milliseconds(33);   // hosts idle editors at ~30 Hz
+
+// One scripted input, in the order given on the command line.
+struct Action
+{
+  enum class Kind { Click, Drag, Type } kind;
+  long x = 0, y = 0, dx = 0, dy = 0;
+  std::string text;
+};
+
+bool ParseNumbers(const std::string& option, const std::string& text, size_t count,
+                  long* out, std::string* error)
+{
+  size_t start = 0;
+  for (size_t i = 0; i < count; ++i)
+  {
+    const size_t comma = text.find(',', start);
+    const bool last = i + 1 == count;
+    if ((comma == std::string::npos) != last)
+    {
+      *error = "option '" + option + "' expects " + std::to_string(count) +
+               " comma-separated numbers, got '" + text + "'";
+      return false;
+    }
+    const std::string part = text.substr(start, last ? std::string::npos : comma - start);
+    if (!CommandArgs::ToInt(option, part, -32768, 32767, &out[i], error))
+      return false;
+    start = comma + 1;
+  }
+  return true;
+}
+
+bool ParseScript(int argc, char** argv, std::vector<Action>* script, std::string* error)
+{
+  for (int i = 1; i + 1 < argc; ++i)
+  {
+    const std::string option = argv[i];
+    Action action;
+    if (option == "--click")
+    {
+      long v[2];
+      if (!ParseNumbers(option, argv[i + 1], 2, v, error))
+        return false;
+      action.kind = Action::Kind::Click;
+      action.x = v[0];
+      action.y = v[1];
+    }
+    else if (option == "--drag")
+    {
+      long v[4];
+      if (!ParseNumbers(option, argv[i + 1], 4, v, error))
+        return false;
+      action.kind = Action::Kind::Drag;
+      action.x = v[0];
+      action.y = v[1];
+      action.dx = v[2];
+      action.dy = v[3];
+    }
+    else if (option == "--type")
+    {
+      action.kind = Action::Kind::Type;
+      action.text = argv[i + 1];
+    }
+    else
+      continue;
+    script->push_back(action);
+    ++i;
+  }
+  return true;
+}
+
+// The host's side of the window: a top-level of the editor's size, and the editor's idle.
+class EditorSession
+{
+public:
+  EditorSession(Display* display, PluginLoader& plugin) : mDisplay(display), mPlugin(plugin) {}
+
+  bool MakeWindow(int width, int height, const std::string& title)
+  {
+    const int screen = DefaultScreen(mDisplay);
+    mWindow = XCreateSimpleWindow(mDisplay, RootWindow(mDisplay, screen), 0, 0,
+                                  static_cast<unsigned>(width), static_cast<unsigned>(height), 0,
+                                  BlackPixel(mDisplay, screen), BlackPixel(mDisplay, screen));
+    if (!mWindow)
+      return false;
+    XStoreName(mDisplay, mWindow, title.c_str());
+    XSelectInput(mDisplay, mWindow, StructureNotifyMask);
+    XMapWindow(mDisplay, mWindow);
+    // Wait until it is on screen: the editor and XTest need a viewable window.
+    for (int i = 0; i < 200; ++i)
+    {
+      XEvent event;
+      if (XCheckTypedWindowEvent(mDisplay, mWindow, MapNotify, &event))
+        return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+  }
+
+  Window TopLevel() const { return mWindow; }
+
+  // One host idle: the editor's idle call, then the host's own events (dropped).
+  void Idle()
+  {
+    mPlugin.Dispatch(effEditIdle);
+    while (XPending(mDisplay) > 0)
+    {
+      XEvent event;
+      XNextEvent(mDisplay, &event);
+    }
+    std::this_thread::sleep_for(kIdlePeriod);
+  }
+
+  void IdleFor(int calls)
+  {
+    for (int i = 0; i < calls; ++i)
+      Idle();
+  }
+
+  void MovePointer(long x, long y)
+  {
+    int rootX = 0, rootY = 0;
+    Window child = 0;
+    XTranslateCoordinates(mDisplay, mWindow, DefaultRootWindow(mDisplay), static_cast<int>(x),
+                          static_cast<int>(y), &rootX, &rootY, &child);
+    XTestFakeMotionEvent(mDisplay, DefaultScreen(mDisplay), rootX, rootY, CurrentTime);
+    XFlush(mDisplay);
+  }
+
+  void Button(bool press)
+  {
+    XTestFakeButtonEvent(mDisplay, 1, press ? True : False, CurrentTime);
+    XFlush(mDisplay);
+  }
+
+  void Play(const Action& action)
+  {
+    switch (action.kind)
+    {
+    case Action::Kind::Click:
+      MovePointer(action.x, action.y);
+      IdleFor(1);
+      Button(true);
+      IdleFor(2);
+      Button(false);
+      break;
+    case Action::Kind::Drag:
+    {
+      MovePointer(action.x, action.y);
+      IdleFor(1);
+      Button(true);
+      IdleFor(1);
+      const int steps = 10;
+      for (int i = 1; i <= steps; ++i)
+      {
+        MovePointer(action.x + action.dx * i / steps, action.y + action.dy * i / steps);
+        IdleFor(1);
+      }
+      Button(false);
+      break;
+    }
+    case Action::Kind::Type:
+      for (uint32_t c : DecodeUtf8(action.text))
+        TypeKeysym(KeysymFor(c), c);
+      TypeKeysym(XK_Return, '\n');
+      break;
+    }
+    // A pause longer than the double-click interval, so the next action stands alone.
+    IdleFor(15);
+  }
+
+private:
+  // Latin-1 keysyms equal their code points; others are 0x01000000 + the code point.
+  static KeySym KeysymFor(uint32_t c)
+  {
+    if ((c >= 0x20 && c < 0x7f) || (c >= 0xa0 && c <= 0xff))
+      return static_cast<KeySym>(c);
+    if (c >= 0x100 && c <= 0x10ffff)
+      return static_cast<KeySym>(0x01000000 + c);
+    return NoSymbol;
+  }
+
+  // Code points of a UTF-8 text; a malformed byte becomes U+FFFD (which has no key).
+  static std::vector<uint32_t> DecodeUtf8(const std::string& text)
+  {
+    std::vector<uint32_t> out;
+    for (size_t i = 0; i < text.size();)
+    {
+      const unsigned char b = static_cast<unsigned char>(text[i]);
+      const int extra = b < 0x80 ? 0 : (b >> 5) == 6 ? 1 : (b >> 4) == 14 ? 2 : (b >> 3) == 30 ? 3 : -1;
+      uint32_t c = extra == 0 ? b : extra == 1 ? (b & 0x1f) : extra == 2 ? (b & 0x0f) : (b & 0x07);
+      bool ok = extra >= 0 && i + static_cast<size_t>(extra) < text.size();
+      for (int k = 1; ok && k <= extra; ++k)
+      {
+        const unsigned char t = static_cast<unsigned char>(text[i + static_cast<size_t>(k)]);
+        ok = (t & 0xc0) == 0x80;
+        c = (c << 6) | (t & 0x3f);
+      }
+      if (!ok)
+      {
+        out.push_back(0xfffd);
+        ++i;
+        continue;
+      }
+      out.push_back(c);
+      i += static_cast<size_t>(extra) + 1;
+    }
+    return out;
+  }
+
+  void TypeKeysym(KeySym keysym, uint32_t character)
+  {
+    const KeyCode code = keysym == NoSymbol ? 0 : XKeysymToKeycode(mDisplay, keysym);
+    if (!code)
+    {
+      std::fprintf(stderr, "plughost editor: no key for U+%04X, skipped\n",
+                   static_cast<unsigned>(character));
+      return;
+    }
+    const bool shifted = XkbKeycodeToKeysym(mDisplay, code, 0, 0) != keysym &&
+                         XkbKeycodeToKeysym(mDisplay, code, 0, 1) == keysym;
+    const KeyCode shift = XKeysymToKeycode(mDisplay, XK_Shift_L);
+    if (shifted && shift)
+      XTestFakeKeyEvent(mDisplay, shift, True, CurrentTime);
+    XTestFakeKeyEvent(mDisplay, code, True, CurrentTime);
+    XTestFakeKeyEvent(mDisplay, code, False, CurrentTime);
+    if (shifted && shift)
+      XTestFakeKeyEvent(mDisplay, shift, False, CurrentTime);
+    XFlush(mDisplay);
+    IdleFor(1);
+  }
+
+  Display* mDisplay;
+  PluginLoader& mPlugin;
+  Window mWindow = 0;
+};
+
+// The window's pixels (the editor included) as an opaque PNG.
+bool WriteScreenshot(Display* display, Window window, int width, int height,
+                     const std::string& path, std::string* error)
+{
+  XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(width),
+                            static_cast<unsigned>(height), AllPlanes, ZPixmap);
+  if (!image)
+  {
+    *error = "could not read the window's pixels";
+    return false;
+  }
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+  bool ok = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
+  if (ok)
+  {
+    cairo_surface_flush(surface);
+    unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    // Scale each channel by its mask so any TrueColor layout comes out as 8-bit RGB.
+    auto channel = [](unsigned long pixel, unsigned long mask) -> uint32_t {
+      if (!mask)
+        return 0;
+      int shift = 0;
+      while (!((mask >> shift) & 1))
+        ++shift;
+      const unsigned long max = mask >> shift;
+      return static_cast<uint32_t>(((pixel & mask) >> shift) * 255 / max);
+    };
+    for (int y = 0; y < height; ++y)
+    {
+      uint32_t* row = reinterpret_cast<uint32_t*>(data + y * stride);
+      for (int x = 0; x < width; ++x)
+      {
+        const unsigned long p = XGetPixel(image, x, y);
+        row[x] = 0xff000000u | channel(p, image->red_mask) << 16 |
+                 channel(p, image->green_mask) << 8 | channel(p, image->blue_mask);
+      }
+    }
+    cairo_surface_mark_dirty(surface);
+    ok = cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
+    if (!ok)
+      *error = "could not write '" + path + "'";
+  }
+  else
+    *error = "could not make an image surface";
+  cairo_surface_destroy(surface);
+  XDestroyImage(image);
+  return ok;
+}
+
+const char* CallName(int32_t opcode)
+{
+  switch (opcode)
+  {
+  case audioMasterAutomate: return "automate";
+  case audioMasterBeginEdit: return "begin edit";
+  case audioMasterEndEdit: return "end edit";
+  default: return nullptr;
+  }
+}
+
+int RunEditor(int argc, char** argv)
+{
+  CommandArgs args;
+  std::string error;
+  double seconds = 2.0;
+  std::vector<Action> script;
+  if (!args.Parse(argc, argv, {"--seconds", "--shot", "--click", "--drag", "--type"}, {},
+                  &error) ||
+      args.Positional().size() != 1 ||
+      (args.Has("--seconds") &&
+       !CommandArgs::ToDouble("--seconds", args.Value("--seconds"), 0.0, 3600, &seconds,
+                              &error)) ||
+      !ParseScript(argc, argv, &script, &error))
+  {
+    std::fprintf(stderr, "plughost editor: %s\nusage: %s\n",
+                 error.empty() ? "one plug-in file expected" : error.c_str(), kUsage);
+    return 2;
+  }
+
+  Display* display = XOpenDisplay(nullptr);
+  if (!display)
+  {
+    const char* name = std::getenv("DISPLAY");
+    std::fprintf(stderr, "plughost editor: cannot open the X display '%s'\n",
+                 name ? name : "(DISPLAY is not set)");
+    return 1;
+  }
+  int eventBase = 0, errorBase = 0, major = 0, minor = 0;
+  if (!script.empty() && !XTestQueryExtension(display, &eventBase, &errorBase, &major, &minor))
+  {
+    std::fprintf(stderr, "plughost editor: the X server has no XTEST extension for --click, "
+                         "--drag and --type\n");
+    XCloseDisplay(display);
+    return 1;
+  }
+
+  int status = 1;
+  {
+    PluginLoader plugin;
+    if (!plugin.Load(args.Positional()[0], &error))
+    {
+      std::fprintf(stderr, "plughost editor: %s\n", error.c_str());
+      XCloseDisplay(display);
+      return 1;
+    }
+    plugin.Open(kSampleRate, kBlock);
+    plugin.Resume();
+
+    ERect* rect = nullptr;
+    if (!(plugin.Effect()->flags & effFlagsHasEditor) ||
+        !plugin.Dispatch(effEditGetRect, 0, 0, &rect) || !rect || rect->right <= rect->left ||
+        rect->bottom <= rect->top)
+    {
+      std::fprintf(stderr, "plughost editor: the plug-in has no editor\n");
+      plugin.Suspend();
+      plugin.Close();
+      XCloseDisplay(display);
+      return 1;
+    }
+    const int width = rect->right - rect->left;
+    const int height = rect->bottom - rect->top;
+
+    EditorSession session(display, plugin);
+    const std::string name = plugin.DispatchText(effGetEffectName);
+    if (!session.MakeWindow(width, height, "plughost: " + name))
+    {
+      std::fprintf(stderr, "plughost editor: the top-level window did not appear\n");
+    }
+    else if (!plugin.Dispatch(effEditOpen, 0, 0,
+                              reinterpret_cast<void*>(static_cast<uintptr_t>(session.TopLevel()))))
+    {
+      std::fprintf(stderr, "plughost editor: the plug-in opened no editor\n");
+    }
+    else
+    {
+      ERect* after = nullptr;
+      plugin.Dispatch(effEditGetRect, 0, 0, &after);
+      std::printf("editor %d x %d\n", after ? after->right - after->left : 0,
+                  after ? after->bottom - after->top : 0);
+
+      // The audio thread: a tone whose level swells and falls, with a little noise, at the
+      // pace of real time, so meters and views move while the editor is open.
+      std::atomic<bool> running{true};
+      std::thread audio([&] {
+        ProcessRunner runner(plugin, ProcessPath::Float);
+        runner.Prepare(kBlock);
+        std::mt19937 random(7);
+        std::uniform_real_distribution<float> noise(-0.02f, 0.02f);
+        double phase = 0.0;
+        long frame = 0;
+        auto next = std::chrono::steady_clock::now();
+        while (running.load())
+        {
+          auto& in = runner.FloatIn();
+          for (int32_t i = 0; i < kBlock; ++i, ++frame)
+          {
+            const double t = frame / kSampleRate;
+            const double level = 0.05 + 0.85 * (0.5 - 0.5 * std::cos(2 * kPi * t / 3.0));
+            const float s = static_cast<float>(level * std::sin(phase));
+            phase += 2 * kPi * 220.0 / kSampleRate;
+            for (size_t c = 0; c < in.size(); ++c)
+              in[c][static_cast<size_t>(i)] = s + noise(random);
+          }
+          runner.ProcessOneBlock(kBlock);
+          next += std::chrono::microseconds(static_cast<long>(kBlock * 1e6 / kSampleRate));
+          std::this_thread::sleep_until(next);
+        }
+      });
+
+      const auto start = std::chrono::steady_clock::now();
+      session.IdleFor(10);
+      for (const Action& action : script)
+        session.Play(action);
+      while (std::chrono::steady_clock::now() - start < std::chrono::duration<double>(seconds))
+        session.Idle();
+      session.IdleFor(2);
+
+      status = 0;
+      if (args.Has("--shot") && !WriteScreenshot(display, session.TopLevel(), width, height,
+                                                  args.Value("--shot"), &error))
+      {
+        std::fprintf(stderr, "plughost editor: %s\n", error.c_str());
+        status = 1;
+      }
+
+      plugin.Dispatch(effEditClose);
+      running.store(false);
+      audio.join();
+
+      for (const VstHost::Call& call : plugin.Host().Calls())
+      {
+        const char* what = CallName(call.opcode);
+        if (!what)
+          continue;
+        if (call.opcode == audioMasterAutomate)
+          std::printf("%s %d %.6f\n", what, call.index, static_cast<double>(call.opt));
+        else
+          std::printf("%s %d\n", what, call.index);
+      }
+    }
+    plugin.Suspend();
+    plugin.Close();
+  }
+  XCloseDisplay(display);
+  return status;
+}
+
+CommandRegistration registration(
+  "editor", kUsage,
+  "opens the editor in an X11 window with audio running, plays clicks, drags and typing, "
+  "saves a screenshot and prints the edits the host was told about",
+  RunEditor);
+}  // namespace
