@@ -1,7 +1,6 @@
 // Channel configurations, channel records, buffer binding and the process frames of
 // IPluginBase.
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -32,7 +31,6 @@ Range ClipRange(int32_t first, int32_t count, size_t records)
 bool ReadInt(const char*& p, int32_t* out)
 {
   char* end = nullptr;
-  errno = 0;
   const long v = std::strtol(p, &end, 10);
   if (end == p)
     return false;
@@ -45,6 +43,93 @@ template <typename Channel>
 double* ScratchOf(Channel& channel)
 {
   return channel.scratch.empty() ? nullptr : channel.scratch.data();
+}
+
+// The helpers below serve input and output records alike.
+
+template <typename Channel>
+void Connect(std::vector<Channel>& channels, int32_t first, int32_t count, bool connected)
+{
+  const Range r = ClipRange(first, count, channels.size());
+  for (size_t i = r.begin; i < r.end; ++i)
+  {
+    Channel& channel = channels[i];
+    channel.connected = connected;
+    if (!connected)
+      *channel.dataEntry = ScratchOf(channel);
+  }
+}
+
+template <typename Channel>
+bool IsConnected(const std::vector<Channel>& channels, int32_t index)
+{
+  return index >= 0 && static_cast<size_t>(index) < channels.size()
+         && channels[static_cast<size_t>(index)].connected;
+}
+
+// Host buffers go to the connected records only, in order. A missing host buffer leaves the
+// record on its silenced scratch buffer rather than on a null or stale pointer.
+template <typename Channel>
+void BindDouble(std::vector<Channel>& channels, int32_t first, int32_t count, double** hostBuffers)
+{
+  const Range r = ClipRange(first, count, channels.size());
+  size_t k = 0;
+  for (size_t i = r.begin; i < r.end; ++i)
+  {
+    Channel& channel = channels[i];
+    if (!channel.connected)
+      continue;
+    double* buffer = hostBuffers ? hostBuffers[k] : nullptr;
+    ++k;
+    channel.hostFloat = nullptr;
+    if (!buffer)
+    {
+      std::fill(channel.scratch.begin(), channel.scratch.end(), 0.0);
+      buffer = ScratchOf(channel);
+    }
+    *channel.dataEntry = buffer;
+  }
+}
+
+// Entries that point at a scratch buffer follow it to its new storage; a disconnected record
+// is not rebound before the next block.
+template <typename Channel>
+void ResizeScratch(std::vector<Channel>& channels, size_t frames)
+{
+  for (Channel& channel : channels)
+  {
+    double* old = ScratchOf(channel);
+    channel.scratch.assign(frames, 0.0);
+    if (!channel.connected || *channel.dataEntry == old)
+      *channel.dataEntry = ScratchOf(channel);
+  }
+}
+
+template <typename Channel>
+void ClearScratch(std::vector<Channel>& channels)
+{
+  for (Channel& channel : channels)
+    std::fill(channel.scratch.begin(), channel.scratch.end(), 0.0);
+}
+
+// The host buffer behind each connected record's entry, kept while a long double call runs in
+// pieces; null where the record works on its own scratch buffer.
+template <typename Channel>
+void KeepHostBuffers(std::vector<Channel>& channels, std::vector<double*>& bases)
+{
+  for (size_t i = 0; i < channels.size(); ++i)
+  {
+    double* entry = *channels[i].dataEntry;
+    bases[i] = (channels[i].connected && entry != ScratchOf(channels[i])) ? entry : nullptr;
+  }
+}
+
+template <typename Channel>
+void PointAtPiece(std::vector<Channel>& channels, const std::vector<double*>& bases, int32_t offset)
+{
+  for (size_t i = 0; i < channels.size(); ++i)
+    if (bases[i])
+      *channels[i].dataEntry = bases[i] + offset;
 }
 
 }  // namespace
@@ -110,35 +195,17 @@ bool IPluginBase::LegalIO(int32_t inputs, int32_t outputs)
 
 void IPluginBase::ConnectInputChannels(int32_t first, int32_t count, bool connected)
 {
-  const Range r = ClipRange(first, count, mInputs.size());
-  for (size_t i = r.begin; i < r.end; ++i)
-  {
-    InputChannel& channel = mInputs[i];
-    channel.connected = connected;
-    if (!connected)
-      *channel.dataEntry = ScratchOf(channel);
-  }
+  Connect(mInputs, first, count, connected);
 }
 
 void IPluginBase::ConnectOutputChannels(int32_t first, int32_t count, bool connected)
 {
-  const Range r = ClipRange(first, count, mOutputs.size());
-  for (size_t i = r.begin; i < r.end; ++i)
-  {
-    OutputChannel& channel = mOutputs[i];
-    channel.connected = connected;
-    if (!connected)
-      *channel.dataEntry = ScratchOf(channel);
-  }
+  Connect(mOutputs, first, count, connected);
 }
 
 void IPluginBase::LimitToStereo()
 {
-  for (size_t i = 2; i < mInputs.size(); ++i)
-  {
-    mInputs[i].connected = false;
-    *mInputs[i].dataEntry = ScratchOf(mInputs[i]);
-  }
+  Connect(mInputs, 2, InputCount() - 2, false);
   // Outputs past the pair are marked connected, not disconnected: the host still gets them.
   for (size_t i = 2; i < mOutputs.size(); ++i)
     mOutputs[i].connected = true;
@@ -146,12 +213,12 @@ void IPluginBase::LimitToStereo()
 
 bool IPluginBase::IsInputConnected(int32_t index) const
 {
-  return index >= 0 && index < InputCount() && mInputs[static_cast<size_t>(index)].connected;
+  return IsConnected(mInputs, index);
 }
 
 bool IPluginBase::IsOutputConnected(int32_t index) const
 {
-  return index >= 0 && index < OutputCount() && mOutputs[static_cast<size_t>(index)].connected;
+  return IsConnected(mOutputs, index);
 }
 
 void IPluginBase::SetInputLabel(int32_t index, const char* text)
@@ -192,31 +259,10 @@ void IPluginBase::SetOutputBusLabel(int32_t index, const char* text)
 }
 
 // ---- Buffer binding ----
-// Host buffers go to the connected records only, in order. A missing host buffer leaves the
-// record on its (silenced) scratch buffer rather than on a null or stale pointer.
 
 void IPluginBase::BindInputBuffers(int32_t first, int32_t count, double** hostInputs)
 {
-  const Range r = ClipRange(first, count, mInputs.size());
-  size_t k = 0;
-  for (size_t i = r.begin; i < r.end; ++i)
-  {
-    InputChannel& channel = mInputs[i];
-    if (!channel.connected)
-      continue;
-    double* buffer = hostInputs ? hostInputs[k] : nullptr;
-    ++k;
-    channel.hostFloat = nullptr;
-    if (buffer)
-    {
-      *channel.dataEntry = buffer;
-    }
-    else
-    {
-      std::fill(channel.scratch.begin(), channel.scratch.end(), 0.0);
-      *channel.dataEntry = ScratchOf(channel);
-    }
-  }
+  BindDouble(mInputs, first, count, hostInputs);
 }
 
 void IPluginBase::BindInputBuffers(int32_t first, int32_t count, float** hostInputs, int32_t frames)
@@ -247,18 +293,7 @@ void IPluginBase::BindInputBuffers(int32_t first, int32_t count, float** hostInp
 
 void IPluginBase::BindOutputBuffers(int32_t first, int32_t count, double** hostOutputs)
 {
-  const Range r = ClipRange(first, count, mOutputs.size());
-  size_t k = 0;
-  for (size_t i = r.begin; i < r.end; ++i)
-  {
-    OutputChannel& channel = mOutputs[i];
-    if (!channel.connected)
-      continue;
-    double* buffer = hostOutputs ? hostOutputs[k] : nullptr;
-    ++k;
-    channel.hostFloat = nullptr;
-    *channel.dataEntry = buffer ? buffer : ScratchOf(channel);
-  }
+  BindDouble(mOutputs, first, count, hostOutputs);
 }
 
 void IPluginBase::BindOutputBuffers(int32_t first, int32_t count, float** hostOutputs)
@@ -312,33 +347,16 @@ void IPluginBase::RunFrame(int32_t frames, ProcessPrecision precision, bool pass
     // Longer than the block size: walk the host's buffers in block-size pieces, so that
     // scratch buffers behind disconnected records and the plug-in's own per-block buffers
     // never see more than a block.
-    for (size_t i = 0; i < mInputs.size(); ++i)
-    {
-      double* entry = *mInputs[i].dataEntry;
-      mInBase[i] = (mInputs[i].connected && entry != ScratchOf(mInputs[i])) ? entry : nullptr;
-    }
-    for (size_t i = 0; i < mOutputs.size(); ++i)
-    {
-      double* entry = *mOutputs[i].dataEntry;
-      mOutBase[i] = (mOutputs[i].connected && entry != ScratchOf(mOutputs[i])) ? entry : nullptr;
-    }
+    KeepHostBuffers(mInputs, mInBase);
+    KeepHostBuffers(mOutputs, mOutBase);
     for (int32_t offset = 0; offset < frames; offset += piece)
     {
-      const int32_t n = std::min(piece, frames - offset);
-      for (size_t i = 0; i < mInputs.size(); ++i)
-        if (mInBase[i])
-          *mInputs[i].dataEntry = mInBase[i] + offset;
-      for (size_t i = 0; i < mOutputs.size(); ++i)
-        if (mOutBase[i])
-          *mOutputs[i].dataEntry = mOutBase[i] + offset;
-      RunPiece(inputs, outputs, n, passThrough);
+      PointAtPiece(mInputs, mInBase, offset);
+      PointAtPiece(mOutputs, mOutBase, offset);
+      RunPiece(inputs, outputs, std::min(piece, frames - offset), passThrough);
     }
-    for (size_t i = 0; i < mInputs.size(); ++i)
-      if (mInBase[i])
-        *mInputs[i].dataEntry = mInBase[i];
-    for (size_t i = 0; i < mOutputs.size(); ++i)
-      if (mOutBase[i])
-        *mOutputs[i].dataEntry = mOutBase[i];
+    PointAtPiece(mInputs, mInBase, 0);
+    PointAtPiece(mOutputs, mOutBase, 0);
     return;
   }
 
@@ -471,32 +489,15 @@ void IPluginBase::ChangeBlockSize(int32_t frames)
     return;
   if (frames < 0 || frames > kMaxBlockSize)
     return;
-  const size_t n = static_cast<size_t>(frames);
-  // Entries that point at a scratch buffer follow it to its new storage; a disconnected
-  // record is not rebound before the next block.
-  for (InputChannel& channel : mInputs)
-  {
-    double* old = ScratchOf(channel);
-    channel.scratch.assign(n, 0.0);
-    if (!channel.connected || *channel.dataEntry == old)
-      *channel.dataEntry = ScratchOf(channel);
-  }
-  for (OutputChannel& channel : mOutputs)
-  {
-    double* old = ScratchOf(channel);
-    channel.scratch.assign(n, 0.0);
-    if (!channel.connected || *channel.dataEntry == old)
-      *channel.dataEntry = ScratchOf(channel);
-  }
+  ResizeScratch(mInputs, static_cast<size_t>(frames));
+  ResizeScratch(mOutputs, static_cast<size_t>(frames));
   mBlockSize = frames;
 }
 
 void IPluginBase::ClearScratchBuffers()
 {
-  for (InputChannel& channel : mInputs)
-    std::fill(channel.scratch.begin(), channel.scratch.end(), 0.0);
-  for (OutputChannel& channel : mOutputs)
-    std::fill(channel.scratch.begin(), channel.scratch.end(), 0.0);
+  ClearScratch(mInputs);
+  ClearScratch(mOutputs);
 }
 
 void IPluginBase::ChangeLatency(int32_t samples)

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "core/Trace.h"
+
 namespace {
 
 struct HostPattern
@@ -40,13 +42,7 @@ int32_t IdentifyHost(const char* productString)
     return kHostUnknown;
   // Host text is untrusted: look at no more than 255 bytes of it.
   char lower[kProductTextSize];
-  size_t n = 0;
-  for (; n < kProductTextSize - 1 && productString[n]; ++n)
-  {
-    const char c = productString[n];
-    lower[n] = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-  }
-  lower[n] = '\0';
+  CopyLowercase(lower, sizeof lower, productString);
   for (const HostPattern& pattern : kPatterns)
   {
     if (std::strstr(lower, pattern.substring))

@@ -33,18 +33,24 @@ void IParam::SetTexts(const char* newName, const char* newLabel, const char* new
   CopyText(group, sizeof group, newGroup);
 }
 
-void IParam::DefineBool(const char* newName, bool defaultVal, const char* newLabel, const char* newGroup)
+void IParam::Define(int32_t newKind, const char* newName, const char* newLabel, const char* newGroup,
+                    double defaultVal, double newMin, double newMax, double newStep)
 {
   if (kind == kTypeNone)
-    kind = kTypeBool;
+    kind = newKind;
   SetTexts(newName, newLabel, newGroup);
-  value = defaultVal ? 1.0 : 0.0;
-  defaultValue = value;
-  min = 0.0;
-  max = 1.0;
-  step = 1.0;
-  shape = 1.0;
+  value = defaultVal;
+  defaultValue = defaultVal;
+  min = newMin;
+  max = newMax;
+  step = newStep;
   displayPrecision = 0;
+}
+
+void IParam::DefineBool(const char* newName, bool defaultVal, const char* newLabel, const char* newGroup)
+{
+  Define(kTypeBool, newName, newLabel, newGroup, defaultVal ? 1.0 : 0.0, 0.0, 1.0, 1.0);
+  shape = 1.0;
   AddDisplayText(0, "off");
   AddDisplayText(1, "on");
 }
@@ -52,49 +58,29 @@ void IParam::DefineBool(const char* newName, bool defaultVal, const char* newLab
 void IParam::DefineInt(const char* newName, int32_t defaultVal, int32_t newMin, int32_t newMax,
                        const char* newLabel, const char* newGroup)
 {
-  if (kind == kTypeNone)
-    kind = kTypeInt;
-  SetTexts(newName, newLabel, newGroup);
-  value = defaultVal;
-  defaultValue = defaultVal;
-  min = newMin;
-  max = std::max(static_cast<double>(newMin) + 1.0, static_cast<double>(newMax));
-  step = 1.0;
+  Define(kTypeInt, newName, newLabel, newGroup, defaultVal, newMin,
+         std::max(static_cast<double>(newMin) + 1.0, static_cast<double>(newMax)), 1.0);
   shape = 1.0;
-  displayPrecision = 0;
 }
 
 void IParam::DefineEnum(const char* newName, int32_t defaultVal, int32_t count, const char* newLabel,
                         const char* newGroup)
 {
-  if (kind == kTypeNone)
-    kind = kTypeEnum;
-  SetTexts(newName, newLabel, newGroup);
-  value = defaultVal;
-  defaultValue = defaultVal;
-  min = 0.0;
-  max = std::max(1.0, static_cast<double>(count) - 1.0);
-  step = 1.0;
+  Define(kTypeEnum, newName, newLabel, newGroup, defaultVal, 0.0,
+         std::max(1.0, static_cast<double>(count) - 1.0), 1.0);
   shape = 1.0;
-  displayPrecision = 0;
 }
 
 void IParam::DefineDouble(const char* newName, double defaultVal, double newMin, double newMax,
                           double newStep, const char* newLabel, const char* newGroup, double newShape)
 {
-  if (kind == kTypeNone)
-    kind = kTypeDouble;
-  SetTexts(newName, newLabel, newGroup);
-  value = defaultVal;
-  defaultValue = defaultVal;
-  min = newMin;
-  max = std::max(newMin + newStep, newMax);
-  step = newStep;
+  Define(kTypeDouble, newName, newLabel, newGroup, defaultVal, newMin, std::max(newMin + newStep, newMax),
+         newStep);
+  // A shape of 0 keeps the one set before.
   SetShapeExponent(newShape);
 
   // Decimals from the step. The running product is kept on purpose: 0.07 * 10 * 10 is not
   // exactly 7, so such a step ends at the cap of 6.
-  displayPrecision = 0;
   if (std::floor(newStep) != newStep)
   {
     displayPrecision = 1;

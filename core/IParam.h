@@ -89,4 +89,8 @@ public:
 
 private:
   void SetTexts(const char* name, const char* label, const char* group);
+  // What every Define shares: the kind (only while none), texts, value, range, step and an
+  // integer display precision. The shape is the caller's.
+  void Define(int32_t newKind, const char* newName, const char* newLabel, const char* newGroup,
+              double defaultVal, double newMin, double newMax, double newStep);
 };

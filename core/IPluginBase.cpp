@@ -52,20 +52,9 @@ IPluginBase::IPluginBase(int32_t parameterCount, int32_t extraParameterCount,
 
 IPluginBase::~IPluginBase()
 {
+  // Controls may reach the parameters and the drawing context while they are destroyed: the
+  // graphics go first, the other members after them in their own order.
   mGraphics.reset();
-  while (!mParams.empty())
-    mParams.pop_back();
-  while (!mPresets.empty())
-    mPresets.pop_back();
-  while (!mInputs.empty())
-    mInputs.pop_back();
-  while (!mOutputs.empty())
-    mOutputs.pop_back();
-  mIOConfigs.clear();
-  mInputBusLabels.clear();
-  mOutputBusLabels.clear();
-  mDelayLine.reset();
-  mDrawingContext.reset();
 }
 
 // ---- Default virtual operations ----

@@ -15,7 +15,6 @@
 #include "platform/graphics/IEditorDelegate.h"
 
 class IGraphics;
-class IPluginGUIResize;
 class vcairo_context;
 struct TransportInfo;
 
@@ -121,8 +120,12 @@ public:
   void FillAllEmptyPresets();
   void FillEmptyPresets(const char* name, int32_t count);
   void RemoveEmptyPresets();
-  void MakePresetFromValues(const char* name, ...);  // one double per parameter, extras included
-  void MakePresetFromNamedParams(const char* name, int32_t pairCount, ...);  // (int index, double value) pairs
+  // One value per parameter in index order, extras included: an int for the bool, int and enum
+  // kinds, a double for the others.
+  void MakePresetFromValues(const char* name, ...);
+  // (int index, value) pairs, the value typed as for MakePresetFromValues; parameters not
+  // named keep their current value.
+  void MakePresetFromNamedParams(const char* name, int32_t pairCount, ...);
   void MakePresetFromState(const char* name, const StateChunk& state);
   void MakePresetFromBlob(const char* name, const char* base64Text, int32_t byteCount);
   void NextUserPresetName(char* out, size_t capacity);
@@ -212,7 +215,6 @@ protected:
   // pass-through path to delay its dry signal by as much.
   void CreateLatencyDelayLine(int32_t inputChannels, int32_t outputChannels);
 
-  // Fields, in the order of the class description.
   std::vector<IOConfig> mIOConfigs;
   std::recursive_mutex mMutex;
   char mEffectName[kNameSize] = "";
@@ -237,7 +239,6 @@ protected:
   int32_t mParamCount = 0;
   int32_t mExtraParamCount = 0;
   std::unique_ptr<IGraphics> mGraphics;
-  IPluginGUIResize* mGuiResize = nullptr;  // the resize extension is never created here
   std::vector<std::unique_ptr<IParam>> mParams;
   std::vector<std::unique_ptr<PresetSlot>> mPresets;
   std::vector<double*> mInData;
@@ -249,6 +250,8 @@ protected:
 
 private:
   void ParseChannelConfigurations(const char* text);
+  // Slot index takes the live parameters (WriteState) and, when one is given, the name.
+  void RecapturePreset(int32_t index, const char* name);
   void ReleaseDrawingSurface();  // destroys the context's cairo context and surface
   // One frame in pieces of at most the block size; passThrough selects the plain copy.
   void RunFrame(int32_t frames, ProcessPrecision precision, bool passThrough);

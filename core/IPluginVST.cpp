@@ -38,6 +38,15 @@ void CopyToHost(void* ptr, const char* text)
   std::memcpy(ptr, source, std::strlen(source) + 1);
 }
 
+// The answer of the name queries: 1 once the name is copied, 0 without a buffer.
+intptr_t NameToHost(void* ptr, const char* name)
+{
+  if (!ptr)
+    return 0;
+  CopyToHost(ptr, name);
+  return 1;
+}
+
 // A text from the host, read up to kHostTextLimit bytes whatever its length.
 void CopyFromHost(char (&out)[kHostTextLimit + 1], const char* text)
 {
@@ -144,7 +153,41 @@ intptr_t IPluginVST::VSTDispatcher(AEffect* effect, int32_t opcode, int32_t inde
   }
   if (opcode < 0 || opcode > kLastHandledOpcode)
     return 0;
+  if (opcode == effEditOpen)
+    return plug->OpenEditor(ptr, lock);
+  if (opcode == effEditClose)
+    return plug->CloseEditor(lock);
   return plug->Dispatch(opcode, index, value, ptr, opt);
+}
+
+// Opening draws the whole editor and creates its window; closing destroys the window and may
+// end a held press, which tells the host through end-edit. Both run outside the instance lock,
+// as editor idle does, so that a process call never waits on them; the plug-in's hooks run
+// inside it.
+intptr_t IPluginVST::OpenEditor(void* parent, std::unique_lock<std::recursive_mutex>& lock)
+{
+  IGraphics* graphics = GetGUI();
+  if (!graphics)
+    return 0;
+  lock.unlock();
+  const bool opened = graphics->AttachEditorView(parent) != nullptr;
+  lock.lock();
+  if (!opened)
+    return 0;
+  HandleEditorOpen();
+  ApplySavedGuiScale();
+  return 1;
+}
+
+intptr_t IPluginVST::CloseEditor(std::unique_lock<std::recursive_mutex>& lock)
+{
+  IGraphics* graphics = GetGUI();
+  if (!graphics)
+    return 0;
+  HandleEditorClose();
+  lock.unlock();
+  graphics->DetachEditorView();
+  return 1;
 }
 
 intptr_t IPluginVST::Dispatch(int32_t opcode, int32_t index, intptr_t value, void* ptr,
@@ -235,24 +278,6 @@ intptr_t IPluginVST::Dispatch(int32_t opcode, int32_t index, intptr_t value, voi
       }
       return 0;
 
-    case effEditOpen:
-      if (GetGUI() && GetGUI()->AttachEditorView(ptr))
-      {
-        HandleEditorOpen();
-        ApplySavedGuiScale();
-        return 1;
-      }
-      return 0;
-
-    case effEditClose:
-      if (GetGUI())
-      {
-        HandleEditorClose();
-        GetGUI()->DetachEditorView();
-        return 1;
-      }
-      return 0;
-
     case effIdentify:
       return kIdentifyAnswer;
 
@@ -298,22 +323,13 @@ intptr_t IPluginVST::Dispatch(int32_t opcode, int32_t index, intptr_t value, voi
       return 1;
 
     case effGetEffectName:
-      if (!ptr)
-        return 0;
-      CopyToHost(ptr, EffectName());
-      return 1;
+      return NameToHost(ptr, EffectName());
 
     case effGetVendorString:
-      if (!ptr)
-        return 0;
-      CopyToHost(ptr, MakerName());
-      return 1;
+      return NameToHost(ptr, MakerName());
 
     case effGetProductString:
-      if (!ptr)
-        return 0;
-      CopyToHost(ptr, ProductName());
-      return 1;
+      return NameToHost(ptr, ProductName());
 
     case effGetVendorVersion:
       return EffectVersion(true);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 
 #include "core/IPluginBase.h"
 #include "core/StateChunk.h"
@@ -66,8 +67,12 @@ public:
                                         int32_t frames);
 
 private:
-  // Dispatcher body for every opcode but the idle ones, close and the lock handling.
+  // Dispatcher body for every opcode but the idle ones, close, the editor window and the lock
+  // handling.
   intptr_t Dispatch(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt);
+  // effEditOpen and effEditClose; they release the dispatcher's lock around the window.
+  intptr_t OpenEditor(void* parent, std::unique_lock<std::recursive_mutex>& lock);
+  intptr_t CloseEditor(std::unique_lock<std::recursive_mutex>& lock);
   intptr_t GetChunk(int32_t index, void* ptr);
   intptr_t SetChunk(int32_t index, intptr_t size, const void* ptr);
   intptr_t ProcessEvents(const VstEvents* events);

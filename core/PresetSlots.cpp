@@ -28,10 +28,26 @@ PresetSlot* FirstEmptyPreset(const std::vector<std::unique_ptr<PresetSlot>>& slo
   return nullptr;
 }
 
-// Names longer than the field are cut; the field always stays terminated.
+// Names longer than the field are cut; the field always stays terminated. The slot's own
+// name given back (as PresetName hands it out) stays as it is: the copy would overlap itself.
 void SetSlotName(PresetSlot* slot, const char* name)
 {
+  if (name == slot->name)
+    return;
   std::snprintf(slot->name, sizeof slot->name, "%s", name ? name : "");
+}
+
+// The first uninitialised slot, now initialised under the name with an empty state; null
+// when every slot is taken.
+PresetSlot* ClaimEmptyPreset(const std::vector<std::unique_ptr<PresetSlot>>& slots, const char* name)
+{
+  PresetSlot* slot = FirstEmptyPreset(slots);
+  if (!slot)
+    return nullptr;
+  slot->initialised = true;
+  SetSlotName(slot, name);
+  slot->state.Clear();
+  return slot;
 }
 
 bool TakesIntArgument(const IParam& param)
@@ -63,12 +79,9 @@ void IPluginBase::FillEmptyPresets(const char* name, int32_t count)
 {
   for (int32_t i = 0; i < count; ++i)
   {
-    PresetSlot* slot = FirstEmptyPreset(mPresets);
+    PresetSlot* slot = ClaimEmptyPreset(mPresets, name && name[0] ? name : "Empty");
     if (!slot)
       return;
-    slot->initialised = true;
-    SetSlotName(slot, name && name[0] ? name : "Empty");
-    slot->state.Clear();
     WriteState(&slot->state);
   }
 }
@@ -82,12 +95,9 @@ void IPluginBase::RemoveEmptyPresets()
 
 void IPluginBase::MakePresetFromValues(const char* name, ...)
 {
-  PresetSlot* slot = FirstEmptyPreset(mPresets);
+  PresetSlot* slot = ClaimEmptyPreset(mPresets, name);
   if (!slot)
     return;
-  slot->initialised = true;
-  SetSlotName(slot, name);
-  slot->state.Clear();
   slot->state.PutInt32(mParamCount);
   slot->state.PutInt32(mExtraParamCount);
   va_list args;
@@ -99,11 +109,9 @@ void IPluginBase::MakePresetFromValues(const char* name, ...)
 
 void IPluginBase::MakePresetFromNamedParams(const char* name, int32_t pairCount, ...)
 {
-  PresetSlot* slot = FirstEmptyPreset(mPresets);
+  PresetSlot* slot = ClaimEmptyPreset(mPresets, name);
   if (!slot)
     return;
-  slot->initialised = true;
-  SetSlotName(slot, name);
 
   std::vector<double> values(mParams.size(), kNotGiven);
   va_list args;
@@ -122,7 +130,6 @@ void IPluginBase::MakePresetFromNamedParams(const char* name, int32_t pairCount,
   }
   va_end(args);
 
-  slot->state.Clear();
   slot->state.PutInt32(mParamCount);
   slot->state.PutInt32(mExtraParamCount);
   for (size_t i = 0; i < values.size(); ++i)
@@ -131,15 +138,10 @@ void IPluginBase::MakePresetFromNamedParams(const char* name, int32_t pairCount,
 
 void IPluginBase::MakePresetFromState(const char* name, const StateChunk& state)
 {
-  PresetSlot* slot = FirstEmptyPreset(mPresets);
-  if (!slot)
-    return;
-  slot->initialised = true;
-  SetSlotName(slot, name);
-  if (&state == &slot->state)
-    return;  // already holds it
-  slot->state.Clear();
-  slot->state.PutChunk(state);
+  // The source may be the state of the very slot that claiming empties.
+  const StateChunk source = state;
+  if (PresetSlot* slot = ClaimEmptyPreset(mPresets, name))
+    slot->state.PutChunk(source);
 }
 
 void IPluginBase::MakePresetFromBlob(const char* name, const char* base64Text, int32_t byteCount)
@@ -148,13 +150,8 @@ void IPluginBase::MakePresetFromBlob(const char* name, const char* base64Text, i
     return;
   std::vector<uint8_t> bytes(static_cast<size_t>(byteCount), 0);
   Base64Decode(base64Text, bytes.data(), byteCount);
-  PresetSlot* slot = FirstEmptyPreset(mPresets);
-  if (!slot)
-    return;
-  slot->initialised = true;
-  SetSlotName(slot, name);
-  slot->state.Clear();
-  slot->state.PutBytes(bytes.data(), byteCount);
+  if (PresetSlot* slot = ClaimEmptyPreset(mPresets, name))
+    slot->state.PutBytes(bytes.data(), byteCount);
 }
 
 void IPluginBase::NextUserPresetName(char* out, size_t capacity)
@@ -216,11 +213,16 @@ const char* IPluginBase::PresetName(int32_t index)
 
 void IPluginBase::ModifyCurrentPreset(const char* name)
 {
-  PresetSlot* slot = GetPresetSlot(mCurrentPreset);
+  RecapturePreset(mCurrentPreset, name);
+}
+
+void IPluginBase::RecapturePreset(int32_t index, const char* name)
+{
+  PresetSlot* slot = GetPresetSlot(index);
   if (!slot)
     return;
   slot->state.Clear();
-  WriteTrace("ModifyCurrentPreset", __LINE__, "%d %s", mCurrentPreset, slot->name);
+  WriteTrace("ModifyCurrentPreset", __LINE__, "%d %s", index, slot->name);
   WriteState(&slot->state);
   if (name && name[0])
     SetSlotName(slot, name);

@@ -182,6 +182,34 @@ void PutFileHeader(Bytes& out, uint32_t byteSize, const char (&code)[5], uint32_
   PutBE32(out, static_cast<uint32_t>(plug.EffectVersion(true)));
 }
 
+// The 56 bytes before a program's values or chunk size: file header (format version 1), the
+// parameter count and the name.
+void PutProgramHeader(Bytes& out, uint32_t byteSize, const char (&code)[5], IPluginBase& plug,
+                      const char* name)
+{
+  PutFileHeader(out, byteSize, code, 1, plug);
+  PutBE32(out, static_cast<uint32_t>(plug.TotalParamCount()));
+  PutName(out, name);
+}
+
+// The 156 bytes before a bank's chunk size or first program record: file header (format
+// version 2), slot count, current slot and zeros.
+void PutBankHeader(Bytes& out, uint32_t byteSize, const char (&code)[5], IPluginBase& plug)
+{
+  PutFileHeader(out, byteSize, code, 2, plug);
+  PutBE32(out, static_cast<uint32_t>(plug.PresetSlotCount()));
+  PutBE32(out, static_cast<uint32_t>(plug.CurrentPreset()));
+  out.resize(kBankHeaderSize, 0);
+}
+
+// The chunk size, then the chunk.
+void PutSizedChunk(Bytes& out, const StateChunk& chunk)
+{
+  PutBE32(out, static_cast<uint32_t>(chunk.Size()));
+  if (chunk.Size() > 0)
+    out.insert(out.end(), chunk.Data(), chunk.Data() + chunk.Size());
+}
+
 std::string BlobLine(const char* name, const StateChunk& state)
 {
   std::string line = "MakePresetFromBlob(\"";
@@ -204,24 +232,17 @@ bool IPluginBase::SaveProgramFile(const std::string& path)
   {
     std::lock_guard<std::recursive_mutex> lock(mMutex);
     const char* name = PresetName(mCurrentPreset);
-    const uint32_t count = static_cast<uint32_t>(TotalParamCount());
     if (mStateChunks)
     {
       StateChunk chunk;
       WriteStateHeader(&chunk);
       WriteState(&chunk);
-      PutFileHeader(file, static_cast<uint32_t>(chunk.Size()) + kProgramChunkStart, "FPCh", 1, *this);
-      PutBE32(file, count);
-      PutName(file, name);
-      PutBE32(file, static_cast<uint32_t>(chunk.Size()));
-      if (chunk.Size() > 0)
-        file.insert(file.end(), chunk.Data(), chunk.Data() + chunk.Size());
+      PutProgramHeader(file, static_cast<uint32_t>(chunk.Size()) + kProgramChunkStart, "FPCh", *this, name);
+      PutSizedChunk(file, chunk);
     }
     else
     {
-      PutFileHeader(file, 0, "FxCk", 1, *this);
-      PutBE32(file, count);
-      PutName(file, name);
+      PutProgramHeader(file, 0, "FxCk", *this, name);
       for (const auto& param : mParams)
         PutBEFloat(file, static_cast<float>(param->NormalizedValue()));
     }
@@ -236,31 +257,20 @@ bool IPluginBase::SaveBankFile(const std::string& path)
   Bytes file;
   {
     std::lock_guard<std::recursive_mutex> lock(mMutex);
-    const uint32_t slots = static_cast<uint32_t>(PresetSlotCount());
     if (mStateChunks)
     {
       StateChunk chunk;
       WriteStateHeader(&chunk);
       SerializePresets(&chunk);
-      PutFileHeader(file, static_cast<uint32_t>(chunk.Size()) + kBankChunkStart, "FBCh", 2, *this);
-      PutBE32(file, slots);
-      PutBE32(file, static_cast<uint32_t>(mCurrentPreset));
-      file.resize(kBankHeaderSize, 0);
-      PutBE32(file, static_cast<uint32_t>(chunk.Size()));
-      if (chunk.Size() > 0)
-        file.insert(file.end(), chunk.Data(), chunk.Data() + chunk.Size());
+      PutBankHeader(file, static_cast<uint32_t>(chunk.Size()) + kBankChunkStart, "FBCh", *this);
+      PutSizedChunk(file, chunk);
     }
     else
     {
-      PutFileHeader(file, 0, "FxBk", 2, *this);
-      PutBE32(file, slots);
-      PutBE32(file, static_cast<uint32_t>(mCurrentPreset));
-      file.resize(kBankHeaderSize, 0);
+      PutBankHeader(file, 0, "FxBk", *this);
       for (const auto& slot : mPresets)
       {
-        PutFileHeader(file, 0, "FxCk", 1, *this);
-        PutBE32(file, static_cast<uint32_t>(TotalParamCount()));
-        PutName(file, slot->name);
+        PutProgramHeader(file, 0, "FxCk", *this, slot->name);
         const std::vector<double> values = SlotValues(*this, slot->state);
         for (size_t i = 0; i < values.size(); ++i)
           PutBEFloat(file, static_cast<float>(std::clamp(mParams[i]->NormalizeValue(values[i]), 0.0, 1.0)));
@@ -366,13 +376,8 @@ bool IPluginBase::LoadBankFile(const std::string& path)
     for (int32_t i = 0; i < count; ++i)
       mParams[static_cast<size_t>(i)]->SetFromNormalized(values[static_cast<size_t>(i)]);
     // Captured into slot k itself, even if loading it failed and another slot is current.
-    PresetSlot* slot = mPresets[static_cast<size_t>(k)].get();
-    slot->initialised = true;
-    slot->state.Clear();
-    WriteTrace("ModifyCurrentPreset", __LINE__, "%d %s", k, slot->name);
-    WriteState(&slot->state);
-    if (!name.empty())
-      std::snprintf(slot->name, sizeof slot->name, "%s", name.c_str());
+    mPresets[static_cast<size_t>(k)]->initialised = true;
+    RecapturePreset(k, name.c_str());
   }
   // A stored index outside the slots keeps the last program loaded, hooks included.
   if (!LoadPreset(storedCurrent) && !LoadPreset(mCurrentPreset))

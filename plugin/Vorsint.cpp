@@ -1,8 +1,8 @@
 #include "plugin/Vorsint.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <emmintrin.h>
 #include <mutex>
 
 #include "plugin/ParamSpec.h"
@@ -21,49 +21,6 @@ constexpr int32_t kMakerId = FourCC('\0', '\0', 'Q', 'b');
 constexpr int32_t kVersion = 0x00010000;  // 1.0.0
 constexpr int32_t kInitialBufferSize = 2048;
 constexpr double kNeperPerDb = 0.1151292546497;  // make-up gain: exp(dB * ln(10) / 20)
-
-// One pass over the block after the gains are known: the input copies, then
-// out = ((in * gain) * wet) * makeup + in * dry for both channels into the output copies and
-// the host's outputs, two frames at a time. `gain` is postLeft itself. Each frame's inputs
-// are read before its outputs are written, so a host's in-place buffers are fine.
-void MixBlock(const double* inLeft, const double* inRight, double* preLeft, double* preRight,
-              double* postLeft, double* postRight, double* outLeft, double* outRight, size_t n,
-              double wet, double dry, double makeup)
-{
-  const __m128d w = _mm_set1_pd(wet), d = _mm_set1_pd(dry), m = _mm_set1_pd(makeup);
-  auto mix = [&](__m128d in, __m128d g) {
-    return _mm_add_pd(_mm_mul_pd(_mm_mul_pd(_mm_mul_pd(in, g), w), m), _mm_mul_pd(in, d));
-  };
-  size_t i = 0;
-  for (; i + 2 <= n; i += 2)
-  {
-    const __m128d l = _mm_loadu_pd(inLeft + i);
-    const __m128d r = _mm_loadu_pd(inRight + i);
-    const __m128d g = _mm_loadu_pd(postLeft + i);
-    const __m128d yl = mix(l, g);
-    const __m128d yr = mix(r, g);
-    _mm_storeu_pd(preLeft + i, l);
-    _mm_storeu_pd(preRight + i, r);
-    _mm_storeu_pd(postLeft + i, yl);
-    _mm_storeu_pd(postRight + i, yr);
-    _mm_storeu_pd(outLeft + i, yl);
-    _mm_storeu_pd(outRight + i, yr);
-  }
-  if (i < n)
-  {
-    const __m128d l = _mm_load_sd(inLeft + i);
-    const __m128d r = _mm_load_sd(inRight + i);
-    const __m128d g = _mm_load_sd(postLeft + i);
-    const __m128d yl = mix(l, g);
-    const __m128d yr = mix(r, g);
-    _mm_store_sd(preLeft + i, l);
-    _mm_store_sd(preRight + i, r);
-    _mm_store_sd(postLeft + i, yl);
-    _mm_store_sd(postRight + i, yr);
-    _mm_store_sd(outLeft + i, yl);
-    _mm_store_sd(outRight + i, yr);
-  }
-}
 
 void ResizeWithinCapacity(std::vector<double>& buffer, size_t frames)
 {
@@ -105,7 +62,7 @@ Vorsint::~Vorsint() = default;
 
 void Vorsint::ReserveBlockBuffers(int32_t frames)
 {
-  const size_t capacity = static_cast<size_t>(frames > kMinBufferCapacity ? frames : kMinBufferCapacity);
+  const size_t capacity = static_cast<size_t>(std::max(frames, kMinBufferCapacity));
   for (std::vector<double>* buffer : {&preLeft, &preRight, &postLeft, &postRight})
     buffer->reserve(capacity);
 }
@@ -161,20 +118,24 @@ void Vorsint::ProcessBlock(double** inputs, double** outputs, int32_t frames)
   {
     const double wet = GetParam(kDryWet)->value / 100.0;
     const double dry = 1.0 - wet;
-    // A channel without a buffer reads as silence and is not written (its output lands in
-    // the output copy only).
-    const double* inLeft = inputs[0];
-    const double* inRight = inputs[1];
-    if (!inLeft)
-      inLeft = static_cast<double*>(std::memset(preLeft.data(), 0, n * sizeof(double)));
-    if (!inRight)
-      inRight = static_cast<double*>(std::memset(preRight.data(), 0, n * sizeof(double)));
-    double* outLeft = outputs[0] ? outputs[0] : postLeft.data();
-    double* outRight = outputs[1] ? outputs[1] : postRight.data();
-    // The gains pass through the left output copy before it receives its samples.
-    compressor.ComputeGains(inLeft, inRight, postLeft.data(), frames);
-    MixBlock(inLeft, inRight, preLeft.data(), preRight.data(), postLeft.data(), postRight.data(),
-             outLeft, outRight, n, wet, dry, makeup);
+    // The input is copied before any output is written, so in-place buffers are safe. A
+    // channel without a buffer reads as silence and is not written.
+    for (int c = 0; c < 2; ++c)
+    {
+      double* pre = c == 0 ? preLeft.data() : preRight.data();
+      if (inputs[c])
+        std::memcpy(pre, inputs[c], n * sizeof(double));
+      else
+        std::memset(pre, 0, n * sizeof(double));
+    }
+    // The gains pass through the left output copy, so the right channel is mixed first.
+    double* gains = postLeft.data();
+    compressor.ComputeGains(preLeft.data(), preRight.data(), gains, frames);
+    mixKernel(preRight.data(), gains, postRight.data(), frames, wet, dry, makeup);
+    mixKernel(preLeft.data(), gains, postLeft.data(), frames, wet, dry, makeup);
+    for (int c = 0; c < 2; ++c)
+      if (outputs[c])
+        std::memcpy(outputs[c], c == 0 ? postLeft.data() : postRight.data(), n * sizeof(double));
   }
   FeedViews(frames, preLeft.data(), preRight.data(), postLeft.data(), postRight.data());
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/IPluginVST.h"
+#include "plugin/dynamics/GainKernel.h"
 #include "plugin/dynamics/SimpleComp.h"
 
 // The product: a stereo feed-forward compressor with make-up gain on the compressed path and
@@ -38,6 +39,7 @@ private:
   void ReserveBlockBuffers(int32_t frames);
 
   dynamics::SimpleComp compressor;
+  dynamics::MixKernel mixKernel = dynamics::BestMixKernel();
   // Copies of the current block's input (before compression) and output.
   std::vector<double> preLeft, preRight, postLeft, postRight;
   int32_t lastBlockSize = 1024;

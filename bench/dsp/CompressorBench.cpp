@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "plugin/dynamics/GainKernel.h"
 #include "plugin/dynamics/SimpleComp.h"
 
 namespace
@@ -41,6 +42,35 @@ void BM_CompressorGains(benchmark::State& state)
       static_cast<double>(state.iterations()) * n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_CompressorGains)->Arg(64)->Arg(512)->Arg(4096);
+
+// Each instruction set's build of the kernel, at block 512.
+template <int kVariant>
+void BM_GainKernel(benchmark::State& state)
+{
+  const dynamics::GainKernel kernels[] = {dynamics::ComputeGainsSse2, dynamics::ComputeGainsAvx2,
+                                          dynamics::ComputeGainsAvx512};
+  const bool available[] = {true, dynamics::CpuHasAvx2(), dynamics::CpuHasAvx512()};
+  if (!available[kVariant])
+  {
+    state.SkipWithError("not on this processor");
+    return;
+  }
+  const int n = 512;
+  std::vector<double> left(n), right(n), gains(n);
+  FillNoise(left, 1);
+  FillNoise(right, 2);
+  dynamics::GainKernelState st{-20.0, 0.25, std::exp(-1000.0 / 88200.0), std::exp(-1000.0 / 2205000.0), 1e-25};
+  for (auto _ : state)
+  {
+    kernels[kVariant](left.data(), right.data(), gains.data(), n, st);
+    benchmark::DoNotOptimize(gains.data());
+  }
+  state.counters["ns_per_frame"] = benchmark::Counter(
+      static_cast<double>(state.iterations()) * n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK_TEMPLATE(BM_GainKernel, 0)->Name("BM_GainKernel/sse2/512");
+BENCHMARK_TEMPLATE(BM_GainKernel, 1)->Name("BM_GainKernel/avx2/512");
+BENCHMARK_TEMPLATE(BM_GainKernel, 2)->Name("BM_GainKernel/avx512/512");
 
 // The same work written per sample with the C library, for comparison.
 void BM_CompressorGainsNaive(benchmark::State& state)

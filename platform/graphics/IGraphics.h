@@ -79,7 +79,13 @@ public:
   const char* TextEntryText() const;                  // null when no field is open
 
   // Used by the window layer and by headless tests.
-  bool Tick(IRECT* redrawn);          // one redraw pass; true and the union when something was drawn
+  // One redraw pass; true and the union when something was drawn. Every visible control is
+  // asked NeedsRedraw (the toolkit's own dirty flag counts too); for each one that needs it,
+  // its area is cleared to black and every visible control overlapping it is drawn in list
+  // order, then the control is marked clean (ConsumeDirty). Drawing cannot reach outside the
+  // area. A hidden control asks only once, after it was hidden, so its area is repainted.
+  // Areas of the text field and of a whole invalidation are drawn first, once.
+  bool Tick(IRECT* redrawn);
   void OnMouseDown(int x, int y, const IMouseMod& mod);
   void OnMouseUp(int x, int y, const IMouseMod& mod);
   // dx, dy are informative: the graphics hands each drag the movement since the previous

@@ -8,7 +8,7 @@ namespace dynamics
 class EnvelopeDetector
 {
 public:
-  explicit EnvelopeDetector(double ms = 1.0, double sampleRate = 44100.0);
+  EnvelopeDetector(double ms, double sampleRate);
   virtual ~EnvelopeDetector() = default;
 
   virtual void SetTimeConstant(double ms);

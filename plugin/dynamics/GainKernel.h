@@ -27,10 +27,22 @@ void ComputeGainsAvx2(const double* left, const double* right, double* gains, in
 void ComputeGainsAvx512(const double* left, const double* right, double* gains,
                         int32_t frames, GainKernelState& state);
 
+// out[i] = ((in[i] * gains[i]) * wet) * makeup + in[i] * dry: a compressed (wet) path with
+// make-up gain mixed with the dry signal, multiplied out in that order. `out` may be `gains`.
+using MixKernel = void (*)(const double* in, const double* gains, double* out, int32_t frames,
+                           double wet, double dry, double makeup);
+void MixSse2(const double* in, const double* gains, double* out, int32_t frames, double wet,
+             double dry, double makeup);
+void MixAvx2(const double* in, const double* gains, double* out, int32_t frames, double wet,
+             double dry, double makeup);
+void MixAvx512(const double* in, const double* gains, double* out, int32_t frames, double wet,
+               double dry, double makeup);
+
 bool CpuHasAvx2();
 bool CpuHasAvx512();  // AVX-512 F and DQ
 
-// The fastest kernel this processor runs.
+// The fastest kernels this processor runs.
 GainKernel BestGainKernel();
+MixKernel BestMixKernel();
 
 }  // namespace dynamics

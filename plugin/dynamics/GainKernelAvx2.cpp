@@ -10,4 +10,10 @@ void ComputeGainsAvx2(const double* left, const double* right, double* gains, in
   ComputeGainsBody<vecmath::Vec4>(left, right, gains, frames, state);
 }
 
+void MixAvx2(const double* in, const double* gains, double* out, int32_t frames, double wet,
+             double dry, double makeup)
+{
+  MixBody<vecmath::Vec4>(in, gains, out, frames, wet, dry, makeup);
+}
+
 }  // namespace dynamics

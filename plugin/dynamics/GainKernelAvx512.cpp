@@ -11,4 +11,10 @@ void ComputeGainsAvx512(const double* left, const double* right, double* gains,
   ComputeGainsBody<vecmath::Vec8>(left, right, gains, frames, state);
 }
 
+void MixAvx512(const double* in, const double* gains, double* out, int32_t frames, double wet,
+               double dry, double makeup)
+{
+  MixBody<vecmath::Vec8>(in, gains, out, frames, wet, dry, makeup);
+}
+
 }  // namespace dynamics

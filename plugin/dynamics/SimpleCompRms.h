@@ -15,8 +15,8 @@ public:
   void SetSampleRate(double hz) override;  // the envelope's detectors and the averager
   void ResetState() override;
 
-  void SetRmsWindow(double ms);
-  double GetRmsWindow() const;
+  virtual void SetRmsWindow(double ms);
+  virtual double GetRmsWindow() const;
 
   // One frame: the mean square of the two channels is averaged over the RMS window and its
   // root keys the compressor. A non-finite frame changes neither average nor envelope.

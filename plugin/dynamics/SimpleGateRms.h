@@ -15,8 +15,8 @@ public:
   void SetSampleRate(double hz) override;  // the envelope's detectors and the averager
   void ResetState() override;
 
-  void SetRmsWindow(double ms);
-  double GetRmsWindow() const;
+  virtual void SetRmsWindow(double ms);
+  virtual double GetRmsWindow() const;
 
   // One frame, as SimpleCompRms averages: the root of the averaged mean square keys the gate.
   double ProcessFrame(double left, double right);

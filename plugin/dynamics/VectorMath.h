@@ -2,9 +2,9 @@
 
 // Natural logarithm and exponential on a vector of doubles, written with the compiler's
 // generic vectors so that one source serves every instruction set it is compiled for: SSE2
-// (baseline x86-64), AVX2 or AVX-512, four or eight lanes. The operations are the same IEEE
-// additions, multiplications and divisions in the same order on every lane and every
-// instruction set, and no fused multiply-add is used (the kernels are built with
+// (baseline x86-64), AVX2 or AVX-512, with two, four or eight lanes to match. The operations
+// are the same IEEE additions, multiplications and divisions in the same order on every lane
+// and every instruction set, and no fused multiply-add is used (the kernels are built with
 // -ffp-contract=off), so a value gets the same bits everywhere: in a padded tail or a full
 // vector, on any of the instruction sets.
 //
@@ -23,15 +23,22 @@ namespace dynamics
 namespace vecmath
 {
 
+typedef double Vec2 __attribute__((vector_size(16)));
 typedef double Vec4 __attribute__((vector_size(32)));
 typedef double Vec8 __attribute__((vector_size(64)));
 
 template <class V> struct Lanes;
+template <> struct Lanes<Vec2>
+{
+  static constexpr int kCount = 2;
+  typedef int64_t Mask __attribute__((vector_size(16)));   // comparison results
+  typedef uint64_t Bits __attribute__((vector_size(16)));  // bit patterns
+};
 template <> struct Lanes<Vec4>
 {
   static constexpr int kCount = 4;
-  typedef int64_t Mask __attribute__((vector_size(32)));   // comparison results
-  typedef uint64_t Bits __attribute__((vector_size(32)));  // bit patterns
+  typedef int64_t Mask __attribute__((vector_size(32)));
+  typedef uint64_t Bits __attribute__((vector_size(32)));
 };
 template <> struct Lanes<Vec8>
 {
@@ -62,7 +69,8 @@ template <class V> VORSINT_VECMATH_INLINE V FromBits(const typename Lanes<V>::Bi
 
 // mask ? ifTrue : ifFalse, lane by lane, by bits (a mask lane is all ones or all zeros).
 template <class V>
-VORSINT_VECMATH_INLINE V Select(const typename Lanes<V>::Mask& mask, const V& ifTrue, const V& ifFalse)
+VORSINT_VECMATH_INLINE V Select(const typename Lanes<V>::Mask& mask, const V& ifTrue,
+                                const V& ifFalse)
 {
   const auto m = __builtin_bit_cast(typename Lanes<V>::Bits, mask);
   return FromBits<V>((Bits(ifTrue) & m) | (Bits(ifFalse) & ~m));
@@ -111,23 +119,10 @@ template <class V> VORSINT_VECMATH_INLINE void Log(const V& x, V& out)
   out = e * kLn2Hi + (f - (hfsq - tail));
 }
 
-// out = exp(x) for every double: 0 below ln(DBL_MIN) (results there would be subnormal, and
-// the process call flushes those anyway), +inf above ln(DBL_MAX), NaN for NaN.
-template <class V> VORSINT_VECMATH_INLINE void Exp(const V& x, V& out)
+// exp(r) for |r| <= ln2 / 2 by its Taylor series to r^13 / 13! (the next term is below 1e-17
+// relative), in two interleaved halves to shorten the dependency chain.
+template <class V> VORSINT_VECMATH_INLINE V ExpReduced(const V& r)
 {
-  constexpr double kLowest = -708.3964185322641;  // ln(DBL_MIN)
-  constexpr double kHighest = 709.782712893384;   // ln(DBL_MAX)
-  constexpr double kShifter = 6755399441055744.0; // 1.5 * 2^52: adding it rounds to integer
-  V xc = Select<V>(x > kLowest, x, Splat<V>(kLowest));  // NaN becomes kLowest here
-  xc = Select<V>(xc < kHighest, xc, Splat<V>(kHighest));
-
-  // x = n ln2 + r, |r| <= ln2 / 2.
-  const V t = xc * 0x1.71547652b82fep+0 + kShifter;
-  const V n = t - kShifter;
-  const V r = (xc - n * kLn2Hi) - n * kLn2Lo;
-
-  // exp(r) by its Taylor series to r^13 / 13! (the next term is below 1e-17 relative), in
-  // two interleaved halves to shorten the dependency chain.
   const V r2 = r * r;
   V odd = Splat<V>(1.0 / 6227020800.0);  // odd powers: r * (1/1! + r^2/3! + ... )
   odd = odd * r2 + 1.0 / 39916800.0;
@@ -142,19 +137,57 @@ template <class V> VORSINT_VECMATH_INLINE void Exp(const V& x, V& out)
   even = even * r2 + 1.0 / 720.0;
   even = even * r2 + 1.0 / 24.0;
   even = even * r2 + 0.5;
-  V p = (even * r2 + r * odd) + 1.0;
+  return (even * r2 + r * odd) + 1.0;
+}
 
-  // Scale by 2^n; n = 1024 has no double, so positive n is applied as 2 * 2^(n - 1).
+constexpr double kExpLowest = -708.3964185322641;   // ln(DBL_MIN)
+constexpr double kExpHighest = 709.782712893384;    // ln(DBL_MAX)
+constexpr double kShifter = 6755399441055744.0;     // 1.5 * 2^52: adding it rounds to integer
+
+// x = n ln2 + r with n an integer (as a double) and |r| <= ln2 / 2, for x in the clamped range.
+template <class V> VORSINT_VECMATH_INLINE void ExpSplit(const V& xc, V& n, V& r)
+{
+  const V t = xc * 0x1.71547652b82fep+0 + kShifter;
+  n = t - kShifter;
+  r = (xc - n * kLn2Hi) - n * kLn2Lo;
+}
+
+// 2^k for integer k in [-1022, 1023] given as a double: k + kShifter holds k in its low
+// mantissa bits (two's complement against the shifter's).
+template <class V> VORSINT_VECMATH_INLINE V PowerOfTwo(const V& k)
+{
+  const auto kBits = Bits(V(k + kShifter)) - 0x4338000000000000ULL;
+  return FromBits<V>((kBits + 1023) << 52);
+}
+
+// out = exp(x) for every double: 0 below ln(DBL_MIN) (results there would be subnormal, and
+// the process call flushes those anyway), +inf above ln(DBL_MAX), NaN for NaN.
+template <class V> VORSINT_VECMATH_INLINE void Exp(const V& x, V& out)
+{
+  V xc = Select<V>(x > kExpLowest, x, Splat<V>(kExpLowest));  // NaN becomes kExpLowest here
+  xc = Select<V>(xc < kExpHighest, xc, Splat<V>(kExpHighest));
+  V n, r;
+  ExpSplit(xc, n, r);
+  V p = ExpReduced(r);
+  // n = 1024 has no power of two, so positive n is applied as 2 * 2^(n - 1).
   const auto positive = n > 0.0;
   const V k = n - Select<V>(positive, Splat<V>(1.0), Splat<V>(0.0));
   p = Select<V>(positive, p + p, p);
-  // k + kShifter holds k in its low mantissa bits (two's complement against the shifter's).
-  const auto kBits = Bits(V(k + kShifter)) - 0x4338000000000000ULL;
-  V result = p * FromBits<V>((kBits + 1023) << 52);
-
-  result = Select<V>(x >= kLowest, result, Splat<V>(0.0));  // false for NaN too
-  result = Select<V>(x > kHighest, Splat<V>(__builtin_huge_val()), result);
+  V result = p * PowerOfTwo(k);
+  result = Select<V>(x >= kExpLowest, result, Splat<V>(0.0));  // false for NaN too
+  result = Select<V>(x > kExpHighest, Splat<V>(__builtin_huge_val()), result);
   out = Select<V>(x == x, result, x);
+}
+
+// Exp for x <= ln2 / 2 that is not NaN (no overflow, no positive exponent), with the same
+// bits as Exp there and fewer instructions: the compressor's gains, which never exceed 1.
+template <class V> VORSINT_VECMATH_INLINE void ExpNotAboveHalfLn2(const V& x, V& out)
+{
+  const V xc = Select<V>(x > kExpLowest, x, Splat<V>(kExpLowest));
+  V n, r;
+  ExpSplit(xc, n, r);
+  const V result = ExpReduced(r) * PowerOfTwo(n);
+  out = Select<V>(x >= kExpLowest, result, Splat<V>(0.0));
 }
 
 }  // namespace vecmath

@@ -97,7 +97,7 @@ EditableTextBox::EditableTextBox(IPluginBase* plug, vcairo_context* context, IRE
     width(rect.W()),
     height(rect.H()),
     entryStyle(13, IColor(255, 255, 127, 0), "Futura", IText::kStyleNormal, IText::kAlignCenter, 0,
-               IText::kQualityAntiAliased, IColor(0, 255, 255, 255), IColor(255, 204, 204, 204)),
+               IText::kQualityAntiAliased, entryBackgroundColor, entryTextColor),
     plugin(plug),
     textPainter(std::make_unique<vcairo_text_painter>(context))
 {

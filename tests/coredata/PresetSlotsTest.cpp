@@ -130,6 +130,9 @@ TEST(PresetSlots, NamesAndModifyCurrentPreset)
   const std::string longName(400, 'n');
   plug.ModifyCurrentPreset(longName.c_str());
   EXPECT_EQ(std::string(plug.PresetName(0)), longName.substr(0, 255));
+  // Re-captured under the name it already has, given as the slot's own text.
+  plug.ModifyCurrentPreset(plug.PresetName(0));
+  EXPECT_EQ(std::string(plug.PresetName(0)), longName.substr(0, 255));
 
   EXPECT_STREQ(plug.PresetName(2), "");
   EXPECT_STREQ(plug.PresetName(-1), "");
@@ -184,6 +187,20 @@ TEST(PresetSlots, EveryMakePresetLoadsBackToItsValues)
   plug.MakePresetFromBlob("late", blob.c_str(), a.Size());
   EXPECT_STREQ(plug.PresetName(0), "values");
   EXPECT_EQ(ChunkBytes(plug.GetPresetSlot(0)->state), before);
+}
+
+TEST(PresetSlots, MakePresetFromStateOfTheSlotItClaims)
+{
+  // An uninitialised slot still holding bytes (as a bank with its flag 0 leaves it) is made a
+  // preset from its own state: claiming the slot must not empty the source first.
+  TestPlugin plug(2);
+  PresetSlot* slot = plug.GetPresetSlot(0);
+  slot->state = ParamState(6, 0, kA);
+  plug.MakePresetFromState("own", slot->state);
+  EXPECT_TRUE(slot->initialised);
+  EXPECT_STREQ(plug.PresetName(0), "own");
+  EXPECT_TRUE(plug.LoadPreset(0));
+  EXPECT_EQ(plug.Values(), kA);
 }
 
 TEST(PresetSlots, MakePresetTakesIntegerArgumentsForIntegerKinds)

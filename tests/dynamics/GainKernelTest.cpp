@@ -1,3 +1,4 @@
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -43,6 +44,42 @@ TEST(GainKernel, EveryInstructionSetGivesIdenticalBits)
       EXPECT_EQ(gains, expected) << v.name;
       EXPECT_EQ(state.envelope, base.envelope) << v.name;
     }
+  }
+}
+
+}  // namespace
+
+namespace
+{
+
+TEST(MixKernel, MultipliesOutInTheStatedOrderOnEveryInstructionSet)
+{
+  using namespace dynamics;
+  StereoSignal sig = MakeTestSignal(1001, 13);  // odd: every kernel has a tail
+  std::vector<double> gains(sig.left.size());
+  for (size_t i = 0; i < gains.size(); ++i)
+    gains[i] = 0.3 + 0.7 * std::fabs(sig.right[i]);
+  const int n = static_cast<int>(gains.size());
+  const double wet = 0.37, dry = 1.0 - wet, makeup = 1.9952623149688795;
+  std::vector<double> expected(n);
+  for (int i = 0; i < n; ++i)
+    expected[i] = ((sig.left[i] * gains[i]) * wet) * makeup + sig.left[i] * dry;
+  struct Variant
+  {
+    MixKernel kernel;
+    bool available;
+  };
+  for (Variant v : {Variant{MixSse2, true}, Variant{MixAvx2, CpuHasAvx2()},
+                    Variant{MixAvx512, CpuHasAvx512()}})
+  {
+    if (!v.available)
+      continue;
+    std::vector<double> out(n);
+    v.kernel(sig.left.data(), gains.data(), out.data(), n, wet, dry, makeup);
+    EXPECT_EQ(out, expected);
+    std::vector<double> inPlace = gains;  // the output may be the gain buffer itself
+    v.kernel(sig.left.data(), inPlace.data(), inPlace.data(), n, wet, dry, makeup);
+    EXPECT_EQ(inPlace, expected);
   }
 }
 

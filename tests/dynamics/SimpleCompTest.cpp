@@ -111,6 +111,14 @@ TEST(SimpleComp, SilenceAndSignalsAtTheThresholdLeaveUnityGain)
       ASSERT_EQ(g, 1.0) << "level " << level;
     EXPECT_EQ(comp.GetEnvelope(), 1e-25);
   }
+  // Exactly at the threshold the excess is zero up to the rounding of the logarithm.
+  {
+    SimpleComp comp = MakeComp(-6, 0.5, 2, 50);
+    std::vector<double> in(5000, std::pow(10.0, -6.0 / 20.0)), gains(5000);
+    comp.ComputeGains(in.data(), in.data(), gains.data(), 5000);
+    for (double g : gains)
+      ASSERT_NEAR(g, 1.0, 1e-13);
+  }
   // After compressing, silence lets the gain return to exactly 1 at the release rate.
   SimpleComp comp = MakeComp(-6, 0.5, 2, 50);
   std::vector<double> loud(2000, 1.0), quiet(200000, 0.0), gains(200000);
@@ -194,6 +202,19 @@ TEST(SimpleComp, NonFiniteSamplesDoNotPoisonTheEnvelope)
         ASSERT_NEAR(gains[i], expected[i], 1e-4 * expected[i]) << "sample " << i;
       EXPECT_NEAR(comp.GetEnvelope(), reference.GetEnvelope(), 1e-9);
     }
+
+  // While the key is not finite the envelope holds exactly, and so does the gain.
+  SimpleComp comp = MakeComp(-20, 0.25, 2, releaseMs);
+  double gain = 1.0;
+  for (int i = 0; i < 300; ++i)
+    gain = comp.ProcessFrame(0.9, -0.4);
+  const double held = comp.GetEnvelope();
+  for (double bad : {nan, inf, -inf})
+  {
+    EXPECT_EQ(comp.ProcessFrame(bad, 0.1), gain);
+    EXPECT_EQ(comp.ProcessFrame(0.0, bad), gain);
+    EXPECT_EQ(comp.GetEnvelope(), held);
+  }
 }
 
 TEST(SimpleComp, ResetStateReturnsToTheIdleEnvelope)

@@ -80,6 +80,22 @@ TEST(VectorMath, ExpMatchesTheCLibraryOverItsWholeRange)
   EXPECT_LE(worst, 2.0);
 }
 
+TEST(VectorMath, ExpForGainsHasTheSameBitsAsExpOnItsDomain)
+{
+  std::mt19937_64 rng(17);
+  std::uniform_real_distribution<double> wide(-800.0, 0.5 * M_LN2);
+  std::uniform_real_distribution<double> narrow(-1e-3, 1e-3);
+  for (int k = 0; k < 100000; ++k)
+  {
+    const Vec4 x = {wide(rng), narrow(rng), -wide(rng) * 1e-30, std::ldexp(wide(rng), -60)};
+    Vec4 fast, full;
+    dynamics::vecmath::ExpNotAboveHalfLn2<Vec4>(x, fast);
+    dynamics::vecmath::Exp<Vec4>(x, full);
+    for (int lane = 0; lane < 4; ++lane)
+      ASSERT_EQ(fast[lane], full[lane]) << x[lane];
+  }
+}
+
 TEST(VectorMath, ExpEdgesAndSpecialValues)
 {
   EXPECT_EQ(ExpOf(0.0), 1.0);

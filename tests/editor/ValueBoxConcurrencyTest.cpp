@@ -59,9 +59,10 @@ TEST(ValueBoxConcurrency, HostParameterChangesWhileTheEditorRedraws)
       plugin.SetParameterFromGUI(EditorTestPlugin::kDryWet, (i % 101) / 100.0);
     stop = true;
   });
-  // The editor's thread redraws and now and then commits a typed value.
+  // The editor's thread redraws and now and then commits a typed value; it runs a few passes
+  // even when the host thread is done first.
   int passes = 0;
-  for (int i = 0; !stop.load(); ++i) {
+  for (int i = 0; !stop.load() || i < 32; ++i) {
     IRECT redrawn;
     passes += graphics->Tick(&redrawn) ? 1 : 0;
     if (i % 16 == 0)

@@ -170,6 +170,18 @@ TEST_F(ValueBoxTest, ClickTypeAndEnterSetsTheParameter)
   EXPECT_EQ(plugin.reported, 1);
 }
 
+TEST_F(ValueBoxTest, TextFieldStyleCarriesTheBoxEntryColours)
+{
+  // A transparent field with light text over the box, in the editor's font.
+  const IText& style = dryWet->entryStyle;
+  EXPECT_STREQ(style.font, "Futura");
+  EXPECT_EQ(style.size, 13);
+  EXPECT_EQ(style.entryBackgroundColor, IColor(0, 255, 255, 255));
+  EXPECT_EQ(style.entryTextColor, IColor(255, 204, 204, 204));
+  EXPECT_EQ(style.entryBackgroundColor, dryWet->entryBackgroundColor);
+  EXPECT_EQ(style.entryTextColor, dryWet->entryTextColor);
+}
+
 TEST_F(ValueBoxTest, TextIsHiddenWhileEditingAndBackAfterCancel)
 {
   ASSERT_GT(TextPixels(gain), 0);

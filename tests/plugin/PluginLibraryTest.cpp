@@ -1,4 +1,6 @@
 // The built Vorsint.so loaded the way a host loads it, through the VST 2 binary interface.
+#include <dlfcn.h>
+
 #include <cstdio>
 #include <set>
 #include <string>
@@ -100,6 +102,21 @@ TEST(PluginLibrary, ExportsOnlyTheEntries)
   }
   ASSERT_EQ(pclose(pipe), 0);
   EXPECT_EQ(symbols, (std::set<std::string>{"VSTPluginMain", "main"}));
+}
+
+TEST(PluginLibrary, MainIsTheSameEntryAsVSTPluginMain)
+{
+  void* library = dlopen(VORSINT_PLUGIN_PATH, RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(library, nullptr) << dlerror();
+  using Entry = AEffect* (*)(audioMasterCallback);
+  auto entry = reinterpret_cast<Entry>(dlsym(library, "main"));
+  ASSERT_NE(entry, nullptr);
+  AEffect* effect = entry(nullptr);  // a host without a callback is answered too
+  ASSERT_NE(effect, nullptr);
+  EXPECT_EQ(effect->magic, kEffectMagic);
+  EXPECT_EQ(effect->numParams, 6);
+  effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
+  dlclose(library);
 }
 
 }  // namespace

@@ -76,6 +76,20 @@ TEST(ProcessPaths, BlockSizePatternIsBitIdenticalToFixedBlocks)
   }
 }
 
+TEST(ProcessPaths, CallsLongerThanTheAnnouncedBlockSizeGiveTheSameAudio)
+{
+  std::vector<double> inL, inR;
+  MakeProgramme(2 * 44100, inL, inR, 13);
+  for (Path path : {Path::Double, Path::Replacing})
+  {
+    std::vector<double> fixedL, fixedR, longL, longR;
+    Render(path, inL, inR, {512}, fixedL, fixedR);
+    Render(path, inL, inR, {20000}, longL, longR);  // the host announced 1024
+    EXPECT_EQ(longL, fixedL);
+    EXPECT_EQ(longR, fixedR);
+  }
+}
+
 TEST(ProcessPaths, SinglePrecisionPathsCarryTheSameAudio)
 {
   std::vector<double> inL, inR;

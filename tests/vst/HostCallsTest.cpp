@@ -7,8 +7,10 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <thread>
 
 #include "core/TransportInfo.h"
+#include "platform/graphics/IControl.h"
 #include "platform/graphics/IGraphics.h"
 #include "tests/vst/TestPlugin.h"
 #include "tools/plughost/VstHost.h"
@@ -299,6 +301,38 @@ TEST(HostCalls, WithoutAHostCallbackNothingBreaks)
   plug->BeginParamEdit(0);
   EXPECT_FALSE(plug->HostRendersOffline());
   e->dispatcher(e, effClose, 0, 0, nullptr, 0.0f);
+}
+
+TEST(HostCalls, ClosingTheEditorEndsAHeldPressOutsideTheLock)
+{
+  // The host closes the editor while a press on a parameter's control is still held. The
+  // end-edit still reaches the host, and, as every end-edit, without the instance lock held:
+  // the window work of effEditClose must not hold up a process call.
+  VstHost host;
+  InProcess p(host);
+  IGraphics* graphics = new IGraphics(p.plug, 950, 400, 120);
+  graphics->AddControl(new IControl(p.plug, IRECT(10, 10, 60, 60), TestPlugin::kGain));
+  p.plug->ConnectGraphics(graphics);
+  graphics->OnMouseDown(20, 20, IMouseMod());
+  ASSERT_EQ(host.CallsOf(audioMasterBeginEdit).size(), 1u);
+
+  bool lockFreeAtEndEdit = false;
+  TestPlugin* plug = p.plug;
+  host.intercept = [&](const VstHost::Call& call, void*, intptr_t*) {
+    if (call.opcode == audioMasterEndEdit)
+      std::thread([&] {
+        if (plug->Mutex().try_lock())
+        {
+          lockFreeAtEndEdit = true;
+          plug->Mutex().unlock();
+        }
+      }).join();
+    return false;
+  };
+  EXPECT_EQ(p.Dispatch(effEditClose), 1);
+  host.intercept = nullptr;
+  EXPECT_EQ(host.CallsOf(audioMasterEndEdit).size(), 1u);
+  EXPECT_TRUE(lockFreeAtEndEdit);
 }
 
 TEST(HostSetUp, SampleRateAndBlockSizeRefuseNonsense)

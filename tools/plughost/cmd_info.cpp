@@ -1,5 +1,6 @@
 // plughost info PLUGIN.so [--json]: what a host learns about a plug-in when it scans it.
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -70,6 +71,16 @@ std::string Json(const std::string& text)
   return out + "\"";
 }
 
+// JSON has no NaN or infinity: a plug-in's non-finite value is written as null.
+std::string JsonNumber(double v, const char* format)
+{
+  if (!std::isfinite(v))
+    return "null";
+  char buf[40];
+  std::snprintf(buf, sizeof(buf), format, v);
+  return buf;
+}
+
 struct Param
 {
   std::string name, label, display;
@@ -138,15 +149,15 @@ void PrintJson(const AEffect& e, const Info& info)
   std::printf("  \"numOutputs\": %d,\n", e.numOutputs);
   std::printf("  \"flags\": %d,\n", e.flags);
   std::printf("  \"initialDelay\": %d,\n", e.initialDelay);
-  std::printf("  \"ioRatio\": %g,\n", static_cast<double>(e.ioRatio));
+  std::printf("  \"ioRatio\": %s,\n", JsonNumber(e.ioRatio, "%g").c_str());
   std::printf("  \"parameters\": [");
   for (size_t i = 0; i < info.params.size(); ++i)
   {
     const Param& p = info.params[i];
     std::printf("%s\n    {\"index\": %zu, \"name\": %s, \"label\": %s, \"display\": %s, "
-                "\"value\": %.9g}",
+                "\"value\": %s}",
                 i ? "," : "", i, Json(p.name).c_str(), Json(p.label).c_str(),
-                Json(p.display).c_str(), static_cast<double>(p.value));
+                Json(p.display).c_str(), JsonNumber(p.value, "%.9g").c_str());
   }
   std::printf("%s],\n", info.params.empty() ? "" : "\n  ");
   std::printf("  \"programs\": [");

@@ -1,3 +1,4 @@
+// The kernels built for baseline x86-64 (SSE2), and the choice of the fastest at run time.
 #include "plugin/dynamics/GainKernelBody.h"
 
 namespace dynamics
@@ -6,7 +7,13 @@ namespace dynamics
 void ComputeGainsSse2(const double* left, const double* right, double* gains, int32_t frames,
                       GainKernelState& state)
 {
-  ComputeGainsBody<vecmath::Vec4>(left, right, gains, frames, state);
+  ComputeGainsBody<vecmath::Vec2>(left, right, gains, frames, state);
+}
+
+void MixSse2(const double* in, const double* gains, double* out, int32_t frames, double wet,
+             double dry, double makeup)
+{
+  MixBody<vecmath::Vec2>(in, gains, out, frames, wet, dry, makeup);
 }
 
 // __builtin_cpu_init: these may run before the constructors that would call it.
@@ -27,6 +34,13 @@ GainKernel BestGainKernel()
   if (CpuHasAvx512())
     return ComputeGainsAvx512;
   return CpuHasAvx2() ? ComputeGainsAvx2 : ComputeGainsSse2;
+}
+
+MixKernel BestMixKernel()
+{
+  if (CpuHasAvx512())
+    return MixAvx512;
+  return CpuHasAvx2() ? MixAvx2 : MixSse2;
 }
 
 }  // namespace dynamics

@@ -1,0 +1,74 @@
+// The audio thread, a host automation thread and a host UI thread on one instance at once;
+// run under ThreadSanitizer (label "concurrency").
+#include <atomic>
+#include <cmath>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "plugin/Vorsint.h"
+
+namespace
+{
+
+TEST(PluginThreads, ProcessingWhileTheHostChangesEverything)
+{
+  Vorsint plug(nullptr);
+  AEffect* effect = plug.GetEffect();
+  effect->dispatcher(effect, effOpen, 0, 0, nullptr, 0.0f);
+  effect->dispatcher(effect, effSetBlockSize, 0, 512, nullptr, 0.0f);
+  std::atomic<bool> stop{false};
+  std::atomic<int> running{0};
+  auto startTogether = [&running] {
+    ++running;
+    while (running < 3)
+      std::this_thread::yield();
+  };
+
+  std::thread audio([&] {
+    startTogether();
+    std::vector<double> l(512), r(512), ol(512), orr(512);
+    std::vector<float> fl(512), fr(512), gl(512), gr(512);
+    for (int i = 0; i < 512; ++i)
+      fl[i] = static_cast<float>(l[i] = r[i] = std::sin(i * 0.1));
+    double* ins[2] = {l.data(), r.data()};
+    double* outs[2] = {ol.data(), orr.data()};
+    float* fins[2] = {fl.data(), fr.data()};
+    float* fouts[2] = {gl.data(), gr.data()};
+    for (int k = 0; k < 2000; ++k)
+    {
+      const int32_t n = 1 + (k * 37) % 512;
+      effect->processDoubleReplacing(effect, ins, outs, n);
+      effect->processReplacing(effect, fins, fouts, n);
+      for (int i = 0; i < n; ++i)
+        ASSERT_TRUE(std::isfinite(ol[i]) && std::isfinite(gl[i]));
+    }
+    stop = true;
+  });
+  std::thread automation([&] {
+    startTogether();
+    for (int k = 0; !stop; ++k)
+    {
+      effect->setParameter(effect, k % 6, static_cast<float>((k % 11) / 10.0));
+      if (k % 50 == 0)
+        effect->dispatcher(effect, effSetSampleRate, 0, 0, nullptr, k % 100 ? 48000.0f : 44100.0f);
+    }
+  });
+  std::thread ui([&] {
+    startTogether();
+    char text[64];
+    float sum = 0.0f;
+    for (int k = 0; !stop; ++k)
+    {
+      sum += effect->getParameter(effect, k % 6);
+      effect->dispatcher(effect, effGetParamDisplay, k % 6, 0, text, 0.0f);
+    }
+    EXPECT_GE(sum, 0.0f);
+  });
+  audio.join();
+  automation.join();
+  ui.join();
+}
+
+}  // namespace

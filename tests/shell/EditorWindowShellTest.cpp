@@ -1,0 +1,251 @@
+// The built Vorsint.so loaded the way a Linux host loads it, its editor opened in a host
+// window on a private Xvfb and driven with real X input: a knob drag, a typed value and a
+// screenshot.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+#include <cairo.h>
+
+#include "platform/graphics/IRECT.h"
+#include "tests/x11/TestDesktop.h"
+#include "tests/x11/XvfbServer.h"
+#include "tools/plughost/PluginLoader.h"
+
+namespace
+{
+
+constexpr int kW = 950;
+constexpr int kH = 400;
+constexpr int kGain = 0;
+constexpr int kDryWet = 5;
+// Centre of the Gain knob, and the Gain and DryWet value boxes.
+constexpr int kGainKnobX = 25, kGainKnobY = 325;
+const IRECT kGainBox{5, 365, 65, 380};
+const IRECT kDryWetBox{65, 365, 125, 380};
+
+// The window's pixels as 0xRRGGBB, row by row.
+std::vector<uint32_t> Grab(Display* display, Window window, int width, int height)
+{
+  std::vector<uint32_t> pixels;
+  XSync(display, False);
+  XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(width),
+                            static_cast<unsigned>(height), AllPlanes, ZPixmap);
+  if (!image)
+    return pixels;
+  auto channel = [](unsigned long pixel, unsigned long mask) -> uint32_t {
+    if (!mask)
+      return 0;
+    int shift = 0;
+    while (!((mask >> shift) & 1))
+      ++shift;
+    return static_cast<uint32_t>(((pixel & mask) >> shift) * 255 / (mask >> shift));
+  };
+  pixels.reserve(static_cast<size_t>(width) * static_cast<size_t>(height));
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+    {
+      const unsigned long p = XGetPixel(image, x, y);
+      pixels.push_back(channel(p, image->red_mask) << 16 | channel(p, image->green_mask) << 8 |
+                       channel(p, image->blue_mask));
+    }
+  XDestroyImage(image);
+  return pixels;
+}
+
+std::vector<uint32_t> Region(const std::vector<uint32_t>& pixels, const IRECT& r)
+{
+  std::vector<uint32_t> out;
+  for (int y = r.T; y < r.B; ++y)
+    for (int x = r.L; x < r.R; ++x)
+      out.push_back(pixels[static_cast<size_t>(y) * kW + static_cast<size_t>(x)]);
+  return out;
+}
+
+bool WritePng(const std::vector<uint32_t>& pixels, const std::string& path)
+{
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kW, kH);
+  cairo_surface_flush(surface);
+  unsigned char* data = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x)
+      reinterpret_cast<uint32_t*>(data + y * stride)[x] =
+          0xff000000u | pixels[static_cast<size_t>(y) * kW + static_cast<size_t>(x)];
+  cairo_surface_mark_dirty(surface);
+  const bool ok = cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
+  cairo_surface_destroy(surface);
+  return ok;
+}
+
+class EditorWindowShellTest : public ::testing::Test
+{
+protected:
+  static void SetUpTestSuite() { sServer = new XvfbServer; }
+  static void TearDownTestSuite()
+  {
+    delete sServer;
+    sServer = nullptr;
+  }
+
+  void SetUp() override
+  {
+    if (!sServer->Running())
+      GTEST_SKIP() << "Xvfb could not be started: " << sServer->Failure();
+    mDesk = std::make_unique<TestDesktop>(sServer->Name().c_str());
+    ASSERT_TRUE(mDesk->Ok());
+    mParent = mDesk->MakeTopLevel(0, 0, kW, kH, 0x0000ff);
+    std::string error;
+    ASSERT_TRUE(mPlugin.Load(VORSINT_PLUGIN_PATH, &error)) << error;
+    mPlugin.Open(48000.0, 256);
+    mPlugin.Resume();
+    ASSERT_EQ(mPlugin.Dispatch(effEditOpen, 0, 0, AsView(mParent)), 1);
+    IdleFor(5);
+  }
+
+  void TearDown() override
+  {
+    if (mPlugin.IsLoaded())
+      mPlugin.Dispatch(effEditClose);
+  }
+
+  void Idle()
+  {
+    mPlugin.Dispatch(effEditIdle);
+    std::this_thread::sleep_for(std::chrono::milliseconds(16));
+  }
+  void IdleFor(int calls)
+  {
+    for (int i = 0; i < calls; ++i)
+      Idle();
+  }
+  bool IdleUntil(const std::function<bool()>& done)
+  {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (std::chrono::steady_clock::now() < deadline)
+    {
+      Idle();
+      if (done())
+        return true;
+    }
+    return false;
+  }
+
+  std::vector<uint32_t> Screen() { return Grab(mDesk->Dpy(), mParent, kW, kH); }
+
+  std::vector<VstHost::Call> EditCalls()
+  {
+    std::vector<VstHost::Call> calls;
+    for (const VstHost::Call& c : mPlugin.Host().Calls())
+      if (c.opcode == audioMasterAutomate || c.opcode == audioMasterBeginEdit ||
+          c.opcode == audioMasterEndEdit)
+        calls.push_back(c);
+    return calls;
+  }
+
+  static XvfbServer* sServer;
+  std::unique_ptr<TestDesktop> mDesk;
+  Window mParent = 0;
+  PluginLoader mPlugin;
+};
+
+XvfbServer* EditorWindowShellTest::sServer = nullptr;
+
+TEST_F(EditorWindowShellTest, DraggingTheGainKnobEditsGainAndItsBox)
+{
+  const std::vector<uint32_t> boxBefore = Region(Screen(), kGainBox);
+  const float before = mPlugin.GetParameter(kGain);
+  mPlugin.Host().ClearRecord();
+
+  mDesk->MoveTo(kGainKnobX, kGainKnobY);
+  IdleFor(1);
+  mDesk->Button(1, true);
+  IdleFor(2);
+  for (int moved = 4; moved <= 40; moved += 4)
+  {
+    mDesk->MoveTo(kGainKnobX, kGainKnobY - moved);
+    IdleFor(1);
+  }
+  mDesk->Button(1, false);
+  IdleFor(3);
+
+  const float after = mPlugin.GetParameter(kGain);
+  EXPECT_GT(after, before + 0.05f);
+
+  const std::vector<VstHost::Call> calls = EditCalls();
+  ASSERT_GE(calls.size(), 3u);
+  EXPECT_EQ(calls.front().opcode, audioMasterBeginEdit);
+  EXPECT_EQ(calls.back().opcode, audioMasterEndEdit);
+  for (size_t i = 0; i < calls.size(); ++i)
+  {
+    EXPECT_EQ(calls[i].index, kGain);
+    if (i > 0 && i + 1 < calls.size())
+    {
+      EXPECT_EQ(calls[i].opcode, audioMasterAutomate);
+    }
+  }
+  EXPECT_FLOAT_EQ(calls[calls.size() - 2].opt, after);
+
+  // The box shows another text now.
+  EXPECT_NE(Region(Screen(), kGainBox), boxBefore);
+}
+
+TEST_F(EditorWindowShellTest, TypingIntoTheDryWetBoxSetsDryWet)
+{
+  const std::vector<uint32_t> boxBefore = Region(Screen(), kDryWetBox);
+  mPlugin.Host().ClearRecord();
+
+  mDesk->MoveTo((kDryWetBox.L + kDryWetBox.R) / 2, (kDryWetBox.T + kDryWetBox.B) / 2);
+  IdleFor(1);
+  mDesk->Click(1);
+  // The field is open once the box's text has gone from under it.
+  ASSERT_TRUE(IdleUntil([&] { return Region(Screen(), kDryWetBox) != boxBefore; }));
+  for (KeySym key : {XK_4, XK_0, XK_Return})
+  {
+    ASSERT_TRUE(mDesk->Key(key));
+    IdleFor(1);
+  }
+  ASSERT_TRUE(IdleUntil([&] { return mPlugin.GetParameter(kDryWet) == 0.4f; }))
+      << mPlugin.GetParameter(kDryWet);
+  IdleFor(3);
+
+  // A typed value reaches the host as an automate notification, without begin and end.
+  const std::vector<VstHost::Call> calls = EditCalls();
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].opcode, audioMasterAutomate);
+  EXPECT_EQ(calls[0].index, kDryWet);
+  EXPECT_FLOAT_EQ(calls[0].opt, 0.4f);
+  EXPECT_EQ(mPlugin.ParamDisplay(kDryWet), "40.00");
+  EXPECT_NE(Region(Screen(), kDryWetBox), boxBefore);
+}
+
+TEST_F(EditorWindowShellTest, ScreenshotShowsTheEditor)
+{
+  const std::vector<uint32_t> pixels = Screen();
+  ASSERT_EQ(pixels.size(), static_cast<size_t>(kW) * kH);
+  EXPECT_TRUE(WritePng(pixels, VORSINT_TEST_OUTPUT_DIR "/editor_window.png"));
+
+  // Not the parent's blue, not one flat colour: the background image, knobs and texts.
+  std::set<uint32_t> colours(pixels.begin(), pixels.end());
+  EXPECT_GT(colours.size(), 50u);
+  EXPECT_EQ(colours.count(0x0000ffu), 0u);
+  // The knob section differs from an empty well: some light pixels from knob and texts.
+  int light = 0;
+  for (uint32_t p : Region(pixels, IRECT(0, 60, 130, 385)))
+    if (((p >> 8) & 0xff) > 150)
+      ++light;
+  EXPECT_GT(light, 100);
+}
+
+}  // namespace
