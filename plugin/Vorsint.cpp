@@ -5,7 +5,10 @@
 #include <cstring>
 #include <mutex>
 
+#include "platform/graphics/IGraphics.h"
 #include "plugin/ParamSpec.h"
+#include "plugin/editor/EditableTextBox.h"
+#include "plugin/editor/EditorShell.h"
 
 namespace
 {
@@ -42,9 +45,13 @@ Vorsint::Vorsint(audioMasterCallback hostCallback)
     param->SetShapeExponent(1.0);
   }
 
-  // The editor is built here, after the parameters and before the compressor is primed:
-  // graphics, knobs, parameter links, value boxes and captions, analysis panels, meter,
-  // click-forwarding layer and preset menu, then ConnectGraphics.
+  // The editor: graphics, background, font, knob strip, knobs, parameter links, value boxes
+  // and captions. Further sections go onto the same graphics here, before it is attached.
+  std::unique_ptr<IGraphics> graphics =
+      BuildEditorShell(this, KnobSection{&knobs, &valueBoxes, &paramLinks});
+  // Attaching makes the drawing surface and shows every knob its parameter's value; the core
+  // owns the graphics from here on.
+  ConnectGraphics(graphics.release());
 
   // Primed from the parameters' defaults, so that the plug-in compresses even before the
   // host opens it (the open passes every parameter through ApplyParamChange again).
@@ -86,9 +93,11 @@ void Vorsint::ApplyParamChange(int32_t index)
   if (static_cast<uint32_t>(index) >= static_cast<uint32_t>(kParamCount))
     return;
   const double value = GetParam(index)->value;
-  // The editor's copies of the value (value box, views, meter) are refreshed here, before
-  // the compressor. Gain and DryWet reach the audio through ProcessBlock, which reads both
-  // parameters at every block.
+  // The editor's copies of the value first, then the compressor. Gain and DryWet reach the
+  // audio through ProcessBlock, which reads both parameters at every block.
+  const int position = KnobSectionPosition(index);
+  RefreshValueBox(paramLinks[static_cast<size_t>(position)].get(),
+                  valueBoxes[static_cast<size_t>(position)]);
   switch (index)
   {
   case kThreshold: compressor.SetThreshold(value); break;

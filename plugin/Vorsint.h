@@ -1,11 +1,18 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "core/IPluginVST.h"
+#include "plugin/ParamSpec.h"
 #include "plugin/dynamics/GainKernel.h"
 #include "plugin/dynamics/SimpleComp.h"
+
+class EditableTextBox;
+class IKnobMultiControl;
+struct ParamLink;
 
 // The product: a stereo feed-forward compressor with make-up gain on the compressed path and
 // a dry/wet mix, as a VST 2 plug-in.
@@ -28,6 +35,12 @@ public:
   int32_t LastBlockSize() const { return lastBlockSize; }
   bool BlockSizeChanged() const { return blockSizeChanged; }
 
+  // The editor's knob section: knobs by parameter index; value boxes and links in the
+  // definition order (Threshold, Ratio, Attack, Release, Gain, DryWet).
+  const std::array<IKnobMultiControl*, kParamCount>& Knobs() const { return knobs; }
+  const std::array<EditableTextBox*, kParamCount>& ValueBoxes() const { return valueBoxes; }
+  const std::array<std::unique_ptr<ParamLink>, kParamCount>& ParamLinks() const { return paramLinks; }
+
   // The block buffers hold this many samples without reallocating (at least the host's
   // block size): the process call never allocates for a block no longer than that.
   static constexpr int32_t kMinBufferCapacity = 8192;
@@ -40,6 +53,11 @@ private:
 
   dynamics::SimpleComp compressor;
   dynamics::MixKernel mixKernel = dynamics::BestMixKernel();
+  // Controls belong to the graphics; these are plain pointers to the ones the hook refreshes
+  // and the editing controls use. The links live as long as the plug-in.
+  std::array<IKnobMultiControl*, kParamCount> knobs{};
+  std::array<EditableTextBox*, kParamCount> valueBoxes{};
+  std::array<std::unique_ptr<ParamLink>, kParamCount> paramLinks;
   // Copies of the current block's input (before compression) and output.
   std::vector<double> preLeft, preRight, postLeft, postRight;
   int32_t lastBlockSize = 1024;

@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/dsp/PerFrame.h"
 #include "plugin/dynamics/GainKernel.h"
 #include "plugin/dynamics/SimpleComp.h"
 
@@ -38,18 +39,19 @@ void BM_CompressorGains(benchmark::State& state)
     benchmark::DoNotOptimize(gains.data());
   }
   state.SetItemsProcessed(state.iterations() * n);
-  state.counters["ns_per_frame"] = benchmark::Counter(
-      static_cast<double>(state.iterations()) * n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  PerFrame(state, n);
 }
 BENCHMARK(BM_CompressorGains)->Arg(64)->Arg(512)->Arg(4096);
 
-// Each instruction set's build of the kernel, at block 512.
+// Each instruction set's build of the kernel, and the per-frame one with the C library, at
+// block 512.
 template <int kVariant>
 void BM_GainKernel(benchmark::State& state)
 {
   const dynamics::GainKernel kernels[] = {dynamics::ComputeGainsSse2, dynamics::ComputeGainsAvx2,
-                                          dynamics::ComputeGainsAvx512};
-  const bool available[] = {true, dynamics::CpuHasAvx2(), dynamics::CpuHasAvx512()};
+                                          dynamics::ComputeGainsAvx512,
+                                          dynamics::ComputeGainsScalar};
+  const bool available[] = {true, dynamics::CpuHasAvx2(), dynamics::CpuHasAvx512(), true};
   if (!available[kVariant])
   {
     state.SkipWithError("not on this processor");
@@ -65,36 +67,11 @@ void BM_GainKernel(benchmark::State& state)
     kernels[kVariant](left.data(), right.data(), gains.data(), n, st);
     benchmark::DoNotOptimize(gains.data());
   }
-  state.counters["ns_per_frame"] = benchmark::Counter(
-      static_cast<double>(state.iterations()) * n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  PerFrame(state, n);
 }
 BENCHMARK_TEMPLATE(BM_GainKernel, 0)->Name("BM_GainKernel/sse2/512");
 BENCHMARK_TEMPLATE(BM_GainKernel, 1)->Name("BM_GainKernel/avx2/512");
 BENCHMARK_TEMPLATE(BM_GainKernel, 2)->Name("BM_GainKernel/avx512/512");
-
-// The same work written per sample with the C library, for comparison.
-void BM_CompressorGainsNaive(benchmark::State& state)
-{
-  const int n = static_cast<int>(state.range(0));
-  std::vector<double> left(n), right(n), gains(n);
-  FillNoise(left, 1);
-  FillNoise(right, 2);
-  const double ca = std::exp(-1000.0 / (2 * 44100.0)), cr = std::exp(-1000.0 / (50 * 44100.0));
-  double env = 1e-25;
-  for (auto _ : state)
-  {
-    for (int i = 0; i < n; ++i)
-    {
-      const double key = std::fmax(std::fabs(left[i]), std::fabs(right[i]));
-      const double over = std::fmax(std::log(key + 1e-25) * 8.685889638065037 + 20.0, 0.0) + 1e-25;
-      env = over + (over > env ? ca : cr) * (env - over);
-      gains[i] = std::exp((0.25 - 1.0) * (env - 1e-25) * 0.11512925464970228);
-    }
-    benchmark::DoNotOptimize(gains.data());
-  }
-  state.counters["ns_per_frame"] = benchmark::Counter(
-      static_cast<double>(state.iterations()) * n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
-BENCHMARK(BM_CompressorGainsNaive)->Arg(512);
+BENCHMARK_TEMPLATE(BM_GainKernel, 3)->Name("BM_GainKernel/scalar/512");
 
 }  // namespace

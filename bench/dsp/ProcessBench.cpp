@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/dsp/PerFrame.h"
 #include "plugin/ParamSpec.h"
 #include "plugin/Vorsint.h"
 
@@ -45,13 +46,6 @@ struct Fixture
   std::vector<double> left, right, outL, outR;
   std::vector<float> fl, fr, gl, gr;
 };
-
-void PerFrame(benchmark::State& state, int64_t frames)
-{
-  state.counters["ns_per_frame"] = benchmark::Counter(
-      static_cast<double>(state.iterations()) * frames,
-      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
 
 void BM_ProcessDouble(benchmark::State& state)
 {

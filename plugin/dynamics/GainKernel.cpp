@@ -1,4 +1,6 @@
 // The kernels built for baseline x86-64 (SSE2), and the choice of the fastest at run time.
+#include <cmath>
+
 #include "plugin/dynamics/GainKernelBody.h"
 
 namespace dynamics
@@ -8,6 +10,26 @@ void ComputeGainsSse2(const double* left, const double* right, double* gains, in
                       GainKernelState& state)
 {
   ComputeGainsBody<vecmath::Vec2>(left, right, gains, frames, state);
+}
+
+void ComputeGainsScalar(const double* left, const double* right, double* gains,
+                        int32_t frames, GainKernelState& state)
+{
+  const double slopeMinusOne = state.slope - 1.0;
+  double env = state.envelope;
+  for (int32_t i = 0; i < frames; ++i)
+  {
+    const double l = std::fabs(left[i]), r = std::fabs(right[i]);
+    if (l <= __DBL_MAX__ && r <= __DBL_MAX__)  // a non-finite frame holds the envelope
+    {
+      const double key = l > r ? l : r;
+      const double excess = std::log(key + kGuard) * kDbPerNeper - state.thresholdDb;
+      const double over = (excess > 0.0 ? excess : 0.0) + kGuard;
+      env = over + (over > env ? state.attackCoef : state.releaseCoef) * (env - over);
+    }
+    gains[i] = std::exp(slopeMinusOne * (env - kGuard) * kNeperPerDb);
+  }
+  state.envelope = env;
 }
 
 void MixSse2(const double* in, const double* gains, double* out, int32_t frames, double wet,
@@ -33,7 +55,7 @@ GainKernel BestGainKernel()
 {
   if (CpuHasAvx512())
     return ComputeGainsAvx512;
-  return CpuHasAvx2() ? ComputeGainsAvx2 : ComputeGainsSse2;
+  return CpuHasAvx2() ? ComputeGainsAvx2 : ComputeGainsScalar;
 }
 
 MixKernel BestMixKernel()
