@@ -8,10 +8,9 @@
 #include <vector>
 
 #include "platform/cairo/vcairo_context.h"
-#include "platform/cairo/vcairo_gui.h"
-#include "platform/cairo/vcairo_text_painter.h"
 #include "platform/graphics/IControl.h"
 #include "platform/graphics/IGraphics.h"
+#include "tests/graphics/TestControls.h"
 
 namespace {
 
@@ -40,33 +39,6 @@ public:
   }
 };
 
-// A rounded plate with a caption, like the editor's value boxes.
-class Plate : public IControl, public vcairo_gui
-{
-public:
-  Plate(IEditorDelegate* plug, vcairo_context* context, const IRECT& r, int n)
-    : IControl(plug, r), vcairo_gui(context, this), painter(context)
-  {
-    std::snprintf(text, sizeof text, "%d.00 dB", n);
-  }
-  bool Draw(IGraphics*) override
-  {
-    begin_draw();
-    cairo_t* cr = get_cairo();
-    cairo_set_source_rgba(cr, 0.3, 0.3, 0.3, 1);
-    rounded_rectangle(rect.L, rect.T, rect.W(), rect.H(), 3);
-    cairo_fill(cr);
-    cairo_set_source_rgba(cr, 0.8, 0.8, 0.8, 1);
-    painter.draw_text(cr, text, rect, 2, 0, 11);
-    end_draw();
-    return true;
-  }
-
-private:
-  vcairo_text_painter painter;
-  char text[32];
-};
-
 struct Editor
 {
   NullDelegate plug;
@@ -80,7 +52,9 @@ struct Editor
     g.AddControl(new Backdrop(&plug, IRECT(0, 0, 950, 400)));
     for (int i = 0; i < 36; ++i) {   // a grid of 6 x 6 plates of 120 x 40
       const int x = 20 + (i % 6) * 150, y = 20 + (i / 6) * 60;
-      auto* c = new Plate(&plug, &context, IRECT(x, y, x + 120, y + 40), i);
+      char caption[32];
+      std::snprintf(caption, sizeof caption, "%d.00 dB", i);
+      auto* c = new Plate(&plug, &context, IRECT(x, y, x + 120, y + 40), caption, 11);
       g.AddControl(c);
       controls.push_back(c);
     }

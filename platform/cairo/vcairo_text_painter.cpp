@@ -5,35 +5,17 @@
 
 #include "platform/cairo/vcairo_context.h"
 #include "platform/cairo/vcairo_font.h"
+#include "platform/graphics/Utf8.h"
 
 namespace {
-
-// Length of the well-formed UTF-8 sequence at s, or 0.
-std::size_t SequenceLength(const unsigned char* s)
-{
-  const unsigned char c = s[0];
-  std::size_t len;
-  unsigned int cp;
-  if (c < 0x80) return 1;
-  if (c >= 0xC2 && c <= 0xDF) { len = 2; cp = c & 0x1F; }
-  else if (c >= 0xE0 && c <= 0xEF) { len = 3; cp = c & 0x0F; }
-  else if (c >= 0xF0 && c <= 0xF4) { len = 4; cp = c & 0x07; }
-  else return 0;
-  for (std::size_t i = 1; i < len; ++i) {
-    if ((s[i] & 0xC0) != 0x80) return 0;   // also stops at the terminator
-    cp = (cp << 6) | (s[i] & 0x3F);
-  }
-  if ((len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
-      (cp >= 0xD800 && cp <= 0xDFFF))
-    return 0;
-  return len;
-}
 
 // Cairo puts a context into a lasting error state on malformed UTF-8, after which nothing
 // more is drawn with it: such bytes become '?' (in a bounded copy; longer texts are cut).
 const char* Sanitised(const char* text, char* buffer, std::size_t size)
 {
   const auto* s = reinterpret_cast<const unsigned char*>(text);
+  // A sequence ends at the terminator, so four bytes may always be offered.
+  const auto SequenceLength = [](const unsigned char* p) { return Utf8CharLength(p, 4); };
   std::size_t i = 0;
   while (s[i]) {
     const std::size_t len = SequenceLength(s + i);

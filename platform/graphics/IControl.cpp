@@ -18,7 +18,8 @@ void IControl::HandleMouseOut() {}
 bool IControl::Draw(IGraphics*) { return false; }
 void IControl::Rescale(IGraphics*) {}
 
-static double Clamp01(double v) { return v < 0.0 ? 0.0 : (v > 1.0 ? 1.0 : v); }
+// NaN, which a host may send, counts as 0.
+static double Clamp01(double v) { return v > 0.0 ? (v < 1.0 ? v : 1.0) : 0.0; }
 
 void IControl::ShowParameterValue(double normalised)
 {
@@ -55,12 +56,17 @@ void IControl::CommitValue(bool pushToPlug)
   // Written only when out of range: views call this from the audio thread and nobody
   // else touches their value.
   const double v = Value();
-  if (v < 0.0 || v > 1.0) SetValue(Clamp01(v));
+  if (!(v >= 0.0 && v <= 1.0)) SetValue(Clamp01(v));
   SetDirty();
   if (pushToPlug && paramIdx >= 0 && plug) plug->SetParameterFromGUI(paramIdx, Value());
 }
 
-void IControl::ConsumeDirty() { dirty.store(false, std::memory_order_relaxed); }
+void IControl::ConsumeDirty()
+{
+  consumed.store(seenValid ? seenRequests : requests.load(std::memory_order_relaxed),
+                 std::memory_order_relaxed);
+  seenValid = false;
+}
 bool IControl::NeedsRedraw() { return IsDirty(); }
 void IControl::IdleTick() {}
 void IControl::ShowAuxParameterValue(int, double) {}

@@ -13,8 +13,9 @@ class IGraphics;
 // owned by the graphics from then on.
 //
 // Threads: everything runs on the editor's thread except that the audio thread may read
-// the hidden flag and call CommitValue(true) to ask for a redraw; those two flags are
-// atomic for that reason.
+// the hidden flag and call CommitValue(true) to ask for a redraw, and the host's thread may
+// show a parameter value (IGraphics::PushParameterToControls); the value, the hidden flag
+// and the redraw requests are atomic for that reason.
 class IControl
 {
 public:
@@ -53,9 +54,21 @@ public:
   bool IsHidden() const { return hidden.load(std::memory_order_relaxed); }
   bool IsGrayed() const { return grayed; }
   // The toolkit's own redraw request (CommitValue(true), SetHidden, ShowParameterValue,
-  // construction), whatever NeedsRedraw of a subclass answers.
-  bool IsDirty() const { return dirty.load(std::memory_order_relaxed); }
-  void SetDirty() { dirty.store(true, std::memory_order_relaxed); }
+  // construction), whatever NeedsRedraw of a subclass answers. Requests are counted rather
+  // than flagged: ConsumeDirty clears only those the redraw pass saw, so one made from
+  // another thread while the control draws is not lost.
+  bool IsDirty() const
+  {
+    return requests.load(std::memory_order_acquire) != consumed.load(std::memory_order_relaxed);
+  }
+  void SetDirty() { requests.fetch_add(1, std::memory_order_release); }
+  // Called by the redraw pass for a control it is about to draw: a ConsumeDirty after the
+  // drawing clears the requests made up to here and no later ones.
+  void MarkRedrawStart()
+  {
+    seenRequests = requests.load(std::memory_order_acquire);
+    seenValid = true;
+  }
 
 protected:
   IEditorDelegate* plug;
@@ -69,5 +82,8 @@ protected:
 private:
   std::atomic<double> value{0.0};   // normalised value of the bound parameter, 0 to 1
   std::atomic<bool> hidden{false};
-  std::atomic<bool> dirty{true};   // a new control is drawn by the first pass
+  std::atomic<unsigned> requests{1};   // a new control is drawn by the first pass
+  std::atomic<unsigned> consumed{0};
+  unsigned seenRequests = 0;           // editor thread: the count at MarkRedrawStart
+  bool seenValid = false;
 };

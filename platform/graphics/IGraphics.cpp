@@ -182,6 +182,7 @@ bool IGraphics::Tick(IRECT* redrawn)
     const bool need = c->IsHidden() ? c->IsDirty() : (c->NeedsRedraw() || c->IsDirty());
     mNeedsRedraw[i] = need;
     if (need) {
+      c->MarkRedrawStart();
       any = true;
       area = area.Union(c->GetRECT().Intersection(bounds));
     }
@@ -287,7 +288,11 @@ int IGraphics::TopControlAt(int x, int y) const
   return -1;
 }
 
-void IGraphics::OnMouseDown(int x, int y, const IMouseMod& mod)
+void IGraphics::OnMouseDown(int x, int y, const IMouseMod& mod) { Press(x, y, mod, false); }
+
+void IGraphics::OnMouseDblClick(int x, int y, const IMouseMod& mod) { Press(x, y, mod, true); }
+
+void IGraphics::Press(int x, int y, const IMouseMod& mod, bool doubleClick)
 {
   if (mTextEntry) {
     if (mTextEntry->Rect().Contains(x, y)) return;   // a click inside the field keeps it
@@ -303,25 +308,8 @@ void IGraphics::OnMouseDown(int x, int y, const IMouseMod& mod)
   mLastX = x;
   mLastY = y;
   if (mCaptureParam >= 0 && mPlug) mPlug->BeginParamEdit(mCaptureParam);
-  c->HandleMouseDown(x, y, mod);
-}
-
-void IGraphics::OnMouseDblClick(int x, int y, const IMouseMod& mod)
-{
-  if (mTextEntry) {
-    if (mTextEntry->Rect().Contains(x, y)) return;
-    EndTextEntry(true);
-  }
-  if (mCapture >= 0) OnMouseUp(mLastX, mLastY, mod);
-  const int i = TopControlAt(x, y);
-  if (i < 0) return;
-  IControl* c = mControls[i];
-  mCapture = i;
-  mCaptureParam = c->ParamIdx();
-  mLastX = x;
-  mLastY = y;
-  if (mCaptureParam >= 0 && mPlug) mPlug->BeginParamEdit(mCaptureParam);
-  c->HandleMouseDoubleClick(x, y, mod);
+  if (doubleClick) c->HandleMouseDoubleClick(x, y, mod);
+  else c->HandleMouseDown(x, y, mod);
 }
 
 void IGraphics::OnMouseDrag(int x, int y, int, int, const IMouseMod& mod)

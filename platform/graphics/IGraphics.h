@@ -114,6 +114,7 @@ public:
 
 private:
   int TopControlAt(int x, int y) const;   // topmost visible, ungrayed control under the point
+  void Press(int x, int y, const IMouseMod& mod, bool doubleClick);   // takes the mouse
   void EndTextEntry(bool commit);
   void RedrawArea(const IRECT& area);
   void FreeBitmaps();

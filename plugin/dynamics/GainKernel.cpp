@@ -51,12 +51,9 @@ bool CpuHasAvx512()
   return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq");
 }
 
-GainKernel BestGainKernel()
-{
-  if (CpuHasAvx512())
-    return ComputeGainsAvx512;
-  return CpuHasAvx2() ? ComputeGainsAvx2 : ComputeGainsScalar;
-}
+// Eight lanes outrun the C library's log and exp; two and four do not (bench/dsp:
+// BM_GainKernel), so the per-frame kernel serves every processor without AVX-512.
+GainKernel BestGainKernel() { return CpuHasAvx512() ? ComputeGainsAvx512 : ComputeGainsScalar; }
 
 MixKernel BestMixKernel()
 {

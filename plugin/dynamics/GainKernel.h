@@ -27,8 +27,8 @@ void ComputeGainsAvx2(const double* left, const double* right, double* gains, in
 void ComputeGainsAvx512(const double* left, const double* right, double* gains,
                         int32_t frames, GainKernelState& state);
 
-// The same gains one frame at a time with the C library's log and exp. Without AVX2 it is
-// faster than the two-lane kernel, whose vector work has too little to hide behind the
+// The same gains one frame at a time with the C library's log and exp. It is faster than
+// the two- and four-lane kernels, whose vector work has too little to hide behind the
 // serial envelope. It agrees with the others to 1e-12, not to the bit.
 void ComputeGainsScalar(const double* left, const double* right, double* gains,
                         int32_t frames, GainKernelState& state);

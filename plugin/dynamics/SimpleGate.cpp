@@ -17,21 +17,15 @@ void SimpleGate::SetThreshold(double dB)
 double SimpleGate::GetThreshold() const { return thresholdDb; }
 void SimpleGate::ResetState() { envelope = kGuard; }
 
-double SimpleGate::StepKey(double key)
-{
-  if (!std::isfinite(key))
-    return envelope;
-  const double target = key >= thresholdLinear ? 1.0 : 0.0;
-  const double coef = target > envelope ? attack.GetCoefficient() : release.GetCoefficient();
-  envelope = target + coef * (envelope - target);
-  return envelope;
-}
-
 double SimpleGate::ProcessFrame(double left, double right)
 {
   if (!std::isfinite(left) || !std::isfinite(right))
     return envelope;
-  return StepKey(std::max(std::fabs(left), std::fabs(right)));
+  const double key = std::max(std::fabs(left), std::fabs(right));
+  const double target = key >= thresholdLinear ? 1.0 : 0.0;
+  const double coef = target > envelope ? attack.GetCoefficient() : release.GetCoefficient();
+  envelope = target + coef * (envelope - target);
+  return envelope;
 }
 
 }  // namespace dynamics

@@ -25,9 +25,6 @@ public:
   double GetThresholdLinear() const { return thresholdLinear; }
 
 protected:
-  // One step of the gate's envelope from a key amplitude.
-  double StepKey(double key);
-
   double thresholdDb = 0.0;
   double thresholdLinear = 1.0;
   double envelope = kGuard;  // the gate's gain, 0 (closed) to 1 (open)

@@ -81,8 +81,8 @@ constexpr double kLn2Hi = 0x1.62e42fee00000p-1;
 constexpr double kLn2Lo = 0x1.a39ef35793c76p-33;
 constexpr double kTwoPow52 = 4503599627370496.0;
 
-// out = ln(x) for positive normal x. Zero, subnormals, infinities and NaN give
-// unspecified finite values: callers screen them out.
+// out = ln(x) for positive normal x. Zero, subnormals, infinities and NaN give finite
+// values of no meaning: callers screen them out.
 template <class V> VORSINT_VECMATH_INLINE void Log(const V& x, V& out)
 {
   const auto bits = Bits(x);

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -5,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "plugin/dynamics/GainKernel.h"
+#include "tests/dynamics/ReferenceComp.h"
 #include "tests/dynamics/TestSignal.h"
 
 namespace
@@ -45,6 +47,53 @@ TEST(GainKernel, EveryInstructionSetGivesIdenticalBits)
       EXPECT_EQ(state.envelope, base.envelope) << v.name;
     }
   }
+}
+
+// The per-frame kernel is chosen where it beats the vector ones: it must give the same gains
+// to rounding, hold the envelope on non-finite frames as they do, and not depend on how a
+// signal is cut into calls.
+TEST(GainKernel, EveryKernelFollowsThePerSampleFormula)
+{
+  StereoSignal sig = MakeTestSignal(30001, 3);
+  sig.left[100] = __builtin_nan("");
+  sig.right[2000] = -__builtin_inf();
+  sig.left[12001] = __builtin_inf();
+  const int n = static_cast<int>(sig.left.size());
+  struct Variant
+  {
+    const char* name;
+    GainKernel kernel;
+    bool available;
+  };
+  const Variant variants[] = {{"scalar", ComputeGainsScalar, true},
+                              {"SSE2", ComputeGainsSse2, true},
+                              {"AVX2", ComputeGainsAvx2, CpuHasAvx2()},
+                              {"AVX-512", ComputeGainsAvx512, CpuHasAvx512()}};
+  const double attack = std::exp(-1000.0 / 88200.0), release = std::exp(-1000.0 / 2205000.0);
+  for (double slope : {0.5, 0.1, 1.0, 1.5})
+    for (const Variant& v : variants)
+    {
+      if (!v.available)
+        continue;
+      ReferenceComp ref{-24.0, slope, attack, release};
+      GainKernelState state{-24.0, slope, attack, release, 1e-25};
+      std::vector<double> gains(n);
+      // In uneven pieces, so that the vector kernels' padded tails are crossed too.
+      for (int pos = 0, k = 0; pos < n; ++k)
+      {
+        const int len = std::min(n - pos, 1 + (k * 37) % 600);
+        v.kernel(sig.left.data() + pos, sig.right.data() + pos, gains.data() + pos, len, state);
+        pos += len;
+      }
+      double worst = 0.0;
+      for (int i = 0; i < n; ++i)
+      {
+        const double expected = ref.Step(sig.left[i], sig.right[i]);
+        worst = std::max(worst, std::fabs(gains[i] - expected) / expected);
+      }
+      EXPECT_LT(worst, 1e-12) << v.name << " slope " << slope;
+      EXPECT_NEAR(state.envelope, ref.envelope, 1e-12 * std::max(1.0, ref.envelope)) << v.name;
+    }
 }
 
 }  // namespace

@@ -6,28 +6,13 @@
 #include <gtest/gtest.h>
 
 #include "plugin/dynamics/SimpleComp.h"
+#include "tests/dynamics/ReferenceComp.h"
 #include "tests/dynamics/TestSignal.h"
 
 namespace
 {
 
 using dynamics::SimpleComp;
-
-// The compressor written out sample by sample with the C library, as a yardstick.
-struct ReferenceComp
-{
-  double threshold, slope, attackCoef, releaseCoef, envelope = 1e-25;
-
-  double Step(double left, double right)
-  {
-    const double key = std::max(std::fabs(left), std::fabs(right));
-    const double keyDb = std::log(key + 1e-25) * 8.685889638065037;
-    const double over = std::max(keyDb - threshold, 0.0) + 1e-25;
-    const double coef = over > envelope ? attackCoef : releaseCoef;
-    envelope = over + coef * (envelope - over);
-    return std::exp((slope - 1.0) * (envelope - 1e-25) * 0.11512925464970228);
-  }
-};
 
 SimpleComp MakeComp(double threshold, double slope, double attackMs, double releaseMs)
 {

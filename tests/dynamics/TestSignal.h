@@ -4,6 +4,26 @@
 #include <cstdint>
 #include <vector>
 
+// Deterministic noise in [-1, 1) (splitmix64), one stream per seed.
+class SplitMixNoise
+{
+public:
+  explicit SplitMixNoise(uint64_t start) : state(start) {}
+
+  double operator()()
+  {
+    state += 0x9E3779B97F4A7C15ULL;
+    uint64_t z = state;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+    z ^= z >> 31;
+    return static_cast<double>(z >> 11) * 0x1.0p-52 - 1.0;
+  }
+
+private:
+  uint64_t state;
+};
+
 // A deterministic stereo test signal that exercises a compressor: bursts with sharp attacks
 // and decays, a sustained tone with a swell, near-silence and silence, levels from -200 dB to
 // above full scale, and channels that take turns being the louder.
@@ -17,15 +37,7 @@ inline StereoSignal MakeTestSignal(int frames, uint64_t seed = 1)
   StereoSignal s;
   s.left.resize(frames);
   s.right.resize(frames);
-  uint64_t state = seed * 0x9E3779B97F4A7C15ULL + 1;
-  auto noise = [&state] {  // splitmix64 -> [-1, 1)
-    state += 0x9E3779B97F4A7C15ULL;
-    uint64_t z = state;
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-    z ^= z >> 31;
-    return static_cast<double>(z >> 11) * 0x1.0p-52 - 1.0;
-  };
+  SplitMixNoise noise(seed * 0x9E3779B97F4A7C15ULL + 1);
   for (int i = 0; i < frames; ++i)
   {
     const double t = i / 44100.0;

@@ -109,6 +109,44 @@ TEST_F(RedrawPass, HidingRepaintsTheAreaOnceAndAHiddenControlAsksNoMore)
   EXPECT_EQ(journal, std::vector<std::string>{"M draw"});
 }
 
+// New data may arrive from the audio thread while a view draws the old: the redraw that
+// data asks for must survive the pass that was already drawing.
+TEST_F(RedrawPass, ARequestMadeWhileTheControlDrawsIsKeptForTheNextPass)
+{
+  class CommitsWhileDrawing : public RecordingControl
+  {
+  public:
+    using RecordingControl::RecordingControl;
+    bool Draw(IGraphics* graphics) override
+    {
+      if (commits > 0) {
+        --commits;
+        CommitValue(true);
+      }
+      return RecordingControl::Draw(graphics);
+    }
+    int commits = 0;
+  };
+  auto* view = new CommitsWhileDrawing(&plug, IRECT(80, 40, 100, 60), "V", &journal);
+  g.AddControl(view);
+  ASSERT_TRUE(g.Tick(nullptr));
+  journal.clear();
+
+  view->commits = 1;
+  view->CommitValue(true);
+  ASSERT_TRUE(g.Tick(nullptr));
+  EXPECT_TRUE(view->IsDirty());
+  ASSERT_TRUE(g.Tick(nullptr));
+  EXPECT_EQ(journal, (std::vector<std::string>{"V draw", "V draw"}));
+  EXPECT_FALSE(view->IsDirty());
+  EXPECT_FALSE(g.Tick(nullptr));
+
+  // Outside a pass, ConsumeDirty clears every request.
+  view->CommitValue(true);
+  view->ConsumeDirty();
+  EXPECT_FALSE(view->IsDirty());
+}
+
 TEST(RedrawPassSetup, NoBitmapNoDrawingAndFrameRateDefaults)
 {
   TestDelegate plug;
@@ -143,5 +181,7 @@ TEST(RedrawPassSetup, PushParameterReachesOnlyBoundControlsAndNormalises)
   EXPECT_DOUBLE_EQ(bound->Value(), 0.75);
   g.PushParameterToControls(2, 3.0, true);    // out of range: clamped
   EXPECT_DOUBLE_EQ(bound->Value(), 1.0);
+  g.PushParameterToControls(2, __builtin_nan(""), true);
+  EXPECT_EQ(bound->Value(), 0.0);
   EXPECT_TRUE(plug.log.empty());              // showing a value tells the plug-in nothing
 }

@@ -3,42 +3,10 @@
 #include <cstdio>
 #include <string>
 
+#include "TestControls.h"
 #include "TestDelegate.h"
 #include "platform/cairo/vcairo_context.h"
-#include "platform/cairo/vcairo_gui.h"
-#include "platform/cairo/vcairo_text_painter.h"
-#include "platform/graphics/IControl.h"
-#include "platform/graphics/IGraphics.h"
 #include "platform/graphics/IKnobMultiControl.h"
-
-namespace {
-
-// A caption in the editor's style: a rounded green plate with a text.
-class Plate : public IControl, public vcairo_gui
-{
-public:
-  Plate(IEditorDelegate* plug, vcairo_context* context, const IRECT& r)
-    : IControl(plug, r), vcairo_gui(context, this), painter(context)
-  {
-  }
-  bool Draw(IGraphics*) override
-  {
-    begin_draw();
-    cairo_t* cr = get_cairo();
-    cairo_set_source_rgba(cr, 0.5, 0.8, 0.5, 1);
-    rounded_rectangle(rect.L, rect.T, rect.W(), rect.H(), 3);
-    cairo_fill(cr);
-    cairo_set_source_rgba(cr, 0, 0, 0, 1);
-    painter.draw_text(cr, "Vorsint", IRECT(rect.L, rect.T, rect.R, rect.T + 12), 2, 0, 10);
-    end_draw();
-    return true;
-  }
-
-private:
-  vcairo_text_painter painter;
-};
-
-} // namespace
 
 TEST(Snapshot, BackgroundKnobAndOwnControlLandWhereTheyShouldAndThePictureIsSaved)
 {
@@ -51,7 +19,14 @@ TEST(Snapshot, BackgroundKnobAndOwnControlLandWhereTheyShouldAndThePictureIsSave
   IBitmap strip = g.LoadBitmapResource(101, "test/strip3.png", 3, false);
   auto* knob = new IKnobMultiControl(&plug, 2, 2, 0, strip);
   g.AddControl(knob);
-  g.AddControl(new Plate(&plug, &context, IRECT(4, 22, 76, 38)));
+  // A caption in the editor's style: a green plate, its text at the top.
+  auto* plate = new Plate(&plug, &context, IRECT(4, 22, 76, 38), "Vorsint", 10);
+  plate->fill[0] = 0.5;
+  plate->fill[1] = 0.8;
+  plate->fill[2] = 0.5;
+  plate->ink[0] = plate->ink[1] = plate->ink[2] = 0.0;
+  plate->textRect = IRECT(4, 22, 76, 34);
+  g.AddControl(plate);
   g.PrepareDrawing();
   context.create_surface(&g);
   g.PushParameterToControls(0, 1.0, true);

@@ -5,6 +5,8 @@
 
 #include <cairo.h>
 
+#include "platform/cairo/vcairo_gui.h"
+#include "platform/cairo/vcairo_text_painter.h"
 #include "platform/graphics/IControl.h"
 #include "platform/graphics/IGraphics.h"
 
@@ -58,4 +60,39 @@ private:
 
   std::string name;
   std::vector<std::string>* journal;
+};
+
+// A rounded plate with a caption, drawn through the cairo layer like the editor's own
+// captions and value boxes.
+class Plate : public IControl, public vcairo_gui
+{
+public:
+  Plate(IEditorDelegate* plug, vcairo_context* context, const IRECT& r, std::string caption_,
+        double textSize_)
+    : IControl(plug, r), vcairo_gui(context, this), textRect(r), painter(context),
+      caption(std::move(caption_)), textSize(textSize_)
+  {
+  }
+
+  bool Draw(IGraphics*) override
+  {
+    begin_draw();
+    cairo_t* cr = get_cairo();
+    cairo_set_source_rgb(cr, fill[0], fill[1], fill[2]);
+    rounded_rectangle(rect.L, rect.T, rect.W(), rect.H(), 3);
+    cairo_fill(cr);
+    cairo_set_source_rgb(cr, ink[0], ink[1], ink[2]);
+    painter.draw_text(cr, caption.c_str(), textRect, 2, 0, textSize);
+    end_draw();
+    return true;
+  }
+
+  double fill[3] = {0.3, 0.3, 0.3};
+  double ink[3] = {0.8, 0.8, 0.8};
+  IRECT textRect;   // the caption is centred in it; the whole plate unless set
+
+private:
+  vcairo_text_painter painter;
+  std::string caption;
+  double textSize;
 };

@@ -153,6 +153,8 @@ TEST(TextEntryBuffer, KeepsOnlyPrintableWellFormedCharactersThatFitWhole)
     {"\xC2\x85y", "y"},                     // a C1 control
     {"\xE2\x82", ""},                       // cut short
     {"\xF0\x9F\x8E\xB5", "\xF0\x9F\x8E\xB5"},
+    {"\xF4\x90\x80\x80z", "z"},             // past U+10FFFF
+    {"\xC2\xA0\xC3\xA9", "\xC2\xA0\xC3\xA9"},  // no-break space, e acute
   };
   for (const Case& c : cases) {
     ITextEntry e(nullptr, IText(), IRECT(0, 0, 10, 10), c.typed);

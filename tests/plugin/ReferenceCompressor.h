@@ -1,9 +1,11 @@
 #pragma once
 
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
+
+#include "tests/dynamics/ReferenceComp.h"
+#include "tests/dynamics/TestSignal.h"
 
 // The whole audio path written out sample by sample with the C library, independently of the
 // plug-in's block code: the yardstick the tests compare it with.
@@ -15,23 +17,18 @@ struct ReferenceCompressor
 
   void Process(const double* inL, const double* inR, double* outL, double* outR, int32_t n)
   {
-    const double attack = std::exp(-1000.0 / (attackMs * sampleRate));
-    const double release = std::exp(-1000.0 / (releaseMs * sampleRate));
-    const double slope = 1.0 / ratio;
+    ReferenceComp comp{thresholdDb, 1.0 / ratio, std::exp(-1000.0 / (attackMs * sampleRate)),
+                       std::exp(-1000.0 / (releaseMs * sampleRate)), envelope};
     const double makeup = std::exp(gainDb * 0.1151292546497);
     const double wet = dryWetPercent / 100.0, dry = 1.0 - wet;
     for (int32_t i = 0; i < n; ++i)
     {
       const double l = inL[i], r = inR[i];
-      const double key = std::max(std::fabs(l), std::fabs(r));
-      const double keyDb = std::log(key + 1e-25) * 8.685889638065037;
-      const double over = std::max(keyDb - thresholdDb, 0.0) + 1e-25;
-      const double coef = over > envelope ? attack : release;
-      envelope = over + coef * (envelope - over);
-      const double gain = std::exp((slope - 1.0) * (envelope - 1e-25) * 0.11512925464970228);
+      const double gain = comp.Step(l, r);
       outL[i] = ((l * gain) * wet) * makeup + l * dry;
       outR[i] = ((r * gain) * wet) * makeup + r * dry;
     }
+    envelope = comp.envelope;
   }
 };
 
@@ -42,15 +39,7 @@ inline void MakeProgramme(int32_t frames, std::vector<double>& left, std::vector
 {
   left.resize(frames);
   right.resize(frames);
-  uint64_t state = seed * 0x9E3779B97F4A7C15ULL + 7;
-  auto noise = [&state] {
-    state += 0x9E3779B97F4A7C15ULL;
-    uint64_t z = state;
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-    z ^= z >> 31;
-    return static_cast<double>(z >> 11) * 0x1.0p-52 - 1.0;
-  };
+  SplitMixNoise noise(seed * 0x9E3779B97F4A7C15ULL + 7);
   for (int32_t i = 0; i < frames; ++i)
   {
     const double t = i / 44100.0;
