@@ -23,13 +23,10 @@ constexpr int32_t kUniqueId = FourCC('V', 'r', 's', 't');
 constexpr int32_t kMakerId = FourCC('\0', '\0', 'Q', 'b');
 constexpr int32_t kVersion = 0x00010000;  // 1.0.0
 constexpr int32_t kInitialBufferSize = 2048;
+// The block copies never hold less than this, so that blocks up to it never reallocate even
+// before the host announces its block size.
+constexpr int32_t kMinBufferCapacity = 8192;
 constexpr double kNeperPerDb = 0.1151292546497;  // make-up gain: exp(dB * ln(10) / 20)
-
-void ResizeWithinCapacity(std::vector<double>& buffer, size_t frames)
-{
-  if (buffer.size() != frames)
-    buffer.resize(frames, 0.0);
-}
 
 }  // namespace
 
@@ -37,11 +34,11 @@ Vorsint::Vorsint(audioMasterCallback hostCallback)
     : IPluginVST(hostCallback, kParamCount, 0, "1-1 2-2", 1, "Vorsint", "", "Quen Barrow",
                  kVersion, kUniqueId, kMakerId, 0, false, false, false)
 {
-  for (const ParamSpec& spec : kParamSpecs)
+  for (const ParamSpec& def : kParamSpecs)
   {
-    IParam* param = GetParam(spec.index);
-    param->DefineDouble(spec.name, spec.defaultValue, spec.minValue, spec.maxValue, spec.step,
-                        spec.label, "", 1.0);
+    IParam* param = GetParam(def.index);
+    param->DefineDouble(def.name, def.defaultValue, def.minValue, def.maxValue, def.step,
+                        def.label, "", 1.0);
     param->SetShapeExponent(1.0);
   }
 
@@ -61,8 +58,7 @@ Vorsint::Vorsint(audioMasterCallback hostCallback)
   compressor.SetRelease(GetParam(kRelease)->value);
 
   ReserveBlockBuffers(BlockSize());
-  for (std::vector<double>* buffer : {&preLeft, &preRight, &postLeft, &postRight})
-    buffer->assign(kInitialBufferSize, 0.0);
+  SizeBlockBuffers(kInitialBufferSize);
 }
 
 Vorsint::~Vorsint() = default;
@@ -72,6 +68,15 @@ void Vorsint::ReserveBlockBuffers(int32_t frames)
   const size_t capacity = static_cast<size_t>(std::max(frames, kMinBufferCapacity));
   for (std::vector<double>* buffer : {&preLeft, &preRight, &postLeft, &postRight})
     buffer->reserve(capacity);
+}
+
+// Within the reserved capacity this allocates nothing; new samples are zero.
+void Vorsint::SizeBlockBuffers(int32_t frames)
+{
+  const size_t n = frames > 0 ? static_cast<size_t>(frames) : 0;
+  for (std::vector<double>* buffer : {&preLeft, &preRight, &postLeft, &postRight})
+    if (buffer->size() != n)
+      buffer->resize(n, 0.0);
 }
 
 void Vorsint::ResetProcessing()
@@ -115,12 +120,9 @@ void Vorsint::ProcessBlock(double** inputs, double** outputs, int32_t frames)
     lastBlockSize = frames;
     blockSizeChanged = true;
   }
-  const size_t n = frames > 0 ? static_cast<size_t>(frames) : 0;
-  // Within the capacity reserved for the host's block size this allocates nothing.
-  ResizeWithinCapacity(preLeft, n);
-  ResizeWithinCapacity(preRight, n);
-  ResizeWithinCapacity(postLeft, n);
-  ResizeWithinCapacity(postRight, n);
+  // The core never passes more frames than the block size the capacity was reserved for.
+  SizeBlockBuffers(frames);
+  const size_t n = preLeft.size();
 
   const double makeup = std::exp(GetParam(kGain)->value * kNeperPerDb);
   if (n > 0)
@@ -132,8 +134,9 @@ void Vorsint::ProcessBlock(double** inputs, double** outputs, int32_t frames)
     for (int c = 0; c < 2; ++c)
     {
       double* pre = c == 0 ? preLeft.data() : preRight.data();
-      if (inputs[c])
-        std::memcpy(pre, inputs[c], n * sizeof(double));
+      const double* in = inputs ? inputs[c] : nullptr;
+      if (in)
+        std::memcpy(pre, in, n * sizeof(double));
       else
         std::memset(pre, 0, n * sizeof(double));
     }
@@ -142,7 +145,7 @@ void Vorsint::ProcessBlock(double** inputs, double** outputs, int32_t frames)
     compressor.ComputeGains(preLeft.data(), preRight.data(), gains, frames);
     mixKernel(preRight.data(), gains, postRight.data(), frames, wet, dry, makeup);
     mixKernel(preLeft.data(), gains, postLeft.data(), frames, wet, dry, makeup);
-    for (int c = 0; c < 2; ++c)
+    for (int c = 0; outputs && c < 2; ++c)
       if (outputs[c])
         std::memcpy(outputs[c], c == 0 ? postLeft.data() : postRight.data(), n * sizeof(double));
   }
@@ -155,11 +158,7 @@ void Vorsint::FeedViews(int32_t frames, const double* inLeft, const double* inRi
   // A pending change of the block length: the four copies follow it.
   if (blockSizeChanged)
   {
-    const size_t n = lastBlockSize > 0 ? static_cast<size_t>(lastBlockSize) : 0;
-    ResizeWithinCapacity(preLeft, n);
-    ResizeWithinCapacity(preRight, n);
-    ResizeWithinCapacity(postLeft, n);
-    ResizeWithinCapacity(postRight, n);
+    SizeBlockBuffers(lastBlockSize);
     blockSizeChanged = false;
   }
 }

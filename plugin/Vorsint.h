@@ -41,15 +41,14 @@ public:
   const std::array<EditableTextBox*, kParamCount>& ValueBoxes() const { return valueBoxes; }
   const std::array<std::unique_ptr<ParamLink>, kParamCount>& ParamLinks() const { return paramLinks; }
 
-  // The block buffers hold this many samples without reallocating (at least the host's
-  // block size): the process call never allocates for a block no longer than that.
-  static constexpr int32_t kMinBufferCapacity = 8192;
-
 private:
   // The per-block hand-over of the block copies to the analysis views.
   void FeedViews(int32_t frames, const double* inLeft, const double* inRight,
                  const double* outLeft, const double* outRight);
+  // Capacity for blocks of up to max(frames, 8192) samples; outside the process call.
   void ReserveBlockBuffers(int32_t frames);
+  // The four copies' length, frames < 0 counting as 0.
+  void SizeBlockBuffers(int32_t frames);
 
   dynamics::SimpleComp compressor;
   dynamics::MixKernel mixKernel = dynamics::BestMixKernel();

@@ -62,12 +62,14 @@ std::unique_ptr<X11EditorWindow> X11EditorWindow::Create(IGraphics& graphics, un
     return nullptr;
 
   std::unique_ptr<X11EditorWindow> window(new X11EditorWindow(graphics, display));
-  if (!window->Build(parent))
+  // Xlib's default ends the process when a connection breaks; this one is the editor's own,
+  // and losing it (a killed client, xkill on the editor) must not take the host with it.
+  XSetIOErrorExitHandler(display, &X11EditorWindow::ConnectionLost, window.get());
+  if (!window->Build(parent) || window->mConnectionLost)
     return nullptr;   // the destructor releases what was made
 
-  // Show what there is at once, so the window is right even before the first idle call.
-  IRECT drawn;
-  graphics.Tick(&drawn);
+  // The toolkit has drawn everything before opening: show it at once, so the window is
+  // right even before the first idle call.
   window->mNeedsFullPresent = !window->Present(0, 0, width, height);
   return window;
 }
@@ -125,21 +127,30 @@ bool X11EditorWindow::Build(unsigned long parent)
   return true;
 }
 
+void X11EditorWindow::ConnectionLost(Display*, void* window)
+{
+  static_cast<X11EditorWindow*>(window)->mConnectionLost = true;
+}
+
 void X11EditorWindow::Teardown()
 {
   if (!mDisplay)
     return;
   X11ErrorTrap trap(mDisplay);
-  if (mFocusTaken && mWindowAlive)
+  if (mFocusTaken && mWindowAlive && !mConnectionLost)
     GiveBackFocus(trap);
   if (mGC)
-    XFreeGC(mDisplay, mGC);
-  if (mWindow)
-    XDestroyWindow(mDisplay, mWindow);
-  if (mColormap)
-    XFreeColormap(mDisplay, mColormap);
-  // Wait for the server and drop every event still queued for the window, then close.
-  XSync(mDisplay, True);
+    XFreeGC(mDisplay, mGC);   // client memory too, so also after a lost connection
+  // A lost connection took the window and the rest with it on the server.
+  if (!mConnectionLost)
+  {
+    if (mWindow)
+      XDestroyWindow(mDisplay, mWindow);
+    if (mColormap)
+      XFreeColormap(mDisplay, mColormap);
+    // Wait for the server and drop every event still queued for the window, then close.
+    XSync(mDisplay, True);
+  }
   trap.ReleaseDisplay();
   XCloseDisplay(mDisplay);
   mDisplay = nullptr;
@@ -152,11 +163,15 @@ void* X11EditorWindow::View() const
 
 void X11EditorWindow::Idle()
 {
+  if (mConnectionLost)
+    return;
   Input inputs[kMaxInputsPerIdle];
   bool fullPresent = false;
   const int count = Pump(inputs, kMaxInputsPerIdle, fullPresent);
   for (int i = 0; i < count; ++i)
     Dispatch(inputs[i]);
+  if (mConnectionLost)
+    return;
 
   IRECT dirty;
   bool anyDrawn = false;
@@ -180,6 +195,16 @@ int X11EditorWindow::Pump(Input* inputs, int capacity, bool& fullPresent)
 {
   X11ErrorTrap trap(mDisplay);
   int count = 0;
+  auto add = [&](Input::Kind kind, int x, int y, unsigned int state, Time time) -> Input& {
+    Input& in = inputs[count++];
+    in = Input{};
+    in.kind = kind;
+    in.x = x;
+    in.y = y;
+    in.state = state;
+    in.time = static_cast<uint32_t>(time);
+    return in;
+  };
   while (count < capacity && XPending(mDisplay) > 0)
   {
     XEvent event;
@@ -211,14 +236,7 @@ int X11EditorWindow::Pump(Input* inputs, int capacity, bool& fullPresent)
         kind = event.type == ButtonPress ? Input::Kind::Press : Input::Kind::Release;
       else
         break;     // sideways wheel and extra buttons: the editor has no use for them
-      Input& in = inputs[count++];
-      std::memset(&in, 0, sizeof in);
-      in.kind = kind;
-      in.button = static_cast<int>(b.button);
-      in.x = b.x;
-      in.y = b.y;
-      in.state = b.state;
-      in.time = static_cast<uint32_t>(b.time);
+      add(kind, b.x, b.y, b.state, b.time).button = static_cast<int>(b.button);
       break;
     }
     case MotionNotify:
@@ -233,27 +251,17 @@ int X11EditorWindow::Pump(Input* inputs, int capacity, bool& fullPresent)
         inputs[count - 1].state = m.state;
         break;
       }
-      Input& in = inputs[count++];
-      std::memset(&in, 0, sizeof in);
-      in.kind = Input::Kind::Motion;
-      in.x = m.x;
-      in.y = m.y;
-      in.state = m.state;
-      in.time = static_cast<uint32_t>(m.time);
+      add(Input::Kind::Motion, m.x, m.y, m.state, m.time);
       break;
     }
     case KeyPress:
     {
-      Input& in = inputs[count++];
-      std::memset(&in, 0, sizeof in);
-      in.kind = Input::Kind::Key;
+      Input& in = add(Input::Kind::Key, 0, 0, event.xkey.state, event.xkey.time);
       KeySym keysym = NoSymbol;
-      char text[sizeof in.text] = {};
-      const int length = XLookupString(&event.xkey, text, sizeof text - 1, &keysym, nullptr);
+      const int length =
+        XLookupString(&event.xkey, in.text, sizeof in.text - 1, &keysym, nullptr);
       in.keysym = keysym;
       in.textLength = std::clamp(length, 0, static_cast<int>(sizeof in.text) - 1);
-      std::memcpy(in.text, text, static_cast<size_t>(in.textLength));
-      in.state = event.xkey.state;
       break;
     }
     default:
@@ -328,7 +336,7 @@ void X11EditorWindow::Dispatch(const Input& input)
 void X11EditorWindow::SyncKeyboardFocus()
 {
   const bool active = mGraphics.TextEntryActive();
-  if (active == mFocusTaken || !mWindowAlive)
+  if (active == mFocusTaken || !mWindowAlive || mConnectionLost)
     return;
   X11ErrorTrap trap(mDisplay);
   if (!active)
@@ -368,7 +376,7 @@ bool X11EditorWindow::Present(int left, int top, int right, int bottom)
   top = std::max(top, 0);
   right = std::min(right, width);
   bottom = std::min(bottom, height);
-  if (!bits || !mWindowAlive || left >= right || top >= bottom)
+  if (!bits || !mWindowAlive || mConnectionLost || left >= right || top >= bottom)
     return false;
 
   // An image header over the toolkit's own pixels: nothing is copied or allocated.

@@ -44,6 +44,7 @@ private:
 
   X11EditorWindow(IGraphics& graphics, Display* display);
   bool Build(unsigned long parent);
+  static void ConnectionLost(Display* display, void* window);
   void Teardown();
   int Pump(Input* inputs, int capacity, bool& fullPresent);
   void Dispatch(const Input& input);
@@ -59,6 +60,7 @@ private:
   Visual* mVisual = nullptr;
   int mDepth = 0;
   bool mWindowAlive = false;     // false once X destroyed it with the host's parent
+  bool mConnectionLost = false;  // the display is unusable; only closing it is left
   bool mNeedsFullPresent = true; // until the whole bitmap has gone out once
   bool mFocusTaken = false;
   Window mFocusBefore = 0;       // where the keyboard focus goes back after text entry

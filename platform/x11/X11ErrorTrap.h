@@ -6,8 +6,8 @@
 
 // One batch of this project's X calls on one display: holds the process-wide X mutex (the
 // host may run several editors, and Xlib is used without XInitThreads) and routes X errors
-// of that display to this trap instead of Xlib's default handler, which would end the host.
-// Errors of other displays go on to the handler that was installed before.
+// and a broken connection of that display to this trap instead of Xlib's default handlers,
+// which would end the host. Other displays' go on to the handlers installed before.
 class X11ErrorTrap
 {
 public:
@@ -27,9 +27,11 @@ public:
 
 private:
   static int Handler(Display* display, XErrorEvent* error);
+  static int IOHandler(Display* display);
 
   std::unique_lock<std::mutex> mLock;
   Display* mDisplay;
-  XErrorHandler mPrevious;
+  XErrorHandler mPrevious = nullptr;
+  XIOErrorHandler mPreviousIO = nullptr;
   int mErrorsAtStart;
 };

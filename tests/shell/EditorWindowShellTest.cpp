@@ -4,13 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdint>
-#include <functional>
-#include <memory>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <X11/Xlib.h>
@@ -19,9 +15,7 @@
 #include <cairo.h>
 
 #include "platform/graphics/IRECT.h"
-#include "tests/x11/TestDesktop.h"
-#include "tests/x11/XvfbServer.h"
-#include "tools/plughost/PluginLoader.h"
+#include "tests/x11/HostedEditorTest.h"
 
 namespace
 {
@@ -89,27 +83,16 @@ bool WritePng(const std::vector<uint32_t>& pixels, const std::string& path)
   return ok;
 }
 
-class EditorWindowShellTest : public ::testing::Test
+class EditorWindowShellTest : public HostedEditorTest
 {
 protected:
-  static void SetUpTestSuite() { sServer = new XvfbServer; }
-  static void TearDownTestSuite()
-  {
-    delete sServer;
-    sServer = nullptr;
-  }
+  EditorWindowShellTest() : HostedEditorTest(VORSINT_PLUGIN_PATH, kW, kH) {}
 
   void SetUp() override
   {
-    if (!sServer->Running())
-      GTEST_SKIP() << "Xvfb could not be started: " << sServer->Failure();
-    mDesk = std::make_unique<TestDesktop>(sServer->Name().c_str());
-    ASSERT_TRUE(mDesk->Ok());
-    mParent = mDesk->MakeTopLevel(0, 0, kW, kH, 0x0000ff);
-    std::string error;
-    ASSERT_TRUE(mPlugin.Load(VORSINT_PLUGIN_PATH, &error)) << error;
-    mPlugin.Open(48000.0, 256);
-    mPlugin.Resume();
+    HostedEditorTest::SetUp();
+    if (IsSkipped() || HasFatalFailure())
+      return;
     ASSERT_EQ(mPlugin.Dispatch(effEditOpen, 0, 0, AsView(mParent)), 1);
     IdleFor(5);
   }
@@ -120,47 +103,9 @@ protected:
       mPlugin.Dispatch(effEditClose);
   }
 
-  void Idle()
-  {
-    mPlugin.Dispatch(effEditIdle);
-    std::this_thread::sleep_for(std::chrono::milliseconds(16));
-  }
-  void IdleFor(int calls)
-  {
-    for (int i = 0; i < calls; ++i)
-      Idle();
-  }
-  bool IdleUntil(const std::function<bool()>& done)
-  {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (std::chrono::steady_clock::now() < deadline)
-    {
-      Idle();
-      if (done())
-        return true;
-    }
-    return false;
-  }
-
-  std::vector<uint32_t> Screen() { return Grab(mDesk->Dpy(), mParent, kW, kH); }
-
-  std::vector<VstHost::Call> EditCalls()
-  {
-    std::vector<VstHost::Call> calls;
-    for (const VstHost::Call& c : mPlugin.Host().Calls())
-      if (c.opcode == audioMasterAutomate || c.opcode == audioMasterBeginEdit ||
-          c.opcode == audioMasterEndEdit)
-        calls.push_back(c);
-    return calls;
-  }
-
-  static XvfbServer* sServer;
-  std::unique_ptr<TestDesktop> mDesk;
-  Window mParent = 0;
-  PluginLoader mPlugin;
+  std::vector<uint32_t> Screen() { return Grab(Dpy(), mParent, kW, kH); }
+  std::vector<VstHost::Call> EditCalls() { return HostedEditorTest::EditCalls(mPlugin.Host()); }
 };
-
-XvfbServer* EditorWindowShellTest::sServer = nullptr;
 
 TEST_F(EditorWindowShellTest, DraggingTheGainKnobEditsGainAndItsBox)
 {

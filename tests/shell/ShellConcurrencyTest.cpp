@@ -1,11 +1,14 @@
 // Host automation refreshes the value boxes and knobs from the host's thread while the
-// editor's thread draws them; run under ThreadSanitizer (label "concurrency").
+// editor's thread draws them and the audio thread processes; run under ThreadSanitizer
+// (label "concurrency").
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/graphics/IGraphics.h"
 #include "plugin/ParamSpec.h"
@@ -15,7 +18,7 @@
 namespace
 {
 
-TEST(ShellConcurrency, AutomationWhileTheEditorDrawsAndTypes)
+TEST(ShellConcurrency, AutomationAndAudioWhileTheEditorDrawsAndTypes)
 {
   Vorsint plug(nullptr);
   AEffect* effect = plug.GetEffect();
@@ -23,10 +26,26 @@ TEST(ShellConcurrency, AutomationWhileTheEditorDrawsAndTypes)
   IGraphics* graphics = plug.GetGUI();
   ASSERT_NE(graphics, nullptr);
 
+  effect->dispatcher(effect, effSetBlockSize, 0, 512, nullptr, 0.0f);
+  effect->dispatcher(effect, effMainsChanged, 0, 1, nullptr, 0.0f);
+
   std::atomic<bool> stop{false};
   std::thread automation([&] {
     for (int k = 0; !stop.load(); ++k)
       effect->setParameter(effect, k % kParamCount, static_cast<float>((k % 11) / 10.0));
+  });
+  std::atomic<long> blocks{0};
+  std::thread audio([&] {
+    std::vector<float> inL(512), inR(512), outL(512), outR(512);
+    for (size_t i = 0; i < inL.size(); ++i)
+      inL[i] = inR[i] = static_cast<float>(0.8 * std::sin(0.05 * static_cast<double>(i)));
+    float* in[] = {inL.data(), inR.data()};
+    float* out[] = {outL.data(), outR.data()};
+    for (int k = 0; !stop.load(); ++k)
+    {
+      effect->processReplacing(effect, in, out, 1 + (k * 37) % 512);
+      blocks.fetch_add(1);
+    }
   });
 
   // The editor's thread: redraw passes, and now and then a value typed into the Gain box
@@ -51,7 +70,9 @@ TEST(ShellConcurrency, AutomationWhileTheEditorDrawsAndTypes)
   }
   stop = true;
   automation.join();
+  audio.join();
   EXPECT_GT(textLengths, 0u);
+  EXPECT_GT(blocks.load(), 0);
 
   // Quiet again: every box shows its parameter's value.
   effect->setParameter(effect, kGain, 0.5f);

@@ -14,8 +14,7 @@
 
 #include "platform/graphics/IControl.h"
 #include "platform/graphics/IGraphics.h"
-#include "tests/x11/TestDesktop.h"
-#include "tests/x11/XvfbServer.h"
+#include "tests/x11/XvfbTest.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -133,25 +132,10 @@ struct Editor
   }
 };
 
-class EditorWindowTest : public ::testing::Test
+class EditorWindowTest : public XvfbTest
 {
 protected:
-  static void SetUpTestSuite() { sServer = new XvfbServer; }
-  static void TearDownTestSuite()
-  {
-    delete sServer;
-    sServer = nullptr;
-  }
-
-  void SetUp() override
-  {
-    if (!sServer->Running())
-      GTEST_SKIP() << "Xvfb could not be started: " << sServer->Failure();
-    mDesk = std::make_unique<TestDesktop>(sServer->Name().c_str());
-    ASSERT_TRUE(mDesk->Ok());
-    mDisplay = mDesk->Dpy();
-    mParent = MakeTopLevel(0, 0, kWidth + 40, kHeight + 40, 0x0000ff);
-  }
+  EditorWindowTest() : XvfbTest(kWidth + 40, kHeight + 40) {}
 
   Window MakeTopLevel(int x, int y, int w, int h, unsigned long background)
   {
@@ -163,6 +147,20 @@ protected:
   void Button(unsigned int button, bool press) { mDesk->Button(button, press); }
   void Click(unsigned int button) { mDesk->Click(button); }
   void Key(KeySym keysym, KeySym modifier = 0) { ASSERT_TRUE(mDesk->Key(keysym, modifier)) << keysym; }
+
+  // Idles an editor with an animated control, so every idle draws and presents, then
+  // closes it.
+  static void DrawForAWhileAndClose(Editor& editor, int idleCalls)
+  {
+    editor.target->animated = true;
+    for (int i = 0; i < idleCalls; ++i)
+    {
+      editor.graphics->EditorIdle();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    editor.graphics->DetachEditorView();
+    editor.target->animated = false;
+  }
 
   // Idles the editor as a host would until `done` holds; false after a few seconds.
   static bool IdleUntil(IGraphics& graphics, const std::function<bool()>& done)
@@ -177,14 +175,7 @@ protected:
     }
     return false;
   }
-
-  static XvfbServer* sServer;
-  std::unique_ptr<TestDesktop> mDesk;
-  Display* mDisplay = nullptr;
-  Window mParent = 0;
 };
-
-XvfbServer* EditorWindowTest::sServer = nullptr;
 
 TEST_F(EditorWindowTest, ShowsTheBitmapFromOpenOnWithoutAnyIdle)
 {
@@ -195,7 +186,7 @@ TEST_F(EditorWindowTest, ShowsTheBitmapFromOpenOnWithoutAnyIdle)
   EXPECT_EQ(Children(mParent), std::vector<Window>{child});
 
   XWindowAttributes attributes;
-  ASSERT_TRUE(XGetWindowAttributes(mDisplay, child, &attributes));
+  ASSERT_TRUE(XGetWindowAttributes(Dpy(), child, &attributes));
   EXPECT_EQ(attributes.x, 0);
   EXPECT_EQ(attributes.y, 0);
   EXPECT_EQ(attributes.width, kWidth);
@@ -209,7 +200,6 @@ TEST_F(EditorWindowTest, ShowsTheBitmapFromOpenOnWithoutAnyIdle)
   EXPECT_EQ(ScreenPixel(kWidth, 5), 0x0000ffu);   // the parent, just right of the editor
 
   editor.graphics->DetachEditorView();
-  XSync(mDisplay, False);
   EXPECT_TRUE(Children(mParent).empty());
 }
 
@@ -296,13 +286,13 @@ TEST_F(EditorWindowTest, TextFieldTakesTheKeyboardFocusAndGivesItBack)
   auto focus = [&] { return mDesk->Focus(); };
 
   // Keys before any field is open go nowhere.
-  XSetInputFocus(mDisplay, child, RevertToParent, CurrentTime);
+  XSetInputFocus(Dpy(), child, RevertToParent, CurrentTime);
   Key(XK_5);
   for (int i = 0; i < 5; ++i)
     g.EditorIdle();
   EXPECT_FALSE(g.TextEntryActive());
-  XSetInputFocus(mDisplay, mParent, RevertToParent, CurrentTime);
-  XSync(mDisplay, False);
+  XSetInputFocus(Dpy(), mParent, RevertToParent, CurrentTime);
+  XSync(Dpy(), False);
 
   struct Stroke
   {
@@ -349,7 +339,7 @@ TEST_F(EditorWindowTest, TextFieldTakesTheKeyboardFocusAndGivesItBack)
   ASSERT_TRUE(IdleUntil(g, [&] { return g.TextEntryActive(); }));
   EXPECT_EQ(focus(), child);
   g.DetachEditorView();
-  XSync(mDisplay, False);
+  XSync(Dpy(), False);
   EXPECT_EQ(focus(), mParent);
 }
 
@@ -418,14 +408,7 @@ TEST_F(EditorWindowTest, ParentDestroyedByTheHostBeforeClose)
   mDesk->Destroy(mParent);
   // Idling and drawing into a window that X already destroyed must neither crash nor end
   // the process through Xlib's default error handler.
-  editor.target->animated = true;
-  for (int i = 0; i < 20; ++i)
-  {
-    editor.graphics->EditorIdle();
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  editor.graphics->DetachEditorView();
-  editor.target->animated = false;
+  DrawForAWhileAndClose(editor, 20);
 
   // A parent that no longer exists at open time gives no editor, and no crash.
   EXPECT_EQ(editor.graphics->AttachEditorView(AsView(mParent)), nullptr);
@@ -433,6 +416,59 @@ TEST_F(EditorWindowTest, ParentDestroyedByTheHostBeforeClose)
   mParent = MakeTopLevel(0, 0, kWidth + 40, kHeight + 40, 0x0000ff);
   ASSERT_NE(editor.graphics->AttachEditorView(AsView(mParent)), nullptr);
   EXPECT_EQ(ScreenPixel(kTarget.L + 5, kTarget.T + 5), 0xff0000u);
+}
+
+// The editor's errors go to its own trap; the host's handlers stay installed, and its
+// error handler still gets the errors of the host's own display.
+int gHostErrors = 0;
+int HostErrorHandler(Display*, XErrorEvent*)
+{
+  ++gHostErrors;
+  return 0;
+}
+int HostIOErrorHandler(Display*)
+{
+  std::abort();
+}
+
+TEST_F(EditorWindowTest, HostErrorHandlersStayInPlace)
+{
+  const XErrorHandler before = XSetErrorHandler(&HostErrorHandler);
+  const XIOErrorHandler beforeIO = XSetIOErrorHandler(&HostIOErrorHandler);
+  gHostErrors = 0;
+  {
+    Editor editor;
+    ASSERT_NE(editor.graphics->AttachEditorView(AsView(mParent)), nullptr);
+    editor.graphics->EditorIdle();
+    mDesk->Destroy(mParent);   // the editor's next X calls fail
+    DrawForAWhileAndClose(editor, 5);
+  }
+  EXPECT_EQ(gHostErrors, 0);
+
+  XMapWindow(Dpy(), None);   // an error of the host's own display
+  XSync(Dpy(), False);
+  EXPECT_EQ(gHostErrors, 1);
+  EXPECT_EQ(XSetErrorHandler(before), &HostErrorHandler);
+  EXPECT_EQ(XSetIOErrorHandler(beforeIO), &HostIOErrorHandler);
+}
+
+// The editor's own connection can end while the host's lives on (xkill on the editor, a
+// client killed on the server): the editor stops drawing, and the host process carries on.
+TEST_F(EditorWindowTest, LostConnectionEndsTheEditorNotTheHost)
+{
+  // The loss never reaches the host's own handler, which would end the process here.
+  const XIOErrorHandler beforeIO = XSetIOErrorHandler(&HostIOErrorHandler);
+  Editor editor;
+  void* view = editor.graphics->AttachEditorView(AsView(mParent));
+  ASSERT_NE(view, nullptr);
+  XKillClient(Dpy(), static_cast<XID>(reinterpret_cast<uintptr_t>(view)));
+  XSync(Dpy(), False);
+  DrawForAWhileAndClose(editor, 10);
+
+  // The graphics opens a new editor on a new connection.
+  ASSERT_NE(editor.graphics->AttachEditorView(AsView(mParent)), nullptr);
+  EXPECT_EQ(ScreenPixel(kTarget.L + 5, kTarget.T + 5), 0xff0000u);
+  XSetIOErrorHandler(beforeIO);
 }
 
 TEST_F(EditorWindowTest, OpenCloseOpenAndTwoEditorsAtOnce)
@@ -464,11 +500,9 @@ TEST_F(EditorWindowTest, OpenCloseOpenAndTwoEditorsAtOnce)
     EXPECT_TRUE(first.target->log.empty());
 
     first.graphics->DetachEditorView();
-    XSync(mDisplay, False);
     EXPECT_TRUE(Children(mParent).empty());
     second.graphics->EditorIdle();   // the other one carries on
     second.graphics->DetachEditorView();
-    XSync(mDisplay, False);
     EXPECT_TRUE(Children(otherParent).empty());
   }
 }
@@ -479,10 +513,8 @@ TEST_F(EditorWindowTest, GraphicsDestroyedWithTheEditorOpenRemovesTheWindow)
     Editor editor;
     ASSERT_NE(editor.graphics->AttachEditorView(AsView(mParent)), nullptr);
     editor.graphics->EditorIdle();
-    XSync(mDisplay, False);
     ASSERT_EQ(Children(mParent).size(), 1u);
   }
-  XSync(mDisplay, False);
   EXPECT_TRUE(Children(mParent).empty());
 }
 

@@ -5,19 +5,15 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <functional>
-#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <cairo.h>
+#include <sys/wait.h>
 
+#include "tests/x11/HostedEditorTest.h"
 #include "tests/x11/KnobEditorPlugin.h"
-#include "tests/x11/TestDesktop.h"
-#include "tests/x11/XvfbServer.h"
-#include "tools/plughost/PluginLoader.h"
 
 namespace
 {
@@ -25,15 +21,6 @@ constexpr int kW = KnobEditorPlugin::kWidth;
 constexpr int kH = KnobEditorPlugin::kHeight;
 constexpr int kKnobCX = KnobEditorPlugin::kKnobX + 24;
 constexpr int kKnobCY = KnobEditorPlugin::kKnobY + 24;
-
-std::vector<VstHost::Call> EditCalls(const VstHost& host)
-{
-  std::vector<VstHost::Call> calls;
-  for (const VstHost::Call& c : host.Calls())
-    if (c.opcode == audioMasterAutomate || c.opcode == audioMasterBeginEdit || c.opcode == audioMasterEndEdit)
-      calls.push_back(c);
-  return calls;
-}
 
 struct CommandResult
 {
@@ -55,50 +42,10 @@ CommandResult RunCommand(const std::string& command)
   return result;
 }
 
-class PluginEditorTest : public ::testing::Test
+class PluginEditorTest : public HostedEditorTest
 {
 protected:
-  static void SetUpTestSuite() { sServer = new XvfbServer; }
-  static void TearDownTestSuite()
-  {
-    delete sServer;
-    sServer = nullptr;
-  }
-
-  void SetUp() override
-  {
-    if (!sServer->Running())
-      GTEST_SKIP() << "Xvfb could not be started: " << sServer->Failure();
-    mDesk = std::make_unique<TestDesktop>(sServer->Name().c_str());
-    ASSERT_TRUE(mDesk->Ok());
-    mParent = mDesk->MakeTopLevel(0, 0, kW, kH, 0x0000ff);
-    std::string error;
-    ASSERT_TRUE(mPlugin.Load(X11_TEST_PLUGIN, &error)) << error;
-    mPlugin.Open(48000.0, 256);
-    mPlugin.Resume();
-  }
-
-  // Host idles at about 60 Hz until done holds; false after a few seconds.
-  bool IdleUntil(const std::function<bool()>& done)
-  {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (std::chrono::steady_clock::now() < deadline)
-    {
-      mPlugin.Dispatch(effEditIdle);
-      if (done())
-        return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(16));
-    }
-    return false;
-  }
-  void IdleFor(int calls)
-  {
-    for (int i = 0; i < calls; ++i)
-    {
-      mPlugin.Dispatch(effEditIdle);
-      std::this_thread::sleep_for(std::chrono::milliseconds(16));
-    }
-  }
+  PluginEditorTest() : HostedEditorTest(X11_TEST_PLUGIN, kW, kH) {}
 
   // Press on the knob, move up in steps, release, idling in between as a host does.
   void DragKnobUp(int pixels)
@@ -115,14 +62,7 @@ protected:
     mDesk->Button(1, false);
     IdleFor(2);
   }
-
-  static XvfbServer* sServer;
-  std::unique_ptr<TestDesktop> mDesk;
-  Window mParent = 0;
-  PluginLoader mPlugin;
 };
-
-XvfbServer* PluginEditorTest::sServer = nullptr;
 
 TEST_F(PluginEditorTest, DraggingTheKnobEditsTheParameterBetweenBeginAndEndEdit)
 {

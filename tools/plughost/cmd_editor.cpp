@@ -75,21 +75,13 @@ bool ParseScript(int argc, char** argv, std::vector<Action>* script, std::string
   {
     const std::string option = argv[i];
     Action action;
-    if (option == "--click")
+    if (option == "--click" || option == "--drag")
     {
-      long v[2];
-      if (!ParseNumbers(option, argv[i + 1], 2, v, error))
+      const bool drag = option == "--drag";
+      long v[4] = {};
+      if (!ParseNumbers(option, argv[i + 1], drag ? 4 : 2, v, error))
         return false;
-      action.kind = Action::Kind::Click;
-      action.x = v[0];
-      action.y = v[1];
-    }
-    else if (option == "--drag")
-    {
-      long v[4];
-      if (!ParseNumbers(option, argv[i + 1], 4, v, error))
-        return false;
-      action.kind = Action::Kind::Drag;
+      action.kind = drag ? Action::Kind::Drag : Action::Kind::Click;
       action.x = v[0];
       action.y = v[1];
       action.dx = v[2];

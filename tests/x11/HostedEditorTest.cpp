@@ -1,0 +1,50 @@
+#include "tests/x11/HostedEditorTest.h"
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+void HostedEditorTest::SetUp()
+{
+  XvfbTest::SetUp();
+  if (IsSkipped() || HasFatalFailure())
+    return;
+  std::string error;
+  ASSERT_TRUE(mPlugin.Load(mPluginPath, &error)) << error;
+  mPlugin.Open(48000.0, 256);
+  mPlugin.Resume();
+}
+
+void HostedEditorTest::Idle()
+{
+  mPlugin.Dispatch(effEditIdle);
+  std::this_thread::sleep_for(std::chrono::milliseconds(16));
+}
+
+void HostedEditorTest::IdleFor(int calls)
+{
+  for (int i = 0; i < calls; ++i)
+    Idle();
+}
+
+bool HostedEditorTest::IdleUntil(const std::function<bool()>& done)
+{
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (std::chrono::steady_clock::now() < deadline)
+  {
+    Idle();
+    if (done())
+      return true;
+  }
+  return false;
+}
+
+std::vector<VstHost::Call> HostedEditorTest::EditCalls(const VstHost& host)
+{
+  std::vector<VstHost::Call> calls;
+  for (const VstHost::Call& c : host.Calls())
+    if (c.opcode == audioMasterAutomate || c.opcode == audioMasterBeginEdit
+        || c.opcode == audioMasterEndEdit)
+      calls.push_back(c);
+  return calls;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "tests/x11/XvfbTest.h"
+#include "tools/plughost/PluginLoader.h"
+
+// A plug-in module loaded the way a Linux host loads it (opened at 48 kHz with blocks of 256
+// and resumed), on a private Xvfb with a host window for its editor, idled as a host does.
+class HostedEditorTest : public XvfbTest
+{
+protected:
+  HostedEditorTest(const char* pluginPath, int parentWidth, int parentHeight)
+    : XvfbTest(parentWidth, parentHeight), mPluginPath(pluginPath)
+  {
+  }
+
+  void SetUp() override;
+
+  // One editor idle and about 16 ms, as a host idling at 60 Hz.
+  void Idle();
+  void IdleFor(int calls);
+  // Idles until done holds; false after five seconds.
+  bool IdleUntil(const std::function<bool()>& done);
+
+  // The automate, begin-edit and end-edit calls the host got, in order.
+  static std::vector<VstHost::Call> EditCalls(const VstHost& host);
+
+  PluginLoader mPlugin;
+
+private:
+  const char* mPluginPath;
+};
