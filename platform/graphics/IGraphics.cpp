@@ -422,10 +422,23 @@ void IGraphics::DetachEditorView()
   // touch state.
   EndTextEntry(false);
   if (mCapture >= 0) OnMouseUp(mLastX, mLastY, IMouseMod());
-  mWindow.reset();
+  // A host may close the editor from a callback made while the window dispatches an event
+  // (an automate or begin-edit); the window then goes when its idle call has returned.
+  if (mInIdle)
+    mDetachPending = true;
+  else
+    mWindow.reset();
 }
 
 void IGraphics::EditorIdle()
 {
-  if (mWindow) mWindow->Idle();
+  if (!mWindow || mInIdle) return;
+  mInIdle = true;
+  mWindow->Idle();
+  mInIdle = false;
+  if (mDetachPending)
+  {
+    mDetachPending = false;
+    mWindow.reset();
+  }
 }

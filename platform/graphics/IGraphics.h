@@ -134,4 +134,6 @@ private:
   int mCaptureParam = -1;                      // its parameter, -1 when no begin-edit was sent
   int mLastX = 0, mLastY = 0;
   std::unique_ptr<EditorWindow> mWindow;
+  bool mInIdle = false;                        // the window is dispatching its events
+  bool mDetachPending = false;                 // closed from inside that dispatch
 };

@@ -119,6 +119,37 @@ TEST_F(PluginEditorTest, OpenCloseOpenAndClosingThePluginWithTheEditorOpen)
   EXPECT_TRUE(mDesk->Children(mParent).empty());
 }
 
+TEST_F(PluginEditorTest, HostClosesTheEditorFromInsideABeginEditCallback)
+{
+  ASSERT_EQ(mPlugin.Dispatch(effEditOpen, 0, 0, AsView(mParent)), 1);
+  IdleFor(2);
+  // Some hosts react to a touch by rebuilding their UI: the editor is closed while its own
+  // window is still dispatching the press that caused the callback.
+  bool closed = false;
+  mPlugin.Host().intercept = [&](const VstHost::Call& call, void*, intptr_t*) {
+    if (call.opcode == audioMasterBeginEdit && !closed)
+    {
+      closed = true;
+      EXPECT_EQ(mPlugin.Dispatch(effEditClose), 1);
+    }
+    return false;
+  };
+  mDesk->MoveTo(kKnobCX, kKnobCY);
+  IdleFor(1);
+  mDesk->Button(1, true);
+  ASSERT_TRUE(IdleUntil([&] { return closed; }));
+  mDesk->Button(1, false);
+  IdleFor(3);
+  mPlugin.Host().intercept = nullptr;
+  EXPECT_TRUE(mDesk->Children(mParent).empty());
+
+  // The editor opens again as usual.
+  ASSERT_EQ(mPlugin.Dispatch(effEditOpen, 0, 0, AsView(mParent)), 1);
+  IdleFor(2);
+  EXPECT_EQ(mDesk->Children(mParent).size(), 1u);
+  EXPECT_EQ(mPlugin.Dispatch(effEditClose), 1);
+}
+
 TEST_F(PluginEditorTest, TwoInstancesWithOpenEditorsInOneProcess)
 {
   PluginLoader second;
