@@ -85,6 +85,16 @@ TEST_F(LoadedVorsint, LongSignalMatchesAPerSampleImplementation)
   for (size_t i = 0; i < total; ++i)
     worst = std::max({worst, std::fabs(outL[i] - refL[i]), std::fabs(outR[i] - refR[i])});
   EXPECT_LT(worst, 1e-9);
+
+  // All the product ever says to its host: automation, MIDI out, the product string and
+  // version, and the edit brackets. Nothing on the audio path (no MIDI or time requests).
+  const std::set<int32_t> allowed = {audioMasterAutomate, audioMasterProcessEvents,
+                                     audioMasterGetProductString, audioMasterGetVendorVersion,
+                                     audioMasterBeginEdit, audioMasterEndEdit};
+  const std::vector<VstHost::Call> calls = loader.Host().Calls();
+  EXPECT_FALSE(calls.empty());  // the host was identified at the open
+  for (const VstHost::Call& call : calls)
+    EXPECT_EQ(allowed.count(call.opcode), 1u) << "host opcode " << call.opcode;
 }
 
 TEST(PluginLibrary, ExportsOnlyTheEntries)

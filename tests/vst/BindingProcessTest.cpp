@@ -55,6 +55,29 @@ TEST_F(ProcessTest, EachPathAppliesTheGainToEveryChannel)
   }
 }
 
+TEST_F(ProcessTest, APluginThatUsesMidiAsksForItAtEveryProcessCall)
+{
+  plugin.Host().ClearRecord();
+  float in[8] = {}, out[8] = {};
+  double din[8] = {}, dout[8] = {};
+  float* ins[] = {in, in};
+  float* outs[] = {out, out};
+  double* dins[] = {din, din};
+  double* douts[] = {dout, dout};
+  effect->process(effect, ins, outs, 8);
+  effect->processReplacing(effect, ins, outs, 8);
+  effect->processDoubleReplacing(effect, dins, douts, 8);
+  const std::vector<VstHost::Call> calls = plugin.Host().Calls();
+  ASSERT_EQ(calls.size(), 3u);
+  for (const VstHost::Call& call : calls)
+  {
+    EXPECT_EQ(call.opcode, audioMasterWantMidi);
+    EXPECT_EQ(call.index, 0);
+    EXPECT_EQ(call.value, 0);
+    EXPECT_EQ(call.opt, 0.0f);
+  }
+}
+
 TEST_F(ProcessTest, AccumulatingAddsAndReplacingOverwrites)
 {
   const int n = 16;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "tests/vst/LoadedPluginFixture.h"
 
@@ -197,6 +198,36 @@ TEST_F(RecordTest, ProgramNameFromTheHostIsBounded)
 
   plugin.Dispatch(effSetProgramName, 0, 0, nullptr);  // nothing happens
   plugin.Dispatch(effGetProgramName, 0, 0, nullptr);
+}
+
+// The loaded module asks a host that calls itself REAPER, version 6.1.2.3, for its name and
+// version once, at the first open, and only then: not while it is scanned, not at later opens.
+class ReaperHostTest : public LoadedPlugin
+{
+protected:
+  void ConfigureHost(VstHost& host) override
+  {
+    host.productString = "REAPER";
+    host.vendorVersion = 6010203;
+  }
+};
+
+TEST_F(ReaperHostTest, HostIsIdentifiedOnceAtTheFirstOpen)
+{
+  VstHost& host = plugin.Host();
+  EXPECT_TRUE(host.CallsOf(audioMasterGetProductString).empty());
+  EXPECT_TRUE(host.CallsOf(audioMasterGetVendorVersion).empty());
+  plugin.Dispatch(effOpen);
+  const std::vector<VstHost::Call> calls = host.Calls();
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[0].opcode, audioMasterGetProductString);
+  EXPECT_EQ(calls[1].opcode, audioMasterGetVendorVersion);
+  host.ClearRecord();
+  plugin.Dispatch(effOpen);
+  EXPECT_TRUE(host.Calls().empty());
+  // Identification changes nothing a host sees of the plug-in.
+  EXPECT_EQ(effect->numInputs, 2);
+  EXPECT_EQ(plugin.DispatchText(effGetEffectName), "VstTest");
 }
 
 TEST(PluginModule, ExportsOnlyTheTwoEntries)

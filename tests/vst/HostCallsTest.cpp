@@ -5,10 +5,14 @@
 
 #include <climits>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <thread>
+#include <vector>
 
+#include "core/MidiMessage.h"
 #include "core/TransportInfo.h"
 #include "platform/graphics/IControl.h"
 #include "platform/graphics/IGraphics.h"
@@ -278,6 +282,65 @@ TEST(HostCalls, MidiAndSysExToTheHost)
   EXPECT_FALSE(p.plug->SendMidiToHost(&note));
   EXPECT_FALSE(p.plug->SendSysExToHost(&sysex));
   EXPECT_FALSE(p.plug->SendMidiToHost(nullptr));
+}
+
+TEST(HostCalls, EventRecordsSentToTheHostAreWhollyFilledIn)
+{
+  // Hosts copy events by their byteSize and read every field: each record goes out alone in
+  // its list, with the size of its own kind and everything it does not use zero.
+  VstHost host;
+  InProcess p(host);
+  std::vector<std::vector<uint8_t>> lists;
+  std::vector<std::vector<uint8_t>> records;
+  host.intercept = [&](const VstHost::Call& call, void* ptr, intptr_t* answer) {
+    if (call.opcode != audioMasterProcessEvents)
+      return false;
+    const auto* list = static_cast<const VstEvents*>(ptr);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(list);
+    lists.emplace_back(bytes, bytes + offsetof(VstEvents, events) + sizeof(VstEvent*));
+    const auto* event = reinterpret_cast<const uint8_t*>(list->events[0]);
+    records.emplace_back(event, event + list->events[0]->byteSize);
+    *answer = 1;
+    return true;
+  };
+  MidiMessage note;
+  note.MakeNoteOn(64, 90, 12);
+  EXPECT_TRUE(p.plug->SendMidiToHost(&note));
+  static const uint8_t dump[] = {0xF0, 0x01, 0xF7};
+  SysExMessage sysex;
+  sysex.offset = 4;
+  sysex.size = 3;
+  sysex.data = dump;
+  EXPECT_TRUE(p.plug->SendSysExToHost(&sysex));
+  ASSERT_EQ(lists.size(), 2u);
+  for (const std::vector<uint8_t>& list : lists)
+  {
+    VstEvents head;
+    std::memcpy(&head, list.data(), list.size());
+    EXPECT_EQ(head.numEvents, 1);
+    EXPECT_EQ(head.reserved, 0);
+  }
+
+  ASSERT_EQ(records[0].size(), 32u);
+  VstMidiEvent midi;
+  std::memcpy(&midi, records[0].data(), sizeof(midi));
+  EXPECT_EQ(midi.type, kVstMidiType);
+  EXPECT_EQ(midi.deltaFrames, 12);
+  EXPECT_EQ(midi.flags | midi.noteLength | midi.noteOffset, 0);
+  EXPECT_EQ(static_cast<uint8_t>(midi.midiData[0]), 0x90);
+  EXPECT_EQ(midi.midiData[1], 64);
+  EXPECT_EQ(midi.midiData[2], 90);
+  EXPECT_EQ(midi.midiData[3] | midi.detune | midi.noteOffVelocity, 0);
+
+  ASSERT_EQ(records[1].size(), 48u);
+  VstMidiSysexEvent sys;
+  std::memcpy(&sys, records[1].data(), sizeof(sys));
+  EXPECT_EQ(sys.type, kVstSysExType);
+  EXPECT_EQ(sys.deltaFrames, 4);
+  EXPECT_EQ(sys.flags, 0);
+  EXPECT_EQ(sys.dumpBytes, 3);
+  EXPECT_EQ(sys.resvd1 | sys.resvd2, 0);
+  EXPECT_EQ(reinterpret_cast<const uint8_t*>(sys.sysexDump), dump);
 }
 
 TEST(HostCalls, LatencyGoesIntoTheRecord)

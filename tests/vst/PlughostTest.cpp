@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -147,6 +148,60 @@ TEST_F(PlughostTest, BenchReportsEveryPath)
   for (const char* path : {"double", "float", "accumulate"})
     EXPECT_NE(r.output.find(path), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("ns per frame"), std::string::npos) << r.output;
+}
+
+TEST_F(PlughostTest, StreamedAudioIsReadToItsEndWhateverItsHeaderClaims)
+{
+  // A 16-bit mono WAV whose header claims about a thousand million frames but which holds
+  // 4800. Through a pipe the reader cannot check the claim against the file's size, so only
+  // reading to the end of the data keeps the memory taken to what is really there. The
+  // address-space limit makes a reader that trusts the claim fail; sanitizers need their
+  // address space and run without it.
+  const uint32_t claimed = 0x7FFFFFF0u, frames = 4800;
+  std::string wav;
+  auto put32 = [&wav](uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+      wav.push_back(static_cast<char>(v >> (8 * i)));
+  };
+  auto put16 = [&wav](uint16_t v) {
+    wav.push_back(static_cast<char>(v & 0xFF));
+    wav.push_back(static_cast<char>(v >> 8));
+  };
+  wav += "RIFF";
+  put32(claimed + 36);
+  wav += "WAVEfmt ";
+  put32(16);
+  put16(1);  // PCM
+  put16(1);  // mono
+  put32(48000);
+  put32(96000);
+  put16(2);
+  put16(16);
+  wav += "data";
+  put32(claimed);
+  for (uint32_t i = 0; i < frames; ++i)
+    put16(static_cast<uint16_t>(static_cast<int16_t>(8000 * std::sin(i * 0.01))));
+  std::ofstream(Path("claims-more.wav"), std::ios::binary) << wav;
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  const std::string limit;
+#else
+  const std::string limit = "ulimit -v 1000000; ";
+#endif
+  const std::string command = "sh -c \"" + limit + "cat '" + Path("claims-more.wav") + "' | '" +
+                              PLUGHOST_PATH + "' render " + plugin + " /dev/stdin '" +
+                              Path("out.wav") + "'\" 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string output;
+  char buffer[512];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0)
+    output.append(buffer, n);
+  EXPECT_EQ(pclose(pipe), 0) << output;
+  const AudioData out = Read("out.wav");
+  ASSERT_EQ(out.channels.size(), 2u);  // the mono input feeds both inputs
+  EXPECT_EQ(out.Frames(), frames);
 }
 
 TEST_F(PlughostTest, ErrorsAreReportedNotCrashedOn)

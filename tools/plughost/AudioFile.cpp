@@ -2,6 +2,7 @@
 
 #include <sndfile.h>
 
+#include <algorithm>
 #include <cstring>
 
 bool ReadAudioFile(const std::string& path, AudioData* audio, std::string* error)
@@ -14,22 +15,37 @@ bool ReadAudioFile(const std::string& path, AudioData* audio, std::string* error
     *error = "cannot read audio file '" + path + "': " + sf_strerror(nullptr);
     return false;
   }
-  if (info.channels < 1 || info.frames < 0 || info.samplerate < 1)
+  if (info.channels < 1 || info.samplerate < 1)
   {
     sf_close(file);
     *error = "cannot read audio file '" + path + "': no audio in it";
     return false;
   }
-  std::vector<float> interleaved(static_cast<size_t>(info.frames) * info.channels);
-  sf_count_t got = sf_readf_float(file, interleaved.data(), info.frames);
-  sf_close(file);
-  if (got < 0)
-    got = 0;
+  // Read piece by piece to the end of the data: the frame count comes from the file's header,
+  // and a stream (a pipe) may claim far more than it holds, so it must not size the memory.
+  const size_t channels = static_cast<size_t>(info.channels);
+  constexpr sf_count_t kPiece = 4096;
+  std::vector<float> piece(static_cast<size_t>(kPiece) * channels);
   audio->sampleRate = info.samplerate;
-  audio->channels.assign(info.channels, std::vector<float>(static_cast<size_t>(got)));
-  for (sf_count_t f = 0; f < got; ++f)
-    for (int c = 0; c < info.channels; ++c)
-      audio->channels[c][f] = interleaved[static_cast<size_t>(f) * info.channels + c];
+  audio->channels.assign(channels, std::vector<float>());
+  // The claim may still save regrowing, up to 64 MB of samples in all.
+  const sf_count_t reserveLimit = static_cast<sf_count_t>((size_t(1) << 24) / channels);
+  const size_t expected = static_cast<size_t>(std::clamp<sf_count_t>(info.frames, 0, reserveLimit));
+  for (std::vector<float>& channel : audio->channels)
+    channel.reserve(expected);
+  for (;;)
+  {
+    const sf_count_t got = sf_readf_float(file, piece.data(), kPiece);
+    if (got <= 0)
+      break;
+    for (size_t c = 0; c < channels; ++c)
+    {
+      std::vector<float>& out = audio->channels[c];
+      for (sf_count_t f = 0; f < got; ++f)
+        out.push_back(piece[static_cast<size_t>(f) * channels + c]);
+    }
+  }
+  sf_close(file);
   return true;
 }
 

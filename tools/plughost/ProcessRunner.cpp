@@ -70,26 +70,51 @@ void ProcessRunner::Prepare(int32_t maxBlock)
 
 void ProcessRunner::ProcessOneBlock(int32_t n)
 {
-  AEffect* e = mPlugin.Effect();
+  StageBlock(n);
+  CallPlugin(n);
+  CollectBlock(n);
+}
+
+void ProcessRunner::StageBlock(int32_t n)
+{
   switch (mPath)
   {
     case ProcessPath::Double:
       for (size_t c = 0; c < mFloatIn.size(); ++c)
         std::copy(mFloatIn[c].begin(), mFloatIn[c].begin() + n, mDoubleIn[c].begin());
+      break;
+    case ProcessPath::Float:
+      break;
+    case ProcessPath::Accumulate:
+      for (auto& out : mFloatOut)
+        std::fill(out.begin(), out.begin() + n, 0.0f);
+      break;
+  }
+}
+
+void ProcessRunner::CallPlugin(int32_t n)
+{
+  AEffect* e = mPlugin.Effect();
+  switch (mPath)
+  {
+    case ProcessPath::Double:
       e->processDoubleReplacing(e, mDoubleInPtr.data(), mDoubleOutPtr.data(), n);
-      for (size_t c = 0; c < mFloatOut.size(); ++c)
-        std::transform(mDoubleOut[c].begin(), mDoubleOut[c].begin() + n, mFloatOut[c].begin(),
-                       [](double v) { return static_cast<float>(v); });
       break;
     case ProcessPath::Float:
       e->processReplacing(e, mFloatInPtr.data(), mFloatOutPtr.data(), n);
       break;
     case ProcessPath::Accumulate:
-      for (auto& out : mFloatOut)
-        std::fill(out.begin(), out.begin() + n, 0.0f);
       e->process(e, mFloatInPtr.data(), mFloatOutPtr.data(), n);
       break;
   }
+}
+
+void ProcessRunner::CollectBlock(int32_t n)
+{
+  if (mPath == ProcessPath::Double)
+    for (size_t c = 0; c < mFloatOut.size(); ++c)
+      std::transform(mDoubleOut[c].begin(), mDoubleOut[c].begin() + n, mFloatOut[c].begin(),
+                     [](double v) { return static_cast<float>(v); });
   mPlugin.Host().AdvanceTransport(n);
 }
 

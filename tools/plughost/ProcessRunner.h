@@ -33,8 +33,14 @@ public:
   void Prepare(int32_t maxBlock);
   void Run(const std::vector<std::vector<float>>& input, std::vector<std::vector<float>>* output,
            BlockPattern& blocks);
-  // One block of n <= maxBlock frames from/to the working buffers (for benchmarks).
+  // One block of n <= maxBlock frames from/to the working buffers: StageBlock (the float
+  // input widened for the double path, the accumulating output zeroed), CallPlugin (the
+  // process callback alone, what a benchmark times), CollectBlock (the output as floats, the
+  // transport advanced).
   void ProcessOneBlock(int32_t n);
+  void StageBlock(int32_t n);
+  void CallPlugin(int32_t n);
+  void CollectBlock(int32_t n);
   std::vector<std::vector<float>>& FloatIn() { return mFloatIn; }
 
 private:

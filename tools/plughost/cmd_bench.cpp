@@ -64,9 +64,12 @@ int RunBench(int argc, char** argv)
       for (auto& channel : runner.FloatIn())
         for (int32_t i = 0; i < n; ++i)
           channel[i] = noise(random);
+      // Only the plug-in's process call is timed, not the host's own buffer work.
+      runner.StageBlock(n);
       auto start = std::chrono::steady_clock::now();
-      runner.ProcessOneBlock(n);
+      runner.CallPlugin(n);
       spent += std::chrono::steady_clock::now() - start;
+      runner.CollectBlock(n);
     }
     double ns = std::chrono::duration<double, std::nano>(spent).count();
     double nsPerFrame = frames > 0 ? ns / frames : 0.0;
