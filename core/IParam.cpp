@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/DecimalText.h"
+
 namespace {
 
 void CopyText(char* out, size_t capacity, const char* text)
@@ -186,7 +188,7 @@ void IParam::FormatValue(double v, bool isNormalised, char* out, bool useDisplay
   }
   else
   {
-    std::snprintf(out, capacity, "%.*f", displayPrecision, v);
+    FormatDecimal(out, capacity, v, displayPrecision);
   }
 }
 

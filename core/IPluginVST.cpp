@@ -8,6 +8,7 @@
 #include <limits>
 #include <mutex>
 
+#include "core/DecimalText.h"
 #include "core/HostIdentification.h"
 #include "core/MidiMessage.h"
 #include "core/Trace.h"
@@ -469,7 +470,8 @@ intptr_t IPluginVST::StringToParameter(int32_t index, const char* text)
   }
   else
   {
-    value = std::strtod(bounded, nullptr);
+    // Hosts display "-6.50" whatever their locale, so the text is read the same way.
+    value = ParseLeadingDecimal(bounded);
     // "nan" is no number either; infinities are limited to the range below.
     if (std::isnan(value))
       value = 0.0;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/Base64.h"
+#include "core/DecimalText.h"
 #include "core/IPluginBase.h"
 #include "core/Trace.h"
 
@@ -346,10 +347,13 @@ bool IPluginBase::LoadBankFile(const std::string& path)
   {
     StateChunk chunk;
     const int32_t position = ChunkFromFile(*this, file, kBankChunkStart, &chunk);
-    if (position < 0 || UnserializePresets(&chunk, position) < 0)
+    if (position < 0)
       return false;
+    // Even a bank that breaks off has filled the slots before the break and reloaded the
+    // current one: the host must show what the plug-in now holds.
+    const bool complete = UnserializePresets(&chunk, position) >= 0;
     RequestHostDisplayUpdate();
-    return true;
+    return complete;
   }
   if (code != FourCC("FxBk"))
     return false;
@@ -370,7 +374,12 @@ bool IPluginBase::LoadBankFile(const std::string& path)
         || GetBE32(file, offset + 8) != FourCC("FxCk") || GetBE32(file, offset + 12) != 1
         || static_cast<int32_t>(GetBE32(file, offset + 24)) != count
         || !ReadNormalisedValues(file, offset + kProgramHeaderSize, count, &values))
+    {
+      // The programs before this record stay loaded, the last of them current.
+      if (k > 0)
+        RequestHostDisplayUpdate();
       return false;
+    }
     const std::string name = GetName(file, offset + 28);
     LoadPreset(k);
     for (int32_t i = 0; i < count; ++i)
@@ -398,7 +407,7 @@ bool IPluginBase::ExportPresetAsSource(const char* path, const char** parameterN
     {
       const IParam& param = *mParams[i];
       const double v = param.value.Get();
-      char valueText[64];
+      char valueText[400];  // the widest double in full
       switch (param.kind)
       {
         case IParam::kTypeInt:
@@ -411,7 +420,7 @@ bool IPluginBase::ExportPresetAsSource(const char* path, const char** parameterN
           std::snprintf(valueText, sizeof valueText, "%s", v >= 0.5 ? "true" : "false");
           break;
         default:
-          std::snprintf(valueText, sizeof valueText, "%.6f", v);
+          FormatDecimal(valueText, sizeof valueText, v, 6);
           break;
       }
       const char* name = parameterNames && parameterNames[i] ? parameterNames[i] : param.ParamName();

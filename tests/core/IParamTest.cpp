@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -173,6 +174,21 @@ TEST(IParam, FormatValueStaysInsideItsBuffer)
 
   EXPECT_EQ(Format(p, 123.5, false, true, 4), "123");
   p.FormatValue(1, false, nullptr, true);  // no buffer: nothing written, no fault
+}
+
+TEST(IParam, NumericTextsIgnoreTheProcessLocale)
+{
+  // Hosts may switch LC_NUMERIC to a decimal comma; hosts and controls still get a point.
+  IParam p;
+  p.DefineDouble("p", 0, -100, 100, 0.01);
+  const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
+  if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8") && !std::setlocale(LC_NUMERIC, "fr_FR.UTF-8"))
+    GTEST_SKIP() << "no locale with a decimal comma is installed";
+  const std::string texts[] = {Format(p, -6.5), Format(p, 0.125), Format(p, 1e300, false, true, 8)};
+  std::setlocale(LC_NUMERIC, saved.c_str());
+  EXPECT_EQ(texts[0], "-6.50");
+  EXPECT_EQ(texts[1], "0.12");  // an exact tie goes to the even digit, as printf rounds it
+  EXPECT_EQ(texts[2], "1000000");  // cut to the buffer like snprintf
 }
 
 TEST(IParam, BoolTextsAndUnitLabel)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -279,6 +280,51 @@ TEST(ProgramFiles, DamagedChunkInAProgramFileIsRolledBack)
   }
 }
 
+// Every header field of both bank layouts, including those the readers never look at.
+TEST(ProgramFiles, BankFileLayoutsByteByByte)
+{
+  for (bool chunks : {false, true})
+  {
+    TempDir dir;
+    TestPlugin plug(3, chunks);
+    FillThree(plug);
+    const std::string path = dir.File("b.fxb");
+    ASSERT_TRUE(plug.SaveBankFile(path));
+    const Bytes file = ReadFileBytes(path);
+
+    StateChunk bank;
+    plug.WriteStateHeader(&bank);
+    plug.SerializePresets(&bank);
+    Bytes expected;
+    PutCode(expected, "CcnK");
+    PutBE(expected, chunks ? static_cast<uint32_t>(bank.Size()) + 160 : 0);
+    PutCode(expected, chunks ? "FBCh" : "FxBk");
+    PutBE(expected, 2);
+    PutBE(expected, TestPlugin::kUniqueId);
+    PutBE(expected, 10000);
+    PutBE(expected, 3);  // slots
+    PutBE(expected, 1);  // current slot
+    expected.resize(156, 0);
+    if (chunks)
+    {
+      PutBE(expected, static_cast<uint32_t>(bank.Size()));
+      const Bytes bankBytes = ChunkBytes(bank);
+      expected.insert(expected.end(), bankBytes.begin(), bankBytes.end());
+    }
+    else
+    {
+      const char* names[] = {"Empty", "alpha", "beta"};
+      const std::vector<double>* values[] = {&kStart, &kA, &kB};
+      for (int i = 0; i < 3; ++i)
+      {
+        const Bytes record = ProgramRecord(names[i], Normalised(plug, *values[i]));
+        expected.insert(expected.end(), record.begin(), record.end());
+      }
+    }
+    EXPECT_EQ(file, expected) << (chunks ? "FBCh" : "FxBk");
+  }
+}
+
 TEST(ProgramFiles, BankFilesRoundTripInBothLayouts)
 {
   for (bool chunks : {false, true})
@@ -355,6 +401,8 @@ TEST(ProgramFiles, BankWithoutChunksRecordsAreCheckedOneByOne)
     EXPECT_FALSE(plug.LoadBankFile(path));
     EXPECT_STREQ(plug.PresetName(0), "one");
     ExpectNear(SlotValues(plug, 0), kA, "first");
+    EXPECT_EQ(plug.CurrentPreset(), 0);
+    EXPECT_EQ(plug.displayUpdates, 1) << "the host must see the program that was loaded";
     EXPECT_STREQ(plug.PresetName(1), "Empty");
     EXPECT_EQ(SlotValues(plug, 1), kStart);
   }
@@ -394,6 +442,8 @@ TEST(ProgramFiles, BankWithoutChunksRecordsAreCheckedOneByOne)
       TestPlugin plug(2);
       plug.FillAllEmptyPresets();
       EXPECT_FALSE(plug.LoadBankFile(path)) << length;
+      // Nothing loaded, nothing to show; once the first record is whole it is loaded and shown.
+      EXPECT_EQ(plug.displayUpdates, length < 156 + 80 ? 0 : 1) << length;
       if (length < 156 + 80)
       {
         EXPECT_STREQ(plug.PresetName(0), "Empty") << length;
@@ -418,21 +468,22 @@ TEST(ProgramFiles, BankFileRefusals)
   std::memcpy(otherCode.data() + 8, "FPCh", 4);
   Bytes version9 = good;
   SetBE(version9, 12, 9);  // the bank reader does not compare the format version
-  struct Case { const char* what; Bytes file; bool chunks; bool ok; } cases[] = {
-    {"good", good, true, true},
-    {"format version not compared", version9, true, true},
-    {"other fxID", otherId, true, false},
-    {"program code", otherCode, true, false},
-    {"FBCh without chunks", good, false, false},
-    {"header only", Bytes(good.begin(), good.begin() + 160), true, false},
-    {"cut in the bank", Bytes(good.begin(), good.end() - 1), true, false},
+  // A bank that was read, even one that breaks off, has changed slots: the host is told.
+  struct Case { const char* what; Bytes file; bool chunks; bool ok; int updates; } cases[] = {
+    {"good", good, true, true, 1},
+    {"format version not compared", version9, true, true, 1},
+    {"other fxID", otherId, true, false, 0},
+    {"program code", otherCode, true, false, 0},
+    {"FBCh without chunks", good, false, false, 0},
+    {"header only", Bytes(good.begin(), good.begin() + 160), true, false, 1},
+    {"cut in the bank", Bytes(good.begin(), good.end() - 1), true, false, 1},
   };
   for (const Case& k : cases)
   {
     WriteFileBytes(path, k.file);
     TestPlugin plug(2, k.chunks);
     EXPECT_EQ(plug.LoadBankFile(path), k.ok) << k.what;
-    EXPECT_EQ(plug.displayUpdates, k.ok ? 1 : 0) << k.what;
+    EXPECT_EQ(plug.displayUpdates, k.updates) << k.what;
   }
   TestPlugin plug(2, true);
   EXPECT_FALSE(plug.LoadBankFile(""));
@@ -519,4 +570,25 @@ TEST(PresetExport, BlobLinesLoadBackThroughMakePresetFromBlob)
   TestPlugin back;
   back.MakePresetFromBlob("big", text.c_str(), 5000);
   EXPECT_EQ(ChunkBytes(back.GetPresetSlot(0)->state), bytes);
+}
+
+TEST(PresetExport, SourceLineIgnoresTheProcessLocale)
+{
+  // Hosts may switch LC_NUMERIC to a decimal comma; the line must still read back as source.
+  TestPlugin plug;
+  plug.GetParam(0)->value = -6.25;
+  const char* names[] = {"kGain", "kThreshold", "kRatio", "kAttack", "kRelease", "kDryWet"};
+  TempDir dir;
+  const std::string path = dir.File("source.txt");
+  ASSERT_TRUE(plug.ExportPresetAsSource(path.c_str(), names));
+  const std::string plain = ReadFileText(path);
+
+  const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
+  if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8") && !std::setlocale(LC_NUMERIC, "fr_FR.UTF-8"))
+    GTEST_SKIP() << "no locale with a decimal comma is installed";
+  const bool written = plug.ExportPresetAsSource(path.c_str(), names);
+  std::setlocale(LC_NUMERIC, saved.c_str());
+  ASSERT_TRUE(written);
+  EXPECT_EQ(ReadFileText(path), plain);
+  EXPECT_NE(plain.find("kGain, -6.250000,"), std::string::npos) << plain;
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -157,6 +158,20 @@ TEST_F(DispatchTest, StringToParameter)
   EXPECT_EQ(plugin.ParamDisplay(4), "10");
   // The host is not told about a value it set itself.
   EXPECT_TRUE(plugin.Host().CallsOf(audioMasterAutomate).empty());
+}
+
+TEST_F(DispatchTest, StringToParameterIgnoresTheProcessLocale)
+{
+  // Hosts may switch to a decimal-comma locale; the displays still say "-6.5", so that is
+  // what comes back.
+  const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
+  if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8"))
+    GTEST_SKIP() << "no locale with a decimal comma is installed";
+  const intptr_t answer = StringToParam(1, "-6.5");
+  const std::string display = plugin.ParamDisplay(1);
+  std::setlocale(LC_NUMERIC, saved.c_str());
+  EXPECT_EQ(answer, 1);
+  EXPECT_EQ(display, "-6.5");
 }
 
 TEST_F(DispatchTest, VendorSpecificDisplayAndStepQueries)

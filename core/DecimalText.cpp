@@ -1,0 +1,34 @@
+#include "core/DecimalText.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+
+#include <locale.h>
+
+char* FormatDecimal(char* out, size_t capacity, double value, int decimals)
+{
+  if (!out || capacity == 0)
+    return out;
+  // The largest double has 309 integer digits; with sign, point and decimals this holds it.
+  char text[400];
+  const int precision = std::clamp(decimals, 0, 60);
+  const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, precision);
+  const size_t length = result.ec == std::errc() ? static_cast<size_t>(result.ptr - text) : 0;
+  const size_t kept = std::min(length, capacity - 1);
+  std::memcpy(out, text, kept);
+  out[kept] = '\0';
+  return out;
+}
+
+double ParseLeadingDecimal(const char* text)
+{
+  if (!text)
+    return 0.0;
+  // The "C" locale object lives for the whole process; strtod_l never consults the global one.
+  static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+  if (!cLocale)
+    return std::strtod(text, nullptr);
+  return strtod_l(text, nullptr, cLocale);
+}
