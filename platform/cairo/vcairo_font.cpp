@@ -1,6 +1,8 @@
 #include "platform/cairo/vcairo_font.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <strings.h>
 #include <sys/stat.h>
@@ -136,4 +138,65 @@ cairo_font_face_t* vcairo_default_font_face()
     return file ? vcairo_open_font_face(file) : nullptr;
   }();
   return face;
+}
+
+namespace {
+
+// Lays the text out run by run between points; draws when draw is set. Answers the advance.
+double LayOutText(cairo_t* cr, const char* text, double x, double y, bool draw)
+{
+  if (!cr || !text) return 0.0;
+  cairo_text_extents_t point;
+  cairo_text_extents(cr, ".", &point);
+  cairo_matrix_t matrix;
+  cairo_get_font_matrix(cr, &matrix);
+  const double minPoint = kMinPointAdvance * matrix.xx;
+  if (!std::strchr(text, '.') || point.x_advance >= minPoint) {
+    cairo_text_extents_t all;
+    cairo_text_extents(cr, text, &all);
+    if (draw) {
+      cairo_move_to(cr, x, y);
+      cairo_show_text(cr, text);
+    }
+    return all.x_advance;
+  }
+
+  char run[512];
+  double pen = 0.0;
+  for (const char* p = text; *p;) {
+    const char* dot = std::strchr(p, '.');
+    const std::size_t length = dot ? static_cast<std::size_t>(dot - p) : std::strlen(p);
+    std::size_t n = std::min<std::size_t>(length, sizeof run - 1);
+    // A cut run ends on a whole character: cairo stops drawing after malformed UTF-8.
+    while (n > 0 && n < length && (static_cast<unsigned char>(p[n]) & 0xC0) == 0x80) --n;
+    if (n > 0) {
+      std::memcpy(run, p, n);
+      run[n] = '\0';
+      cairo_text_extents_t e;
+      cairo_text_extents(cr, run, &e);
+      if (draw) {
+        cairo_move_to(cr, x + pen, y);
+        cairo_show_text(cr, run);
+      }
+      pen += e.x_advance;
+    }
+    if (!dot) break;
+    if (draw) {
+      cairo_move_to(cr, x + pen + (minPoint - point.width) / 2.0 - point.x_bearing, y);
+      cairo_show_text(cr, ".");
+    }
+    pen += minPoint;
+    p = dot + 1;
+  }
+  return pen;
+}
+
+} // namespace
+
+double vcairo_text_advance(cairo_t* cr, const char* text) { return LayOutText(cr, text, 0.0, 0.0, false); }
+
+void vcairo_show_text(cairo_t* cr, const char* text, double x, double y)
+{
+  LayOutText(cr, text, x, y, true);
+  if (cr) cairo_new_path(cr);
 }

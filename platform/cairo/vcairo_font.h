@@ -25,3 +25,13 @@ cairo_font_face_t* vcairo_open_font_face(const char* file);
 // default of text painters made before a face was loaded, and of the toolkit's text field.
 // Null only when no font at all can be found.
 cairo_font_face_t* vcairo_default_font_face();
+
+// Text in the context's current face and size, laid out as cairo does it except for the
+// decimal point: a face whose '.' advances by less than kMinPointAdvance em (the stand-in
+// BetecknaGS gives it a tenth of an em, so -6.00 reads as -600 at the editor's sizes) gets
+// that much room for it, with the dot centred. vcairo_text_advance is the horizontal
+// advance of the text so laid out; vcairo_show_text draws it with its origin at (x, y).
+// Where points split it, a stretch of more than 511 bytes between two of them is cut.
+constexpr double kMinPointAdvance = 0.3;
+double vcairo_text_advance(cairo_t* cr, const char* text);
+void vcairo_show_text(cairo_t* cr, const char* text, double x, double y);

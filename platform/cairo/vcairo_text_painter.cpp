@@ -72,10 +72,11 @@ void vcairo_text_painter::draw_text(cairo_t* cr, const char* text, const IRECT& 
   // Horizontally by the advance (texts of one column line up). Centred vertically by the
   // face's ascent and descent, so baselines do not jump between texts; at the top or bottom
   // the ink itself touches the edge.
+  const double advance = vcairo_text_advance(cr, text);
   double x;
   switch (halign) {
-    case 1: x = rect.R - ink.x_advance; break;
-    case 2: x = rect.L + (rect.W() - ink.x_advance) / 2.0; break;
+    case 1: x = rect.R - advance; break;
+    case 2: x = rect.L + (rect.W() - advance) / 2.0; break;
     default: x = rect.L; break;
   }
   double y;
@@ -84,8 +85,6 @@ void vcairo_text_painter::draw_text(cairo_t* cr, const char* text, const IRECT& 
     case 2: y = rect.B - (ink.y_bearing + ink.height); break;
     default: y = rect.T + (rect.H() - (font.ascent + font.descent)) / 2.0 + font.ascent; break;
   }
-  cairo_move_to(cr, x, y);
-  cairo_show_text(cr, text);
-  cairo_new_path(cr);
+  vcairo_show_text(cr, text, x, y);
   cairo_restore(cr);
 }

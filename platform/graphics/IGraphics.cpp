@@ -247,22 +247,19 @@ void IGraphics::RedrawArea(const IRECT& area)
     cairo_set_font_size(cr, style.size > 0 ? style.size : 13);
     cairo_font_extents_t fe;
     cairo_font_extents(cr, &fe);
-    cairo_text_extents_t all, before;
-    cairo_text_extents(cr, e.Text(), &all);
+    const double all = vcairo_text_advance(cr, e.Text());
     char head[ITextEntry::kMaxBytes + 1];
     std::memcpy(head, e.Text(), e.Caret());
     head[e.Caret()] = '\0';
-    cairo_text_extents(cr, head, &before);
+    const double before = vcairo_text_advance(cr, head);
 
     double x = r.L + 2;
-    if (style.align == IText::kAlignCenter) x = r.L + (r.W() - all.x_advance) / 2.0;
-    else if (style.align == IText::kAlignFar) x = r.R - 2 - all.x_advance;
+    if (style.align == IText::kAlignCenter) x = r.L + (r.W() - all) / 2.0;
+    else if (style.align == IText::kAlignFar) x = r.R - 2 - all;
     const double baseline = r.T + (r.H() - (fe.ascent + fe.descent)) / 2.0 + fe.ascent;
     SetSource(cr, style.entryTextColor);
-    cairo_move_to(cr, x, baseline);
-    cairo_show_text(cr, e.Text());
-    cairo_new_path(cr);
-    const double caretX = std::floor(x + before.x_advance) + 0.5;
+    vcairo_show_text(cr, e.Text(), x, baseline);
+    const double caretX = std::floor(x + before) + 0.5;
     cairo_set_line_width(cr, 1.0);
     cairo_move_to(cr, caretX, r.T + 1);
     cairo_line_to(cr, caretX, r.B - 1);

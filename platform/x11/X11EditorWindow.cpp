@@ -68,9 +68,9 @@ std::unique_ptr<X11EditorWindow> X11EditorWindow::Create(IGraphics& graphics, un
   if (!window->Build(parent) || window->mConnectionLost)
     return nullptr;   // the destructor releases what was made
 
-  // The toolkit has drawn everything before opening: show it at once, so the window is
-  // right even before the first idle call.
-  window->mNeedsFullPresent = !window->Present(0, 0, width, height);
+  // The toolkit drew everything before opening and Build put it into the window's
+  // background, so the window is right before the first idle call.
+  window->mNeedsFullPresent = false;
   return window;
 }
 
@@ -105,11 +105,24 @@ bool X11EditorWindow::Build(unsigned long parent)
   mDepth = info.depth;
   mColormap = XCreateColormap(mDisplay, RootWindow(mDisplay, screen), mVisual, AllocNone);
 
+  // The window's background is a server-side copy of the bitmap: the X server repaints an
+  // exposed area from it by itself, so the editor stays right in a host that sends no idle
+  // calls (and shows no flash of another colour before a put). It is filled before the
+  // window is mapped, from the drawing the toolkit made before opening.
+  mPixmap = XCreatePixmap(mDisplay, RootWindow(mDisplay, screen),
+                          static_cast<unsigned>(mGraphics.Width()),
+                          static_cast<unsigned>(mGraphics.Height()), static_cast<unsigned>(mDepth));
+  if (!mPixmap || trap.Sync() != 0)
+    return false;
+  mPixmapGC = XCreateGC(mDisplay, mPixmap, 0, nullptr);
+  if (!PutImage(trap, 0, 0, mGraphics.Width(), mGraphics.Height()) || trap.Sync() != 0)
+    return false;
+
   XSetWindowAttributes attributes;
   std::memset(&attributes, 0, sizeof attributes);
   attributes.colormap = mColormap;
   attributes.border_pixel = 0;
-  attributes.background_pixmap = None;   // no flash of a background colour before each put
+  attributes.background_pixmap = mPixmap;
   attributes.event_mask = kEventMask;
   mWindow = XCreateWindow(mDisplay, static_cast<Window>(parent), 0, 0,
                           static_cast<unsigned>(mGraphics.Width()),
@@ -141,11 +154,15 @@ void X11EditorWindow::Teardown()
     GiveBackFocus(trap);
   if (mGC)
     XFreeGC(mDisplay, mGC);   // client memory too, so also after a lost connection
+  if (mPixmapGC)
+    XFreeGC(mDisplay, mPixmapGC);
   // A lost connection took the window and the rest with it on the server.
   if (!mConnectionLost)
   {
     if (mWindow)
       XDestroyWindow(mDisplay, mWindow);
+    if (mPixmap)
+      XFreePixmap(mDisplay, mPixmap);
     if (mColormap)
       XFreeColormap(mDisplay, mColormap);
     // Wait for the server and drop every event still queued for the window, then close.
@@ -369,21 +386,31 @@ void X11EditorWindow::GiveBackFocus(X11ErrorTrap& trap)
 
 bool X11EditorWindow::Present(int left, int top, int right, int bottom)
 {
-  uint8_t* bits = mGraphics.Bits();
-  const int width = mGraphics.Width();
-  const int height = mGraphics.Height();
   left = std::max(left, 0);
   top = std::max(top, 0);
-  right = std::min(right, width);
-  bottom = std::min(bottom, height);
-  if (!bits || !mWindowAlive || mConnectionLost || left >= right || top >= bottom)
+  right = std::min(right, mGraphics.Width());
+  bottom = std::min(bottom, mGraphics.Height());
+  if (!mWindowAlive || mConnectionLost || left >= right || top >= bottom)
+    return false;
+  X11ErrorTrap trap(mDisplay);
+  if (!PutImage(trap, left, top, right, bottom))
+    return false;
+  XCopyArea(mDisplay, mPixmap, mWindow, mGC, left, top, static_cast<unsigned>(right - left),
+            static_cast<unsigned>(bottom - top), left, top);
+  return trap.Sync() == 0;
+}
+
+bool X11EditorWindow::PutImage(X11ErrorTrap& trap, int left, int top, int right, int bottom)
+{
+  uint8_t* bits = mGraphics.Bits();
+  if (!bits || !mPixmap || mConnectionLost)
     return false;
 
   // An image header over the toolkit's own pixels: nothing is copied or allocated.
   XImage image;
   std::memset(&image, 0, sizeof image);
-  image.width = width;
-  image.height = height;
+  image.width = mGraphics.Width();
+  image.height = mGraphics.Height();
   image.format = ZPixmap;
   image.data = reinterpret_cast<char*>(bits);
   image.byte_order = LSBFirst;
@@ -399,8 +426,7 @@ bool X11EditorWindow::Present(int left, int top, int right, int bottom)
   if (!XInitImage(&image))
     return false;
 
-  X11ErrorTrap trap(mDisplay);
-  XPutImage(mDisplay, mWindow, mGC, &image, left, top, left, top,
+  XPutImage(mDisplay, mPixmap, mPixmapGC, &image, left, top, left, top,
             static_cast<unsigned>(right - left), static_cast<unsigned>(bottom - top));
-  return trap.Sync() == 0;
+  return true;
 }

@@ -50,13 +50,19 @@ private:
   void Dispatch(const Input& input);
   void SyncKeyboardFocus();
   void GiveBackFocus(X11ErrorTrap& trap);
-  bool Present(int left, int top, int right, int bottom);   // true when the image went out
+  // Puts the area of the bitmap into the background pixmap, then onto the window; true
+  // when the image went out.
+  bool Present(int left, int top, int right, int bottom);
+  // Into the pixmap only; the caller holds the trap and syncs it.
+  bool PutImage(X11ErrorTrap& trap, int left, int top, int right, int bottom);
 
   IGraphics& mGraphics;
   Display* mDisplay;
   Window mWindow = 0;
   Colormap mColormap = 0;
   GC mGC = nullptr;
+  Pixmap mPixmap = 0;            // the window's background: the last presented bitmap
+  GC mPixmapGC = nullptr;
   Visual* mVisual = nullptr;
   int mDepth = 0;
   bool mWindowAlive = false;     // false once X destroyed it with the host's parent

@@ -116,6 +116,30 @@ TEST_F(CairoLayer, TextIsPlacedInItsRectangleByAlignment)
   }
 }
 
+// Value texts such as -6.00 dB are drawn at 11 pixels: the decimal point must stand clear of
+// the digits on both sides, whatever face stands in for the editor's font.
+TEST_F(CairoLayer, DecimalPointStandsApartFromTheDigits)
+{
+  vcairo_text_painter painter(&context);
+  for (const char* text : {"0.0", "6.00"}) {
+    SCOPED_TRACE(text);
+    Clear();
+    cairo_set_source_rgba(context.get_cairo(), 0, 0, 0, 1);
+    painter.draw_text(context.get_cairo(), text, IRECT(20, 20, 120, 40), 2, 0, 11);
+    cairo_surface_flush(context.get_surface());
+    // Separate runs of inked columns: one per digit and one for the point.
+    int runs = 0;
+    bool inRun = false;
+    for (int x = 0; x < g.Width(); ++x) {
+      bool ink = false;
+      for (int y = 0; y < g.Height() && !ink; ++y) ink = ((g.PixelAt(x, y) >> 16) & 0xFF) < 200;
+      if (ink && !inRun) ++runs;
+      inRun = ink;
+    }
+    EXPECT_EQ(runs, static_cast<int>(std::string(text).size()));
+  }
+}
+
 TEST_F(CairoLayer, MissingFontFileFallsBackToAStandInFace)
 {
   EXPECT_TRUE(context.font_loaded());

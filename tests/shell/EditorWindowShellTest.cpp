@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <set>
 #include <string>
 #include <vector>
@@ -13,9 +14,11 @@
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 #include <cairo.h>
+#include <sys/wait.h>
 
 #include "platform/graphics/IRECT.h"
 #include "tests/x11/HostedEditorTest.h"
+#include "tests/x11/XvfbServer.h"
 
 namespace
 {
@@ -191,6 +194,40 @@ TEST_F(EditorWindowShellTest, ScreenshotShowsTheEditor)
     if (((p >> 8) & 0xff) > 150)
       ++light;
   EXPECT_GT(light, 100);
+}
+
+// The demo's way of setting values: plughost's --click on a value box opens its field and
+// --type types into it with real key events and ends with Enter.
+TEST(PlughostEditorOnVorsint, ClickAndTypeSetValuesAndTheShotShowsTheEditor)
+{
+  XvfbServer server;
+  if (!server.Running())
+    GTEST_SKIP() << "Xvfb could not be started: " << server.Failure();
+  const std::string shot = VORSINT_TEST_OUTPUT_DIR "/plughost_vorsint_shot.png";
+  std::remove(shot.c_str());
+  const std::string command = std::string(PLUGHOST_PATH) + " editor " + VORSINT_PLUGIN_PATH +
+                              " --seconds 0.5 --shot " + shot +
+                              " --click 95,372 --type 40 --click 35,142 --type -50 2>&1";
+  std::string output;
+  FILE* pipe = popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  char buffer[512];
+  while (std::fgets(buffer, sizeof buffer, pipe))
+    output += buffer;
+  const int status = pclose(pipe);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+
+  // DryWet 40 %; Threshold -50 dB clamped to -36 dB; typed values bring no edit brackets.
+  EXPECT_NE(output.find("editor 950 x 400\n"), std::string::npos) << output;
+  EXPECT_NE(output.find("automate 5 0.400000\n"), std::string::npos) << output;
+  EXPECT_NE(output.find("automate 1 0.000000\n"), std::string::npos) << output;
+  EXPECT_EQ(output.find("begin edit"), std::string::npos) << output;
+
+  cairo_surface_t* image = cairo_image_surface_create_from_png(shot.c_str());
+  ASSERT_EQ(cairo_surface_status(image), CAIRO_STATUS_SUCCESS) << shot;
+  EXPECT_EQ(cairo_image_surface_get_width(image), kW);
+  EXPECT_EQ(cairo_image_surface_get_height(image), kH);
+  cairo_surface_destroy(image);
 }
 
 }  // namespace

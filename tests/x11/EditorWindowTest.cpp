@@ -343,23 +343,39 @@ TEST_F(EditorWindowTest, TextFieldTakesTheKeyboardFocusAndGivesItBack)
   EXPECT_EQ(focus(), mParent);
 }
 
-TEST_F(EditorWindowTest, ExposedAreasAreRepaintedAtTheNextIdle)
+// Hosts idle editors at their own rate, some not at all while nothing happens: an area that
+// another window uncovers must come back right without any idle call.
+TEST_F(EditorWindowTest, ExposedAreasAreRepaintedWithoutIdle)
 {
   Editor editor;
-  ASSERT_NE(editor.graphics->AttachEditorView(AsView(mParent)), nullptr);
+  IGraphics& g = *editor.graphics;
+  ASSERT_NE(g.AttachEditorView(AsView(mParent)), nullptr);
   ASSERT_EQ(ScreenPixel(kTarget.L + 5, kTarget.T + 5), 0xff0000u);
 
   // Cover the editor with another window and take it away again.
-  const Window cover = MakeTopLevel(0, 0, kWidth, kHeight, 0x00ff00);
-  EXPECT_EQ(ScreenPixel(kTarget.L + 5, kTarget.T + 5), 0x00ff00u);
-  mDesk->Destroy(cover);
-  // The window keeps no background of its own, so until it repaints the area is stale.
-  EXPECT_NE(ScreenPixel(kTarget.L + 5, kTarget.T + 5), 0xff0000u);
+  const auto coverAndUncover = [&] {
+    const Window cover = MakeTopLevel(0, 0, kWidth, kHeight, 0x00ff00);
+    EXPECT_EQ(ScreenPixel(kTarget.L + 5, kTarget.T + 5), 0x00ff00u);
+    mDesk->Destroy(cover);
+  };
+  coverAndUncover();
+  EXPECT_EQ(ScreenPixel(kTarget.L + 5, kTarget.T + 5), 0xff0000u);
+  EXPECT_EQ(ScreenPixel(kWidth - 2, kHeight - 2), 0x808080u);
 
-  ASSERT_TRUE(IdleUntil(*editor.graphics, [&] {
-    return ScreenPixel(kTarget.L + 5, kTarget.T + 5) == 0xff0000u
-           && ScreenPixel(kWidth - 2, kHeight - 2) == 0x808080u;
-  }));
+  // What an uncovered area shows is the last frame presented, not the one shown at open.
+  editor.target->animated = true;
+  ASSERT_TRUE(IdleUntil(g, [&] { return editor.target->draws > 3; }));
+  const uint32_t shown = editor.target->Shade() & 0xffffff;
+  editor.target->animated = false;
+  ASSERT_EQ(ScreenPixel(kTarget.L + 5, kTarget.T + 5), shown);
+  coverAndUncover();
+  EXPECT_EQ(ScreenPixel(kTarget.L + 5, kTarget.T + 5), shown);
+
+  // The idle calls that follow leave it as it is.
+  for (int i = 0; i < 3; ++i)
+    g.EditorIdle();
+  EXPECT_EQ(ScreenPixel(kTarget.L + 5, kTarget.T + 5), shown);
+  EXPECT_EQ(ScreenPixel(kWidth - 2, kHeight - 2), 0x808080u);
 }
 
 // The toolkit's 120 ticks a second hold at any idle rate: at 15 Hz each idle runs the
