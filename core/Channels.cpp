@@ -244,6 +244,17 @@ void ReplaceBusLabel(std::vector<std::string>& labels, int32_t index, const char
   labels.insert(labels.begin() + static_cast<std::ptrdiff_t>(position), text ? text : "");
 }
 
+// One block's worth of a float input, from offset on, into the channel's scratch buffer;
+// silence when the host gave no buffer.
+void ConvertInputPiece(InputChannel& channel, int32_t offset, int32_t frames)
+{
+  const size_t n = std::min(static_cast<size_t>(frames), channel.scratch.size());
+  if (channel.hostFloat)
+    std::copy(channel.hostFloat + offset, channel.hostFloat + offset + n, channel.scratch.begin());
+  else
+    std::fill(channel.scratch.begin(), channel.scratch.begin() + static_cast<std::ptrdiff_t>(n), 0.0);
+}
+
 }  // namespace
 
 void IPluginBase::SetInputBusLabel(int32_t index, const char* text)
@@ -283,11 +294,7 @@ void IPluginBase::BindInputBuffers(int32_t first, int32_t count, float** hostInp
     channel.hostFloat = hostInputs ? hostInputs[k] : nullptr;
     ++k;
     // Only the first block's worth: a longer call is converted piece by piece.
-    const size_t n = std::min(static_cast<size_t>(frames), channel.scratch.size());
-    if (channel.hostFloat)
-      std::copy(channel.hostFloat, channel.hostFloat + n, channel.scratch.begin());
-    else
-      std::fill(channel.scratch.begin(), channel.scratch.begin() + static_cast<std::ptrdiff_t>(n), 0.0);
+    ConvertInputPiece(channel, 0, frames);
   }
 }
 
@@ -395,15 +402,8 @@ void IPluginBase::RunPiece(double** inputs, double** outputs, int32_t frames, bo
 void IPluginBase::ConvertInputs(int32_t offset, int32_t frames)
 {
   for (InputChannel& channel : mInputs)
-  {
-    if (!channel.connected)
-      continue;
-    const size_t n = std::min(static_cast<size_t>(frames), channel.scratch.size());
-    if (channel.hostFloat)
-      std::copy(channel.hostFloat + offset, channel.hostFloat + offset + n, channel.scratch.begin());
-    else
-      std::fill(channel.scratch.begin(), channel.scratch.begin() + static_cast<std::ptrdiff_t>(n), 0.0);
-  }
+    if (channel.connected)
+      ConvertInputPiece(channel, offset, frames);
 }
 
 void IPluginBase::WriteBackOutputs(int32_t offset, int32_t frames, bool accumulate)

@@ -253,19 +253,28 @@ TEST(HostCalls, ReadTransportInfoTakesOnlyWhatIsValid)
   EXPECT_EQ(info.samplePosition, -1.0);
 }
 
+// A note-on at frame 12 and a three-byte SysEx dump at frame 4, as a plug-in sends them.
+struct OutgoingEvents
+{
+  static constexpr uint8_t kDump[] = {0xF0, 0x01, 0xF7};
+  MidiMessage note;
+  SysExMessage sysex;
+  OutgoingEvents()
+  {
+    note.MakeNoteOn(64, 90, 12);
+    sysex.offset = 4;
+    sysex.size = 3;
+    sysex.data = kDump;
+  }
+};
+
 TEST(HostCalls, MidiAndSysExToTheHost)
 {
   VstHost host;
   InProcess p(host);
-  MidiMessage note;
-  note.MakeNoteOn(64, 90, 12);
-  EXPECT_TRUE(p.plug->SendMidiToHost(&note));
-  static const uint8_t dump[] = {0xF0, 0x01, 0xF7};
-  SysExMessage sysex;
-  sysex.offset = 4;
-  sysex.size = 3;
-  sysex.data = dump;
-  EXPECT_TRUE(p.plug->SendSysExToHost(&sysex));
+  OutgoingEvents events;
+  EXPECT_TRUE(p.plug->SendMidiToHost(&events.note));
+  EXPECT_TRUE(p.plug->SendSysExToHost(&events.sysex));
   auto midi = host.MidiReceived();
   ASSERT_EQ(midi.size(), 1u);
   EXPECT_EQ(midi[0].deltaFrames, 12);
@@ -279,8 +288,8 @@ TEST(HostCalls, MidiAndSysExToTheHost)
     *answer = 0;
     return call.opcode == audioMasterProcessEvents;
   };
-  EXPECT_FALSE(p.plug->SendMidiToHost(&note));
-  EXPECT_FALSE(p.plug->SendSysExToHost(&sysex));
+  EXPECT_FALSE(p.plug->SendMidiToHost(&events.note));
+  EXPECT_FALSE(p.plug->SendSysExToHost(&events.sysex));
   EXPECT_FALSE(p.plug->SendMidiToHost(nullptr));
 }
 
@@ -303,15 +312,9 @@ TEST(HostCalls, EventRecordsSentToTheHostAreWhollyFilledIn)
     *answer = 1;
     return true;
   };
-  MidiMessage note;
-  note.MakeNoteOn(64, 90, 12);
-  EXPECT_TRUE(p.plug->SendMidiToHost(&note));
-  static const uint8_t dump[] = {0xF0, 0x01, 0xF7};
-  SysExMessage sysex;
-  sysex.offset = 4;
-  sysex.size = 3;
-  sysex.data = dump;
-  EXPECT_TRUE(p.plug->SendSysExToHost(&sysex));
+  OutgoingEvents events;
+  EXPECT_TRUE(p.plug->SendMidiToHost(&events.note));
+  EXPECT_TRUE(p.plug->SendSysExToHost(&events.sysex));
   ASSERT_EQ(lists.size(), 2u);
   for (const std::vector<uint8_t>& list : lists)
   {
@@ -340,7 +343,7 @@ TEST(HostCalls, EventRecordsSentToTheHostAreWhollyFilledIn)
   EXPECT_EQ(sys.flags, 0);
   EXPECT_EQ(sys.dumpBytes, 3);
   EXPECT_EQ(sys.resvd1 | sys.resvd2, 0);
-  EXPECT_EQ(reinterpret_cast<const uint8_t*>(sys.sysexDump), dump);
+  EXPECT_EQ(reinterpret_cast<const uint8_t*>(sys.sysexDump), OutgoingEvents::kDump);
 }
 
 TEST(HostCalls, LatencyGoesIntoTheRecord)
