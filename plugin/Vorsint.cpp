@@ -6,27 +6,25 @@
 #include <mutex>
 
 #include "platform/graphics/IGraphics.h"
-#include "plugin/ParamSpec.h"
-#include "plugin/editor/EditableTextBox.h"
-#include "plugin/editor/EditorShell.h"
+#include "plugin/dynamics/BlockStatistics.h"
+#include "plugin/dynamics/Decibels.h"
+#include "plugin/editor/meter/PeakMeterControl.h"
+#include "plugin/editor/views/KneeControl.h"
+#include "plugin/editor/views/LoudnessOverTimeControl.h"
+#include "plugin/editor/views/SpectrumControl.h"
+#include "plugin/editor/views/StereoControl.h"
+#include "plugin/editor/views/WaveformControl.h"
 
 namespace
 {
 
-constexpr int32_t FourCC(char a, char b, char c, char d)
-{
-  return static_cast<int32_t>(static_cast<uint32_t>(a) << 24 | static_cast<uint32_t>(b) << 16 |
-                              static_cast<uint32_t>(c) << 8 | static_cast<uint32_t>(d));
-}
-
-constexpr int32_t kUniqueId = FourCC('V', 'r', 's', 't');
-constexpr int32_t kMakerId = FourCC('\0', '\0', 'Q', 'b');
+constexpr int32_t kUniqueId = VstFourCC('V', 'r', 's', 't');
+constexpr int32_t kMakerId = VstFourCC('\0', '\0', 'Q', 'b');
 constexpr int32_t kVersion = 0x00010000;  // 1.0.0
 constexpr int32_t kInitialBufferSize = 2048;
 // The block copies never hold less than this, so that blocks up to it never reallocate even
 // before the host announces its block size.
 constexpr int32_t kMinBufferCapacity = 8192;
-constexpr double kNeperPerDb = 0.1151292546497;  // make-up gain: exp(dB * ln(10) / 20)
 
 }  // namespace
 
@@ -42,23 +40,23 @@ Vorsint::Vorsint(audioMasterCallback hostCallback)
     param->SetShapeExponent(1.0);
   }
 
-  // The editor: graphics, background, font, knob strip, knobs, parameter links, value boxes
-  // and captions. Further sections go onto the same graphics here, before it is attached.
-  std::unique_ptr<IGraphics> graphics =
-      BuildEditorShell(this, KnobSection{&knobs, &valueBoxes, &paramLinks});
   // Attaching makes the drawing surface and shows every knob its parameter's value; the core
   // owns the graphics from here on.
-  ConnectGraphics(graphics.release());
+  ConnectGraphics(editor.Build(this).release());
 
   // Primed from the parameters' defaults, so that the plug-in compresses even before the
   // host opens it (the open passes every parameter through ApplyParamChange again).
-  compressor.SetThreshold(GetParam(kThreshold)->value);
-  compressor.SetRatio(1.0 / GetParam(kRatio)->value);
+  const double threshold = GetParam(kThreshold)->value;
+  const double ratio = GetParam(kRatio)->value;
+  compressor.SetThreshold(threshold);
+  compressor.SetSlope(1.0 / ratio);
   compressor.SetAttack(GetParam(kAttack)->value);
   compressor.SetRelease(GetParam(kRelease)->value);
+  editor.CopyThresholdAndRatio(threshold, ratio);
 
   ReserveBlockBuffers(BlockSize());
   SizeBlockBuffers(kInitialBufferSize);
+  editor.PrepareForAudio(SampleRate(), std::max(BlockSize(), kMinBufferCapacity));
 }
 
 Vorsint::~Vorsint() = default;
@@ -90,7 +88,11 @@ void Vorsint::ResetProcessing()
     compressor.SetSampleRate(rate);
   // And after a block-size change: blocks up to that size must not reallocate.
   ReserveBlockBuffers(BlockSize());
+  editor.PrepareForAudio(SampleRate(), std::max(BlockSize(), kMinBufferCapacity));
 }
+
+void Vorsint::HandleEditorOpen() { editor.SetOpen(true); }
+void Vorsint::HandleEditorClose() { editor.SetOpen(false); }
 
 void Vorsint::ApplyParamChange(int32_t index)
 {
@@ -100,13 +102,11 @@ void Vorsint::ApplyParamChange(int32_t index)
   const double value = GetParam(index)->value;
   // The editor's copies of the value first, then the compressor. Gain and DryWet reach the
   // audio through ProcessBlock, which reads both parameters at every block.
-  const int position = KnobSectionPosition(index);
-  RefreshValueBox(paramLinks[static_cast<size_t>(position)].get(),
-                  valueBoxes[static_cast<size_t>(position)]);
+  editor.RefreshParam(index, value);
   switch (index)
   {
   case kThreshold: compressor.SetThreshold(value); break;
-  case kRatio: compressor.SetRatio(1.0 / value); break;
+  case kRatio: compressor.SetSlope(1.0 / value); break;
   case kAttack: compressor.SetAttack(value); break;
   case kRelease: compressor.SetRelease(value); break;
   default: break;
@@ -124,7 +124,7 @@ void Vorsint::ProcessBlock(double** inputs, double** outputs, int32_t frames)
   SizeBlockBuffers(frames);
   const size_t n = preLeft.size();
 
-  const double makeup = std::exp(GetParam(kGain)->value * kNeperPerDb);
+  const double makeup = dynamics::MakeupGain(GetParam(kGain)->value);
   if (n > 0)
   {
     const double wet = GetParam(kDryWet)->value / 100.0;
@@ -155,6 +155,42 @@ void Vorsint::ProcessBlock(double** inputs, double** outputs, int32_t frames)
 void Vorsint::FeedViews(int32_t frames, const double* inLeft, const double* inRight,
                         const double* outLeft, const double* outRight)
 {
+  // The statistics come from the input copy only; an empty block leaves them at zero.
+  const dynamics::BlockStatistics left = dynamics::MeasureBlock(inLeft, frames);
+  const dynamics::BlockStatistics right = dynamics::MeasureBlock(inRight, frames);
+  // Work that only serves drawing is skipped while nothing is drawn: hidden views, and every
+  // view while the editor is closed. The level history and the meter's read-outs keep
+  // following the audio, so that they are right when the editor opens.
+  const bool drawn = editor.IsOpen();
+  const auto shown = [drawn](const IControl* view) { return drawn && view && !view->IsHidden(); };
+
+  for (int panel = 0; panel < VorsintEditor::kPanels; ++panel)
+    if (KneeControl* knee = editor.Knee(panel); shown(knee))
+      knee->FeedPeaks(left.peak, right.peak);
+  for (int panel = 0; panel < VorsintEditor::kPanels; ++panel)
+    if (SpectrumControl* spectrum = editor.Spectrum(panel); shown(spectrum))
+      spectrum->AnalyseBlock(inLeft, inRight, outLeft, outRight, frames);
+  for (int panel = 0; panel < VorsintEditor::kPanels; ++panel)
+    if (StereoControl* scope = editor.Scope(panel); shown(scope))
+      scope->AnalyseBlock(inLeft, inRight, outLeft, outRight, frames);
+
+  // An empty block has no level: the meter shows its floor.
+  const double rmsLeft = frames > 0 ? std::sqrt(left.sumSquares / frames) : 0.0;
+  const double rmsRight = frames > 0 ? std::sqrt(right.sumSquares / frames) : 0.0;
+
+  for (int panel = 0; panel < VorsintEditor::kPanels; ++panel)
+    if (LoudnessOverTimeControl* loudness = editor.Loudness(panel))
+      loudness->AnalyseBlock(frames, left.peak, right.peak);
+  if (PeakMeterControl* meter = editor.Meter())
+  {
+    meter->SetPeakLevels(left.peak, right.peak);
+    if (drawn)
+      meter->SetRmsLevels(rmsLeft, rmsRight);
+  }
+  for (int panel = 0; panel < VorsintEditor::kPanels; ++panel)
+    if (WaveformControl* waveform = editor.Waveform(panel); shown(waveform))
+      waveform->AnalyseBlock(inLeft, inRight, outLeft, outRight, frames);
+
   // A pending change of the block length: the four copies follow it.
   if (blockSizeChanged)
   {

@@ -1,21 +1,17 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 #include "core/IPluginVST.h"
 #include "plugin/ParamSpec.h"
 #include "plugin/dynamics/GainKernel.h"
 #include "plugin/dynamics/SimpleComp.h"
-
-class EditableTextBox;
-class IKnobMultiControl;
-struct ParamLink;
+#include "plugin/editor/VorsintEditor.h"
 
 // The product: a stereo feed-forward compressor with make-up gain on the compressed path and
-// a dry/wet mix, as a VST 2 plug-in.
+// a dry/wet mix, as a VST 2 plug-in, with an editor that shows levels and analyses of the
+// running audio.
 class Vorsint : public IPluginVST
 {
 public:
@@ -25,8 +21,10 @@ public:
   void ResetProcessing() override;
   void ApplyParamChange(int32_t index) override;
   void ProcessBlock(double** inputs, double** outputs, int32_t frames) override;
+  void HandleEditorOpen() override;
+  void HandleEditorClose() override;
 
-  // Read-only views for tests and the analysis.
+  // Read-only views for tests.
   const dynamics::SimpleComp& Compressor() const { return compressor; }
   const std::vector<double>& PreLeft() const { return preLeft; }
   const std::vector<double>& PreRight() const { return preRight; }
@@ -34,15 +32,12 @@ public:
   const std::vector<double>& PostRight() const { return postRight; }
   int32_t LastBlockSize() const { return lastBlockSize; }
   bool BlockSizeChanged() const { return blockSizeChanged; }
-
-  // The editor's knob section: knobs by parameter index; value boxes and links in the
-  // definition order (Threshold, Ratio, Attack, Release, Gain, DryWet).
-  const std::array<IKnobMultiControl*, kParamCount>& Knobs() const { return knobs; }
-  const std::array<EditableTextBox*, kParamCount>& ValueBoxes() const { return valueBoxes; }
-  const std::array<std::unique_ptr<ParamLink>, kParamCount>& ParamLinks() const { return paramLinks; }
+  VorsintEditor& Editor() { return editor; }
 
 private:
-  // The per-block hand-over of the block copies to the analysis views.
+  // The per-block analysis: block statistics, then what each shown view and the meter take
+  // of the block, then a pending change of the block copies' length. At the end of every
+  // process call, on the audio thread; it allocates nothing.
   void FeedViews(int32_t frames, const double* inLeft, const double* inRight,
                  const double* outLeft, const double* outRight);
   // Capacity for blocks of up to max(frames, 8192) samples; outside the process call.
@@ -52,11 +47,7 @@ private:
 
   dynamics::SimpleComp compressor;
   dynamics::MixKernel mixKernel = dynamics::BestMixKernel();
-  // Controls belong to the graphics; these are plain pointers to the ones the hook refreshes
-  // and the editing controls use. The links live as long as the plug-in.
-  std::array<IKnobMultiControl*, kParamCount> knobs{};
-  std::array<EditableTextBox*, kParamCount> valueBoxes{};
-  std::array<std::unique_ptr<ParamLink>, kParamCount> paramLinks;
+  VorsintEditor editor;
   // Copies of the current block's input (before compression) and output.
   std::vector<double> preLeft, preRight, postLeft, postRight;
   int32_t lastBlockSize = 1024;

@@ -30,7 +30,7 @@ void BM_CompressorGains(benchmark::State& state)
   FillNoise(right, 2);
   dynamics::SimpleComp comp;
   comp.SetThreshold(-20);
-  comp.SetRatio(0.25);
+  comp.SetSlope(0.25);
   comp.SetAttack(2);
   comp.SetRelease(50);
   for (auto _ : state)

@@ -167,9 +167,11 @@ void IGraphics::DrawBitmap(const IBitmap& bitmap, const IRECT& dest, int frame)
 
 // ---- redraw pass
 
-bool IGraphics::Tick(IRECT* redrawn)
+bool IGraphics::Tick(IRECT* redrawn, int frames)
 {
   if (!mSurface) return false;
+  ++mTickCount;
+  mFramesThisTick = std::max(frames, 1);
   const IRECT bounds(0, 0, mWidth, mHeight);
   IRECT area = mPendingArea.Intersection(bounds);
   const int n = NControls();

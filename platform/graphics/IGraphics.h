@@ -85,7 +85,13 @@ public:
   // order, then the control is marked clean (ConsumeDirty). Drawing cannot reach outside the
   // area. A hidden control asks only once, after it was hidden, so its area is repainted.
   // Areas of the text field and of a whole invalidation are drawn first, once.
-  bool Tick(IRECT* redrawn);
+  // A tick stands for `frames` frames of the redraw rate (more than one when the host's idle
+  // calls come slower than the rate): animated controls move that far, and draw once.
+  bool Tick(IRECT* redrawn, int frames = 1);
+  // Ticks run so far, and the frames the current (or last) tick stands for; animated
+  // controls read them through FrameMotion.
+  uint64_t TickCount() const { return mTickCount; }
+  int FramesThisTick() const { return mFramesThisTick; }
   void OnMouseDown(int x, int y, const IMouseMod& mod);
   void OnMouseUp(int x, int y, const IMouseMod& mod);
   // dx, dy are informative: the graphics hands each drag the movement since the previous
@@ -134,6 +140,8 @@ private:
   int mCaptureParam = -1;                      // its parameter, -1 when no begin-edit was sent
   int mLastX = 0, mLastY = 0;
   std::unique_ptr<EditorWindow> mWindow;
+  uint64_t mTickCount = 0;
+  int mFramesThisTick = 1;
   bool mInIdle = false;                        // the window is dispatching its events
   bool mDetachPending = false;                 // closed from inside that dispatch
 };

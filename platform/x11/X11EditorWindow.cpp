@@ -192,16 +192,11 @@ void X11EditorWindow::Idle()
 
   IRECT dirty;
   bool anyDrawn = false;
+  // The ticks that fell due since the last idle are drawn as one: animations advance by all
+  // of them, and the editor draws once per idle however slowly the host idles.
   const int due = mClock.TicksDue(RedrawClock::Clock::now());
-  for (int i = 0; i < due; ++i)
-  {
-    IRECT drawn;
-    if (mGraphics.Tick(&drawn))
-    {
-      dirty = anyDrawn ? dirty.Union(drawn) : drawn;
-      anyDrawn = true;
-    }
-  }
+  if (due > 0)
+    anyDrawn = mGraphics.Tick(&dirty, due);
   if (fullPresent || mNeedsFullPresent)
     mNeedsFullPresent = !Present(0, 0, mGraphics.Width(), mGraphics.Height());
   else if (anyDrawn)

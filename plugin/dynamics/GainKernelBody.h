@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <emmintrin.h>
 
+#include "plugin/dynamics/Decibels.h"
 #include "plugin/dynamics/GainKernel.h"
 #include "plugin/dynamics/VectorMath.h"
 
@@ -18,9 +19,7 @@ using vecmath::Lanes;
 using vecmath::Select;
 using vecmath::Splat;
 
-constexpr double kGuard = 1e-25;                     // keeps log() finite on silence
-constexpr double kDbPerNeper = 8.685889638065037;    // 20 / ln(10)
-constexpr double kNeperPerDb = 0.11512925464970228;  // ln(10) / 20
+constexpr double kGuard = kLevelGuard;
 constexpr double kNonFinite = -1.0;                  // an excess is never negative
 
 // Frames [0, count) of a group into whole vectors; the rest of the lanes are silence.

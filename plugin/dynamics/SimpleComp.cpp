@@ -6,15 +6,15 @@ namespace dynamics
 SimpleComp::SimpleComp() : AttRelEnvelope(10.0, 100.0, 44100.0) {}
 
 void SimpleComp::SetThreshold(double dB) { thresholdDb = dB; }
-void SimpleComp::SetRatio(double slope) { ratio = slope; }
+void SimpleComp::SetSlope(double value) { slope = value; }
 double SimpleComp::GetThreshold() const { return thresholdDb; }
-double SimpleComp::GetRatio() const { return ratio; }
+double SimpleComp::GetSlope() const { return slope; }
 void SimpleComp::ResetState() { envelope = kGuard; }
 
 void SimpleComp::ComputeGains(const double* left, const double* right, double* gains,
                               int32_t frames)
 {
-  GainKernelState state{thresholdDb, ratio, attack.GetCoefficient(), release.GetCoefficient(),
+  GainKernelState state{thresholdDb, slope, attack.GetCoefficient(), release.GetCoefficient(),
                         envelope};
   kernel(left, right, gains, frames, state);
   envelope = state.envelope;

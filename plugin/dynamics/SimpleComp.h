@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "plugin/dynamics/AttRelEnvelope.h"
+#include "plugin/dynamics/Decibels.h"
 #include "plugin/dynamics/GainKernel.h"
 
 namespace dynamics
@@ -10,20 +11,19 @@ namespace dynamics
 
 // Feed-forward peak compressor with a hard knee, stereo-linked: the louder channel's level
 // above the threshold is smoothed by the attack/release envelope and turned into one gain
-// for both channels, gain dB = (ratio - 1) * envelope, where `ratio` is the slope of the
-// output level above the threshold (1 / compression ratio).
+// for both channels, gain dB = (slope - 1) * envelope, where the slope is that of the output
+// level above the threshold: 1 / compression ratio.
 class SimpleComp : public AttRelEnvelope
 {
 public:
-  // Keeps log() finite on silence; the envelope carries it as an offset.
-  static constexpr double kGuard = 1e-25;
+  static constexpr double kGuard = kLevelGuard;
 
   SimpleComp();
 
   virtual void SetThreshold(double dB);
-  virtual void SetRatio(double slope);  // stored unchanged: the slope, not the ratio
+  virtual void SetSlope(double slope);  // 1 / compression ratio
   virtual double GetThreshold() const;
-  virtual double GetRatio() const;
+  virtual double GetSlope() const;
   virtual void ResetState();
 
   double GetEnvelope() const { return envelope; }
@@ -40,7 +40,7 @@ public:
 
 protected:
   double thresholdDb = 0.0;
-  double ratio = 1.0;
+  double slope = 1.0;
   double envelope = kGuard;  // smoothed excess over the threshold in dB, offset by kGuard
 
 private:

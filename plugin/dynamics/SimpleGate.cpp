@@ -11,7 +11,7 @@ SimpleGate::SimpleGate() : AttRelEnvelope(1.0, 100.0, 44100.0) {}
 void SimpleGate::SetThreshold(double dB)
 {
   thresholdDb = dB;
-  thresholdLinear = std::exp(dB * 0.11512925464970228);
+  thresholdLinear = DbToAmplitude(dB);
 }
 
 double SimpleGate::GetThreshold() const { return thresholdDb; }

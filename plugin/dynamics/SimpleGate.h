@@ -1,6 +1,7 @@
 #pragma once
 
 #include "plugin/dynamics/AttRelEnvelope.h"
+#include "plugin/dynamics/Decibels.h"
 
 namespace dynamics
 {
@@ -10,7 +11,7 @@ namespace dynamics
 class SimpleGate : public AttRelEnvelope
 {
 public:
-  static constexpr double kGuard = 1e-25;
+  static constexpr double kGuard = kLevelGuard;
 
   SimpleGate();
 

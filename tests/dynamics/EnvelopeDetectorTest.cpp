@@ -66,7 +66,7 @@ TEST(RmsVariants, SampleRateAlsoReachesTheAverager)
   EXPECT_EQ(comp.GetRmsWindow(), 5);
   EXPECT_EQ(gate.GetRmsWindow(), 5);
   // A 5 ms window at 96 kHz: a constant mean square is 1 - 1/e of the way there after 480.
-  comp.SetRatio(1.0);
+  comp.SetSlope(1.0);
   for (int i = 0; i < 480; ++i)
     comp.ProcessFrame(1.0, 1.0);
   EXPECT_NEAR(comp.GetMeanSquare(), 1.0 - std::exp(-1.0), 1e-9);

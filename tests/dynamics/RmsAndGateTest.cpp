@@ -19,7 +19,7 @@ TEST(SimpleCompRms, CompressesBySustainedLevelNotByPeaks)
   SimpleCompRms comp;
   EXPECT_EQ(comp.GetMeanSquare(), 1e-25);
   comp.SetThreshold(-10);
-  comp.SetRatio(0.5);
+  comp.SetSlope(0.5);
   comp.SetAttack(1);
   comp.SetRelease(50);
   comp.SetRmsWindow(20);
@@ -35,7 +35,7 @@ TEST(SimpleCompRms, CompressesBySustainedLevelNotByPeaks)
   // One full-scale click barely moves the RMS key.
   SimpleCompRms clicked;
   clicked.SetThreshold(-10);
-  clicked.SetRatio(0.5);
+  clicked.SetSlope(0.5);
   clicked.ProcessFrame(1.0, 1.0);
   EXPECT_GT(clicked.ProcessFrame(0.0, 0.0), 0.99);
 

@@ -18,7 +18,7 @@ SimpleComp MakeComp(double threshold, double slope, double attackMs, double rele
 {
   SimpleComp comp;
   comp.SetThreshold(threshold);
-  comp.SetRatio(slope);
+  comp.SetSlope(slope);
   comp.SetAttack(attackMs);
   comp.SetRelease(releaseMs);
   return comp;
@@ -36,7 +36,7 @@ TEST(SimpleComp, ConstructionDefaults)
   EXPECT_EQ(comp.GetRelease(), 100.0);
   EXPECT_EQ(comp.GetSampleRate(), 44100.0);
   EXPECT_EQ(comp.GetThreshold(), 0.0);
-  EXPECT_EQ(comp.GetRatio(), 1.0);
+  EXPECT_EQ(comp.GetSlope(), 1.0);
   EXPECT_EQ(comp.GetEnvelope(), 1e-25);
 }
 

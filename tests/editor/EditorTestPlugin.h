@@ -8,7 +8,7 @@
 #include "platform/cairo/vcairo_context.h"
 #include "platform/graphics/IControl.h"
 #include "platform/graphics/IGraphics.h"
-#include "plugin/editor/EditableTextBox.h"
+#include "plugin/editor/boxes/EditableTextBox.h"
 
 // A plug-in with the product's six parameters and the value-box wiring of the real one:
 // its parameter-change hook refreshes the parameter's box from the parameter's value.

@@ -1,4 +1,4 @@
-#include "plugin/editor/FormatValueText.h"
+#include "plugin/editor/boxes/FormatValueText.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "platform/graphics/IGraphics.h"
-#include "plugin/editor/EditableTextBox.h"
+#include "plugin/editor/boxes/EditableTextBox.h"
 #include "tests/editor/EditorTestPlugin.h"
 
 namespace

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "platform/graphics/IGraphics.h"
-#include "plugin/editor/EditableTextBox.h"
-#include "plugin/editor/TextBox.h"
+#include "plugin/editor/boxes/EditableTextBox.h"
+#include "plugin/editor/boxes/TextBox.h"
 #include "tests/editor/EditorTestPlugin.h"
 
 namespace

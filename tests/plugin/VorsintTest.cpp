@@ -62,7 +62,7 @@ TEST(Vorsint, FreshInstanceDeclaresItsParametersAndIsPrimed)
   // Compressing at 2:1 from -6 dB with 2 ms and 50 ms before the host opens it.
   const dynamics::SimpleComp& comp = plug->Compressor();
   EXPECT_EQ(comp.GetThreshold(), -6);
-  EXPECT_EQ(comp.GetRatio(), 0.5);
+  EXPECT_EQ(comp.GetSlope(), 0.5);
   EXPECT_EQ(comp.GetAttack(), 2);
   EXPECT_EQ(comp.GetRelease(), 50);
   EXPECT_EQ(comp.GetSampleRate(), 44100);
@@ -92,7 +92,7 @@ TEST(Vorsint, EachParameterReachesOnlyItsOwnCompressorSetting)
     SetParam(*plug, c.index, c.value);
     const dynamics::SimpleComp& comp = plug->Compressor();
     EXPECT_EQ(comp.GetThreshold(), c.threshold) << c.index;
-    EXPECT_DOUBLE_EQ(comp.GetRatio(), c.slope) << c.index;
+    EXPECT_DOUBLE_EQ(comp.GetSlope(), c.slope) << c.index;
     EXPECT_EQ(comp.GetAttack(), c.attack) << c.index;
     EXPECT_EQ(comp.GetRelease(), c.release) << c.index;
   }

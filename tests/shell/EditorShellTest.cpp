@@ -15,10 +15,10 @@
 #include "platform/graphics/IKnobMultiControl.h"
 #include "plugin/ParamSpec.h"
 #include "plugin/Vorsint.h"
-#include "plugin/editor/EditableTextBox.h"
-#include "plugin/editor/EditorShell.h"
-#include "plugin/editor/FormatValueText.h"
-#include "plugin/editor/TextBox.h"
+#include "plugin/editor/boxes/EditableTextBox.h"
+#include "plugin/editor/VorsintEditor.h"
+#include "plugin/editor/boxes/FormatValueText.h"
+#include "plugin/editor/boxes/TextBox.h"
 
 namespace
 {
@@ -79,8 +79,8 @@ protected:
   {
     IRECT area;
     graphics->Tick(&area);
-    for (EditableTextBox* box : plug->ValueBoxes())
-      box->CommitValue(false);
+    for (int index = 0; index < kParamCount; ++index)
+      plug->Editor().ValueBox(index)->CommitValue(false);
   }
 
   static bool WantsRedraw(IControl* c) { return c->NeedsRedraw() || c->IsDirty(); }
@@ -141,7 +141,7 @@ TEST_F(EditorShellTest, ControlListOrderAndLayout)
     EXPECT_EQ(caption->textColor, (std::array<double, 4>{1.0, 1.0, 1.0, 0.85}));
     EXPECT_EQ(caption->backgroundColor[3], 0.0);
 
-    EXPECT_EQ(knob, plug->Knobs()[static_cast<size_t>(row.index)]);
+    EXPECT_EQ(knob, plug->Editor().Knob(row.index));
     EXPECT_EQ(knob->ParamIdx(), row.index);
     EXPECT_EQ(knob->GetRECT(), row.knobRect);
     EXPECT_EQ(knob->Bitmap().N, 60);
@@ -149,13 +149,13 @@ TEST_F(EditorShellTest, ControlListOrderAndLayout)
     // ConnectGraphics showed each knob its parameter's value.
     EXPECT_DOUBLE_EQ(knob->Value(), plug->GetParam(row.index)->NormalizedValue());
 
-    EXPECT_EQ(box, plug->ValueBoxes()[static_cast<size_t>(i)]);
+    EXPECT_EQ(box, plug->Editor().ValueBox(row.index));
     EXPECT_EQ(box->GetRECT(), row.boxRect);
     EXPECT_EQ(box->ParamIdx(), -1);
     EXPECT_EQ(box->textColor, (std::array<double, 4>{0.8, 0.8, 0.8, 1.0}));
     EXPECT_EQ(box->backgroundColor[3], 0.0);
 
-    const ParamLink* link = plug->ParamLinks()[static_cast<size_t>(i)].get();
+    const ParamLink* link = plug->Editor().Link(row.index);
     ASSERT_NE(link, nullptr);
     EXPECT_EQ(box->link, link);
     EXPECT_EQ(link->plugin, plug.get());
@@ -170,7 +170,7 @@ TEST_F(EditorShellTest, ControlListOrderAndLayout)
 TEST_F(EditorShellTest, BoxesShowTheDefaultsRightAfterConstruction)
 {
   for (int i = 0; i < kParamCount; ++i)
-    EXPECT_EQ(plug->ValueBoxes()[static_cast<size_t>(i)]->Text(), kExpected[i].initialText)
+    EXPECT_EQ(plug->Editor().ValueBox(kExpected[i].index)->Text(), kExpected[i].initialText)
         << kExpected[i].caption;
 }
 
@@ -193,18 +193,17 @@ TEST_F(EditorShellTest, HostChangeRefreshesOnlyItsBoxAndKnob)
     SCOPED_TRACE(c.text);
     SettleRedraws();
     std::vector<std::string> textsBefore;
-    for (EditableTextBox* box : plug->ValueBoxes())
-      textsBefore.push_back(box->Text());
+    for (const ExpectedRow& row : kExpected)
+      textsBefore.push_back(plug->Editor().ValueBox(row.index)->Text());
 
     effect->setParameter(effect, c.index, c.normalised);
 
-    const int position = KnobSectionPosition(c.index);
     for (int i = 0; i < kParamCount; ++i)
     {
       const ExpectedRow& row = kExpected[i];
-      EditableTextBox* box = plug->ValueBoxes()[static_cast<size_t>(i)];
-      IKnobMultiControl* knob = plug->Knobs()[static_cast<size_t>(row.index)];
-      const bool changed = i == position;
+      EditableTextBox* box = plug->Editor().ValueBox(row.index);
+      IKnobMultiControl* knob = plug->Editor().Knob(row.index);
+      const bool changed = row.index == c.index;
       EXPECT_EQ(WantsRedraw(box), changed) << row.caption;
       EXPECT_EQ(WantsRedraw(knob), changed) << row.caption;
       if (changed)
@@ -240,7 +239,7 @@ TEST_F(EditorShellTest, PressAtTheThresholdKnobTurnsIt)
   // The hook refreshed the box from the parameter.
   char expected[32];
   FormatValueText(after, 2, expected, sizeof expected);
-  EXPECT_EQ(plug->ValueBoxes()[0]->Text(), std::string(expected) + " dB");
+  EXPECT_EQ(plug->Editor().ValueBox(kThreshold)->Text(), std::string(expected) + " dB");
 }
 
 // Text is painted in every caption and box: with no usable face the painter would draw

@@ -13,7 +13,7 @@
 #include "platform/graphics/IGraphics.h"
 #include "plugin/ParamSpec.h"
 #include "plugin/Vorsint.h"
-#include "plugin/editor/EditableTextBox.h"
+#include "plugin/editor/boxes/EditableTextBox.h"
 
 namespace
 {
@@ -50,7 +50,7 @@ TEST(ShellConcurrency, AutomationAndAudioWhileTheEditorDrawsAndTypes)
 
   // The editor's thread: redraw passes, and now and then a value typed into the Gain box
   // (a click opens its field, Enter hands the text over).
-  EditableTextBox* gainBox = plug.ValueBoxes()[static_cast<size_t>(4)];
+  EditableTextBox* gainBox = plug.Editor().ValueBox(kGain);
   ASSERT_EQ(gainBox->link->paramIndex, kGain);
   const IRECT boxRect = gainBox->GetRECT();
   size_t textLengths = 0;
@@ -58,8 +58,8 @@ TEST(ShellConcurrency, AutomationAndAudioWhileTheEditorDrawsAndTypes)
   {
     IRECT area;
     graphics->Tick(&area);
-    for (EditableTextBox* box : plug.ValueBoxes())
-      textLengths += box->Text().size();
+    for (int index = 0; index < kParamCount; ++index)
+      textLengths += plug.Editor().ValueBox(index)->Text().size();
     if (pass % 30 == 0)
     {
       graphics->OnMouseDown(boxRect.L + 30, boxRect.T + 5, IMouseMod());

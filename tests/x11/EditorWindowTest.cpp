@@ -56,6 +56,7 @@ public:
   bool animated = false;
   bool opensTextField = false;
   int draws = 0;
+  int frames = 0;   // frames of the redraw rate the drawings stood for
   std::string entered;
   int enteredCount = 0;
 
@@ -92,6 +93,7 @@ public:
   bool Draw(IGraphics* graphics) override
   {
     ++draws;
+    frames += graphics->FramesThisTick();
     const uint32_t c = Shade();
     cairo_t* cr = graphics->PassCairo();
     cairo_set_source_rgb(cr, ((c >> 16) & 0xff) / 255.0, ((c >> 8) & 0xff) / 255.0, (c & 0xff) / 255.0);
@@ -378,8 +380,8 @@ TEST_F(EditorWindowTest, ExposedAreasAreRepaintedWithoutIdle)
   EXPECT_EQ(ScreenPixel(kWidth - 2, kHeight - 2), 0x808080u);
 }
 
-// The toolkit's 120 ticks a second hold at any idle rate: at 15 Hz each idle runs the
-// ticks that fell due, at 120 Hz about one, and never more than the time allows.
+// The toolkit's 120 frames a second hold at any idle rate: at 15 Hz each idle draws once and
+// advances the frames that fell due, at 120 Hz about one, and never more than the time allows.
 TEST_F(EditorWindowTest, IdleRunsTheTicksThatFellDue)
 {
   Editor editor;
@@ -398,6 +400,7 @@ TEST_F(EditorWindowTest, IdleRunsTheTicksThatFellDue)
     SCOPED_TRACE(c.name);
     g.EditorIdle();   // settle: start counting from a fresh idle
     const int drawsBefore = editor.target->draws;
+    const int framesBefore = editor.target->frames;
     const auto start = std::chrono::steady_clock::now();
     const int calls = c.hz / 2;   // about half a second
     for (int i = 0; i < calls; ++i)
@@ -406,10 +409,11 @@ TEST_F(EditorWindowTest, IdleRunsTheTicksThatFellDue)
       g.EditorIdle();
     }
     const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const int ticks = editor.target->draws - drawsBefore;
+    const int ticks = editor.target->frames - framesBefore;
     EXPECT_GE(ticks, c.minTicksPerIdle * calls);
     EXPECT_GE(ticks, calls - 2);   // each sleep spans at least one tick period
     EXPECT_LE(ticks, static_cast<int>(elapsed * 120) + 2);
+    EXPECT_LE(editor.target->draws - drawsBefore, calls);   // one drawing per idle at most
     // What is on screen is the last frame drawn.
     const uint32_t expected = editor.target->Shade() & 0xffffff;
     EXPECT_EQ(ScreenPixel(kTarget.L + 5, kTarget.T + 5), expected);

@@ -1,4 +1,4 @@
-#include "plugin/editor/TextBox.h"
+#include "plugin/editor/boxes/TextBox.h"
 
 #include "core/IPluginBase.h"
 #include "platform/cairo/vcairo_text_painter.h"

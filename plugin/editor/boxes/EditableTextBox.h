@@ -12,25 +12,12 @@
 #include "platform/graphics/IColor.h"
 #include "platform/graphics/IControl.h"
 #include "platform/graphics/IText.h"
+#include "platform/graphics/TripleBuffer.h"
+#include "plugin/editor/ParamLink.h"
 
 class IPluginBase;
 class vcairo_context;
 class vcairo_text_painter;
-
-// Ties one parameter to its knob with the parameter's range, so that an editing control can
-// set the parameter from a value in parameter units. The plug-in constructor fills one per
-// parameter; value boxes and the preset menu write value and normalised on the editor's
-// thread while the parameter-change hook writes value on the host's, so both are atomic.
-struct ParamLink
-{
-  IPluginBase* plugin = nullptr;          // whose SetParameterFromGUI is called
-  int32_t paramIndex = 0;
-  IControl* knob = nullptr;               // told the new normalised value
-  std::atomic<double> value{0.0};         // parameter units
-  std::atomic<double> normalised{0.0};    // (value - minValue) / (maxValue - minValue)
-  double minValue = 0.0;
-  double maxValue = 1.0;
-};
 
 // The value box under a knob: shows its parameter's value with a fixed number of decimals
 // and a unit suffix, and opens a text field on a click; a typed number is clamped to the
@@ -38,8 +25,8 @@ struct ParamLink
 //
 // Threads: SetDisplayValue runs inside the parameter-change hook on whichever thread changes
 // the parameter, while drawing reads the text on the editor's thread without the plug-in's
-// lock. The text is therefore published through a small sequence-locked buffer: a reader
-// never blocks a writer, and writers allocate nothing.
+// lock. The text is therefore published as a finished snapshot (TripleBuffer): drawing never
+// blocks a writer and never sees half a text, and writers allocate nothing.
 class EditableTextBox : public IControl, public vcairo_gui
 {
 public:
@@ -63,8 +50,8 @@ public:
   // number at the start of the run (0 when there is none, as for a lone sign or point).
   static bool ParseEnteredText(const char* typed, double* value);
 
-  // A copy of the text shown now; any thread.
-  std::string Text() const { return text.Load(); }
+  // A copy of the text shown now; the editor's thread (the text's one reader).
+  std::string Text() const;
   bool IsEditing() const { return editing; }
 
   // Value texts are at most a few dozen characters; longer ones are cut.
@@ -85,24 +72,11 @@ public:
   IText entryStyle;
 
 private:
-  // A short text published whole: writers are serialised among themselves and bump the
-  // sequence around their store; a reader retries while a store overlaps its copy.
-  class PublishedText
-  {
-  public:
-    explicit PublishedText(const char* initial) { Store(initial); }
-    void Store(const char* value);
-    std::string Load() const;
-    size_t Load(char* out, size_t capacity) const;
+  using TextSlot = std::array<char, kTextCapacity>;
+  static TextSlot MakeText(const char* initial);
 
-  private:
-    static constexpr size_t kWords = kTextCapacity / sizeof(uint64_t);
-    std::mutex writers;
-    std::atomic<uint32_t> sequence{0};
-    std::array<std::atomic<uint64_t>, kWords> words{};
-  };
-
-  PublishedText text{"No Text"};
+  std::mutex writers;   // the hook and a typed value may publish at the same time
+  mutable TripleBuffer<TextSlot> text{MakeText("No Text")};
   std::atomic<bool> textChanged{true};
   bool editing = false;
   IPluginBase* plugin;

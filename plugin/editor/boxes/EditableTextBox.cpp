@@ -1,4 +1,4 @@
-#include "plugin/editor/EditableTextBox.h"
+#include "plugin/editor/boxes/EditableTextBox.h"
 
 #include <algorithm>
 #include <charconv>
@@ -6,12 +6,11 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
-#include <thread>
 
 #include "core/IPluginBase.h"
 #include "platform/cairo/vcairo_text_painter.h"
 #include "platform/graphics/IGraphics.h"
-#include "plugin/editor/FormatValueText.h"
+#include "plugin/editor/boxes/FormatValueText.h"
 
 namespace
 {
@@ -39,52 +38,17 @@ double LeadingNumber(const char* begin, const char* end)
 
 } // namespace
 
-void EditableTextBox::PublishedText::Store(const char* value)
+EditableTextBox::TextSlot EditableTextBox::MakeText(const char* initial)
 {
-  std::array<uint64_t, kWords> packed{};
-  char* bytes = reinterpret_cast<char*>(packed.data());
-  const size_t n = value ? strnlen(value, kTextCapacity - 1) : 0;
-  std::memcpy(bytes, value ? value : "", n);
-
-  // Release stores on the words (rather than a fence) order the odd sequence before them;
-  // a reader that sees any new word then also sees the sequence move.
-  std::lock_guard<std::mutex> lock(writers);
-  const uint32_t s = sequence.load(std::memory_order_relaxed);
-  sequence.store(s + 1, std::memory_order_relaxed);
-  for (size_t i = 0; i < kWords; ++i)
-    words[i].store(packed[i], std::memory_order_release);
-  sequence.store(s + 2, std::memory_order_release);
+  TextSlot slot{};
+  std::snprintf(slot.data(), slot.size(), "%s", initial);
+  return slot;
 }
 
-size_t EditableTextBox::PublishedText::Load(char* out, size_t capacity) const
+std::string EditableTextBox::Text() const
 {
-  std::array<uint64_t, kWords> packed{};
-  for (;;) {
-    const uint32_t before = sequence.load(std::memory_order_acquire);
-    if (before & 1u) {
-      std::this_thread::yield();
-      continue;
-    }
-    for (size_t i = 0; i < kWords; ++i)
-      packed[i] = words[i].load(std::memory_order_acquire);
-    if (sequence.load(std::memory_order_relaxed) == before)
-      break;
-  }
-  const char* bytes = reinterpret_cast<const char*>(packed.data());
-  const size_t length = strnlen(bytes, kTextCapacity);
-  if (!out || capacity == 0)
-    return 0;
-  const size_t n = std::min(length, capacity - 1);
-  std::memcpy(out, bytes, n);
-  out[n] = '\0';
-  return n;
-}
-
-std::string EditableTextBox::PublishedText::Load() const
-{
-  char buffer[kTextCapacity];
-  const size_t n = Load(buffer, sizeof buffer);
-  return std::string(buffer, n);
+  text.Take();
+  return std::string(text.Front().data());
 }
 
 EditableTextBox::EditableTextBox(IPluginBase* plug, vcairo_context* context, IRECT rect)
@@ -110,7 +74,11 @@ void EditableTextBox::SetDisplayValue(double value)
   char buffer[kTextCapacity];
   const size_t n = FormatValueText(value, decimals, buffer, sizeof buffer);
   std::snprintf(buffer + n, sizeof buffer - n, "%s", suffix.c_str());
-  text.Store(buffer);
+  {
+    std::lock_guard<std::mutex> lock(writers);
+    std::memcpy(text.Back().data(), buffer, sizeof buffer);
+    text.Publish();
+  }
   textChanged.store(true, std::memory_order_relaxed);
 }
 
@@ -198,8 +166,8 @@ bool EditableTextBox::Draw(IGraphics*)
   cairo_rectangle(cr, left, top, width, height);
   cairo_fill(cr);
   if (!editing) {
-    char shown[kTextCapacity];
-    text.Load(shown, sizeof shown);
+    text.Take();
+    const char* shown = text.Front().data();
     cairo_set_source_rgba(cr, textColor[0], textColor[1], textColor[2], textColor[3]);
     textPainter->draw_text(cr, shown,
                            IRECT(static_cast<int>(left), static_cast<int>(top), static_cast<int>(right),

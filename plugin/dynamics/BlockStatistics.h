@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+
+namespace dynamics
+{
+
+// The level statistics of one channel of a block.
+struct BlockStatistics
+{
+  double peak = 0.0;         // largest absolute sample value; NaN samples are passed over
+  double sumSquares = 0.0;   // sum of the squared samples
+};
+
+// One pass over samples[0 .. frames - 1]; an empty block (frames <= 0) gives zeros.
+BlockStatistics MeasureBlock(const double* samples, int32_t frames);
+
+}  // namespace dynamics

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+#include "plugin/ParamSpec.h"
+#include "plugin/editor/EditorLayout.h"
+#include "plugin/editor/ParamLink.h"
+
+class EditableTextBox;
+class IGraphics;
+class IKnobMultiControl;
+class IPluginBase;
+class KneeControl;
+class LoudnessOverTimeControl;
+class PeakMeterControl;
+class SpectrumControl;
+class StereoControl;
+class VisualizerBase;
+class WaveformControl;
+
+// Makes the graphics (fps <= 0 means 120) with the bundle identifier, and a drawing context
+// that the plug-in core keeps (and deletes) as the plug-in's drawing context.
+std::unique_ptr<IGraphics> CreateGraphics(IPluginBase* plug, int width, int height, int fps);
+
+// The editor of the plug-in: it builds the controls onto the graphics and keeps plain
+// pointers to those the plug-in talks to (the graphics owns the controls), owns the parameter
+// links, refreshes the editor's copies of a changed parameter, and tells the analysis feed
+// what is on screen. Every per-parameter array is indexed by ParamIndex; per-panel arrays by
+// panel (0 left, 1 right).
+class VorsintEditor
+{
+public:
+  static constexpr int kPanels = layout::kPanelCount;
+
+  VorsintEditor();
+  ~VorsintEditor();
+  VorsintEditor(const VorsintEditor&) = delete;
+  VorsintEditor& operator=(const VorsintEditor&) = delete;
+
+  // Builds the whole editor for plug, whose parameters are defined: the graphics at 120
+  // frames a second with its drawing context, background, font and knob strip, the knob
+  // section, the two analysis panels and the meter. The graphics is not attached yet.
+  std::unique_ptr<IGraphics> Build(IPluginBase* plug);
+
+  // The values the views show before the host opens the plug-in: the current threshold and
+  // ratio, copied into the Knee and Loudness views (once the graphics is attached).
+  void CopyThresholdAndRatio(double thresholdDb, double ratio);
+
+  // The parameter-change hook's refreshes of the editor for one parameter, whose value is
+  // given in parameter units: its value box and the views' and the meter's copies.
+  void RefreshParam(int32_t index, double value);
+
+  // Outside the process call, when the host announces its sample rate or block size.
+  void PrepareForAudio(double sampleRate, int32_t maxBlockLength);
+
+  // Whether the editor's window is open: while it is not, the feed skips work that only
+  // serves drawing. Any thread.
+  void SetOpen(bool open) { editorOpen.store(open, std::memory_order_relaxed); }
+  bool IsOpen() const { return editorOpen.load(std::memory_order_relaxed); }
+
+  IKnobMultiControl* Knob(int32_t index) const { return knobs[Slot(index)]; }
+  EditableTextBox* ValueBox(int32_t index) const { return valueBoxes[Slot(index)]; }
+  ParamLink* Link(int32_t index) const { return paramLinks[Slot(index)].get(); }
+  KneeControl* Knee(int panel) const { return kneeViews[Panel(panel)]; }
+  SpectrumControl* Spectrum(int panel) const { return spectrumViews[Panel(panel)]; }
+  StereoControl* Scope(int panel) const { return scopeViews[Panel(panel)]; }
+  LoudnessOverTimeControl* Loudness(int panel) const { return loudnessViews[Panel(panel)]; }
+  WaveformControl* Waveform(int panel) const { return waveformViews[Panel(panel)]; }
+  PeakMeterControl* Meter() const { return peakMeter; }
+  // A panel's five views: Knee, Loudness, Spectrum, Scope, Waveform (null before Build).
+  std::array<VisualizerBase*, 5> PanelViews(int panel) const;
+
+private:
+  static size_t Slot(int32_t index) { return static_cast<size_t>(index); }
+  static size_t Panel(int panel) { return static_cast<size_t>(panel); }
+
+  void BuildKnobSection(IPluginBase* plug, IGraphics& graphics);
+  void BuildPanel(IPluginBase* plug, IGraphics& graphics, int panel);
+  void BuildMeter(IPluginBase* plug, IGraphics& graphics);
+  void RefreshValueBox(int32_t index, double value);
+
+  std::array<IKnobMultiControl*, kParamCount> knobs{};
+  std::array<EditableTextBox*, kParamCount> valueBoxes{};
+  std::array<std::unique_ptr<ParamLink>, kParamCount> paramLinks;
+  std::array<KneeControl*, kPanels> kneeViews{};
+  std::array<SpectrumControl*, kPanels> spectrumViews{};
+  std::array<StereoControl*, kPanels> scopeViews{};
+  std::array<LoudnessOverTimeControl*, kPanels> loudnessViews{};
+  std::array<WaveformControl*, kPanels> waveformViews{};
+  PeakMeterControl* peakMeter = nullptr;
+  std::atomic<bool> editorOpen{false};
+};

@@ -1,0 +1,97 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+
+#include "platform/graphics/FrameMotion.h"
+#include "plugin/editor/views/VisualizerBase.h"
+
+// The "Knee" view: the compressor's static transfer curve (hard knee at the threshold, slope
+// 1 / ratio above it) over -36 to +4 dB, the area under it filled up to the current input
+// level with a gradient that warms with the amount of gain reduction. A horizontal drag sets
+// the threshold, a vertical drag or the wheel the ratio.
+//
+// Threads: the feed writes the input level and its direction from the audio thread, the
+// parameter-change hook writes the threshold, ratio and mix copies from whichever thread
+// changed the parameter, drawing and the mouse run on the editor's thread and write the
+// displayed level that the feed compares against. All of those are atomics.
+class KneeControl : public VisualizerBase
+{
+public:
+  KneeControl(IPluginBase* plug, vcairo_context* context, IRECT rect);
+
+  void HandleMouseDown(int x, int y, const IMouseMod& mod) override;
+  void HandleMouseUp(int x, int y, const IMouseMod& mod) override;
+  void HandleMouseDrag(int x, int y, int dX, int dY, const IMouseMod& mod) override;
+  void HandleMouseWheel(int x, int y, const IMouseMod& mod, int delta) override;
+  void HandleMouseOver(int x, int y, const IMouseMod& mod) override;
+  bool Draw(IGraphics* graphics) override;
+  bool NeedsRedraw() override { return true; }   // the level moves at every tick
+
+  // The parameter-change hook's copies. Threshold and ratio are left alone while the user
+  // drags in this view: the drag itself writes them.
+  void SetThreshold(double dB);
+  void SetRatio(double ratio);
+  void SetMix(double mix);
+  // The feed, once per block while the view is shown: the block's input peaks; the view
+  // takes the channel its strip selects.
+  void FeedPeaks(double peakLeft, double peakRight);
+
+  // The knobs and parameters the view edits; set by the editor after construction.
+  IControl* thresholdKnob = nullptr;
+  IControl* ratioKnob = nullptr;
+  int32_t thresholdParam = 1;
+  int32_t ratioParam = 2;
+
+  bool IsDragging() const { return dragging.load(std::memory_order_relaxed); }
+  double ThresholdDb() const { return thresholdDb.load(std::memory_order_relaxed); }
+  double ThresholdNorm() const { return thresholdNorm.load(std::memory_order_relaxed); }
+  double Ratio() const { return ratio.load(std::memory_order_relaxed); }
+  double RatioNorm() const { return ratioNorm.load(std::memory_order_relaxed); }
+  double Mix() const { return mix.load(std::memory_order_relaxed); }
+  double InputLevelDb() const { return inputLevelDb.load(std::memory_order_relaxed); }
+  bool LevelFalling() const { return levelFalling.load(std::memory_order_relaxed) != 0; }
+  double DisplayedLevelDb() const { return displayedLevelDb.load(std::memory_order_relaxed); }
+
+  // The fill's colour stops (offset, then red, green, blue, alpha) for the current copies;
+  // at most five.
+  struct GradientStop
+  {
+    double offset;
+    std::array<double, 4> colour;
+  };
+  int GradientStops(GradientStop* stops) const;
+
+  static constexpr double kFloorDb = -36.0;
+  static constexpr double kTopDb = 4.0;
+  static constexpr double kRangeDb = kTopDb - kFloorDb;
+
+private:
+  // Advances the displayed level by one frame at the given frame rate.
+  void StepLevel(double framesPerSecond);
+  void SetThresholdFromGui(double norm);
+  void SetRatioFromGui(double norm);
+
+  std::atomic<bool> dragging{false};
+  std::atomic<double> thresholdDb{-36.0};
+  std::atomic<double> thresholdNorm{0.25};
+  std::atomic<double> ratio{1.0};
+  std::atomic<double> ratioNorm{1.0 / 9.0};
+  std::atomic<double> mix{1.0};
+  std::atomic<double> displayedLevelDb{-36.0};
+  std::atomic<double> inputLevelDb{-36.0};
+  std::atomic<int32_t> levelFalling{1};
+  double referenceLevelDb = -36.0;       // where the gradient's mix factor is evaluated
+  double referenceReductionDb = 8.0;     // the reduction that makes one unit of that factor
+  double riseRate = 400.0;               // dB per second
+  double fallRate = 40.0;
+  std::array<double, 4> colourBelow = kLevelBlue;
+  double gradientSplit = 0.8;
+  std::array<double, 4> colourMid = kLevelGreen;
+  std::array<double, 4> colourHigh = kLevelOrange;
+  double dragScaleX = 300.0;   // pixels of drag for the whole threshold range
+  double dragScaleY = 300.0;   // and for the whole ratio range
+  int frameRate = 120;         // the graphics' rate, copied at every drawing
+  FrameMotion motion;
+};

@@ -1,0 +1,65 @@
+#include "plugin/editor/views/SmoothCurve.h"
+
+#include <cstddef>
+
+SmoothCurve::SmoothCurve(int capacity_) { Reserve(capacity_); }
+
+void SmoothCurve::Reserve(int capacity_)
+{
+  if (capacity_ <= capacity)
+    return;
+  capacity = capacity_;
+  const size_t n = static_cast<size_t>(capacity);
+  for (std::vector<double>* v : {&c1x, &c1y, &c2x, &c2y, &rhs, &cPrime, &dPrime})
+    v->assign(n, 0.0);
+}
+
+bool SmoothCurve::SmoothCurveControlPoints(const double* x, const double* y, int n)
+{
+  if (n < 3 || n > capacity || !x || !y)
+    return false;
+  Solve(x, n, c1x.data(), c2x.data());
+  Solve(y, n, c1y.data(), c2y.data());
+  count = n;
+  return true;
+}
+
+// Rows: 2 c1[0] + c1[1] = P0 + 2 P1; c1[i-1] + 4 c1[i] + c1[i+1] = 4 Pi + 2 Pi+1;
+// 2 c1[n-3] + 7 c1[n-2] = 8 Pn-2 + Pn-1.
+void SmoothCurve::Solve(const double* p, int n, double* c1, double* c2)
+{
+  double* r = rhs.data();
+  double* cp = cPrime.data();
+  double* dp = dPrime.data();
+  const int last = n - 2;
+  r[0] = p[0] + 2.0 * p[1];
+  cp[0] = 0.5;
+  dp[0] = r[0] * 0.5;
+  for (int i = 1; i <= n - 3; ++i)
+  {
+    r[i] = 4.0 * p[i] + 2.0 * p[i + 1];
+    const double pivot = 4.0 - cp[i - 1];
+    cp[i] = 1.0 / pivot;
+    dp[i] = (r[i] - dp[i - 1]) / pivot;
+  }
+  r[last] = 8.0 * p[last] + p[n - 1];
+  dp[last] = (r[last] - 2.0 * dp[last - 1]) / (7.0 - 2.0 * cp[last - 1]);
+
+  c1[last] = dp[last];
+  for (int i = last - 1; i >= 0; --i)
+    c1[i] = dp[i] - cp[i] * c1[i + 1];
+
+  for (int i = 0; i < last; ++i)
+    c2[i] = 2.0 * p[i + 1] - c1[i + 1];
+  c2[last] = (p[n - 1] + c1[last]) * 0.5;
+}
+
+void SmoothCurve::AppendPath(cairo_t* cr, const double* x, const double* y) const
+{
+  if (!cr || count < 3)
+    return;
+  cairo_move_to(cr, x[0], y[0]);
+  for (int i = 0; i + 1 < count; ++i)
+    cairo_curve_to(cr, c1x[static_cast<size_t>(i)], c1y[static_cast<size_t>(i)],
+                   c2x[static_cast<size_t>(i)], c2y[static_cast<size_t>(i)], x[i + 1], y[i + 1]);
+}

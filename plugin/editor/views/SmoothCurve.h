@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cairo.h>
+
+#include <vector>
+
+// The control points of a smooth chain of cubic Bezier segments through n >= 3 points: the
+// curve passes through every point, with continuous first and second derivatives at the
+// inner points and no curvature at both ends (a natural cubic spline in Bezier form).
+//
+// The storage is made once for a capacity; computing allocates nothing, so a view can keep
+// one per curve and rebuild it at every drawing.
+class SmoothCurve
+{
+public:
+  explicit SmoothCurve(int capacity = 0);
+  void Reserve(int capacity);
+  int Capacity() const { return capacity; }
+
+  // Control points of the segments between points i and i + 1 (i = 0 .. n - 2). Fewer than
+  // three points, or more than the capacity, compute nothing and answer false: the last row
+  // of the system reaches back to point n - 3.
+  bool SmoothCurveControlPoints(const double* x, const double* y, int n);
+
+  // The curve through the points last computed: a move to the first point and one curve per
+  // segment, appended to the current path.
+  void AppendPath(cairo_t* cr, const double* x, const double* y) const;
+
+  int PointCount() const { return count; }
+  const double* FirstX() const { return c1x.data(); }
+  const double* FirstY() const { return c1y.data(); }
+  const double* SecondX() const { return c2x.data(); }
+  const double* SecondY() const { return c2y.data(); }
+
+private:
+  // One coordinate: solves the tridiagonal system for the first control points by forward
+  // elimination and back substitution, then derives the second ones.
+  void Solve(const double* p, int n, double* c1, double* c2);
+
+  int capacity = 0;
+  int count = 0;
+  std::vector<double> c1x, c1y, c2x, c2y;
+  std::vector<double> rhs, cPrime, dPrime;   // working rows
+};

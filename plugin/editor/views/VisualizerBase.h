@@ -1,0 +1,138 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <bitset>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/cairo/vcairo_gui.h"
+#include "platform/graphics/IControl.h"
+
+class IPluginBase;
+class vcairo_context;
+class vcairo_text_painter;
+
+// A rectangle of the view's geometry in editor pixels, as doubles.
+struct ViewRect
+{
+  double left = 0.0, top = 0.0, right = 0.0, bottom = 0.0, width = 0.0, height = 0.0;
+};
+
+// A panel cut off one side of the plot area ("left", "right", "top" or "bottom").
+struct SidePanel
+{
+  std::string side;
+  double left = 0.0, top = 0.0, right = 0.0, bottom = 0.0, width = 0.0, height = 0.0;
+};
+
+// Base of the five analysis views. Each analysis panel holds one view of each kind at the
+// same rectangle; the panel's view menu shows one of them and hides the others.
+//
+// The base gives every view its geometry (a button strip along the bottom edge, the frame
+// without the strip, the plot area inside it and the side panels a view may cut off it), the
+// strip of round radio buttons "L", "R", "L + R" (channel group) and "IN", "OUT" (source
+// group), the strip's click rule, and the drawing conventions below.
+//
+// Drawing, in every view's Draw: begin_draw; fill the frame with kFrameGrey; the rounded
+// plot in kPlotGrey, clipped to; the view's content; reset the clip and draw what lies
+// outside the plot; DrawStrip; end_draw.
+//
+// Threads: the strip is clicked and drawn on the editor's thread; channelMode and
+// signalSource are read by the analysis on the audio thread once per block, so they are
+// atomic. Everything else here is fixed at construction or editor-thread only.
+class VisualizerBase : public IControl, public vcairo_gui
+{
+public:
+  static constexpr int kButtonCount = 5;
+  enum Button { kLeftButton = 0, kRightButton, kBothButton, kInButton, kOutButton };
+  enum ChannelMode : int32_t { kLeftChannel = 0, kRightChannel = 1, kBothChannels = 2 };
+  enum SignalSource : int32_t { kInputSource = 3, kOutputSource = 4 };
+  using ButtonFlags = std::bitset<kButtonCount>;
+
+  // The shared palette, red, green, blue, alpha.
+  static constexpr std::array<double, 4> kFrameGrey{0.1, 0.1, 0.1, 1.0};
+  static constexpr std::array<double, 4> kPlotGrey{0.18, 0.18, 0.18, 1.0};
+  static constexpr std::array<double, 4> kLightGrey{0.7, 0.7, 0.7, 1.0};
+  static constexpr std::array<double, 4> kCurveGreen{0.2, 0.75, 0.5, 1.0};
+  static constexpr std::array<double, 4> kLevelBlue{0.11, 0.46, 0.73, 1.0};
+  static constexpr std::array<double, 4> kLevelGreen{0.5, 0.8, 0.5, 1.0};
+  static constexpr std::array<double, 4> kLevelOrange{1.0, 0.61, 0.12, 1.0};
+  static constexpr std::array<double, 4> kHoldYellow{1.0, 0.8947, 0.21, 1.0};
+  static constexpr double kInkGrey = 0.2;   // grey level of the strip's ink; alpha 1 or 0.2
+
+  VisualizerBase(IPluginBase* plug, vcairo_context* context, IRECT rect);
+  ~VisualizerBase() override;
+
+  void HandleMouseDown(int x, int y, const IMouseMod& mod) override;
+  // A double-click acts as the view's own press.
+  void HandleMouseDoubleClick(int x, int y, const IMouseMod& mod) override;
+  bool Draw(IGraphics* graphics) override;
+
+  // The strip's click rule: a press within the strip's band and within reach of a button
+  // selects it (SelectButton); anything else changes nothing.
+  void HandleStripClick(int x, int y);
+  // Selects a shown button in its group; every call marks the view for redrawing.
+  void SelectButton(int button);
+  void DrawStrip();
+
+  // Which buttons the view uses: the others are drawn faded and ignore clicks. The selection
+  // does not change with it.
+  void SetShownButtons(ButtonFlags shown) { shownButtons = shown; }
+  ButtonFlags ShownButtons() const { return shownButtons; }
+  ButtonFlags SelectedButtons() const { return selectedButtons; }
+
+  int32_t ChannelMode() const { return channelMode.load(std::memory_order_relaxed); }
+  int32_t SignalSource() const { return signalSource.load(std::memory_order_relaxed); }
+
+  // Called once, outside the process call, whenever the host announces its sample rate or
+  // block size (and before the first block): views size what the analysis needs here.
+  virtual void PrepareForAudio(double sampleRate, int32_t maxBlockLength);
+
+  const ViewRect& StripArea() const { return stripArea; }
+  const ViewRect& FrameRect() const { return frameRect; }
+  const ViewRect& PlotArea() const { return plotArea; }
+  int StripHeight() const { return stripHeight; }
+  double RingRadius() const { return ringRadius; }
+  double InnerRadius() const { return innerRadius; }
+  // x of button i's ring centre and of its label's centre.
+  double RingCentreX(int button) const;
+  double LabelCentreX(int button) const;
+  double StripCentreY() const { return stripArea.top + stripHeight * 0.5; }
+
+protected:
+  // Cuts a panel of the given size off one side of the plot area, writes its rectangle into
+  // panel and keeps a copy; a side other than the four names changes nothing.
+  void AddSidePanel(SidePanel& panel, double size);
+  // Moves every plot edge inwards by d; the margins record it.
+  void InsetPlotArea(double d);
+  // The plot area grown back by the margins: the frame the view fills.
+  ViewRect UninsetPlotArea() const;
+
+  // The drawing conventions' opening (frame, rounded plot, clip) and closing (clip reset is
+  // the caller's, then strip and end_draw) steps.
+  void DrawFrameAndPlot(cairo_t* cr, const ViewRect& frame);
+  void FinishDraw(cairo_t* cr);
+
+  static void SetSource(cairo_t* cr, const std::array<double, 4>& colour);
+
+  std::unique_ptr<vcairo_text_painter> stripPainter;
+  int stripHeight;
+  ViewRect stripArea;
+  ViewRect frameRect;
+  ViewRect plotArea;
+  struct Margins { double left = 0.0, right = 0.0, top = 0.0, bottom = 0.0; } plotMargins;
+  std::array<SidePanel, 4> sidePanels;   // left, top, right, bottom
+  std::atomic<int32_t> channelMode{kBothChannels};
+  std::atomic<int32_t> signalSource{kInputSource};
+  std::array<double, kButtonCount> ringFractions{1.0 / 15, 4.0 / 15, 7.0 / 15, 10.0 / 15, 13.0 / 15};
+  std::array<double, kButtonCount> labelFractions{2.0 / 15, 5.0 / 15, 8.0 / 15, 11.0 / 15, 14.0 / 15};
+  std::array<int32_t, kButtonCount> buttonValues{0, 1, 2, 3, 4};
+  ButtonFlags selectedButtons{0b01100};   // "L + R" and "IN"
+  std::array<const char*, kButtonCount> buttonLabels{"L", "R", "L + R", "IN", "OUT"};
+  ButtonFlags shownButtons{0b11111};
+  double ringRadius;
+  double innerRadius;
+  double hitMargin = 3.0;
+};
