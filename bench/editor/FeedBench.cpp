@@ -1,0 +1,57 @@
+// The whole process operation with the analysis feed, against the compressor path alone, at
+// 44.1 kHz; and one drawing tick of a Knee view with the meter.
+#include <benchmark/benchmark.h>
+
+#include "bench/support/PluginBench.h"
+#include "platform/graphics/IGraphics.h"
+
+namespace
+{
+
+constexpr double kRate = 44100.0;
+
+// Default views with the editor open: Knee on the left, the meter; the right panel's view
+// hidden, so that one Knee view is fed.
+void BM_FeedKneeAndMeter(benchmark::State& state)
+{
+  const int32_t n = static_cast<int32_t>(state.range(0));
+  bench::PluginFixture plugin(kRate, n);
+  plugin.SetEditorOpen(true);
+  plugin.ShowView(1, -1);
+  bench::CompressorPath compressor(n);
+  bench::MeasureAgainst(state, n, kRate, [&] { plugin.Process(); }, [&] { compressor.Process(); });
+}
+BENCHMARK(BM_FeedKneeAndMeter)->Arg(64)->Arg(512)->Arg(4096);
+
+// The editor closed: what keeps running is what the user sees on opening.
+void BM_FeedEditorClosed(benchmark::State& state)
+{
+  const int32_t n = static_cast<int32_t>(state.range(0));
+  bench::PluginFixture plugin(kRate, n);
+  plugin.SetEditorOpen(false);
+  bench::CompressorPath compressor(n);
+  bench::MeasureAgainst(state, n, kRate, [&] { plugin.Process(); }, [&] { compressor.Process(); });
+}
+BENCHMARK(BM_FeedEditorClosed)->Arg(64)->Arg(512)->Arg(4096);
+
+// One redraw tick of the left Knee view and the meter (the only controls that redraw at every
+// tick), with audio fed in between.
+void BM_DrawKneeAndMeterTick(benchmark::State& state)
+{
+  bench::PluginFixture plugin(kRate, 512);
+  plugin.SetEditorOpen(true);
+  plugin.ShowView(1, -1);
+  IGraphics* graphics = plugin.plug.GetGUI();
+  IRECT area;
+  graphics->Tick(&area);   // the first tick draws everything
+  for (auto _ : state)
+  {
+    state.PauseTiming();
+    plugin.Process();
+    state.ResumeTiming();
+    graphics->Tick(&area);
+  }
+}
+BENCHMARK(BM_DrawKneeAndMeterTick)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
