@@ -183,7 +183,7 @@ void Vorsint::FeedViews(int32_t frames, const double* inLeft, const double* inRi
       loudness->AnalyseBlock(frames, left.peak, right.peak);
   if (PeakMeterControl* meter = editor.Meter())
   {
-    meter->SetPeakLevels(left.peak, right.peak);
+    meter->SetPeakLevels(left.peak, right.peak, drawn);
     if (drawn)
       meter->SetRmsLevels(rmsLeft, rmsRight);
   }

@@ -1,61 +1,49 @@
 #include "plugin/dynamics/BlockStatistics.h"
 
+#include <emmintrin.h>
+
+#include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace dynamics
 {
 namespace
 {
-typedef double Vec2 __attribute__((vector_size(16)));
-typedef int64_t Mask2 __attribute__((vector_size(16)));
-
-inline Vec2 Abs(Vec2 v)
-{
-  const Mask2 noSign = {0x7fffffffffffffffLL, 0x7fffffffffffffffLL};
-  return __builtin_bit_cast(Vec2, __builtin_bit_cast(Mask2, v) & noSign);
-}
-
-// a > m ? a : m lane by lane: a NaN never wins.
-inline Vec2 Max(Vec2 m, Vec2 a)
-{
-  const Mask2 greater = a > m;
-  return __builtin_bit_cast(Vec2, (__builtin_bit_cast(Mask2, a) & greater) | (__builtin_bit_cast(Mask2, m) & ~greater));
-}
+// max(a, m) with a NaN in a passing over: MAXPD answers its second operand when either is NaN.
+inline __m128d MaxIgnoringNaN(__m128d a, __m128d m) { return _mm_max_pd(a, m); }
 }  // namespace
 
-// Four independent accumulators of two lanes: the loop is bound by throughput, not by the
-// latency of one running sum, and the blocks are in cache just after the compressor wrote them.
+// Four independent accumulator pairs: the loop is bound by throughput, not by the latency of
+// one running sum, and the block is in cache just after the compressor wrote it.
 BlockStatistics MeasureBlock(const double* samples, int32_t frames)
 {
   BlockStatistics result;
   if (frames <= 0 || !samples)
     return result;
-  const int32_t n = frames;
-  Vec2 peak[4] = {};
-  Vec2 sum[4] = {};
+  const __m128d noSign = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffffLL));
+  __m128d peak0 = _mm_setzero_pd(), peak1 = peak0, peak2 = peak0, peak3 = peak0;
+  __m128d sum0 = _mm_setzero_pd(), sum1 = sum0, sum2 = sum0, sum3 = sum0;
   int32_t i = 0;
-  for (; i + 8 <= n; i += 8)
+  for (; i + 8 <= frames; i += 8)
   {
-    for (int k = 0; k < 4; ++k)
-    {
-      Vec2 v;
-      std::memcpy(&v, samples + i + 2 * k, sizeof v);
-      peak[k] = Max(peak[k], Abs(v));
-      sum[k] += v * v;
-    }
+    const __m128d v0 = _mm_loadu_pd(samples + i);
+    const __m128d v1 = _mm_loadu_pd(samples + i + 2);
+    const __m128d v2 = _mm_loadu_pd(samples + i + 4);
+    const __m128d v3 = _mm_loadu_pd(samples + i + 6);
+    peak0 = MaxIgnoringNaN(_mm_and_pd(v0, noSign), peak0);
+    peak1 = MaxIgnoringNaN(_mm_and_pd(v1, noSign), peak1);
+    peak2 = MaxIgnoringNaN(_mm_and_pd(v2, noSign), peak2);
+    peak3 = MaxIgnoringNaN(_mm_and_pd(v3, noSign), peak3);
+    sum0 = _mm_add_pd(sum0, _mm_mul_pd(v0, v0));
+    sum1 = _mm_add_pd(sum1, _mm_mul_pd(v1, v1));
+    sum2 = _mm_add_pd(sum2, _mm_mul_pd(v2, v2));
+    sum3 = _mm_add_pd(sum3, _mm_mul_pd(v3, v3));
   }
-  double peakValue = 0.0;
-  double sumValue = 0.0;
-  for (int k = 0; k < 4; ++k)
-  {
-    for (int lane = 0; lane < 2; ++lane)
-    {
-      peakValue = peak[k][lane] > peakValue ? peak[k][lane] : peakValue;
-      sumValue += sum[k][lane];
-    }
-  }
-  for (; i < n; ++i)
+  const __m128d peak = _mm_max_pd(_mm_max_pd(peak0, peak1), _mm_max_pd(peak2, peak3));
+  const __m128d sum = _mm_add_pd(_mm_add_pd(sum0, sum1), _mm_add_pd(sum2, sum3));
+  double peakValue = std::max(_mm_cvtsd_f64(peak), _mm_cvtsd_f64(_mm_unpackhi_pd(peak, peak)));
+  double sumValue = _mm_cvtsd_f64(sum) + _mm_cvtsd_f64(_mm_unpackhi_pd(sum, sum));
+  for (; i < frames; ++i)
   {
     const double a = std::fabs(samples[i]);
     peakValue = a > peakValue ? a : peakValue;

@@ -62,14 +62,25 @@ std::string PeakMeterControl::ValueText(double value, int decimals)
 
 // ---- audio thread
 
-void PeakMeterControl::SetPeakLevels(double peakLeft, double peakRight)
+void PeakMeterControl::SetPeakLevels(double peakLeft, double peakRight, bool drawn)
 {
+  const bool holdingPeak = PeakMaxHoldOn();
+  const bool holdingReduction = GainReductionMaxHoldOn();
+  // While a hold is off its maximum rests at the floor, so switching it on starts from there.
+  if (!holdingPeak)
+    peakMaxDb.store(kFloorDb, std::memory_order_relaxed);
+  if (!holdingReduction)
+    gainReductionMaxDb.store(kGainReductionFloorDb, std::memory_order_relaxed);
+  // Nothing drawn and nothing held: the levels are for the bars and read-outs alone.
+  if (!drawn && !holdingPeak && !holdingReduction)
+    return;
+
   const double peak = dynamics::LevelDb((peakLeft + peakRight) * 0.5, kFloorDb);
   peakLevelDb.store(peak, std::memory_order_relaxed);
   peakFalling.store(peak <= DisplayedPeakDb() ? 1 : 0, std::memory_order_relaxed);
 
-  // The static hard-knee curve's reduction for this peak, after the dry/wet mix: excess at
-  // mix 1, nothing at mix 0.
+  // The static hard-knee curve's reduction for this peak after the dry/wet mix, against the
+  // input: -20 log10(mix * 10^(-excess / 20) + 1 - mix), the excess at mix 1, 0 at mix 0.
   double reduction = 0.0;
   bool falling = true;
   const double threshold = ThresholdDb();
@@ -77,24 +88,18 @@ void PeakMeterControl::SetPeakLevels(double peakLeft, double peakRight)
   {
     const double m = Mix();
     const double excess = (1.0 - 1.0 / Ratio()) * (peak - threshold);
-    const double mixed = m * dynamics::DbToAmplitude(peak - excess) + (1.0 - m) * dynamics::DbToAmplitude(peak);
-    const double out = peak - std::log10(mixed) * 20.0;
+    const double out = -std::log(m * dynamics::DbToAmplitude(-excess) + (1.0 - m)) * dynamics::kDbPerNeper;
     falling = std::isnan(out) || out < DisplayedGainReductionDb();
     reduction = out > 0.0 ? out : 0.0;   // NaN gives 0
   }
   gainReductionDb.store(reduction, std::memory_order_relaxed);
   gainReductionFalling.store(falling ? 1 : 0, std::memory_order_relaxed);
 
-  // The read-outs' maxima follow every block, whether or not the meter is drawn; while a
-  // hold is off its maximum rests at the floor, so switching it on starts from there.
-  if (PeakMaxHoldOn())
+  // The read-outs' maxima follow every block, not only the blocks a drawing happens to see.
+  if (holdingPeak)
     RaiseMaximum(peakMaxDb, peak);
-  else
-    peakMaxDb.store(kFloorDb, std::memory_order_relaxed);
-  if (GainReductionMaxHoldOn())
+  if (holdingReduction)
     RaiseMaximum(gainReductionMaxDb, reduction);
-  else
-    gainReductionMaxDb.store(kGainReductionFloorDb, std::memory_order_relaxed);
 }
 
 void PeakMeterControl::SetRmsLevels(double rmsLeft, double rmsRight)

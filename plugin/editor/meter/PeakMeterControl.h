@@ -36,8 +36,9 @@ public:
   bool NeedsRedraw() override { return true; }
 
   // The feed, once per block: the input peaks (the meter shows their mean), then the RMS
-  // values of both channels (their mean). Empty blocks give the floor.
-  void SetPeakLevels(double peakLeft, double peakRight);
+  // values of both channels (their mean). Empty blocks give the floor. While the meter is not
+  // drawn (drawn false) only the read-outs' held maxima follow the peaks.
+  void SetPeakLevels(double peakLeft, double peakRight, bool drawn = true);
   void SetRmsLevels(double rmsLeft, double rmsRight);
   // The parameter-change hook's copies.
   void SetThreshold(double dB) { thresholdDb.store(dB, std::memory_order_relaxed); }
