@@ -252,7 +252,6 @@ private:
   void ParseChannelConfigurations(const char* text);
   // Slot index takes the live parameters (WriteState) and, when one is given, the name.
   void RecapturePreset(int32_t index, const char* name);
-  void ReleaseDrawingSurface();  // destroys the context's cairo context and surface
   // One frame in pieces of at most the block size; passThrough selects the plain copy.
   void RunFrame(int32_t frames, ProcessPrecision precision, bool passThrough);
   void RunPiece(double** inputs, double** outputs, int32_t frames, bool passThrough);
