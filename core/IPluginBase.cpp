@@ -25,6 +25,7 @@ IPluginBase::IPluginBase(int32_t parameterCount, int32_t extraParameterCount,
     mMakerId(makerId),
     mVersion(version),
     mApiKind(apiKind),
+    mHostKind(kHostNotIdentified),
     mStateChunks(stateChunks),
     mInstrument(instrument),
     mMidi(midi),
@@ -195,7 +196,7 @@ void IPluginBase::SetHost(const char* productString, int32_t version)
   mHostVersion = version;
   char versionText[kVersionTextSize];
   FormatVersionText(version, versionText, sizeof versionText);
-  WriteTrace("SetHost", __LINE__, "host_%sknown:%s:%s", mHostKind != 0 ? "" : "un",
+  WriteTrace("SetHost", __LINE__, "host_%sknown:%s:%s", mHostKind != kHostUnknown ? "" : "un",
              productString ? productString : "", versionText);
 }
 

@@ -224,7 +224,7 @@ protected:
   int32_t mMakerId = 0;
   int32_t mVersion = 0;
   int32_t mApiKind = kApiVST2;
-  int32_t mHostKind = -1;
+  int32_t mHostKind;  // a HostKind (core/HostIdentification.h)
   int32_t mHostVersion = 0;
   bool mStateChunks = false;
   bool mInstrument = false;

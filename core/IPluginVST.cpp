@@ -18,15 +18,13 @@
 
 namespace
 {
-constexpr intptr_t kVendorSpecificAnswer = 0xBEEF;
-constexpr intptr_t kCockosAnswer = 0xBEEF0000;
 constexpr int32_t kIdentifyAnswer = VstFourCC('N', 'v', 'E', 'f');
 constexpr int32_t kLastHandledOpcode = effGetSpeakerArrangement;
 // Texts the host hands us are read up to this many bytes (a preset name's capacity).
 constexpr size_t kHostTextLimit = PresetSlot::kNameSize - 1;
 
-// Hosts that cannot handle more than a stereo pair (host kinds of HostIdentification).
-constexpr int32_t kStereoOnlyHosts[] = {15, 17, 18, 20};
+// Hosts that cannot handle more than a stereo pair.
+constexpr HostKind kStereoOnlyHosts[] = {kHostForte, kHostAudition, kHostOrion, kHostSAWStudio};
 
 IPluginVST* PluginOf(AEffect* effect)
 {
@@ -522,7 +520,7 @@ intptr_t IPluginVST::SetSpeakerArrangement(const VstSpeakerArrangement* input,
 
 intptr_t IPluginVST::VendorSpecific(int32_t index, intptr_t value, void* ptr, float opt)
 {
-  if (index == 7 && ptr)
+  if (index == kVendorParamDisplay && ptr)
   {
     // Display text of a normalised value, without changing the parameter. The value is kept
     // in [0, 1] so that the integer display of a stepped parameter cannot overflow.
@@ -530,13 +528,13 @@ intptr_t IPluginVST::VendorSpecific(int32_t index, intptr_t value, void* ptr, fl
     if (ParamInRange(value))
       GetParam(static_cast<int32_t>(value))
           ->FormatValue(normalised, true, static_cast<char*>(ptr), true);
-    return kVendorSpecificAnswer;
+    return kVendorSpecificHandled;
   }
-  if (index == 8)
+  if (index == kVendorParamStepped)
   {
     // Whether the parameter moves in steps.
     if (ParamInRange(value) && GetParam(static_cast<int32_t>(value))->kind != IParam::kTypeDouble)
-      return kVendorSpecificAnswer;
+      return kVendorSpecificHandled;
     return 0;
   }
   return 0;
@@ -558,13 +556,13 @@ intptr_t IPluginVST::CanDo(const char* query)
     return 1;
   if (is("hasCockosExtensions"))
   {
-    hostExtensions |= 1;
-    return kCockosAnswer;
+    hostExtensions |= kHostAskedCockosExtensions;
+    return kCockosExtensionAnswer;
   }
   if (is("hasCockosViewAsConfig"))
   {
-    hostExtensions |= 2;
-    return kCockosAnswer;
+    hostExtensions |= kHostAskedCockosViewAsConfig;
+    return kCockosExtensionAnswer;
   }
   return 0;
 }

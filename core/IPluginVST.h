@@ -50,8 +50,18 @@ public:
   bool SendVstEvent(VstEvent* event);
   audioMasterCallback HostCallback() const { return hostCallback; }
 
+  // Host extensions. canDo "hasCockosExtensions" and "hasCockosViewAsConfig" answer
+  // kCockosExtensionAnswer and set a bit of HostExtensions(); the effVendorSpecific indices
+  // below answer kVendorSpecificHandled when they did their job.
+  static constexpr intptr_t kCockosExtensionAnswer = 0xBEEF0000;
+  static constexpr intptr_t kVendorSpecificHandled = 0xBEEF;
+  static constexpr int32_t kVendorParamDisplay = 7;  // display text of a normalised value
+  static constexpr int32_t kVendorParamStepped = 8;  // whether a parameter moves in steps
+  static constexpr int32_t kHostAskedCockosExtensions = 1 << 0;
+  static constexpr int32_t kHostAskedCockosViewAsConfig = 1 << 1;
+
   const ERect& EditRect() const { return editRect; }
-  // Bit 0: the host asked canDo "hasCockosExtensions"; bit 1: "hasCockosViewAsConfig".
+  // The kHostAsked... bits of the extension queries the host made.
   int32_t HostExtensions() const { return hostExtensions; }
 
   // The record's callbacks (public so that tests and entries can name them).
