@@ -13,6 +13,7 @@
 #include "core/PresetSlot.h"
 #include "core/StateChunk.h"
 #include "platform/graphics/IEditorDelegate.h"
+#include "platform/vst2/FourCC.h"
 
 class IGraphics;
 class vcairo_context;
@@ -111,6 +112,8 @@ public:
   bool SendMidiListToHost(MidiMessage* messages, int32_t count);
 
   // ---- State (core/ParamState.cpp) ----
+  // Host chunks and chunk files open with this code and a format version.
+  static constexpr int32_t kStateHeaderCode = VstFourCC('p', 'f', 'f', 't');
   void WriteStateHeader(StateChunk* chunk);
   int32_t ReadStateHeader(const StateChunk* chunk, int32_t* position);
   bool SerializeParams(StateChunk* chunk);

@@ -14,7 +14,7 @@ public:
   explicit TestPlugin(const char* channels = "1-1 2-2", int32_t params = 6, int32_t extras = 0,
                       int32_t presets = 1, const char* name = "Test", int32_t version = 0x10000,
                       int32_t latency = 0)
-    : IPluginBase(params, extras, channels, presets, name, "Product", "Maker", version, 0x54737431, 0x4D6B7231,
+    : IPluginBase(params, extras, channels, presets, name, "Product", "Maker", version, VstFourCC('T', 's', 't', '1'), VstFourCC('M', 'k', 'r', '1'),
                   latency, false, false, false, kApiVST2)
   {
   }

@@ -18,13 +18,13 @@ class TestPlugin : public IPluginBase
 {
 public:
   enum { kGain, kThreshold, kRatio, kAttack, kRelease, kDryWet, kNumParams };
-  static constexpr int32_t kUniqueId = ('V' << 24) | ('r' << 16) | ('s' << 8) | 't';
+  static constexpr int32_t kUniqueId = VstFourCC('V', 'r', 's', 't');
 
   // Extra parameters are defined as doubles unless the caller defines them itself.
   explicit TestPlugin(int32_t presets = 1, bool stateChunks = false, int32_t extraParams = 0,
                       bool defineExtras = true)
     : IPluginBase(kNumParams, extraParams, "1-1 2-2", presets, "Vorsint", "", "Quen Barrow", 0x10000,
-                  kUniqueId, ('Q' << 24) | ('u' << 16) | ('b' << 8) | 'r', 0, false, stateChunks, false,
+                  kUniqueId, VstFourCC('Q', 'u', 'b', 'r'), 0, false, stateChunks, false,
                   kApiVST2)
   {
     GetParam(kGain)->DefineDouble("Gain", 0.0, -24.0, 24.0, 0.01, "dB");
