@@ -1,6 +1,5 @@
 #include "core/IPluginBase.h"
 
-#include <cairo.h>
 #include <cstdio>
 
 #include "core/HostIdentification.h"
@@ -26,6 +25,7 @@ IPluginBase::IPluginBase(int32_t parameterCount, int32_t extraParameterCount,
     mMakerId(makerId),
     mVersion(version),
     mApiKind(apiKind),
+    mHostKind(kHostNotIdentified),
     mStateChunks(stateChunks),
     mInstrument(instrument),
     mMidi(midi),
@@ -160,21 +160,10 @@ void IPluginBase::ConnectGraphics(IGraphics* graphics)
     graphics->PushParameterToControls(i, mParams[static_cast<size_t>(i)]->NormalizedValue(), true);
   if (mGraphics.get() != graphics)
     mGraphics.reset(graphics);
+  // A second attachment finds a surface over a bitmap that PrepareDrawing or the old
+  // graphics' destruction has just freed; create_surface releases it before making the new one.
   if (mDrawingContext)
-  {
-    // A second attachment finds a surface over a bitmap that PrepareDrawing or the old
-    // graphics' destruction has just freed: release it before making the new one.
-    ReleaseDrawingSurface();
     mDrawingContext->create_surface(graphics);
-  }
-}
-
-void IPluginBase::ReleaseDrawingSurface()
-{
-  if (cairo_t* cr = mDrawingContext->get_cairo())
-    cairo_destroy(cr);
-  if (cairo_surface_t* surface = mDrawingContext->get_surface())
-    cairo_surface_destroy(surface);
 }
 
 bool IPluginBase::SendSysExToHost(SysExMessage*)
@@ -207,7 +196,7 @@ void IPluginBase::SetHost(const char* productString, int32_t version)
   mHostVersion = version;
   char versionText[kVersionTextSize];
   FormatVersionText(version, versionText, sizeof versionText);
-  WriteTrace("SetHost", __LINE__, "host_%sknown:%s:%s", mHostKind != 0 ? "" : "un",
+  WriteTrace("SetHost", __LINE__, "host_%sknown:%s:%s", mHostKind != kHostUnknown ? "" : "un",
              productString ? productString : "", versionText);
 }
 
@@ -250,9 +239,8 @@ void IPluginBase::RecreateDrawingSurface()
 {
   if (!mGraphics || !mDrawingContext)
     return;
-  if (!mDrawingContext->get_surface() || !mDrawingContext->get_cairo())
+  if (!mDrawingContext->has_surface())
     return;
-  ReleaseDrawingSurface();
   mDrawingContext->create_surface(mGraphics.get());
 }
 
