@@ -68,16 +68,11 @@ public:
     return n;
   }
 
-  void Save(const std::string& name) const
+  // cairo's RGB24 rows are 4 bytes a pixel with the top byte unused: the pixels as they are.
+  void Save(const std::string& name)
   {
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kW, kH);
-    cairo_surface_flush(surface);
-    unsigned char* data = cairo_image_surface_get_data(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
-    for (int y = 0; y < kH; ++y)
-      for (int x = 0; x < kW; ++x)
-        reinterpret_cast<uint32_t*>(data + y * stride)[x] = 0xff000000u | At(x, y);
-    cairo_surface_mark_dirty(surface);
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(
+        reinterpret_cast<unsigned char*>(pixels.data()), CAIRO_FORMAT_RGB24, kW, kH, kW * 4);
     cairo_surface_write_to_png(surface, (std::string(VORSINT_TEST_OUTPUT_DIR) + "/" + name).c_str());
     cairo_surface_destroy(surface);
   }
@@ -129,12 +124,12 @@ TEST_F(MenuWindowTest, LeftViewMenuSwitchesTheLeftPanelOnly)
   EXPECT_GT(before.LightPixels(PlotBelowMenu(kLeftPanel)), 200) << "the Knee curve";
 
   ClickAndSettle(kLeftMenuX, kViewHeaderY);
-  const Shot open = Screen();
+  Shot open = Screen();
   open.Save("left_view_menu_open.png");
   EXPECT_FALSE(open.SameIn(before, IRECT(210, 55, 310, 150))) << "the rows are out";
 
   ClickAndSettle(kLeftMenuX, kScopeRowY);
-  const Shot after = Screen();
+  Shot after = Screen();
   after.Save("left_view_scope.png");
   // The Scope view stands in for now with its frame and strip only: no curve left.
   EXPECT_LT(after.LightPixels(PlotBelowMenu(kLeftPanel)), 20);
@@ -160,7 +155,7 @@ TEST_F(MenuWindowTest, DoubleClickOnARowLeavesTheNewViewFollowingTheParameter)
 
   EXPECT_EQ(mPlugin.GetParameter(kThreshold), threshold);
   EXPECT_TRUE(EditCalls(mPlugin.Host()).empty());
-  const Shot knee = Screen();
+  Shot knee = Screen();
   knee.Save("right_view_knee.png");
   ASSERT_GT(knee.LightPixels(PlotBelowMenu(kRightPanel)), 200) << "the right panel shows Knee";
 

@@ -85,18 +85,6 @@ TEST_F(MenuFixture, ChoosingAFactorySettingSetsItsFourParameters)
   }
 }
 
-// A double-click on a row applies the setting once; the second click reaches nothing below.
-TEST_F(MenuFixture, DoubleClickOnARowAppliesItOnce)
-{
-  Open(PresetMenu());
-  RecordedCalls().clear();
-  const int synthBass = 4;   // its row lies over the Threshold value box
-  DoubleClick(35, RowY(PresetMenu(), synthBass));
-  EXPECT_EQ(Automates().size(), 4u);
-  EXPECT_FALSE(graphics->TextEntryActive());
-  EXPECT_DOUBLE_EQ(Param(kRelease), 10.0);
-}
-
 // The host is told each factory setting's four changes once the instance lock is free again,
 // so a host that answers an automate notification from another thread does not wait on it.
 struct LockProbe

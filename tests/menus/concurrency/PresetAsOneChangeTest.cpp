@@ -74,13 +74,14 @@ TEST(FactorySettingConcurrency, NoBlockRunsWithHalfASetting)
   });
 
   IGraphics* graphics = plug.GetGUI();
-  for (int i = 0; i < 400; ++i)
+  for (int i = 0; i < 3000; ++i)
   {
     menu->ApplyPreset(rows[i % 2]);
-    IRECT area;
-    graphics->Tick(&area);
-    if (i % 50 == 0)
-      std::this_thread::yield();
+    if (i % 25 == 0)
+    {
+      IRECT area;
+      graphics->Tick(&area);
+    }
   }
   stop = true;
   audio.join();
