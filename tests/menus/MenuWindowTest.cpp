@@ -8,12 +8,9 @@
 #include <string>
 #include <vector>
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <cairo.h>
-
 #include "platform/graphics/IRECT.h"
 #include "tests/x11/HostedEditorTest.h"
+#include "tests/x11/ScreenImage.h"
 
 namespace
 {
@@ -28,58 +25,21 @@ constexpr int kLeftMenuX = 260, kRightMenuX = 630, kViewHeaderY = 42;
 constexpr int kKneeRowY = 64, kScopeRowY = 121;
 constexpr int kPresetX = 60, kPresetHeaderY = 44, kKickDrumRowY = 83;
 
-// The window as 0xRRGGBB pixels of the test server's 24-bit TrueColor visual.
-class Shot
+bool SameIn(const ScreenImage& a, const ScreenImage& b, const IRECT& r) { return a.Region(r) == b.Region(r); }
+
+// Light grey pixels, as of the Knee view's curve; the stand-in views have none in the plot.
+int LightPixels(const ScreenImage& image, const IRECT& r)
 {
-public:
-  Shot(Display* display, Window window)
-  {
-    XSync(display, False);
-    XImage* image = XGetImage(display, window, 0, 0, kW, kH, AllPlanes, ZPixmap);
-    if (!image)
-      return;
-    pixels.resize(static_cast<size_t>(kW) * kH);
-    for (int y = 0; y < kH; ++y)
-      for (int x = 0; x < kW; ++x)
-        pixels[static_cast<size_t>(y) * kW + static_cast<size_t>(x)] =
-            static_cast<uint32_t>(XGetPixel(image, x, y)) & 0xffffffu;
-    XDestroyImage(image);
-  }
+  int n = 0;
+  for (uint32_t p : image.Region(r))
+    n += ((p >> 8) & 0xff) > 140 ? 1 : 0;
+  return n;
+}
 
-  bool Ok() const { return !pixels.empty(); }
-  uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * kW + static_cast<size_t>(x)]; }
-
-  bool SameIn(const Shot& other, const IRECT& r) const
-  {
-    for (int y = r.T; y < r.B; ++y)
-      for (int x = r.L; x < r.R; ++x)
-        if (At(x, y) != other.At(x, y))
-          return false;
-    return true;
-  }
-
-  // Light grey pixels, as of the Knee view's curve; the stand-in views have none in the plot.
-  int LightPixels(const IRECT& r) const
-  {
-    int n = 0;
-    for (int y = r.T; y < r.B; ++y)
-      for (int x = r.L; x < r.R; ++x)
-        n += ((At(x, y) >> 8) & 0xff) > 140 ? 1 : 0;
-    return n;
-  }
-
-  // cairo's RGB24 rows are 4 bytes a pixel with the top byte unused: the pixels as they are.
-  void Save(const std::string& name)
-  {
-    cairo_surface_t* surface = cairo_image_surface_create_for_data(
-        reinterpret_cast<unsigned char*>(pixels.data()), CAIRO_FORMAT_RGB24, kW, kH, kW * 4);
-    cairo_surface_write_to_png(surface, (std::string(VORSINT_TEST_OUTPUT_DIR) + "/" + name).c_str());
-    cairo_surface_destroy(surface);
-  }
-
-private:
-  std::vector<uint32_t> pixels;
-};
+void Save(const ScreenImage& image, const char* name)
+{
+  EXPECT_TRUE(image.WritePng(std::string(VORSINT_TEST_OUTPUT_DIR) + "/" + name)) << name;
+}
 
 // A panel's plot below its view menu and above its strip.
 IRECT PlotBelowMenu(const IRECT& panel) { return IRECT(panel.L + 5, 155, panel.R - 5, 360); }
@@ -104,7 +64,7 @@ protected:
       mPlugin.Dispatch(effEditClose);
   }
 
-  Shot Screen() { return Shot(Dpy(), mParent); }
+  ScreenImage Screen() { return ScreenImage::Grab(Dpy(), mParent, kW, kH); }
 
   // A click, then idles enough for any menu to finish moving (at most 21 frames at 120 a
   // second; each idle is about 16 ms).
@@ -119,22 +79,22 @@ protected:
 
 TEST_F(MenuWindowTest, LeftViewMenuSwitchesTheLeftPanelOnly)
 {
-  const Shot before = Screen();
-  ASSERT_TRUE(before.Ok());
-  EXPECT_GT(before.LightPixels(PlotBelowMenu(kLeftPanel)), 200) << "the Knee curve";
+  const ScreenImage before = Screen();
+  ASSERT_FALSE(before.pixels.empty());
+  EXPECT_GT(LightPixels(before, PlotBelowMenu(kLeftPanel)), 200) << "the Knee curve";
 
   ClickAndSettle(kLeftMenuX, kViewHeaderY);
-  Shot open = Screen();
-  open.Save("left_view_menu_open.png");
-  EXPECT_FALSE(open.SameIn(before, IRECT(210, 55, 310, 150))) << "the rows are out";
+  const ScreenImage open = Screen();
+  Save(open, "left_view_menu_open.png");
+  EXPECT_FALSE(SameIn(open, before, IRECT(210, 55, 310, 150))) << "the rows are out";
 
   ClickAndSettle(kLeftMenuX, kScopeRowY);
-  Shot after = Screen();
-  after.Save("left_view_scope.png");
+  const ScreenImage after = Screen();
+  Save(after, "left_view_scope.png");
   // The Scope view stands in for now with its frame and strip only: no curve left.
-  EXPECT_LT(after.LightPixels(PlotBelowMenu(kLeftPanel)), 20);
-  EXPECT_FALSE(after.SameIn(before, IRECT(210, 35, 310, 53))) << "the header names another view";
-  EXPECT_TRUE(after.SameIn(before, kRightPanel));
+  EXPECT_LT(LightPixels(after, PlotBelowMenu(kLeftPanel)), 20);
+  EXPECT_FALSE(SameIn(after, before, IRECT(210, 35, 310, 53))) << "the header names another view";
+  EXPECT_TRUE(SameIn(after, before, kRightPanel));
 }
 
 // The second press of a double-click on the right menu's "Knee" row lands while the menu
@@ -142,7 +102,7 @@ TEST_F(MenuWindowTest, LeftViewMenuSwitchesTheLeftPanelOnly)
 // following the parameter.
 TEST_F(MenuWindowTest, DoubleClickOnARowLeavesTheNewViewFollowingTheParameter)
 {
-  EXPECT_LT(Screen().LightPixels(PlotBelowMenu(kRightPanel)), 20) << "Loudness, drawn bare for now";
+  EXPECT_LT(LightPixels(Screen(), PlotBelowMenu(kRightPanel)), 20) << "Loudness, drawn bare for now";
   ClickAndSettle(kRightMenuX, kViewHeaderY);
   const float threshold = mPlugin.GetParameter(kThreshold);
   mPlugin.Host().ClearRecord();
@@ -155,14 +115,14 @@ TEST_F(MenuWindowTest, DoubleClickOnARowLeavesTheNewViewFollowingTheParameter)
 
   EXPECT_EQ(mPlugin.GetParameter(kThreshold), threshold);
   EXPECT_TRUE(EditCalls(mPlugin.Host()).empty());
-  Shot knee = Screen();
-  knee.Save("right_view_knee.png");
-  ASSERT_GT(knee.LightPixels(PlotBelowMenu(kRightPanel)), 200) << "the right panel shows Knee";
+  const ScreenImage knee = Screen();
+  Save(knee, "right_view_knee.png");
+  ASSERT_GT(LightPixels(knee, PlotBelowMenu(kRightPanel)), 200) << "the right panel shows Knee";
 
   // The host moves the threshold: the right Knee view draws the new knee.
   mPlugin.SetParameter(kThreshold, 0.3f);
   IdleFor(5);
-  EXPECT_FALSE(Screen().SameIn(knee, PlotBelowMenu(kRightPanel)));
+  EXPECT_FALSE(SameIn(Screen(), knee, PlotBelowMenu(kRightPanel)));
 }
 
 TEST_F(MenuWindowTest, KickDrumReachesTheHostAndKnobsStillTurnUnderTheMenu)
@@ -170,7 +130,7 @@ TEST_F(MenuWindowTest, KickDrumReachesTheHostAndKnobsStillTurnUnderTheMenu)
   const float gain = mPlugin.GetParameter(0), dryWet = mPlugin.GetParameter(5);
   mPlugin.Host().ClearRecord();
   ClickAndSettle(kPresetX, kPresetHeaderY);
-  Screen().Save("preset_menu_open.png");
+  Save(Screen(), "preset_menu_open.png");
   ClickAndSettle(kPresetX, kKickDrumRowY);
 
   const std::vector<VstHost::Call> calls = EditCalls(mPlugin.Host());
