@@ -1,5 +1,7 @@
 #include "core/IPluginBase.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "core/HostIdentification.h"
@@ -12,6 +14,16 @@ namespace {
 void CopyName(char* out, size_t capacity, const char* text)
 {
   std::snprintf(out, capacity, "%s", text ? text : "");
+}
+
+// A control's position as the parameter takes it and the host is told it: within 0..1 (a
+// control may compute one beyond its parameter's range). A NaN is no position at all.
+bool LimitPosition(double* normalised)
+{
+  if (std::isnan(*normalised))
+    return false;
+  *normalised = std::clamp(*normalised, 0.0, 1.0);
+  return true;
 }
 
 }  // namespace
@@ -118,13 +130,41 @@ void IPluginBase::SetParameterFromGUI(int index, double normalised)
   WriteTrace("SetParameterFromGUI", __LINE__, "%d:%f", index, normalised);
   std::lock_guard<std::recursive_mutex> lock(mMutex);
   IParam* param = GetParam(index);
-  if (!param)
+  if (!param || !LimitPosition(&normalised))
     return;
   param->SetFromNormalized(normalised);
-  // The host gets the position exactly as the control gave it, not one recomputed after
-  // rounding to the step.
+  // The host gets the position as the control gave it (limited to 0..1), not one
+  // recomputed after rounding to the step.
   ReportParamChange(index, normalised);
   ApplyParamChange(index);
+}
+
+void IPluginBase::SetParametersFromGUI(const int32_t* indices, const double* normalised, int32_t count)
+{
+  WriteTrace("SetParametersFromGUI", __LINE__, "%d", count);
+  if (!indices || !normalised)
+    return;
+  const auto position = [&](int32_t i, double* limited) {
+    *limited = normalised[i];
+    return GetParam(indices[i]) && LimitPosition(limited);
+  };
+  {
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    for (int32_t i = 0; i < count; ++i)
+    {
+      double p;
+      if (!position(i, &p))
+        continue;
+      GetParam(indices[i])->SetFromNormalized(p);
+      ApplyParamChange(indices[i]);
+    }
+  }
+  for (int32_t i = 0; i < count; ++i)
+  {
+    double p;
+    if (position(i, &p))
+      ReportParamChange(indices[i], p);
+  }
 }
 
 double IPluginBase::NormalizeParamValue(int index, double value)

@@ -92,6 +92,11 @@ public:
   virtual void ChangeBlockSize(int32_t frames);
 
   // ---- Parameters, host, versions ----
+  // Several parameters edited as one change (a factory setting): all are set and hooked under
+  // one hold of the instance lock, so that no block runs with only some of them; the host is
+  // told of them after the lock is released. Positions are limited to 0..1 as in
+  // SetParameterFromGUI; unknown indices and NaN positions are skipped.
+  void SetParametersFromGUI(const int32_t* indices, const double* normalised, int32_t count);
   void ApplyAllParamChanges();   // the hook for every parameter, extras included; no lock of its own
   void ReportAllParamsToHost();  // every host-visible parameter, under the lock
 
