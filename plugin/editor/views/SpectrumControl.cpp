@@ -14,17 +14,22 @@ namespace
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kPlotInset = 3.0;
 constexpr double kLabelPanelSize = 15.0;
+constexpr double kPlotRadius = 2.0;
 // A bin's level is held within +-100 dB: the floor, and a ceiling that keeps every product,
 // path coordinate and peak finite whatever the host sends.
 constexpr double kFloorPower = 1e-10;
 constexpr double kCeilingPower = 1e10;
-// Bins multiplied before one logarithm: 16 powers within the limits stay inside a double.
+// Bins multiplied between two takes of the product's exponent: 16 powers within the limits
+// stay inside a double.
 constexpr int kProductRun = 16;
+constexpr double kLog10Of2 = 0.30102999566398120;
+// 1 / frames held, by the number of frames.
+constexpr double kPerFrame[] = {0.0, 1.0, 1.0 / 2.0, 1.0 / 3.0};
 
 double ClampPower(double p)
 {
-  // Not a number takes the floor, as silence does.
-  return p > kFloorPower ? std::min(p, kCeilingPower) : kFloorPower;
+  // Not a number takes the floor, as silence does: max(floor, NaN) is the floor.
+  return std::min(std::max(kFloorPower, p), kCeilingPower);
 }
 
 }  // namespace
@@ -181,26 +186,49 @@ void SpectrumControl::AnalyseFrame(const double* left, const double* right, int 
   std::memset(t + n, 0, static_cast<size_t>(kTransformLength - n) * sizeof(float));
   transform.Forward();
 
-  StoreFramePowers(windowSum);
+  MeasureBands(windowSum);
   lastFrameLength = n;
   ++framesAnalysed;
-  GroupBands();
   Publish();
 }
 
-void SpectrumControl::StoreFramePowers(double windowSum)
+// One pass over the analysed bins: each bin's power is kept for the frames to come and,
+// averaged with the two frames before it, goes into its band's mean level in dB. That mean is
+// the logarithm of the product of the powers, taken once per band; the product's binary
+// exponent is set aside every few bins so that it stays within a double.
+void SpectrumControl::MeasureBands(double windowSum)
 {
   newestFrame = (newestFrame + 1) % kHistory;
   framesHeld = std::min(framesHeld + 1, kHistory);
-  float* power = framePower[static_cast<size_t>(newestFrame)].data();
+  float* newest = framePower[static_cast<size_t>(newestFrame)].data();
   const float* bins = transform.Output();
   // Each frame is scaled by its own window sum, so that frames of different lengths average.
   const double scale = 1.0 / (windowSum * windowSum);
-  for (int k = firstBin; k < endBin; ++k)
+  for (size_t b = 0; b < kBandCount; ++b)
   {
-    const double re = bins[2 * k], im = bins[2 * k + 1];
-    power[k] = static_cast<float>((re * re + im * im) * scale);
+    const int first = bandFirstBin[b], end = bandEndBin[b];
+    double product = 1.0;
+    int exponent = 0;
+    for (int k = first, run = kProductRun; k < end; ++k)
+    {
+      const double re = bins[2 * k], im = bins[2 * k + 1];
+      newest[k] = static_cast<float>((re * re + im * im) * scale);
+      product *= ClampPower(AveragePower(k));
+      if (--run == 0)
+      {
+        int e;
+        product = std::frexp(product, &e);
+        exponent += e;
+        run = kProductRun;
+      }
+    }
+    if (end > first)
+      bandDb[b] = 10.0 * (std::log10(product) + exponent * kLog10Of2) / (end - first);
   }
+  // Bands without a bin, once every bin of this frame is in.
+  for (size_t b = 0; b < kBandCount; ++b)
+    if (bandEndBin[b] == bandFirstBin[b])
+      bandDb[b] = BinLevelDb(nearestBin[b]);
 }
 
 // Powers, not the frames themselves, are averaged: adding windowed frames of different
@@ -208,7 +236,10 @@ void SpectrumControl::StoreFramePowers(double windowSum)
 double SpectrumControl::AveragePower(int bin) const
 {
   const size_t k = static_cast<size_t>(bin);
-  return (static_cast<double>(framePower[0][k]) + framePower[1][k] + framePower[2][k]) / framesHeld;
+  const size_t newest = static_cast<size_t>(newestFrame);
+  const double sum = static_cast<double>(framePower[newest][k]) + framePower[(newest + 1) % kHistory][k] +
+                     framePower[(newest + 2) % kHistory][k];
+  return sum * kPerFrame[static_cast<size_t>(framesHeld)];
 }
 
 double SpectrumControl::BinLevelDb(int bin) const
@@ -216,30 +247,6 @@ double SpectrumControl::BinLevelDb(int bin) const
   if (!analysing || framesHeld == 0 || bin < firstBin || bin >= endBin)
     return kFloorDb;
   return 10.0 * std::log10(ClampPower(AveragePower(bin)));
-}
-
-// The mean of the bins' levels in dB: one logarithm per run of products, not one per bin.
-double SpectrumControl::MeanBinDb(int first, int end) const
-{
-  double sumLog = 0.0;
-  for (int k = first; k < end;)
-  {
-    const int stop = std::min(end, k + kProductRun);
-    double product = 1.0;
-    for (; k < stop; ++k)
-      product *= ClampPower(AveragePower(k));
-    sumLog += std::log10(product);
-  }
-  return 10.0 * sumLog / (end - first);
-}
-
-void SpectrumControl::GroupBands()
-{
-  for (size_t b = 0; b < kBandCount; ++b)
-  {
-    const int first = bandFirstBin[b], end = bandEndBin[b];
-    bandDb[b] = end > first ? MeanBinDb(first, end) : BinLevelDb(nearestBin[b]);
-  }
 }
 
 void SpectrumControl::Publish()
@@ -300,14 +307,40 @@ bool SpectrumControl::Draw(IGraphics* graphics)
     return true;
   }
   UpdatePeaks(graphics);
-  DrawFrameAndPlot(cr, frameRect);
-  DrawGrid(cr);
+  SetSource(cr, kFrameGrey);
+  cairo_rectangle(cr, frameRect.left, frameRect.top, frameRect.width, frameRect.height);
+  cairo_fill(cr);
+  // The plot with its grid comes from the cache, through the rounded plot's shape.
+  cairo_set_source_surface(cr, PlotWithGrid(), plotArea.left, plotArea.top);
+  rounded_rectangle(plotArea.left, plotArea.top, plotArea.width, plotArea.height, kPlotRadius);
+  cairo_fill(cr);
   if (curveReady)
     DrawCurve(cr);
-  cairo_reset_clip(cr);
   DrawLabels(cr);
   FinishDraw(cr);
   return true;
+}
+
+// The plot grey and the grid change only with the top edge: drawn once into an image and
+// painted at every drawing, since stroking the thin lines costs more than the rest together.
+cairo_surface_t* SpectrumControl::PlotWithGrid()
+{
+  const double top = MaxFrequency();
+  if (plotCache && plotCacheTop == top)
+    return plotCache.get();
+  const ViewRect& p = plotArea;
+  if (!plotCache)
+    plotCache.reset(cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(std::ceil(p.width)),
+                                               static_cast<int>(std::ceil(p.height))));
+  cairo_t* cr = cairo_create(plotCache.get());
+  cairo_translate(cr, -p.left, -p.top);
+  SetSource(cr, kPlotGrey);
+  cairo_paint(cr);
+  DrawGrid(cr);
+  cairo_destroy(cr);
+  cairo_surface_flush(plotCache.get());
+  plotCacheTop = top;
+  return plotCache.get();
 }
 
 void SpectrumControl::DrawGrid(cairo_t* cr)
@@ -315,7 +348,7 @@ void SpectrumControl::DrawGrid(cairo_t* cr)
   const ViewRect& p = plotArea;
   cairo_set_source_rgba(cr, 0.6, 0.6, 0.6, 1.0);
   cairo_set_line_width(cr, 0.2);
-  // Lines below 20 Hz or above the top edge fall outside the plot and are clipped.
+  // Lines below 20 Hz or above the top edge fall outside the plot.
   for (double hz : kGridFrequencies)
   {
     const double x = GridX(hz);
@@ -331,7 +364,9 @@ void SpectrumControl::DrawGrid(cairo_t* cr)
   cairo_stroke(cr);
 }
 
-// The curve through the band peaks, built here because only drawing needs it.
+// The curve through the band peaks, built here because only drawing needs it. The filled
+// area follows the plot's rounded corners along the bottom itself, so that a rectangular clip
+// (which cairo applies far faster than the rounded one) cuts what lies outside the plot.
 void SpectrumControl::DrawCurve(cairo_t* cr)
 {
   const ViewRect& p = plotArea;
@@ -341,15 +376,32 @@ void SpectrumControl::DrawCurve(cairo_t* cr)
     pointY[b] = p.bottom - (peakDb[b] - kFloorDb) / (kTopDb - kFloorDb) * p.height;
   }
   curve.SmoothCurveControlPoints(pointX.data(), pointY.data(), kBandCount);
-  cairo_move_to(cr, p.left, p.bottom);
+  cairo_save(cr);
+  cairo_rectangle(cr, p.left, p.top, p.width, p.height);
+  cairo_clip(cr);
+  // The coarser antialiasing halves the cost of filling the area and looks the same.
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_FAST);
+  // A corner is rounded only under an end that stands above it; lower ends leave a sliver
+  // too thin to matter.
+  const double r = kPlotRadius;
+  const size_t last = kBandCount - 1;
+  cairo_new_path(cr);
+  if (pointY[0] < p.bottom - r)
+    cairo_arc(cr, p.left + r, p.bottom - r, r, kPi / 2.0, kPi);
+  else
+    cairo_move_to(cr, p.left, p.bottom);
   cairo_line_to(cr, pointX[0], pointY[0]);
-  for (size_t i = 0; i + 1 < kBandCount; ++i)
+  for (size_t i = 0; i < last; ++i)
     cairo_curve_to(cr, curve.FirstX()[i], curve.FirstY()[i], curve.SecondX()[i], curve.SecondY()[i],
                    pointX[i + 1], pointY[i + 1]);
-  cairo_line_to(cr, p.right, p.bottom);
+  if (pointY[last] < p.bottom - r)
+    cairo_arc(cr, p.right - r, p.bottom - r, r, 0.0, kPi / 2.0);
+  else
+    cairo_line_to(cr, p.right, p.bottom);
   cairo_close_path(cr);
   SetSource(cr, kCurveGreen);
   cairo_fill(cr);
+  cairo_restore(cr);
 }
 
 void SpectrumControl::DrawLabels(cairo_t* cr)

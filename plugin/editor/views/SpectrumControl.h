@@ -95,14 +95,13 @@ private:
 
   // One frame of n samples of the source: window, transform, powers, bands, publication.
   void AnalyseFrame(const double* left, const double* right, int n);
-  void StoreFramePowers(double windowSum);
-  void GroupBands();
+  void MeasureBands(double windowSum);
   void Publish();
   double AveragePower(int bin) const;
-  double MeanBinDb(int first, int end) const;
 
   // Drawing: peaks, points, and the three parts of the picture.
   void UpdatePeaks(const IGraphics* graphics);
+  cairo_surface_t* PlotWithGrid();
   void DrawGrid(cairo_t* cr);
   void DrawCurve(cairo_t* cr);
   void DrawLabels(cairo_t* cr);
@@ -135,6 +134,12 @@ private:
   SmoothCurve curve{kBandCount};
   bool curveReady = false;
   FrameMotion motion;
+  struct SurfaceDeleter
+  {
+    void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
+  };
+  std::unique_ptr<cairo_surface_t, SurfaceDeleter> plotCache;
+  double plotCacheTop = 0.0;   // the top edge the cache was drawn for
   SidePanel labelPanel{"bottom"};
   std::unique_ptr<vcairo_text_painter> textPainter;
   static const std::array<double, kGridLineCount> kGridFrequencies;
