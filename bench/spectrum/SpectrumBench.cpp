@@ -95,16 +95,14 @@ BENCHMARK(BM_FrameBlock)
     ->Args({192000, 4096, 2})
     ->Unit(benchmark::kMicrosecond);
 
-// One redraw tick after a new frame: the views' peaks, curves, grids and labels (and the
-// meter, which redraws at every tick).
-void BM_DrawSpectrumTick(benchmark::State& state)
+// Times one redraw tick after each block of 1024 samples (a new frame), after two untimed
+// ticks that draw everything once.
+void TimeTicksAfterFrames(benchmark::State& state, bench::PluginFixture& plugin)
 {
-  const int32_t block = 1024;
-  bench::PluginFixture plugin(44100.0, block);
-  ShowSpectrum(plugin, static_cast<int>(state.range(0)));
   IGraphics* graphics = plugin.plug.GetGUI();
   IRECT area;
-  graphics->Tick(&area);   // the first tick draws everything
+  graphics->Tick(&area);
+  graphics->Tick(&area);
   for (auto _ : state)
   {
     state.PauseTiming();
@@ -112,6 +110,15 @@ void BM_DrawSpectrumTick(benchmark::State& state)
     state.ResumeTiming();
     graphics->Tick(&area);
   }
+}
+
+// One redraw tick after a new frame: the views' peaks, curves, grids and labels (and the
+// meter, which redraws at every tick).
+void BM_DrawSpectrumTick(benchmark::State& state)
+{
+  bench::PluginFixture plugin(44100.0, 1024);
+  ShowSpectrum(plugin, static_cast<int>(state.range(0)));
+  TimeTicksAfterFrames(state, plugin);
 }
 BENCHMARK(BM_DrawSpectrumTick)->ArgName("views")->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
@@ -135,22 +142,12 @@ void BM_SpectrumViewArea(benchmark::State& state)
   ShowSpectrum(plugin, 1);
   VorsintEditor& editor = plugin.plug.Editor();
   editor.Meter()->SetHidden(true);
-  IGraphics* graphics = plugin.plug.GetGUI();
   if (!withView)
   {
     editor.Spectrum(0)->SetHidden(true);
-    graphics->AddControl(new AreaProbe(&plugin.plug, editor.Spectrum(0)->GetRECT()));
+    plugin.plug.GetGUI()->AddControl(new AreaProbe(&plugin.plug, editor.Spectrum(0)->GetRECT()));
   }
-  IRECT area;
-  graphics->Tick(&area);
-  graphics->Tick(&area);
-  for (auto _ : state)
-  {
-    state.PauseTiming();
-    plugin.Process();
-    state.ResumeTiming();
-    graphics->Tick(&area);
-  }
+  TimeTicksAfterFrames(state, plugin);
 }
 BENCHMARK(BM_SpectrumViewArea)->ArgName("view")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
