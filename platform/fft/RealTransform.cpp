@@ -1,5 +1,6 @@
 #include "platform/fft/RealTransform.h"
 
+#include <dlfcn.h>
 #include <fftw3.h>
 
 #include <cstring>
@@ -21,10 +22,26 @@ std::mutex& PlannerMutex()
   return mutex;
 }
 
+// Keeps the shared library that holds the symbol loaded until the process ends.
+void KeepLoaded(const void* symbol)
+{
+  Dl_info info;
+  if (dladdr(symbol, &info) && info.dli_fname)
+    dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);   // never closed
+}
+
+// Installs FFTW's planner lock once per process. The hooks it installs live in
+// libfftw3f_threads and are called from libfftw3f by every later plan, ours or another
+// plug-in's: neither library may be unloaded with this plug-in, or the next plan calls code
+// that is gone (and FFTW's planner memory would be lost at every load).
 void MakePlannerThreadSafe()
 {
   static std::once_flag once;
-  std::call_once(once, [] { fftwf_make_planner_thread_safe(); });
+  std::call_once(once, [] {
+    KeepLoaded(reinterpret_cast<const void*>(&fftwf_make_planner_thread_safe));
+    KeepLoaded(reinterpret_cast<const void*>(&fftwf_execute));
+    fftwf_make_planner_thread_safe();
+  });
 }
 
 }  // namespace
