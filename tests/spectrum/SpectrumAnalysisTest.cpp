@@ -1,0 +1,340 @@
+// The Spectrum view's analysis: the band plan at the running rate, gathering into frames,
+// the levels a steady sine must read, and what the strip selects.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "tests/plugin/AllocationCounter.h"
+#include "tests/spectrum/SpectrumFixture.h"
+
+namespace
+{
+
+using spectrum_test::SpectrumFixture;
+constexpr int kBands = SpectrumControl::kBandCount;
+constexpr int kT = SpectrumControl::kTransformLength;
+// A full-scale sine through a Hann window, scaled by the window's sum: 20 log10(1/2).
+constexpr double kFullScaleSineDb = -6.020599913279624;
+
+double BinHz(const SpectrumControl& view, int k)
+{
+  return static_cast<double>(k) * view.SampleRateHz() / kT;
+}
+
+// ---- band plan
+
+using BandPlanTest = SpectrumFixture;
+
+TEST_F(BandPlanTest, SixtyFourLogarithmicBandsFromTwentyHertz)
+{
+  EXPECT_DOUBLE_EQ(view->BandEdge(0), 20.0);
+  EXPECT_DOUBLE_EQ(view->BandEdge(kBands), 22050.0);
+  for (int b = 0; b < kBands; ++b)
+    EXPECT_NEAR(view->BandEdge(b + 1) / view->BandEdge(b), 1.11567, 5e-6) << b;
+  // 44100 Hz: bins 15 .. 16383; band 0 (20 to 22.313 Hz) holds two of them.
+  EXPECT_EQ(view->FirstBin(), 15);
+  EXPECT_EQ(view->EndBin(), 16384);
+  EXPECT_NEAR(view->BandEdge(1), 22.313, 5e-4);
+  EXPECT_EQ(view->BinsInBand(0), 2);
+}
+
+// Every analysed bin lies in exactly one band, the one whose edges hold its frequency (a bin
+// on an edge belongs to the lower band), at rates from low to very high.
+TEST_F(BandPlanTest, EveryBinInTheBandThatHoldsIt)
+{
+  struct Case
+  {
+    double rate;
+    int firstBin, endBin;
+    double top;
+  };
+  const Case cases[] = {
+      {8000.0, 82, 16384, 4000.0},     {22051.0, 30, 16384, 11025.0},   {44100.0, 15, 16384, 22050.0},
+      {48000.0, 14, 15053, 22050.0},   {96000.0, 7, 7527, 22050.0},     {192000.0, 4, 3764, 22050.0},
+      {384000.0, 2, 1882, 22050.0},    {768000.0, 1, 941, 22050.0},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.rate);
+    SetRate(c.rate);
+    ASSERT_TRUE(view->Analysing());
+    EXPECT_EQ(view->FirstBin(), c.firstBin);
+    EXPECT_EQ(view->EndBin(), c.endBin);
+    EXPECT_DOUBLE_EQ(view->MaxFrequency(), c.top);
+    EXPECT_DOUBLE_EQ(view->BandEdge(kBands), c.top);
+    int counted = 0;
+    for (int b = 0; b < kBands; ++b)
+      counted += view->BinsInBand(b);
+    EXPECT_EQ(counted, c.endBin - c.firstBin);
+    int k = view->FirstBin();
+    for (int b = 0; b < kBands; ++b)
+    {
+      for (int i = 0; i < view->BinsInBand(b); ++i, ++k)
+      {
+        const double hz = BinHz(*view, k);
+        ASSERT_LE(hz, view->BandEdge(b + 1)) << "band " << b << " bin " << k;
+        ASSERT_GE(hz, view->BandEdge(0));
+        if (b > 0)
+        {
+          ASSERT_GT(hz, view->BandEdge(b)) << "band " << b << " bin " << k;
+        }
+      }
+    }
+  }
+}
+
+// The top edge follows the running rate both ways, and the view analyses at rates whose
+// bin frequencies no longer fit 32-bit integers.
+TEST_F(BandPlanTest, TheTopEdgeFollowsTheRateBackUp)
+{
+  struct Step
+  {
+    double rate;
+    int32_t hz;
+    double top;
+    int endBin;
+  };
+  const Step steps[] = {
+      {32000.0, 32000, 16000.0, 16384}, {44100.0, 44100, 22050.0, 16384}, {22051.0, 22051, 11025.0, 16384},
+      {44100.5, 44100, 22050.0, 16384}, {192000.0, 192000, 22050.0, 3764}, {48000.0, 48000, 22050.0, 15053},
+  };
+  for (const Step& s : steps)
+  {
+    SCOPED_TRACE(s.rate);
+    SetRate(s.rate);
+    EXPECT_EQ(view->SampleRateHz(), s.hz);
+    EXPECT_DOUBLE_EQ(view->MaxFrequency(), s.top);
+    EXPECT_EQ(view->EndBin(), s.endBin);
+    // The grid follows it: the top edge at the plot's right side.
+    EXPECT_NEAR(view->GridX(s.top), view->PlotArea().right, 1e-9);
+  }
+}
+
+TEST_F(BandPlanTest, RatesTooLowForABandAnalyseNothing)
+{
+  SetRate(40.0);   // the top edge would be 20 Hz, the bottom edge's own
+  EXPECT_FALSE(view->Analysing());
+  PlaySines(5.0, 5.0, 1.0, 4096, 512);
+  EXPECT_EQ(view->FramesAnalysed(), 0);
+  // The grid keeps a sane scale.
+  EXPECT_TRUE(std::isfinite(view->GridX(1000.0)));
+  SetRate(44100.0);
+  EXPECT_TRUE(view->Analysing());
+  PlaySines(1000.0, 1000.0, 1.0, 1024, 512);
+  EXPECT_EQ(view->FramesAnalysed(), 1);
+}
+
+// ---- gathering
+
+using GatheringTest = SpectrumFixture;
+
+TEST_F(GatheringTest, ShortBlocksGatherIntoFramesAndLongBlocksAreFrames)
+{
+  struct Case
+  {
+    std::vector<int> blocks;
+    std::vector<int> frameAfterBlock;   // frame length completed by each block, 0 for none
+  };
+  const Case cases[] = {
+      {{512, 512, 512, 512}, {0, 1024, 0, 1024}},
+      {{1000, 1000, 1000}, {0, 2000, 0}},
+      {{100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100}, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1100}},
+      {{2048, 2048}, {2048, 2048}},
+      // What was gathered waits across a long block for the next short ones.
+      {{512, 2048, 512, 512}, {0, 2048, 1024, 0}},
+      {{1, 7, 1023, 1024, 1023, 1023}, {0, 0, 1031, 1024, 0, 2046}},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(::testing::PrintToString(c.blocks));
+    view->PrepareForAudio(48000.0, 8192);
+    view->PrepareForAudio(44100.0, 8192);   // a rate change empties the gathering
+    ASSERT_EQ(view->GatheredCount(), 0);
+    for (size_t i = 0; i < c.blocks.size(); ++i)
+    {
+      const int before = view->FramesAnalysed();
+      PlaySines(440.0, 440.0, 0.5, c.blocks[i], c.blocks[i]);
+      if (c.frameAfterBlock[i] == 0)
+      {
+        EXPECT_EQ(view->FramesAnalysed(), before) << "block " << i;
+      }
+      else
+      {
+        EXPECT_EQ(view->FramesAnalysed(), before + 1) << "block " << i;
+        EXPECT_EQ(view->LastFrameLength(), c.frameAfterBlock[i]) << "block " << i;
+      }
+    }
+  }
+}
+
+TEST_F(GatheringTest, ABlockLongerThanTheTransformIsCutToIt)
+{
+  const int n = kT + 7233;
+  std::vector<double> left(static_cast<size_t>(n)), right(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i)
+    left[static_cast<size_t>(i)] = right[static_cast<size_t>(i)] = Sine(1000.0, 1.0, i);
+  view->AnalyseBlock(left.data(), right.data(), left.data(), right.data(), n);
+  EXPECT_EQ(view->FramesAnalysed(), 1);
+  EXPECT_EQ(view->LastFrameLength(), kT);
+  EXPECT_NEAR(PeakBinDb(1000.0), kFullScaleSineDb, 0.02);
+  // Empty blocks and missing buffers change nothing.
+  view->AnalyseBlock(nullptr, nullptr, nullptr, nullptr, 512);
+  view->AnalyseBlock(left.data(), right.data(), left.data(), right.data(), 0);
+  view->AnalyseBlock(left.data(), right.data(), left.data(), right.data(), -5);
+  EXPECT_EQ(view->FramesAnalysed(), 1);
+  EXPECT_EQ(view->GatheredCount(), 0);
+}
+
+TEST_F(GatheringTest, AHiddenViewGathersNothing)
+{
+  ShowView(0, editor_test::kKnee);
+  PlaySines(1000.0, 1000.0, 1.0, 8192, 512);
+  EXPECT_EQ(view->FramesAnalysed(), 0);
+  EXPECT_EQ(view->GatheredCount(), 0);
+  ShowView(0, editor_test::kSpectrum);
+  PlaySines(1000.0, 1000.0, 1.0, 1024, 512);
+  EXPECT_EQ(view->FramesAnalysed(), 1);
+}
+
+TEST_F(GatheringTest, NothingAllocatesInTheProcessCall)
+{
+  ShowView(1, editor_test::kSpectrum);
+  std::vector<std::vector<double>> blocks;
+  for (int n : {0, 1, 7, 511, 1023, 1024, 4096, 8192})
+    blocks.emplace_back(static_cast<size_t>(n), 0.25);
+  std::vector<std::vector<double>> outs = blocks;
+  AllocationCounter counter;
+  for (int round = 0; round < 4; ++round)
+    for (size_t i = 0; i < blocks.size(); ++i)
+    {
+      double* ins[2] = {blocks[i].data(), blocks[i].data()};
+      double* out[2] = {outs[i].data(), outs[i].data()};
+      plug->ProcessBlock(ins, out, static_cast<int32_t>(blocks[i].size()));
+    }
+  EXPECT_EQ(counter.Count(), 0u);
+  EXPECT_GT(editor().Spectrum(1)->FramesAnalysed(), 8);
+}
+
+// ---- levels
+
+using LevelsTest = SpectrumFixture;
+
+TEST_F(LevelsTest, AFullScaleSinePeaksInItsBandAtTheWindowsLevel)
+{
+  PlaySines(1000.0, 1000.0, 1.0, 8 * 1024, 512);
+  ASSERT_EQ(view->FramesAnalysed(), 8);
+  const int band = BandOf(1000.0);
+  EXPECT_EQ(band, 35);
+  EXPECT_EQ(LoudestBand(), band);
+  EXPECT_NEAR(PeakBinDb(1000.0), kFullScaleSineDb, 0.01);
+  EXPECT_NEAR(view->BandLevelDb(band), ExpectedBandDb(band, 1000.0, 1.0, 5 * 1024, 1024, 3), 0.02);
+  // Far from the sine the window leaves the floor.
+  EXPECT_DOUBLE_EQ(view->BandLevelDb(kBands - 1), SpectrumControl::kFloorDb);
+}
+
+// Sines at even and odd multiples of the frame's bin spacing (44100 / 1024 Hz) read the same
+// level: adding windowed frames of different moments would make odd multiples cancel.
+TEST_F(LevelsTest, ASteadySineReadsTheSameLevelAtEveryFrequency)
+{
+  const double spacing = rate / 1024.0;
+  for (int multiple : {4, 5, 23, 24, 120, 121, 400, 401})
+  {
+    SCOPED_TRACE(multiple);
+    PlaySines(multiple * spacing, multiple * spacing, 1.0, 6 * 1024, 512);
+    EXPECT_NEAR(PeakBinDb(multiple * spacing), kFullScaleSineDb, 0.02);
+  }
+  // Frames of other lengths too, in blocks that are frames by themselves.
+  for (int block : {2048, 3000})
+  {
+    SCOPED_TRACE(block);
+    PlaySines(7 * rate / block, 7 * rate / block, 0.5, 4 * block, block);
+    EXPECT_NEAR(PeakBinDb(7 * rate / block), kFullScaleSineDb - 6.0206, 0.02);
+    PlaySines(8 * rate / block, 8 * rate / block, 0.5, 4 * block, block);
+    EXPECT_NEAR(PeakBinDb(8 * rate / block), kFullScaleSineDb - 6.0206, 0.02);
+  }
+}
+
+TEST_F(LevelsTest, SilenceAndBadSamplesReadTheFloor)
+{
+  PlaySines(0.0, 0.0, 0.0, 4 * 1024, 512);
+  for (int b = 0; b < kBands; ++b)
+    EXPECT_DOUBLE_EQ(view->BandLevelDb(b), SpectrumControl::kFloorDb) << b;
+  // Not-a-number samples give the floor; infinite ones a finite ceiling.
+  std::vector<double> nan(1024, std::nan("")), inf(1024, HUGE_VAL);
+  view->AnalyseBlock(nan.data(), nan.data(), nan.data(), nan.data(), 1024);
+  for (int b = 0; b < kBands; ++b)
+    EXPECT_TRUE(std::isfinite(view->BandLevelDb(b))) << b;
+  view->AnalyseBlock(inf.data(), inf.data(), inf.data(), inf.data(), 1024);
+  for (int b = 0; b < kBands; ++b)
+    EXPECT_TRUE(std::isfinite(view->BandLevelDb(b))) << b;
+}
+
+// At 192 kHz the lowest bands are narrower than the bin spacing: they show their nearest
+// bin's level rather than a notch at the floor.
+TEST_F(LevelsTest, ABandWithoutABinTakesItsNearestBin)
+{
+  SetRate(192000.0);
+  for (int b : {0, 2, 4})
+    EXPECT_EQ(view->BinsInBand(b), 0) << b;
+  PlaySines(21.0, 21.0, 1.0, 4 * 4096, 4096);
+  const double r = kT / 192000.0;
+  for (int b : {0, 2, 4})
+  {
+    SCOPED_TRACE(b);
+    const double centre = std::sqrt(view->BandEdge(b) * view->BandEdge(b + 1));
+    const int below = static_cast<int>(std::floor(centre * r));
+    const int nearest = std::fabs((below + 1) / r - centre) < std::fabs(below / r - centre) ? below + 1 : below;
+    EXPECT_DOUBLE_EQ(view->BandLevelDb(b), view->BinLevelDb(nearest));
+    EXPECT_GT(view->BandLevelDb(b), -20.0);
+  }
+}
+
+// ---- selection
+
+using SelectionTest = SpectrumFixture;
+
+// A sine of 1 kHz on the left and 5 kHz on the right; the output 24 dB below the input
+// (no compression, make-up gain -24 dB).
+TEST_F(SelectionTest, TheStripChoosesChannelAndSource)
+{
+  plug->GetParam(kRatio)->SetValue(1.0);
+  plug->ApplyParamChange(kRatio);
+  plug->GetParam(kGain)->SetValue(-24.0);
+  plug->ApplyParamChange(kGain);
+  struct Case
+  {
+    int channelButton, sourceButton;
+    double loudHz, quietHz;   // the sine that shows, and the one that must not
+    double levelDb;
+  };
+  const Case cases[] = {
+      {VisualizerBase::kLeftButton, VisualizerBase::kInButton, 1000.0, 5000.0, kFullScaleSineDb},
+      {VisualizerBase::kRightButton, VisualizerBase::kInButton, 5000.0, 1000.0, kFullScaleSineDb},
+      {VisualizerBase::kRightButton, VisualizerBase::kOutButton, 5000.0, 1000.0, kFullScaleSineDb - 24.0},
+      {VisualizerBase::kLeftButton, VisualizerBase::kOutButton, 1000.0, 5000.0, kFullScaleSineDb - 24.0},
+      // Both channels are averaged: each sine at half its amplitude.
+      {VisualizerBase::kBothButton, VisualizerBase::kInButton, 1000.0, 0.0, kFullScaleSineDb - 6.0206},
+      {VisualizerBase::kBothButton, VisualizerBase::kInButton, 5000.0, 0.0, kFullScaleSineDb - 6.0206},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(::testing::Message() << c.channelButton << "/" << c.sourceButton << " " << c.loudHz);
+    const int y = static_cast<int>(view->StripCentreY());
+    for (int button : {c.channelButton, c.sourceButton})
+    {
+      graphics->OnMouseDown(static_cast<int>(view->RingCentreX(button)), y, IMouseMod(true));
+      graphics->OnMouseUp(static_cast<int>(view->RingCentreX(button)), y, IMouseMod(true));
+    }
+    // Three frames replace everything the last choice left in the averaged powers.
+    PlaySines(1000.0, 5000.0, 1.0, 3 * 1024, 512);
+    EXPECT_NEAR(PeakBinDb(c.loudHz), c.levelDb, 0.05);
+    if (c.quietHz > 0.0)
+    {
+      EXPECT_LT(PeakBinDb(c.quietHz), c.levelDb - 60.0);
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,176 @@
+// The Spectrum view's drawing: band peaks that drawing raises and lowers, the picture before
+// and after the first frame, and where a sine's curve stands against the grid.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "tests/spectrum/SpectrumFixture.h"
+
+namespace
+{
+
+constexpr int kBands = SpectrumControl::kBandCount;
+constexpr double kFallPerFrame = 100.0 / 120.0;
+
+bool IsCurveGreen(uint32_t rgb)
+{
+  const int r = (rgb >> 16) & 0xff, g = (rgb >> 8) & 0xff;
+  return g > 150 && r < 100;
+}
+
+class SpectrumDrawingTest : public spectrum_test::SpectrumFixture
+{
+protected:
+  double HighestPeak() const
+  {
+    double best = SpectrumControl::kFloorDb;
+    for (int b = 0; b < kBands; ++b)
+      best = std::max(best, view->PeakDb(b));
+    return best;
+  }
+
+  // The plot's topmost curve pixel in column x, or the plot bottom when there is none.
+  int CurveTop(int x) const
+  {
+    const ViewRect& p = view->PlotArea();
+    for (int y = static_cast<int>(p.top); y < static_cast<int>(p.bottom); ++y)
+      if (IsCurveGreen(Rgb(x, y)))
+        return y;
+    return static_cast<int>(p.bottom);
+  }
+
+  // The column where the curve stands highest.
+  int CurvePeakX() const
+  {
+    const ViewRect& p = view->PlotArea();
+    int bestX = static_cast<int>(p.left) + 1;
+    for (int x = bestX; x < static_cast<int>(p.right) - 1; ++x)
+      if (CurveTop(x) < CurveTop(bestX))
+        bestX = x;
+    return bestX;
+  }
+
+  int GreenPixelsInPlot() const
+  {
+    const ViewRect& p = view->PlotArea();
+    int green = 0;
+    for (int y = static_cast<int>(p.top); y < static_cast<int>(p.bottom); ++y)
+      for (int x = static_cast<int>(p.left); x < static_cast<int>(p.right); ++x)
+        green += IsCurveGreen(Rgb(x, y)) ? 1 : 0;
+    return green;
+  }
+
+  // Audio and drawing interleaved as in a host: a tick for every 120th of a second played.
+  void PlayAndDraw(double leftHz, double rightHz, double amplitude, double seconds)
+  {
+    const int perTick = static_cast<int>(rate / 120.0);
+    for (int tick = 0; tick < static_cast<int>(seconds * 120.0); ++tick)
+    {
+      PlaySines(leftHz, rightHz, amplitude, perTick, perTick);
+      Tick();
+    }
+  }
+};
+
+TEST_F(SpectrumDrawingTest, BeforeTheFirstFrameOnlyGridLabelsAndStripShow)
+{
+  Tick();
+  EXPECT_FALSE(view->CurveReady());
+  EXPECT_EQ(GreenPixelsInPlot(), 0);
+  // A vertical grid line at 1 kHz over the plot grey.
+  const int gridX = static_cast<int>(view->GridX(1000.0));   // the pixel the thin line crosses
+  const int midY = static_cast<int>(view->PlotArea().top + view->PlotArea().height * 0.55);
+  EXPECT_NE(Rgb(gridX, midY), Rgb(gridX + 6, midY));
+  // Light label text in the panel under the plot, around "2 kHz".
+  const int labelX = static_cast<int>(view->GridX(2000.0));
+  int light = 0;
+  for (int y = 355; y < 366; ++y)
+    for (int x = labelX - 15; x < labelX + 15; ++x)
+      light += ((Rgb(x, y) >> 8) & 0xff) > 0x90 ? 1 : 0;
+  EXPECT_GT(light, 10);
+}
+
+// Peaks start at the top, fall by 100 dB a second of drawn frames however the frames are
+// grouped into ticks, and the curve reaches the plot bottom when nothing sounds; the view
+// keeps asking to be drawn until then, with no audio coming in.
+TEST_F(SpectrumDrawingTest, SilenceSinksToTheBottomAtTheFallRate)
+{
+  for (int framesPerTick : {1, 4, 7})
+  {
+    SCOPED_TRACE(framesPerTick);
+    TearDown();
+    SetUp();
+    PlaySines(0.0, 0.0, 0.0, 1024, 512);
+    Tick(framesPerTick);
+    ASSERT_TRUE(view->CurveReady());
+    EXPECT_DOUBLE_EQ(HighestPeak(), SpectrumControl::kTopDb);
+    EXPECT_DOUBLE_EQ(view->PointY(20), view->PlotArea().top);
+    int frames = 0;
+    while (frames + framesPerTick < 120)
+    {
+      ASSERT_TRUE(view->NeedsRedraw()) << frames;
+      Tick(framesPerTick);
+      frames += framesPerTick;
+      ASSERT_NEAR(HighestPeak(), -kFallPerFrame * frames, 1e-9) << frames;
+    }
+    Tick(framesPerTick);
+    for (int b = 0; b < kBands; ++b)
+      EXPECT_DOUBLE_EQ(view->PeakDb(b), SpectrumControl::kFloorDb) << b;
+    EXPECT_DOUBLE_EQ(view->PointY(0), view->PlotArea().bottom);
+    EXPECT_FALSE(view->NeedsRedraw());
+    EXPECT_EQ(GreenPixelsInPlot(), 0);
+  }
+}
+
+// Frames published between two drawings are not lost: the peak rises to the loudest.
+TEST_F(SpectrumDrawingTest, ALoudFrameBetweenTwoDrawingsRaisesItsPeak)
+{
+  PlaySines(0.0, 0.0, 0.0, 1024, 512);
+  Tick();
+  Tick(200);   // everything down at the floor
+  ASSERT_DOUBLE_EQ(HighestPeak(), SpectrumControl::kFloorDb);
+  const int band = BandOf(1000.0);
+  PlaySines(1000.0, 1000.0, 1.0, 1024, 512);
+  const double loud = view->BandLevelDb(band);
+  ASSERT_GT(loud, -20.0);
+  // Three silent frames leave the averaged powers silent again before drawing looks.
+  PlaySines(0.0, 0.0, 0.0, 3 * 1024, 512);
+  ASSERT_DOUBLE_EQ(view->BandLevelDb(band), SpectrumControl::kFloorDb);
+  Tick();
+  EXPECT_DOUBLE_EQ(view->PeakDb(band), loud);
+}
+
+// With a 1 kHz sine the curve peaks at the 1 kHz grid line; choosing "OUT" shows the output
+// copy, here 24 dB below the input.
+TEST_F(SpectrumDrawingTest, ASineCurvePeaksAtItsGridLineAndOutShowsTheOutput)
+{
+  plug->GetParam(kRatio)->SetValue(1.0);
+  plug->ApplyParamChange(kRatio);
+  plug->GetParam(kGain)->SetValue(-24.0);
+  plug->ApplyParamChange(kGain);
+  // The right panel too, on its right channel and the output, for the picture.
+  ShowView(1, editor_test::kSpectrum);
+  editor().Spectrum(1)->SelectButton(VisualizerBase::kRightButton);
+  editor().Spectrum(1)->SelectButton(VisualizerBase::kOutButton);
+  PlayAndDraw(1000.0, 5000.0, 1.0, 1.5);
+  SavePng("spectrum_in.png");
+  const int peakX = CurvePeakX();
+  EXPECT_NEAR(peakX, view->GridX(1000.0), 2.0);
+  const int inTop = CurveTop(peakX);
+
+  const int y = static_cast<int>(view->StripCentreY());
+  const int outX = static_cast<int>(view->RingCentreX(VisualizerBase::kOutButton));
+  graphics->OnMouseDown(outX, y, IMouseMod(true));
+  graphics->OnMouseUp(outX, y, IMouseMod(true));
+  EXPECT_EQ(view->SignalSource(), VisualizerBase::kOutputSource);
+  PlayAndDraw(1000.0, 5000.0, 1.0, 1.0);
+  SavePng("spectrum_out.png");
+  EXPECT_NEAR(CurvePeakX(), view->GridX(1000.0), 2.0);
+  // 24 of the plot's 100 dB lower.
+  EXPECT_NEAR(CurveTop(peakX) - inTop, 0.24 * view->PlotArea().height, 4.0);
+}
+
+}  // namespace
