@@ -149,7 +149,7 @@ void VorsintEditor::BuildPanel(IPluginBase* plug, IGraphics& graphics, int panel
   waveformViews[p] = Add(graphics, std::make_unique<WaveformControl>(plug, context, rect));
 
   for (VisualizerBase* view : PanelViews(panel))
-    view->SetHidden(view != kneeViews[p]);
+    view->SetHidden(view != (panel == 0 ? static_cast<VisualizerBase*>(kneeViews[p]) : loudnessViews[p]));
 }
 
 void VorsintEditor::BuildMeter(IPluginBase* plug, IGraphics& graphics)
