@@ -197,16 +197,16 @@ double LoudnessOverTimeControl::LevelValue(double peak)
 
 void LoudnessOverTimeControl::Publish(const float* newest)
 {
-  // A reader that copied a slot written here also sees the odd count (fence to fence), and
-  // from the count how far the recording may have run into its copy.
+  // Each store after the odd count releases it: a reader that loads the slot or the header
+  // written here (acquiring) then sees at least the odd count, and from the count how far
+  // the recording may have run into what it copied.
   const uint64_t s = sequence.load(std::memory_order_relaxed);
   sequence.store(s + 1, std::memory_order_relaxed);
-  std::atomic_thread_fence(std::memory_order_release);
   if (newest)
-    ring[(recording.written - 1) & kRingMask].store(*newest, std::memory_order_relaxed);
-  publishedWritten.store(recording.written, std::memory_order_relaxed);
-  publishedPoints.store(recording.points, std::memory_order_relaxed);
-  publishedValid.store(recording.valid, std::memory_order_relaxed);
+    ring[(recording.written - 1) & kRingMask].store(*newest, std::memory_order_release);
+  publishedWritten.store(recording.written, std::memory_order_release);
+  publishedPoints.store(recording.points, std::memory_order_release);
+  publishedValid.store(recording.valid, std::memory_order_release);
   sequence.store(s + 2, std::memory_order_release);
 }
 
@@ -287,10 +287,9 @@ bool LoudnessOverTimeControl::FetchHistory()
     if (begin & 1)
       continue;
     HistoryHeader header;
-    header.written = publishedWritten.load(std::memory_order_relaxed);
-    header.points = publishedPoints.load(std::memory_order_relaxed);
-    header.valid = publishedValid.load(std::memory_order_relaxed);
-    std::atomic_thread_fence(std::memory_order_acquire);
+    header.written = publishedWritten.load(std::memory_order_acquire);
+    header.points = publishedPoints.load(std::memory_order_acquire);
+    header.valid = publishedValid.load(std::memory_order_acquire);
     if (sequence.load(std::memory_order_relaxed) != begin)
       continue;
 
@@ -299,11 +298,10 @@ bool LoudnessOverTimeControl::FetchHistory()
     if (incoming.size() != points)
       incoming.resize(points);
     for (size_t i = 0; i < valid; ++i)
-      incoming[i] = ring[(header.written - 1 - i) & kRingMask].load(std::memory_order_relaxed);
+      incoming[i] = ring[(header.written - 1 - i) & kRingMask].load(std::memory_order_acquire);
     std::fill(incoming.begin() + static_cast<std::ptrdiff_t>(valid), incoming.end(), 0.0);
     // Each publish since `begin` wrote at most one slot past the copy's newest value; the
     // copy is intact while they cannot have reached round to its oldest.
-    std::atomic_thread_fence(std::memory_order_acquire);
     const uint64_t publishes = (sequence.load(std::memory_order_relaxed) - begin + 1) / 2;
     if (publishes <= static_cast<uint64_t>(kRingSize) - points)
     {
