@@ -254,9 +254,10 @@ TEST_F(LoudnessMouse, DoubleClickSetsTheThresholdToTheClickedLevel)
       {33, 0.0},                              // above the plot, in its column
       {339, -24.0 + 1.0 / 305.0 * 26.0},
   };
+  // Right of the panel's view menu, which lies over the plot's top left corner.
   for (const auto& c : cases)
   {
-    DoubleClick(300, c.y);
+    DoubleClick(400, c.y);
     EXPECT_NEAR(view.ThresholdDb(), c.dB, 1e-9) << "y " << c.y;
     EXPECT_NEAR(plug->GetParam(kThreshold)->value, c.dB, 1e-9) << "y " << c.y;
     EXPECT_FALSE(view.IsDragging());

@@ -126,8 +126,8 @@ TEST(LoudnessThreads, RecordingWhileTheEditorDrawsScrollsAndZooms)
       graphics->OnMouseUp(300 + dx, 190, mod);
       break;
     case 5:   // the threshold: a double-click in the plot
-      graphics->OnMouseDblClick(300 + dx, 60 + (pass * 13) % 270, mod);
-      graphics->OnMouseUp(300 + dx, 60, mod);
+      graphics->OnMouseDblClick(400 + dx, 60 + (pass * 13) % 270, mod);
+      graphics->OnMouseUp(400 + dx, 60, mod);
       break;
     case 6:   // hold on for a while, then off
       if (pass % 48 == 6 || pass % 48 == 30)
