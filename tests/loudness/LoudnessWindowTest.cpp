@@ -15,11 +15,9 @@
 #include <string>
 #include <vector>
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-
 #include "platform/graphics/IRECT.h"
 #include "tests/x11/HostedEditorTest.h"
+#include "tests/x11/ScreenImage.h"
 #include "tests/x11/XvfbServer.h"
 
 namespace
@@ -34,9 +32,6 @@ const IRECT kNavigator{583, 343, 905, 367};
 const IRECT kThresholdKnob{0, 70, 50, 120};
 const IRECT kThresholdBox{5, 135, 65, 150};
 
-using Pixels = std::vector<uint32_t>;   // 0xRRGGBB, row by row, kW wide
-
-uint32_t At(const Pixels& p, int x, int y) { return p[static_cast<size_t>(y) * kW + static_cast<size_t>(x)]; }
 int Red(uint32_t rgb) { return static_cast<int>(rgb >> 16 & 0xff); }
 int Green(uint32_t rgb) { return static_cast<int>(rgb >> 8 & 0xff); }
 int Blue(uint32_t rgb) { return static_cast<int>(rgb & 0xff); }
@@ -47,56 +42,33 @@ bool IsLightGrey(uint32_t rgb)
   return Green(rgb) > 170 && std::abs(Red(rgb) - Green(rgb)) <= 24 && std::abs(Blue(rgb) - Green(rgb)) <= 24;
 }
 
-Pixels Region(const Pixels& p, const IRECT& r)
+// A screenshot plughost wrote; empty unless it is the editor's size.
+ScreenImage ReadPng(const std::string& path)
 {
-  Pixels out;
-  for (int y = r.T; y < r.B; ++y)
-    for (int x = r.L; x < r.R; ++x)
-      out.push_back(At(p, x, y));
-  return out;
-}
-
-Pixels Grab(Display* display, Window window)
-{
-  Pixels pixels;
-  XSync(display, False);
-  XImage* image = XGetImage(display, window, 0, 0, kW, kH, AllPlanes, ZPixmap);
-  if (!image)
-    return pixels;
-  const auto channel = [](unsigned long pixel, unsigned long mask) -> uint32_t {
-    if (!mask)
-      return 0;
-    int shift = 0;
-    while (!((mask >> shift) & 1))
-      ++shift;
-    return static_cast<uint32_t>(((pixel & mask) >> shift) * 255 / (mask >> shift));
-  };
-  for (int y = 0; y < kH; ++y)
-    for (int x = 0; x < kW; ++x)
-    {
-      const unsigned long p = XGetPixel(image, x, y);
-      pixels.push_back(channel(p, image->red_mask) << 16 | channel(p, image->green_mask) << 8 |
-                       channel(p, image->blue_mask));
-    }
-  XDestroyImage(image);
-  return pixels;
-}
-
-Pixels ReadPng(const std::string& path)
-{
-  Pixels pixels;
-  cairo_surface_t* image = cairo_image_surface_create_from_png(path.c_str());
-  if (cairo_surface_status(image) == CAIRO_STATUS_SUCCESS && cairo_image_surface_get_width(image) == kW &&
-      cairo_image_surface_get_height(image) == kH)
+  ScreenImage image;
+  cairo_surface_t* surface = cairo_image_surface_create_from_png(path.c_str());
+  if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS && cairo_image_surface_get_width(surface) == kW &&
+      cairo_image_surface_get_height(surface) == kH)
   {
-    const unsigned char* data = cairo_image_surface_get_data(image);
-    const int stride = cairo_image_surface_get_stride(image);
+    image.width = kW;
+    image.height = kH;
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
     for (int y = 0; y < kH; ++y)
       for (int x = 0; x < kW; ++x)
-        pixels.push_back(reinterpret_cast<const uint32_t*>(data + y * stride)[x] & 0xffffffu);
+        image.pixels.push_back(reinterpret_cast<const uint32_t*>(data + y * stride)[x] & 0xffffffu);
   }
-  cairo_surface_destroy(image);
-  return pixels;
+  cairo_surface_destroy(surface);
+  return image;
+}
+
+// Columns of the plot row y in which the threshold line shows.
+int LineColumns(const ScreenImage& image, int y)
+{
+  int light = 0;
+  for (int x = kPlot.L + 5; x < kPlot.R - 5; ++x)
+    light += IsLightGrey(image.At(x, y)) ? 1 : 0;
+  return light;
 }
 
 // The plot y of a Threshold parameter value (normalised) with the default dB window.
@@ -122,12 +94,12 @@ protected:
       mPlugin.Dispatch(effEditClose);
   }
 
-  Pixels Screen() { return Grab(Dpy(), mParent); }
+  ScreenImage Screen() { return ScreenImage::Grab(Dpy(), mParent, kW, kH); }
 };
 
 TEST_F(LoudnessWindowTest, ThresholdDragReachesTheHostKnobAndValueBox)
 {
-  const Pixels before = Screen();
+  const ScreenImage before = Screen();
   const float start = mPlugin.GetParameter(kThreshold);
   mPlugin.Host().ClearRecord();
 
@@ -158,15 +130,12 @@ TEST_F(LoudnessWindowTest, ThresholdDragReachesTheHostKnobAndValueBox)
   EXPECT_NEAR(calls.back().opt, expected, 1e-5);
   EXPECT_EQ(mPlugin.ParamDisplay(kThreshold), "-4.3");
 
-  const Pixels after = Screen();
-  EXPECT_NE(Region(after, kThresholdKnob), Region(before, kThresholdKnob));
-  EXPECT_NE(Region(after, kThresholdBox), Region(before, kThresholdBox));
+  const ScreenImage after = Screen();
+  EXPECT_NE(after.Region(kThresholdKnob), before.Region(kThresholdKnob));
+  EXPECT_NE(after.Region(kThresholdBox), before.Region(kThresholdBox));
   // The line moved with the mouse: at the new threshold's height now.
   const int line = static_cast<int>(ThresholdY(expected));
-  int light = 0;
-  for (int px = kPlot.L + 5; px < kPlot.R - 5; ++px)
-    light += IsLightGrey(At(after, px, line)) ? 1 : 0;
-  EXPECT_GT(light, (kPlot.W() - 10) * 9 / 10) << "row " << line;
+  EXPECT_GT(LineColumns(after, line), (kPlot.W() - 10) * 9 / 10) << "row " << line;
 }
 
 // plughost plays its swelling tone (48 kHz, blocks of 512) for a few seconds while the
@@ -196,8 +165,8 @@ TEST(PlughostLoudness, TheScreenshotShowsTheHistoryTheThresholdAndTheNavigator)
   const double norm = std::stod(output.substr(last + 11));
   EXPECT_NEAR(norm, 30.0 / 36.0 + 30.0 * 26.0 / 305.0 / 36.0, 1e-5) << output;
 
-  const Pixels pixels = ReadPng(shot);
-  ASSERT_EQ(pixels.size(), static_cast<size_t>(kW) * kH) << shot;
+  const ScreenImage image = ReadPng(shot);
+  ASSERT_EQ(image.pixels.size(), static_cast<size_t>(kW) * kH) << shot;
 
   // The history: a filled area whose top follows the tone's swell (about 4 of the plot's
   // 5.6 seconds are recorded, the newest at the right edge).
@@ -206,7 +175,7 @@ TEST(PlughostLoudness, TheScreenshotShowsTheHistoryTheThresholdAndTheNavigator)
   {
     int top = -1;
     for (int y = kPlot.T; y < kPlot.B && top < 0; ++y)
-      if (IsFill(At(pixels, x, y)))
+      if (IsFill(image.At(x, y)))
         top = y;
     if (top >= 0)
       tops.push_back(top);
@@ -218,20 +187,17 @@ TEST(PlughostLoudness, TheScreenshotShowsTheHistoryTheThresholdAndTheNavigator)
 
   // The threshold line across the plot at the dragged threshold.
   const int line = static_cast<int>(ThresholdY(norm));
-  int light = 0;
-  for (int x = kPlot.L + 5; x < kPlot.R - 5; ++x)
-    light += IsLightGrey(At(pixels, x, line)) ? 1 : 0;
-  EXPECT_GT(light, (kPlot.W() - 10) * 9 / 10) << "row " << line;
+  EXPECT_GT(LineColumns(image, line), (kPlot.W() - 10) * 9 / 10) << "row " << line;
 
   // The navigator: the recorded part filled, and the time window's brackets along its top.
   int navigatorFill = 0;
   for (int x = kNavigator.L; x < kNavigator.R; ++x)
     for (int y = kNavigator.T; y < kNavigator.B; ++y)
-      navigatorFill += IsFill(At(pixels, x, y)) ? 1 : 0;
+      navigatorFill += IsFill(image.At(x, y)) ? 1 : 0;
   EXPECT_GT(navigatorFill, 200);
   int bracket = 0;
   for (int x = kNavigator.L; x < kNavigator.R; ++x)
-    bracket += At(pixels, x, kNavigator.T + 1) == 0xa6a6a6u ? 1 : 0;
+    bracket += image.At(x, kNavigator.T + 1) == 0xa6a6a6u ? 1 : 0;
   EXPECT_GT(bracket, kNavigator.W() / 2);
 }
 
