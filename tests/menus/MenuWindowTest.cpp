@@ -102,7 +102,7 @@ TEST_F(MenuWindowTest, LeftViewMenuSwitchesTheLeftPanelOnly)
 // following the parameter.
 TEST_F(MenuWindowTest, DoubleClickOnARowLeavesTheNewViewFollowingTheParameter)
 {
-  EXPECT_LT(LightPixels(Screen(), PlotBelowMenu(kRightPanel)), 20) << "Loudness, drawn bare for now";
+  const ScreenImage loudness = Screen();
   ClickAndSettle(kRightMenuX, kViewHeaderY);
   const float threshold = mPlugin.GetParameter(kThreshold);
   mPlugin.Host().ClearRecord();
@@ -118,6 +118,7 @@ TEST_F(MenuWindowTest, DoubleClickOnARowLeavesTheNewViewFollowingTheParameter)
   const ScreenImage knee = Screen();
   Save(knee, "right_view_knee.png");
   ASSERT_GT(LightPixels(knee, PlotBelowMenu(kRightPanel)), 200) << "the right panel shows Knee";
+  EXPECT_FALSE(SameIn(knee, loudness, PlotBelowMenu(kRightPanel))) << "instead of Loudness";
 
   // The host moves the threshold: the right Knee view draws the new knee.
   mPlugin.SetParameter(kThreshold, 0.3f);
