@@ -14,16 +14,24 @@ struct HostPattern
 
 // Order matters: the first substring found wins ("live" is tested before "logic").
 constexpr HostPattern kPatterns[] = {
-  {"cubase", 3},      {"reaper", 1},      {"nuendo", 4},       {"cakewalk", 5},
-  {"samplitude", 8},  {"fruity", 7},      {"live", 9},         {"melodyne", 12},
-  {"vstmanlib", 13},  {"aulab", 14},      {"garageband", 22},  {"forte", 15},
-  {"chainer", 16},    {"audition", 17},   {"orion", 18},       {"sawstudio", 20},
-  {"logic", 21},      {"digital", 23},    {"audiomulch", 25},  {"presonus", 26},
-  {"vst3plugintesthost", 27},             {"protools", 2},     {"ardour", 28},
-  {"openmpt", 30},    {"renoise", 29},    {"standalone", 24},  {"wavelab", 31},
+  {"cubase", kHostCubase},         {"reaper", kHostReaper},
+  {"nuendo", kHostNuendo},         {"cakewalk", kHostSonar},
+  {"samplitude", kHostSamplitude}, {"fruity", kHostFLStudio},
+  {"live", kHostLive},             {"melodyne", kHostMelodyne},
+  {"vstmanlib", kHostVSTScanner},  {"aulab", kHostAULab},
+  {"garageband", kHostGarageBand}, {"forte", kHostForte},
+  {"chainer", kHostChainer},       {"audition", kHostAudition},
+  {"orion", kHostOrion},           {"sawstudio", kHostSAWStudio},
+  {"logic", kHostLogic},           {"digital", kHostDigitalPerformer},
+  {"audiomulch", kHostAudioMulch}, {"presonus", kHostStudioOne},
+  {"vst3plugintesthost", kHostVST3PluginTestHost},
+  {"protools", kHostProTools},     {"ardour", kHostArdour},
+  {"openmpt", kHostOpenMPT},       {"renoise", kHostRenoise},
+  {"standalone", kHostStandalone}, {"wavelab", kHostWaveLab},
 };
 
-constexpr const char* kNames[32] = {
+// Indexed by kind.
+constexpr const char* kNames[kLastHostKind + 1] = {
   "Unknown",    "Reaper",     "ProTools",   "Cubase",     "Nuendo",    "Sonar",
   "Vegas",      "FLStudio",   "Samplitude", "Live",       "Unknown",   "Unknown",
   "Unknown",    "VSTScanner", "AULab",      "Forte",      "Chainer",   "Audition",
@@ -53,8 +61,8 @@ int32_t IdentifyHost(const char* productString)
 
 const char* HostDisplayName(int32_t kind)
 {
-  if (kind < 1 || kind > 31)
-    return kNames[0];
+  if (kind < kHostReaper || kind > kLastHostKind)
+    return kNames[kHostUnknown];
   return kNames[kind];
 }
 

@@ -1,6 +1,7 @@
 #include "core/IPluginBase.h"
 
-#include <cairo.h>
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "core/HostIdentification.h"
@@ -15,6 +16,16 @@ void CopyName(char* out, size_t capacity, const char* text)
   std::snprintf(out, capacity, "%s", text ? text : "");
 }
 
+// A control's position as the parameter takes it and the host is told it: within 0..1 (a
+// control may compute one beyond its parameter's range). A NaN is no position at all.
+bool LimitPosition(double* normalised)
+{
+  if (std::isnan(*normalised))
+    return false;
+  *normalised = std::clamp(*normalised, 0.0, 1.0);
+  return true;
+}
+
 }  // namespace
 
 IPluginBase::IPluginBase(int32_t parameterCount, int32_t extraParameterCount,
@@ -26,6 +37,7 @@ IPluginBase::IPluginBase(int32_t parameterCount, int32_t extraParameterCount,
     mMakerId(makerId),
     mVersion(version),
     mApiKind(apiKind),
+    mHostKind(kHostNotIdentified),
     mStateChunks(stateChunks),
     mInstrument(instrument),
     mMidi(midi),
@@ -118,13 +130,41 @@ void IPluginBase::SetParameterFromGUI(int index, double normalised)
   WriteTrace("SetParameterFromGUI", __LINE__, "%d:%f", index, normalised);
   std::lock_guard<std::recursive_mutex> lock(mMutex);
   IParam* param = GetParam(index);
-  if (!param)
+  if (!param || !LimitPosition(&normalised))
     return;
   param->SetFromNormalized(normalised);
-  // The host gets the position exactly as the control gave it, not one recomputed after
-  // rounding to the step.
+  // The host gets the position as the control gave it (limited to 0..1), not one
+  // recomputed after rounding to the step.
   ReportParamChange(index, normalised);
   ApplyParamChange(index);
+}
+
+void IPluginBase::SetParametersFromGUI(const int32_t* indices, const double* normalised, int32_t count)
+{
+  WriteTrace("SetParametersFromGUI", __LINE__, "%d", count);
+  if (!indices || !normalised)
+    return;
+  const auto position = [&](int32_t i, double* limited) {
+    *limited = normalised[i];
+    return GetParam(indices[i]) && LimitPosition(limited);
+  };
+  {
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    for (int32_t i = 0; i < count; ++i)
+    {
+      double p;
+      if (!position(i, &p))
+        continue;
+      GetParam(indices[i])->SetFromNormalized(p);
+      ApplyParamChange(indices[i]);
+    }
+  }
+  for (int32_t i = 0; i < count; ++i)
+  {
+    double p;
+    if (position(i, &p))
+      ReportParamChange(indices[i], p);
+  }
 }
 
 double IPluginBase::NormalizeParamValue(int index, double value)
@@ -160,21 +200,10 @@ void IPluginBase::ConnectGraphics(IGraphics* graphics)
     graphics->PushParameterToControls(i, mParams[static_cast<size_t>(i)]->NormalizedValue(), true);
   if (mGraphics.get() != graphics)
     mGraphics.reset(graphics);
+  // A second attachment finds a surface over a bitmap that PrepareDrawing or the old
+  // graphics' destruction has just freed; create_surface releases it before making the new one.
   if (mDrawingContext)
-  {
-    // A second attachment finds a surface over a bitmap that PrepareDrawing or the old
-    // graphics' destruction has just freed: release it before making the new one.
-    ReleaseDrawingSurface();
     mDrawingContext->create_surface(graphics);
-  }
-}
-
-void IPluginBase::ReleaseDrawingSurface()
-{
-  if (cairo_t* cr = mDrawingContext->get_cairo())
-    cairo_destroy(cr);
-  if (cairo_surface_t* surface = mDrawingContext->get_surface())
-    cairo_surface_destroy(surface);
 }
 
 bool IPluginBase::SendSysExToHost(SysExMessage*)
@@ -207,7 +236,7 @@ void IPluginBase::SetHost(const char* productString, int32_t version)
   mHostVersion = version;
   char versionText[kVersionTextSize];
   FormatVersionText(version, versionText, sizeof versionText);
-  WriteTrace("SetHost", __LINE__, "host_%sknown:%s:%s", mHostKind != 0 ? "" : "un",
+  WriteTrace("SetHost", __LINE__, "host_%sknown:%s:%s", mHostKind != kHostUnknown ? "" : "un",
              productString ? productString : "", versionText);
 }
 
@@ -250,9 +279,8 @@ void IPluginBase::RecreateDrawingSurface()
 {
   if (!mGraphics || !mDrawingContext)
     return;
-  if (!mDrawingContext->get_surface() || !mDrawingContext->get_cairo())
+  if (!mDrawingContext->has_surface())
     return;
-  ReleaseDrawingSurface();
   mDrawingContext->create_surface(mGraphics.get());
 }
 

@@ -13,6 +13,7 @@
 #include "core/PresetSlot.h"
 #include "core/StateChunk.h"
 #include "platform/graphics/IEditorDelegate.h"
+#include "platform/vst2/FourCC.h"
 
 class IGraphics;
 class vcairo_context;
@@ -91,6 +92,11 @@ public:
   virtual void ChangeBlockSize(int32_t frames);
 
   // ---- Parameters, host, versions ----
+  // Several parameters edited as one change (a factory setting): all are set and hooked under
+  // one hold of the instance lock, so that no block runs with only some of them; the host is
+  // told of them after the lock is released. Positions are limited to 0..1 as in
+  // SetParameterFromGUI; unknown indices and NaN positions are skipped.
+  void SetParametersFromGUI(const int32_t* indices, const double* normalised, int32_t count);
   void ApplyAllParamChanges();   // the hook for every parameter, extras included; no lock of its own
   void ReportAllParamsToHost();  // every host-visible parameter, under the lock
 
@@ -111,6 +117,8 @@ public:
   bool SendMidiListToHost(MidiMessage* messages, int32_t count);
 
   // ---- State (core/ParamState.cpp) ----
+  // Host chunks and chunk files open with this code and a format version.
+  static constexpr int32_t kStateHeaderCode = VstFourCC('p', 'f', 'f', 't');
   void WriteStateHeader(StateChunk* chunk);
   int32_t ReadStateHeader(const StateChunk* chunk, int32_t* position);
   bool SerializeParams(StateChunk* chunk);
@@ -224,7 +232,7 @@ protected:
   int32_t mMakerId = 0;
   int32_t mVersion = 0;
   int32_t mApiKind = kApiVST2;
-  int32_t mHostKind = -1;
+  int32_t mHostKind;  // a HostKind (core/HostIdentification.h)
   int32_t mHostVersion = 0;
   bool mStateChunks = false;
   bool mInstrument = false;
@@ -252,7 +260,6 @@ private:
   void ParseChannelConfigurations(const char* text);
   // Slot index takes the live parameters (WriteState) and, when one is given, the name.
   void RecapturePreset(int32_t index, const char* name);
-  void ReleaseDrawingSurface();  // destroys the context's cairo context and surface
   // One frame in pieces of at most the block size; passThrough selects the plain copy.
   void RunFrame(int32_t frames, ProcessPrecision precision, bool passThrough);
   void RunPiece(double** inputs, double** outputs, int32_t frames, bool passThrough);

@@ -1,3 +1,5 @@
+// The effect record, its callbacks and the dispatcher with one helper per opcode that needs
+// more than an answer. The calls to the host are in core/IPluginVSTHostCalls.cpp.
 #include "core/IPluginVST.h"
 
 #include <algorithm>
@@ -12,20 +14,17 @@
 #include "core/HostIdentification.h"
 #include "core/MidiMessage.h"
 #include "core/Trace.h"
-#include "core/TransportInfo.h"
 #include "platform/graphics/IGraphics.h"
 
 namespace
 {
-constexpr intptr_t kVendorSpecificAnswer = 0xBEEF;
-constexpr intptr_t kCockosAnswer = 0xBEEF0000;
 constexpr int32_t kIdentifyAnswer = VstFourCC('N', 'v', 'E', 'f');
 constexpr int32_t kLastHandledOpcode = effGetSpeakerArrangement;
 // Texts the host hands us are read up to this many bytes (a preset name's capacity).
 constexpr size_t kHostTextLimit = PresetSlot::kNameSize - 1;
 
-// Hosts that cannot handle more than a stereo pair (host kinds of HostIdentification).
-constexpr int32_t kStereoOnlyHosts[] = {15, 17, 18, 20};
+// Hosts that cannot handle more than a stereo pair.
+constexpr HostKind kStereoOnlyHosts[] = {kHostForte, kHostAudition, kHostOrion, kHostSAWStudio};
 
 IPluginVST* PluginOf(AEffect* effect)
 {
@@ -196,176 +195,174 @@ intptr_t IPluginVST::Dispatch(int32_t opcode, int32_t index, intptr_t value, voi
 {
   switch (opcode)
   {
-    case effOpen:
-      InitForHost();
-      ApplyAllParamChanges();
-      return 0;
-
-    case effSetProgram:
-      if (!DoesStateChunks())
-        ModifyCurrentPreset();
-      if (value >= std::numeric_limits<int32_t>::min() &&
-          value <= std::numeric_limits<int32_t>::max())
-        LoadPreset(static_cast<int32_t>(value));
-      return 0;
-
-    case effGetProgram:
-      return CurrentPreset();
-
-    case effSetProgramName:
-      if (ptr)
-      {
-        char name[kHostTextLimit + 1];
-        CopyFromHost(name, static_cast<const char*>(ptr));
-        ModifyCurrentPreset(name);
-        HandlePresetsChanged();
-      }
-      return 0;
-
-    case effGetProgramName:
-      if (ptr)
-        CopyToHost(ptr, PresetName(CurrentPreset()));
-      return 0;
-
-    case effGetParamLabel:
-      if (ptr && ParamInRange(index))
-        CopyToHost(ptr, GetParam(index)->UnitLabel());
-      return 0;
-
-    case effGetParamDisplay:
-      if (ptr && ParamInRange(index))
-      {
-        IParam* param = GetParam(index);
-        param->FormatValue(param->value, false, static_cast<char*>(ptr), true);
-      }
-      return 0;
-
-    case effGetParamName:
-      if (ptr && ParamInRange(index))
-        CopyToHost(ptr, GetParam(index)->ParamName());
-      return 0;
-
-    case effSetSampleRate:
-      // A rate that is not a positive number would poison every coefficient; keep the old one.
-      if (!(opt > 0.0f) || !std::isfinite(opt))
-        return 0;
-      StoreSampleRate(static_cast<double>(opt));
-      ResetProcessing();
-      return 0;
-
-    case effSetBlockSize:
-      // The scratch buffers are sized by it: an empty or absurd size is refused.
-      if (value < 1 || value > kMaxBlockSize)
-        return 0;
-      ChangeBlockSize(static_cast<int32_t>(value));
-      ResetProcessing();
-      return 0;
-
-    case effMainsChanged:
-      if (value == 0)
-      {
-        HandleActivation(false);
-        ResetProcessing();
-      }
-      else
-        HandleActivation(true);
-      return 0;
-
-    case effEditGetRect:
-      if (ptr && GetGUI())
-      {
-        *static_cast<ERect**>(ptr) = &editRect;
-        return 1;
-      }
-      return 0;
-
-    case effIdentify:
-      return kIdentifyAnswer;
-
-    case effGetChunk:
-      return GetChunk(index, ptr);
-
-    case effSetChunk:
-      return SetChunk(index, value, ptr);
-
-    case effProcessEvents:
-      return ProcessEvents(static_cast<const VstEvents*>(ptr));
-
-    case effCanBeAutomated:
-      return 1;
-
-    case effString2Parameter:
-      return StringToParameter(index, static_cast<const char*>(ptr));
-
-    case effGetProgramNameIndexed:
-    {
-      if (!ptr)
-        return 0;
-      const char* name = index >= 0 && index < PresetSlotCount() ? PresetName(index) : "";
-      CopyToHost(ptr, name);
-      return name && name[0] ? 1 : 0;
-    }
-
+    case effOpen: return OpenForHost();
+    case effSetProgram: return SetProgram(value);
+    case effGetProgram: return CurrentPreset();
+    case effSetProgramName: return SetProgramName(static_cast<const char*>(ptr));
+    case effGetProgramName: return GetProgramName(ptr);
+    case effGetParamLabel: return GetParamLabel(index, ptr);
+    case effGetParamDisplay: return GetParamDisplay(index, ptr);
+    case effGetParamName: return GetParamName(index, ptr);
+    case effSetSampleRate: return SetSampleRate(opt);
+    case effSetBlockSize: return SetBlockSize(value);
+    case effMainsChanged: return SwitchMains(value != 0);
+    case effEditGetRect: return GetEditRect(ptr);
+    case effIdentify: return kIdentifyAnswer;
+    case effGetChunk: return GetChunk(index, ptr);
+    case effSetChunk: return SetChunk(index, value, ptr);
+    case effProcessEvents: return ProcessEvents(static_cast<const VstEvents*>(ptr));
+    case effCanBeAutomated: return 1;
+    case effString2Parameter: return StringToParameter(index, static_cast<const char*>(ptr));
+    case effGetProgramNameIndexed: return GetProgramNameIndexed(index, ptr);
     case effGetInputProperties:
       return PinProperties(true, index, static_cast<VstPinProperties*>(ptr));
-
     case effGetOutputProperties:
       return PinProperties(false, index, static_cast<VstPinProperties*>(ptr));
-
-    case effGetPlugCategory:
-      return IsInstrument() ? kPlugCategSynth : kPlugCategEffect;
-
-    case effProcessVarIo:
-      return 0;
-
+    case effGetPlugCategory: return IsInstrument() ? kPlugCategSynth : kPlugCategEffect;
+    case effProcessVarIo: return 0;
     case effSetSpeakerArrangement:
-      SetSpeakerArrangement(reinterpret_cast<const VstSpeakerArrangement*>(value),
-                            static_cast<const VstSpeakerArrangement*>(ptr));
-      return 1;
-
-    case effGetEffectName:
-      return NameToHost(ptr, EffectName());
-
-    case effGetVendorString:
-      return NameToHost(ptr, MakerName());
-
-    case effGetProductString:
-      return NameToHost(ptr, ProductName());
-
-    case effGetVendorVersion:
-      return EffectVersion(true);
-
-    case effVendorSpecific:
-      return VendorSpecific(index, value, ptr, opt);
-
-    case effCanDo:
-      return CanDo(static_cast<const char*>(ptr));
-
-    case effGetTailSize:
-      return TailSize();
-
-    case effGetVstVersion:
-      return kVstVersion;
-
-    case effGetMidiKeyName:
-    {
-      auto* key = static_cast<MidiKeyName*>(ptr);
-      if (!key)
-        return 0;
-      key->keyName[0] = '\0';
-      return NameForMidiNote(key->thisKeyNumber, key->keyName) ? 1 : 0;
-    }
-
-    case effGetSpeakerArrangement:
-      if (value)
-        *reinterpret_cast<VstSpeakerArrangement**>(value) = &inputArrangement;
-      if (ptr)
-        *static_cast<VstSpeakerArrangement**>(ptr) = &outputArrangement;
-      return 1;
-
-    default:
-      return 0;
+      return SetSpeakerArrangement(reinterpret_cast<const VstSpeakerArrangement*>(value),
+                                   static_cast<const VstSpeakerArrangement*>(ptr));
+    case effGetEffectName: return NameToHost(ptr, EffectName());
+    case effGetVendorString: return NameToHost(ptr, MakerName());
+    case effGetProductString: return NameToHost(ptr, ProductName());
+    case effGetVendorVersion: return EffectVersion(true);
+    case effVendorSpecific: return VendorSpecific(index, value, ptr, opt);
+    case effCanDo: return CanDo(static_cast<const char*>(ptr));
+    case effGetTailSize: return TailSize();
+    case effGetVstVersion: return kVstVersion;
+    case effGetMidiKeyName: return GetMidiKeyName(static_cast<MidiKeyName*>(ptr));
+    case effGetSpeakerArrangement: return GetSpeakerArrangement(value, ptr);
+    default: return 0;
   }
+}
+
+// ---- Dispatcher cases -----------------------------------------------------------------------
+
+intptr_t IPluginVST::OpenForHost()
+{
+  InitForHost();
+  ApplyAllParamChanges();
+  return 0;
+}
+
+intptr_t IPluginVST::SetProgram(intptr_t value)
+{
+  if (!DoesStateChunks())
+    ModifyCurrentPreset();
+  if (value >= std::numeric_limits<int32_t>::min() && value <= std::numeric_limits<int32_t>::max())
+    LoadPreset(static_cast<int32_t>(value));
+  return 0;
+}
+
+intptr_t IPluginVST::SetProgramName(const char* text)
+{
+  if (text)
+  {
+    char name[kHostTextLimit + 1];
+    CopyFromHost(name, text);
+    ModifyCurrentPreset(name);
+    HandlePresetsChanged();
+  }
+  return 0;
+}
+
+intptr_t IPluginVST::GetProgramName(void* ptr)
+{
+  if (ptr)
+    CopyToHost(ptr, PresetName(CurrentPreset()));
+  return 0;
+}
+
+intptr_t IPluginVST::GetParamLabel(int32_t index, void* ptr)
+{
+  if (ptr && ParamInRange(index))
+    CopyToHost(ptr, GetParam(index)->UnitLabel());
+  return 0;
+}
+
+intptr_t IPluginVST::GetParamDisplay(int32_t index, void* ptr)
+{
+  if (ptr && ParamInRange(index))
+  {
+    IParam* param = GetParam(index);
+    param->FormatValue(param->value, false, static_cast<char*>(ptr), true);
+  }
+  return 0;
+}
+
+intptr_t IPluginVST::GetParamName(int32_t index, void* ptr)
+{
+  if (ptr && ParamInRange(index))
+    CopyToHost(ptr, GetParam(index)->ParamName());
+  return 0;
+}
+
+intptr_t IPluginVST::SetSampleRate(float rate)
+{
+  // A rate that is not a positive number would poison every coefficient; keep the old one.
+  if (!(rate > 0.0f) || !std::isfinite(rate))
+    return 0;
+  StoreSampleRate(static_cast<double>(rate));
+  ResetProcessing();
+  return 0;
+}
+
+intptr_t IPluginVST::SetBlockSize(intptr_t frames)
+{
+  // The scratch buffers are sized by it: an empty or absurd size is refused.
+  if (frames < 1 || frames > kMaxBlockSize)
+    return 0;
+  ChangeBlockSize(static_cast<int32_t>(frames));
+  ResetProcessing();
+  return 0;
+}
+
+intptr_t IPluginVST::SwitchMains(bool on)
+{
+  if (on)
+    HandleActivation(true);
+  else
+  {
+    HandleActivation(false);
+    ResetProcessing();
+  }
+  return 0;
+}
+
+intptr_t IPluginVST::GetEditRect(void* ptr)
+{
+  if (!ptr || !GetGUI())
+    return 0;
+  *static_cast<ERect**>(ptr) = &editRect;
+  return 1;
+}
+
+intptr_t IPluginVST::GetProgramNameIndexed(int32_t index, void* ptr)
+{
+  if (!ptr)
+    return 0;
+  const char* name = index >= 0 && index < PresetSlotCount() ? PresetName(index) : "";
+  CopyToHost(ptr, name);
+  return name && name[0] ? 1 : 0;
+}
+
+intptr_t IPluginVST::GetMidiKeyName(MidiKeyName* key)
+{
+  if (!key)
+    return 0;
+  key->keyName[0] = '\0';
+  return NameForMidiNote(key->thisKeyNumber, key->keyName) ? 1 : 0;
+}
+
+// The host passes the address of its input pointer in value and of its output pointer in ptr.
+intptr_t IPluginVST::GetSpeakerArrangement(intptr_t value, void* ptr)
+{
+  if (value)
+    *reinterpret_cast<VstSpeakerArrangement**>(value) = &inputArrangement;
+  if (ptr)
+    *static_cast<VstSpeakerArrangement**>(ptr) = &outputArrangement;
+  return 1;
 }
 
 intptr_t IPluginVST::GetChunk(int32_t index, void* ptr)
@@ -503,8 +500,8 @@ intptr_t IPluginVST::PinProperties(bool input, int32_t index, VstPinProperties* 
   return 1;
 }
 
-void IPluginVST::SetSpeakerArrangement(const VstSpeakerArrangement* input,
-                                       const VstSpeakerArrangement* output)
+intptr_t IPluginVST::SetSpeakerArrangement(const VstSpeakerArrangement* input,
+                                           const VstSpeakerArrangement* output)
 {
   if (input)
   {
@@ -518,11 +515,12 @@ void IPluginVST::SetSpeakerArrangement(const VstSpeakerArrangement* input,
     ConnectOutputChannels(0, n, true);
     ConnectOutputChannels(n, OutputCount() - n, false);
   }
+  return 1;
 }
 
 intptr_t IPluginVST::VendorSpecific(int32_t index, intptr_t value, void* ptr, float opt)
 {
-  if (index == 7 && ptr)
+  if (index == kVendorParamDisplay && ptr)
   {
     // Display text of a normalised value, without changing the parameter. The value is kept
     // in [0, 1] so that the integer display of a stepped parameter cannot overflow.
@@ -530,13 +528,13 @@ intptr_t IPluginVST::VendorSpecific(int32_t index, intptr_t value, void* ptr, fl
     if (ParamInRange(value))
       GetParam(static_cast<int32_t>(value))
           ->FormatValue(normalised, true, static_cast<char*>(ptr), true);
-    return kVendorSpecificAnswer;
+    return kVendorSpecificHandled;
   }
-  if (index == 8)
+  if (index == kVendorParamStepped)
   {
     // Whether the parameter moves in steps.
     if (ParamInRange(value) && GetParam(static_cast<int32_t>(value))->kind != IParam::kTypeDouble)
-      return kVendorSpecificAnswer;
+      return kVendorSpecificHandled;
     return 0;
   }
   return 0;
@@ -558,13 +556,13 @@ intptr_t IPluginVST::CanDo(const char* query)
     return 1;
   if (is("hasCockosExtensions"))
   {
-    hostExtensions |= 1;
-    return kCockosAnswer;
+    hostExtensions |= kHostAskedCockosExtensions;
+    return kCockosExtensionAnswer;
   }
   if (is("hasCockosViewAsConfig"))
   {
-    hostExtensions |= 2;
-    return kCockosAnswer;
+    hostExtensions |= kHostAskedCockosViewAsConfig;
+    return kCockosExtensionAnswer;
   }
   return 0;
 }
@@ -639,122 +637,6 @@ void IPluginVST::VSTProcessDoubleReplacing(AEffect* effect, double** inputs, dou
     plug->RunProcess(inputs, outputs, frames, ProcessPrecision::Double);
 }
 
-// ---- Calls to the host ----------------------------------------------------------------------
-
-intptr_t IPluginVST::CallHost(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt)
-{
-  return hostCallback ? hostCallback(&effect, opcode, index, value, ptr, opt) : 0;
-}
-
-void IPluginVST::BeginParamEdit(int index) { CallHost(audioMasterBeginEdit, index); }
-
-void IPluginVST::ReportParamChange(int32_t index, double normalised)
-{
-  CallHost(audioMasterAutomate, index, 0, nullptr, static_cast<float>(normalised));
-}
-
-void IPluginVST::EndParamEdit(int index) { CallHost(audioMasterEndEdit, index); }
-
-void IPluginVST::RequestHostDisplayUpdate() { CallHost(audioMasterUpdateDisplay); }
-
-bool IPluginVST::HostRendersOffline()
-{
-  return CallHost(audioMasterGetCurrentProcessLevel) == kVstProcessLevelOffline;
-}
-
-const VstTimeInfo* IPluginVST::HostTime(int32_t requestFlags)
-{
-  return reinterpret_cast<const VstTimeInfo*>(CallHost(audioMasterGetTime, 0, requestFlags));
-}
-
-int32_t IPluginVST::TransportSamplePosition()
-{
-  const VstTimeInfo* time = HostTime(0);
-  if (!time || !(time->samplePos >= 0.0))
-    return 0;
-  // Positions past the int32 range saturate instead of wrapping.
-  const double rounded = time->samplePos + 0.5;
-  if (rounded >= static_cast<double>(std::numeric_limits<int32_t>::max()))
-    return std::numeric_limits<int32_t>::max();
-  return static_cast<int32_t>(rounded);
-}
-
-double IPluginVST::TransportTempo()
-{
-  if (!hostCallback)
-    return 0.0;
-  const VstTimeInfo* time = HostTime(kVstTempoValid);
-  if (!time || !(time->flags & kVstTempoValid) || time->tempo < 0.0)
-    return 0.0;
-  return time->tempo;
-}
-
-void IPluginVST::TransportTimeSignature(int32_t* numerator, int32_t* denominator)
-{
-  if (numerator)
-    *numerator = 0;
-  if (denominator)
-    *denominator = 0;
-  const VstTimeInfo* time = HostTime(kVstTimeSigValid);
-  if (time && (time->flags & kVstTimeSigValid) && time->timeSigNumerator >= 0 &&
-      time->timeSigDenominator >= 0)
-  {
-    if (numerator)
-      *numerator = time->timeSigNumerator;
-    if (denominator)
-      *denominator = time->timeSigDenominator;
-  }
-}
-
-void IPluginVST::ReadTransportInfo(TransportInfo* info)
-{
-  constexpr int32_t kAsked =
-      kVstPpqPosValid | kVstTempoValid | kVstBarsValid | kVstCyclePosValid | kVstTimeSigValid;
-  const VstTimeInfo* time = HostTime(kAsked);
-  if (!info || !time || !(time->flags & kAsked))
-    return;
-  const int32_t flags = time->flags;
-  info->samplePosition = time->samplePos;
-  if ((flags & kVstPpqPosValid) && time->ppqPos >= 0.0)
-    info->ppqPosition = time->ppqPos;
-  if ((flags & kVstTempoValid) && time->tempo > 0.0)
-    info->tempo = time->tempo;
-  if ((flags & kVstBarsValid) && time->barStartPos >= 0.0)
-    info->lastBarPosition = time->barStartPos;
-  if ((flags & kVstCyclePosValid) && time->cycleStartPos >= 0.0 && time->cycleEndPos >= 0.0)
-  {
-    info->cycleStart = time->cycleStartPos;
-    info->cycleEnd = time->cycleEndPos;
-  }
-  if ((flags & kVstTimeSigValid) && time->timeSigNumerator > 0 && time->timeSigDenominator > 0)
-  {
-    info->numerator = time->timeSigNumerator;
-    info->denominator = time->timeSigDenominator;
-  }
-  info->playing = (flags & kVstTransportPlaying) != 0;
-  info->cycleActive = (flags & kVstTransportCycleActive) != 0;
-}
-
-int32_t IPluginVST::HostId()
-{
-  if (mHostKind == kHostNotIdentified)
-  {
-    // Hosts write up to kVstMaxProductStrLen bytes; the buffer is generous and terminated.
-    char product[256] = "";
-    CallHost(audioMasterGetProductString, 0, 0, product);
-    product[sizeof(product) - 1] = '\0';
-    int32_t packed = 0;
-    if (product[0])
-    {
-      const intptr_t v = CallHost(audioMasterGetVendorVersion);
-      if (v > 0 && v <= std::numeric_limits<int32_t>::max())
-        packed = static_cast<int32_t>((v / 10000) << 16 | ((v % 10000) / 100) << 8 | (v % 100));
-    }
-    SetHost(product, packed);
-  }
-  return mHostKind;
-}
-
 void IPluginVST::InitForHost()
 {
   if (hostInitDone)
@@ -800,42 +682,4 @@ void IPluginVST::ChangeLatency(int32_t samples)
 {
   effect.initialDelay = samples;
   IPluginBase::ChangeLatency(samples);
-}
-
-bool IPluginVST::SendMidiToHost(MidiMessage* message)
-{
-  if (!message)
-    return false;
-  VstMidiEvent event;
-  std::memset(&event, 0, sizeof(event));
-  event.type = kVstMidiType;
-  event.byteSize = sizeof(VstMidiEvent);
-  event.deltaFrames = message->offset;
-  event.midiData[0] = static_cast<char>(message->status);
-  event.midiData[1] = static_cast<char>(message->data1);
-  event.midiData[2] = static_cast<char>(message->data2);
-  return SendVstEvent(reinterpret_cast<VstEvent*>(&event));
-}
-
-bool IPluginVST::SendSysExToHost(SysExMessage* message)
-{
-  if (!message)
-    return false;
-  VstMidiSysexEvent event;
-  std::memset(&event, 0, sizeof(event));
-  event.type = kVstSysExType;
-  event.byteSize = sizeof(VstMidiSysexEvent);
-  event.deltaFrames = message->offset;
-  event.dumpBytes = message->size;
-  event.sysexDump = const_cast<char*>(reinterpret_cast<const char*>(message->data));
-  return SendVstEvent(reinterpret_cast<VstEvent*>(&event));
-}
-
-bool IPluginVST::SendVstEvent(VstEvent* event)
-{
-  VstEvents list;
-  std::memset(&list, 0, sizeof(list));
-  list.numEvents = 1;
-  list.events[0] = event;
-  return CallHost(audioMasterProcessEvents, 0, 0, &list) == 1;
 }

@@ -9,7 +9,7 @@
 
 // The VST 2.4 binding of the plug-in core: the effect record that the exported entry hands to
 // the host, the record's callbacks (dispatcher, parameters, three process paths), and the
-// operations through which the plug-in calls its host. Every callback finds the plug-in
+// operations through which the plug-in calls its host (core/IPluginVSTHostCalls.cpp). Every callback finds the plug-in
 // through the record's object field and runs under the core's instance lock.
 class IPluginVST : public IPluginBase
 {
@@ -50,8 +50,18 @@ public:
   bool SendVstEvent(VstEvent* event);
   audioMasterCallback HostCallback() const { return hostCallback; }
 
+  // Host extensions. canDo "hasCockosExtensions" and "hasCockosViewAsConfig" answer
+  // kCockosExtensionAnswer and set a bit of HostExtensions(); the effVendorSpecific indices
+  // below answer kVendorSpecificHandled when they did their job.
+  static constexpr intptr_t kCockosExtensionAnswer = 0xBEEF0000;
+  static constexpr intptr_t kVendorSpecificHandled = 0xBEEF;
+  static constexpr int32_t kVendorParamDisplay = 7;  // display text of a normalised value
+  static constexpr int32_t kVendorParamStepped = 8;  // whether a parameter moves in steps
+  static constexpr int32_t kHostAskedCockosExtensions = 1 << 0;
+  static constexpr int32_t kHostAskedCockosViewAsConfig = 1 << 1;
+
   const ERect& EditRect() const { return editRect; }
-  // Bit 0: the host asked canDo "hasCockosExtensions"; bit 1: "hasCockosViewAsConfig".
+  // The kHostAsked... bits of the extension queries the host made.
   int32_t HostExtensions() const { return hostExtensions; }
 
   // The record's callbacks (public so that tests and entries can name them).
@@ -73,17 +83,34 @@ private:
   // effEditOpen and effEditClose; they release the dispatcher's lock around the window.
   intptr_t OpenEditor(void* parent, std::unique_lock<std::recursive_mutex>& lock);
   intptr_t CloseEditor(std::unique_lock<std::recursive_mutex>& lock);
+  // One per dispatcher case that does more than answer; each returns the dispatcher's answer.
+  intptr_t OpenForHost();
+  intptr_t SetProgram(intptr_t value);
+  intptr_t SetProgramName(const char* text);
+  intptr_t GetProgramName(void* ptr);
+  intptr_t GetParamLabel(int32_t index, void* ptr);
+  intptr_t GetParamDisplay(int32_t index, void* ptr);
+  intptr_t GetParamName(int32_t index, void* ptr);
+  intptr_t SetSampleRate(float rate);
+  intptr_t SetBlockSize(intptr_t frames);
+  intptr_t SwitchMains(bool on);
+  intptr_t GetEditRect(void* ptr);
   intptr_t GetChunk(int32_t index, void* ptr);
   intptr_t SetChunk(int32_t index, intptr_t size, const void* ptr);
   intptr_t ProcessEvents(const VstEvents* events);
   intptr_t StringToParameter(int32_t index, const char* text);
+  intptr_t GetProgramNameIndexed(int32_t index, void* ptr);
   intptr_t PinProperties(bool input, int32_t index, VstPinProperties* properties);
-  void SetSpeakerArrangement(const VstSpeakerArrangement* input,
-                             const VstSpeakerArrangement* output);
+  intptr_t SetSpeakerArrangement(const VstSpeakerArrangement* input,
+                                 const VstSpeakerArrangement* output);
   intptr_t VendorSpecific(int32_t index, intptr_t value, void* ptr, float opt);
   intptr_t CanDo(const char* query);
+  intptr_t GetMidiKeyName(MidiKeyName* key);
+  intptr_t GetSpeakerArrangement(intptr_t value, void* ptr);
+
   bool ParamInRange(intptr_t index) const { return index >= 0 && index < ParamCount(); }
-  // The host callback, or 0 when the host gave none.
+  // The host callback, or 0 when the host gave none (core/IPluginVSTHostCalls.cpp, with every
+  // other call to the host).
   intptr_t CallHost(int32_t opcode, int32_t index = 0, intptr_t value = 0, void* ptr = nullptr,
                     float opt = 0.0f);
   const VstTimeInfo* HostTime(int32_t requestFlags);

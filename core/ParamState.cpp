@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr int32_t kStateCode = 0x70666674;  // 'pfft'
 constexpr int32_t kStateVersion = 0x00010000;
 
 // Stored values are untrusted: keep them inside the parameter's range. A NaN has no place in
@@ -47,14 +46,14 @@ int32_t ReadValueGroup(IPluginBase& plug, const StateChunk* chunk, int32_t posit
 void IPluginBase::WriteStateHeader(StateChunk* chunk)
 {
   chunk->Clear();
-  chunk->PutInt32(kStateCode);
+  chunk->PutInt32(kStateHeaderCode);
   chunk->PutInt32(kStateVersion);
 }
 
 int32_t IPluginBase::ReadStateHeader(const StateChunk* chunk, int32_t* position)
 {
   int32_t code = 0;
-  if (!chunk || !position || chunk->GetInt32(*position, &code) < 0 || code != kStateCode)
+  if (!chunk || !position || chunk->GetInt32(*position, &code) < 0 || code != kStateHeaderCode)
     return 0;
   int32_t version = 0;
   if (chunk->GetInt32(*position + 4, &version) < 0)

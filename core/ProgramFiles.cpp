@@ -11,6 +11,7 @@
 #include "core/DecimalText.h"
 #include "core/IPluginBase.h"
 #include "core/Trace.h"
+#include "platform/vst2/FourCC.h"
 
 namespace {
 
@@ -24,13 +25,13 @@ constexpr size_t kBankChunkStart = 160;
 // Program and bank files of this core are a few kilobytes; a larger file is not one of them
 // and is not read into memory.
 constexpr long kMaxFileSize = 64L << 20;
-constexpr int32_t kStateCode = 0x70666674;  // 'pfft', the chunk's version header
 
-uint32_t FourCC(const char (&code)[5])
-{
-  return (uint32_t{static_cast<uint8_t>(code[0])} << 24) | (uint32_t{static_cast<uint8_t>(code[1])} << 16)
-         | (uint32_t{static_cast<uint8_t>(code[2])} << 8) | uint32_t{static_cast<uint8_t>(code[3])};
-}
+// The codes of the file layouts, compared and written as big-endian words.
+constexpr auto kCodeMagic = static_cast<uint32_t>(VstFourCC('C', 'c', 'n', 'K'));
+constexpr auto kCodeProgramValues = static_cast<uint32_t>(VstFourCC('F', 'x', 'C', 'k'));
+constexpr auto kCodeProgramChunk = static_cast<uint32_t>(VstFourCC('F', 'P', 'C', 'h'));
+constexpr auto kCodeBankValues = static_cast<uint32_t>(VstFourCC('F', 'x', 'B', 'k'));
+constexpr auto kCodeBankChunk = static_cast<uint32_t>(VstFourCC('F', 'B', 'C', 'h'));
 
 void PutBE32(Bytes& out, uint32_t v)
 {
@@ -131,7 +132,7 @@ int32_t ChunkFromFile(IPluginBase& plug, const Bytes& file, size_t start, StateC
   chunk->PutBytes(file.data() + start, static_cast<int32_t>(file.size() - start));
   int32_t position = 0;
   int32_t code = 0;
-  if (chunk->GetInt32(0, &code) >= 0 && code == kStateCode)
+  if (chunk->GetInt32(0, &code) >= 0 && code == IPluginBase::kStateHeaderCode)
     plug.ReadStateHeader(chunk, &position);
   return position;
 }
@@ -172,12 +173,12 @@ std::vector<double> SlotValues(IPluginBase& plug, const StateChunk& state)
 }
 
 // "CcnK", byte size, the given code, format version, fxID, fxVersion.
-void PutFileHeader(Bytes& out, uint32_t byteSize, const char (&code)[5], uint32_t formatVersion,
+void PutFileHeader(Bytes& out, uint32_t byteSize, uint32_t code, uint32_t formatVersion,
                    IPluginBase& plug)
 {
-  PutBE32(out, FourCC("CcnK"));
+  PutBE32(out, kCodeMagic);
   PutBE32(out, byteSize);
-  PutBE32(out, FourCC(code));
+  PutBE32(out, code);
   PutBE32(out, formatVersion);
   PutBE32(out, static_cast<uint32_t>(plug.UniqueId()));
   PutBE32(out, static_cast<uint32_t>(plug.EffectVersion(true)));
@@ -185,7 +186,7 @@ void PutFileHeader(Bytes& out, uint32_t byteSize, const char (&code)[5], uint32_
 
 // The 56 bytes before a program's values or chunk size: file header (format version 1), the
 // parameter count and the name.
-void PutProgramHeader(Bytes& out, uint32_t byteSize, const char (&code)[5], IPluginBase& plug,
+void PutProgramHeader(Bytes& out, uint32_t byteSize, uint32_t code, IPluginBase& plug,
                       const char* name)
 {
   PutFileHeader(out, byteSize, code, 1, plug);
@@ -195,7 +196,7 @@ void PutProgramHeader(Bytes& out, uint32_t byteSize, const char (&code)[5], IPlu
 
 // The 156 bytes before a bank's chunk size or first program record: file header (format
 // version 2), slot count, current slot and zeros.
-void PutBankHeader(Bytes& out, uint32_t byteSize, const char (&code)[5], IPluginBase& plug)
+void PutBankHeader(Bytes& out, uint32_t byteSize, uint32_t code, IPluginBase& plug)
 {
   PutFileHeader(out, byteSize, code, 2, plug);
   PutBE32(out, static_cast<uint32_t>(plug.PresetSlotCount()));
@@ -238,12 +239,12 @@ bool IPluginBase::SaveProgramFile(const std::string& path)
       StateChunk chunk;
       WriteStateHeader(&chunk);
       WriteState(&chunk);
-      PutProgramHeader(file, static_cast<uint32_t>(chunk.Size()) + kProgramChunkStart, "FPCh", *this, name);
+      PutProgramHeader(file, static_cast<uint32_t>(chunk.Size()) + kProgramChunkStart, kCodeProgramChunk, *this, name);
       PutSizedChunk(file, chunk);
     }
     else
     {
-      PutProgramHeader(file, 0, "FxCk", *this, name);
+      PutProgramHeader(file, 0, kCodeProgramValues, *this, name);
       for (const auto& param : mParams)
         PutBEFloat(file, static_cast<float>(param->NormalizedValue()));
     }
@@ -263,15 +264,15 @@ bool IPluginBase::SaveBankFile(const std::string& path)
       StateChunk chunk;
       WriteStateHeader(&chunk);
       SerializePresets(&chunk);
-      PutBankHeader(file, static_cast<uint32_t>(chunk.Size()) + kBankChunkStart, "FBCh", *this);
+      PutBankHeader(file, static_cast<uint32_t>(chunk.Size()) + kBankChunkStart, kCodeBankChunk, *this);
       PutSizedChunk(file, chunk);
     }
     else
     {
-      PutBankHeader(file, 0, "FxBk", *this);
+      PutBankHeader(file, 0, kCodeBankValues, *this);
       for (const auto& slot : mPresets)
       {
-        PutProgramHeader(file, 0, "FxCk", *this, slot->name);
+        PutProgramHeader(file, 0, kCodeProgramValues, *this, slot->name);
         const std::vector<double> values = SlotValues(*this, slot->state);
         for (size_t i = 0; i < values.size(); ++i)
           PutBEFloat(file, static_cast<float>(std::clamp(mParams[i]->NormalizeValue(values[i]), 0.0, 1.0)));
@@ -287,14 +288,14 @@ bool IPluginBase::LoadProgramFile(const std::string& path)
   if (!ReadWholeFile(path, &file))
     return false;
   // Every field the reader compares or takes must be there: the 56-byte header at least.
-  if (file.size() < kProgramHeaderSize || GetBE32(file, 0) != FourCC("CcnK") || GetBE32(file, 12) != 1
+  if (file.size() < kProgramHeaderSize || GetBE32(file, 0) != kCodeMagic || GetBE32(file, 12) != 1
       || static_cast<int32_t>(GetBE32(file, 16)) != mUniqueId)
     return false;
   const std::string name = GetName(file, 28);
   const uint32_t code = GetBE32(file, 8);
 
   std::lock_guard<std::recursive_mutex> lock(mMutex);
-  if (code == FourCC("FPCh") && mStateChunks)
+  if (code == kCodeProgramChunk && mStateChunks)
   {
     StateChunk chunk;
     const int32_t position = ChunkFromFile(*this, file, kProgramChunkStart, &chunk);
@@ -309,7 +310,7 @@ bool IPluginBase::LoadProgramFile(const std::string& path)
       return false;
     }
   }
-  else if (code == FourCC("FxCk"))
+  else if (code == kCodeProgramValues)
   {
     const int32_t count = TotalParamCount();
     std::vector<double> values;
@@ -337,13 +338,13 @@ bool IPluginBase::LoadBankFile(const std::string& path)
   Bytes file;
   if (!ReadWholeFile(path, &file))
     return false;
-  if (file.size() < kBankHeaderSize || GetBE32(file, 0) != FourCC("CcnK")
+  if (file.size() < kBankHeaderSize || GetBE32(file, 0) != kCodeMagic
       || static_cast<int32_t>(GetBE32(file, 16)) != mUniqueId)
     return false;
   const uint32_t code = GetBE32(file, 8);
 
   std::lock_guard<std::recursive_mutex> lock(mMutex);
-  if (code == FourCC("FBCh") && mStateChunks)
+  if (code == kCodeBankChunk && mStateChunks)
   {
     StateChunk chunk;
     const int32_t position = ChunkFromFile(*this, file, kBankChunkStart, &chunk);
@@ -355,7 +356,7 @@ bool IPluginBase::LoadBankFile(const std::string& path)
     RequestHostDisplayUpdate();
     return complete;
   }
-  if (code != FourCC("FxBk"))
+  if (code != kCodeBankValues)
     return false;
 
   const int32_t storedSlots = static_cast<int32_t>(GetBE32(file, 24));
@@ -370,8 +371,8 @@ bool IPluginBase::LoadBankFile(const std::string& path)
   for (int32_t k = 0; k < programs; ++k)
   {
     const size_t offset = kBankHeaderSize + static_cast<size_t>(k) * recordSize;
-    if (file.size() < offset + recordSize || GetBE32(file, offset) != FourCC("CcnK")
-        || GetBE32(file, offset + 8) != FourCC("FxCk") || GetBE32(file, offset + 12) != 1
+    if (file.size() < offset + recordSize || GetBE32(file, offset) != kCodeMagic
+        || GetBE32(file, offset + 8) != kCodeProgramValues || GetBE32(file, offset + 12) != 1
         || static_cast<int32_t>(GetBE32(file, offset + 24)) != count
         || !ReadNormalisedValues(file, offset + kProgramHeaderSize, count, &values))
     {

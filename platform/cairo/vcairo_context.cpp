@@ -11,8 +11,7 @@ vcairo_context::vcairo_context(void* plug) : plugin(plug) {}
 vcairo_context::~vcairo_context()
 {
   if (graphics) graphics->SetDrawingContext(nullptr);
-  if (cr) cairo_destroy(cr);
-  if (surface) cairo_surface_destroy(surface);
+  release_surface();
   if (fontFace) cairo_font_face_destroy(fontFace);
 }
 
@@ -39,8 +38,7 @@ void vcairo_context::load_font_file(const char* path)
 
 void vcairo_context::create_surface(IGraphics* g)
 {
-  surface = nullptr;
-  cr = nullptr;
+  release_surface();
   if (!g || !g->Bits()) return;
   surface = cairo_image_surface_create_for_data(g->Bits(), CAIRO_FORMAT_ARGB32, g->Width(),
                                                 g->Height(), g->Stride());
@@ -48,6 +46,14 @@ void vcairo_context::create_surface(IGraphics* g)
   if (graphics && graphics != g) graphics->SetDrawingContext(nullptr);
   graphics = g;
   g->SetDrawingContext(this);
+}
+
+void vcairo_context::release_surface()
+{
+  if (cr) cairo_destroy(cr);
+  if (surface) cairo_surface_destroy(surface);
+  cr = nullptr;
+  surface = nullptr;
 }
 
 cairo_surface_t* vcairo_context::get_surface() { return surface; }

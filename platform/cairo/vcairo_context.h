@@ -20,8 +20,12 @@ public:
 
   void set_bundle_id(const char* id);
   void load_font_file(const char* path);   // face index 0; marks the face loaded even on failure
-  // The caller destroys a previous surface and context first (RecreateDrawingSurface).
+  // Makes the surface and context over the graphics' bitmap, releasing the previous pair
+  // first; that pair may lie over a bitmap already freed, which it never touches again.
   void create_surface(IGraphics* graphics);
+  // Destroys the surface and context; the destructor does it too.
+  void release_surface();
+  bool has_surface() const { return surface && cr; }
   cairo_surface_t* get_surface();
   cairo_t* get_cairo();
 

@@ -11,7 +11,7 @@
 #include "platform/graphics/IBitmapControl.h"
 #include "platform/graphics/IControl.h"
 #include "platform/graphics/ITextEntry.h"
-#include "platform/x11/EditorWindow.h"
+#include "platform/graphics/EditorWindow.h"
 
 namespace {
 

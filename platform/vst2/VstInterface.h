@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/vst2/FourCC.h"
+
 #define VST_CALL  // the x86-64 System V convention is the only one
 
 struct AEffect;
@@ -21,15 +23,6 @@ typedef void(VST_CALL* AEffectProcessDoubleProc)(AEffect* effect, double** input
                                                  double** outputs, int32_t sampleFrames);
 typedef void(VST_CALL* AEffectSetParameterProc)(AEffect* effect, int32_t index, float parameter);
 typedef float(VST_CALL* AEffectGetParameterProc)(AEffect* effect, int32_t index);
-
-// Four-character codes are packed big-endian into an int32, 'VstP' == 0x56737450.
-constexpr int32_t VstFourCC(char a, char b, char c, char d)
-{
-  return static_cast<int32_t>((static_cast<uint32_t>(static_cast<uint8_t>(a)) << 24) |
-                              (static_cast<uint32_t>(static_cast<uint8_t>(b)) << 16) |
-                              (static_cast<uint32_t>(static_cast<uint8_t>(c)) << 8) |
-                              static_cast<uint32_t>(static_cast<uint8_t>(d)));
-}
 
 constexpr int32_t kEffectMagic = VstFourCC('V', 's', 't', 'P');
 constexpr int32_t kVstVersion = 2400;

@@ -5,8 +5,8 @@
 
 #include <X11/Xlib.h>
 
+#include "platform/graphics/EditorWindow.h"
 #include "platform/x11/ClickTracker.h"
-#include "platform/x11/EditorWindow.h"
 #include "platform/x11/RedrawClock.h"
 
 class IGraphics;

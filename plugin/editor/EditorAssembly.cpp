@@ -10,6 +10,9 @@
 #include "platform/graphics/IKnobMultiControl.h"
 #include "plugin/editor/boxes/EditableTextBox.h"
 #include "plugin/editor/boxes/TextBox.h"
+#include "plugin/editor/menus/ClickthroughLayer.h"
+#include "plugin/editor/menus/DDPresetMenu.h"
+#include "plugin/editor/menus/DropDownMenu.h"
 #include "plugin/editor/meter/PeakMeterControl.h"
 #include "plugin/editor/views/KneeControl.h"
 #include "plugin/editor/views/LoudnessOverTimeControl.h"
@@ -29,6 +32,31 @@ constexpr std::array<double, 4> kCaptionTextColor{1.0, 1.0, 1.0, 0.85};
 // The strip buttons each kind of view uses: L, R, L + R, IN, OUT.
 const VisualizerBase::ButtonFlags kChannelButtons{0b00111};
 const VisualizerBase::ButtonFlags kSourceButtons{0b11000};
+
+// A panel's view menu lists the views in the order of VorsintEditor::PanelViews; the left
+// panel starts on "Knee", the right one on "Loudness".
+constexpr std::array<const char*, 5> kViewLabels{"Knee", "Loudness", "Spectrum", "Scope", "Waveform"};
+constexpr std::array<int32_t, layout::kPanelCount> kStartView{0, 1};
+
+// The factory settings in menu order. "Piano" and "Master Smooth" ask for an attack of
+// 100 ms, beyond the parameter's 50: they get its maximum.
+struct FactoryRow
+{
+  const char* name;
+  double threshold, ratio, attack, release;   // dB, ratio, ms, ms
+};
+constexpr FactoryRow kFactoryRows[] = {
+    {"Default", -12, 2, 2, 50},         {"Kick Drum", -12, 5, 45, 250},
+    {"Snare", -12, 5, 10, 120},         {"Percussion", -12, 4, 15, 50},
+    {"Synth Bass", -12, 4, 2, 10},      {"Electric Bass", -12, 8, 5, 10},
+    {"Piano", -12, 4, 100, 120},        {"Classic String", -12, 10, 2, 300},
+    {"Lead Vocals", -12, 1.7, 2, 40},   {"Bkg. Vocals", -12, 2.5, 2, 40},
+    {"Master Tight", -6, 3, 30, 100},   {"Master Smooth", -6, 2, 100, 250},
+};
+
+// The parameters whose knobs and boxes lie under the factory-setting menu, in the order their
+// click rows are inserted.
+constexpr std::array<ParamIndex, 4> kPresetParams{kThreshold, kRatio, kAttack, kRelease};
 
 // Adds a control the graphics then owns, and answers it for the caller to keep.
 template <class Control>
@@ -64,6 +92,7 @@ std::unique_ptr<IGraphics> VorsintEditor::Build(IPluginBase* plug)
   for (int panel = 0; panel < kPanels; ++panel)
     BuildPanel(plug, *graphics, panel);
   BuildMeter(plug, *graphics);
+  BuildPresetSection(plug, *graphics);
   return graphics;
 }
 
@@ -119,7 +148,7 @@ void VorsintEditor::BuildKnobSection(IPluginBase* plug, IGraphics& graphics)
   }
 }
 
-// The panel's five views at one rectangle, Knee shown.
+// The panel's five views at one rectangle, then its view menu over them.
 void VorsintEditor::BuildPanel(IPluginBase* plug, IGraphics& graphics, int panel)
 {
   vcairo_context* context = plug->GetDrawingContext();
@@ -148,8 +177,13 @@ void VorsintEditor::BuildPanel(IPluginBase* plug, IGraphics& graphics, int panel
 
   waveformViews[p] = Add(graphics, std::make_unique<WaveformControl>(plug, context, rect));
 
-  for (VisualizerBase* view : PanelViews(panel))
-    view->SetHidden(view != kneeViews[p]);
+  auto menu = std::make_unique<DropDownMenu>(plug, context, layout::ViewMenuRect(panel));
+  const auto views = PanelViews(panel);
+  for (size_t i = 0; i < views.size(); ++i)
+    menu->AppendItem(views[i], kViewLabels[i]);
+  menu->ArrangeItems();
+  menu->SelectItem(kStartView[p]);
+  viewMenus[p] = Add(graphics, std::move(menu));
 }
 
 void VorsintEditor::BuildMeter(IPluginBase* plug, IGraphics& graphics)
@@ -158,4 +192,32 @@ void VorsintEditor::BuildMeter(IPluginBase* plug, IGraphics& graphics)
   meter->SetThreshold(SpecOf(kThreshold).defaultValue);
   meter->SetRatio(SpecOf(kRatio).defaultValue);
   peakMeter = Add(graphics, std::move(meter));
+}
+
+// The click-forwarding layer and, over it at the same place, the factory-setting menu.
+void VorsintEditor::BuildPresetSection(IPluginBase* plug, IGraphics& graphics)
+{
+  vcairo_context* context = plug->GetDrawingContext();
+  // Each knob and box catches its own rectangle, edges included; the row inserted later wins
+  // on a shared edge (a Ratio box over its Threshold neighbour at x 65).
+  auto layer = std::make_unique<ClickthroughLayer>(plug, context, layout::PresetSectionRect());
+  for (ParamIndex index : kPresetParams)
+  {
+    const ParamSpec& spec = SpecOf(index);
+    layer->InsertTarget(Knob(index), layout::KnobRect(spec.column, spec.row));
+    layer->InsertTarget(ValueBox(index), layout::ValueBoxRect(spec.column, spec.row));
+  }
+
+  auto menu = std::make_unique<DDPresetMenu>(plug, context, layout::PresetSectionRect());
+  for (const FactoryRow& row : kFactoryRows)
+    menu->AppendItem({row.name, row.threshold, row.ratio, row.attack, row.release});
+  menu->ArrangeItems();
+  menu->thresholdLink = Link(kThreshold);
+  menu->ratioLink = Link(kRatio);
+  menu->attackLink = Link(kAttack);
+  menu->releaseLink = Link(kRelease);
+  menu->clickLayer = layer.get();
+
+  clickLayer = Add(graphics, std::move(layer));
+  presetMenu = Add(graphics, std::move(menu));
 }

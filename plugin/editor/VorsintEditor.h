@@ -9,6 +9,9 @@
 #include "plugin/editor/EditorLayout.h"
 #include "plugin/editor/ParamLink.h"
 
+class ClickthroughLayer;
+class DDPresetMenu;
+class DropDownMenu;
 class EditableTextBox;
 class IGraphics;
 class IKnobMultiControl;
@@ -42,7 +45,8 @@ public:
 
   // Builds the whole editor for plug, whose parameters are defined: the graphics at 120
   // frames a second with its drawing context, background, font and knob strip, the knob
-  // section, the two analysis panels and the meter. The graphics is not attached yet.
+  // section, the two analysis panels with their view menus, the meter, the click-forwarding
+  // layer and the factory-setting menu. The graphics is not attached yet.
   std::unique_ptr<IGraphics> Build(IPluginBase* plug);
 
   // The values the views show before the host opens the plug-in: the current threshold and
@@ -70,6 +74,9 @@ public:
   LoudnessOverTimeControl* Loudness(int panel) const { return loudnessViews[Panel(panel)]; }
   WaveformControl* Waveform(int panel) const { return waveformViews[Panel(panel)]; }
   PeakMeterControl* Meter() const { return peakMeter; }
+  DropDownMenu* ViewMenu(int panel) const { return viewMenus[Panel(panel)]; }
+  DDPresetMenu* PresetMenu() const { return presetMenu; }
+  ClickthroughLayer* ClickLayer() const { return clickLayer; }
   // A panel's five views: Knee, Loudness, Spectrum, Scope, Waveform (null before Build).
   std::array<VisualizerBase*, 5> PanelViews(int panel) const;
 
@@ -80,6 +87,7 @@ private:
   void BuildKnobSection(IPluginBase* plug, IGraphics& graphics);
   void BuildPanel(IPluginBase* plug, IGraphics& graphics, int panel);
   void BuildMeter(IPluginBase* plug, IGraphics& graphics);
+  void BuildPresetSection(IPluginBase* plug, IGraphics& graphics);
   void RefreshValueBox(int32_t index, double value);
 
   std::array<IKnobMultiControl*, kParamCount> knobs{};
@@ -90,6 +98,9 @@ private:
   std::array<StereoControl*, kPanels> scopeViews{};
   std::array<LoudnessOverTimeControl*, kPanels> loudnessViews{};
   std::array<WaveformControl*, kPanels> waveformViews{};
+  std::array<DropDownMenu*, kPanels> viewMenus{};
   PeakMeterControl* peakMeter = nullptr;
+  ClickthroughLayer* clickLayer = nullptr;
+  DDPresetMenu* presetMenu = nullptr;
   std::atomic<bool> editorOpen{false};
 };

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "tests/core/TestPlugin.h"
+#include "tests/support/GainProcess.h"
+#include "tests/support/ProductParams.h"
 
 namespace {
 
@@ -14,7 +16,7 @@ namespace {
 class GainPlugin : public TestPlugin
 {
 public:
-  GainPlugin() : TestPlugin("2-2", 2) { GetParam(0)->DefineDouble("Gain", 0, -24, 24, 0.01, "dB"); }
+  GainPlugin() : TestPlugin("2-2", 2) { DefineProductParam(GetParam(0), kGain); }
 
   void ReportParamChange(int32_t, double) override { ++reports; }
   void ApplyParamChange(int32_t index) override
@@ -24,10 +26,7 @@ public:
   }
   void ProcessBlock(double** inputs, double** outputs, int32_t frames) override
   {
-    const double gain = GetParam(0)->GainFromDecibels();
-    for (int c = 0; c < 2; ++c)
-      for (int32_t s = 0; s < frames; ++s)
-        outputs[c][s] = inputs[c][s] * gain;
+    ProcessWithGain(*this, 0, inputs, outputs, frames);
   }
 
   int reports = 0;     // under the lock

@@ -5,17 +5,19 @@
 #include <vector>
 
 #include "core/IPluginBase.h"
+#include "tests/support/HostlessPlugin.h"
 
-// The smallest complete plug-in: implements what the API binding would and records the
-// calls that tests look at.
-class TestPlugin : public IPluginBase
+// The smallest complete plug-in: stands in for the API binding and records the calls that
+// tests look at.
+class TestPlugin : public HostlessPlugin
 {
 public:
   explicit TestPlugin(const char* channels = "1-1 2-2", int32_t params = 6, int32_t extras = 0,
                       int32_t presets = 1, const char* name = "Test", int32_t version = 0x10000,
                       int32_t latency = 0)
-    : IPluginBase(params, extras, channels, presets, name, "Product", "Maker", version, 0x54737431, 0x4D6B7231,
-                  latency, false, false, false, kApiVST2)
+    : HostlessPlugin(params, extras, channels, presets, name, "Product", "Maker", version,
+                     VstFourCC('T', 's', 't', '1'), VstFourCC('M', 'k', 'r', '1'), latency, false,
+                     false, false, kApiVST2)
   {
   }
 
@@ -27,16 +29,7 @@ public:
   void BeginParamEdit(int index) override { begun.push_back(index); }
   void EndParamEdit(int index) override { ended.push_back(index); }
   void ReportParamChange(int32_t index, double normalised) override { reported.emplace_back(index, normalised); }
-  void RequestHostDisplayUpdate() override {}
-  int32_t TransportSamplePosition() override { return 0; }
   double TransportTempo() override { return tempo; }
-  void TransportTimeSignature(int32_t* numerator, int32_t* denominator) override
-  {
-    *numerator = 0;
-    *denominator = 0;
-  }
-  void ReadTransportInfo(TransportInfo*) override {}
-  void ResizeEditor(int32_t, int32_t) override {}
   bool SendMidiToHost(MidiMessage* message) override
   {
     const int n = static_cast<int>(offered.size());

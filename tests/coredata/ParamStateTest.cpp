@@ -61,7 +61,7 @@ TEST(ParamState, VersionHeader)
   EXPECT_EQ(pos, 0);
 
   StateChunk codeOnly;
-  codeOnly.PutInt32(0x70666674);
+  codeOnly.PutInt32(IPluginBase::kStateHeaderCode);
   pos = 0;
   EXPECT_EQ(plug.ReadStateHeader(&codeOnly, &pos), 0);
   EXPECT_EQ(pos, -1);

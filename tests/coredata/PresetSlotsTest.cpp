@@ -162,7 +162,7 @@ TEST(PresetSlots, EveryMakePresetLoadsBackToItsValues)
   TestPlugin plug(5);
   plug.SetValues(kStart);
   plug.MakePresetFromValues("values", 1.0, -12.0, 3.0, 5.0, 60.0, 80.0);
-  plug.MakePresetFromNamedParams("named", 2, TestPlugin::kRatio, 8.0, TestPlugin::kGain, -3.0);
+  plug.MakePresetFromNamedParams("named", 2, kRatio, 8.0, kGain, -3.0);
   plug.MakePresetFromNamedParams("none given", 0);
   plug.MakePresetFromState("state", ParamState(6, 0, kB));
   const StateChunk a = ParamState(6, 0, kA);
@@ -217,7 +217,7 @@ TEST(PresetSlots, MakePresetTakesIntegerArgumentsForIntegerKinds)
     }
   } plug;
   plug.MakePresetFromValues("v", 1.0, -12.0, 3.0, 5.0, 60.0, 80.0, 7, 1, 3);
-  plug.MakePresetFromNamedParams("n", 3, 6, 9, TestPlugin::kGain, 2.5, 8, 2);
+  plug.MakePresetFromNamedParams("n", 3, 6, 9, kGain, 2.5, 8, 2);
   ASSERT_TRUE(plug.LoadPreset(0));
   EXPECT_EQ(plug.Values(), (std::vector<double>{1.0, -12.0, 3.0, 5.0, 60.0, 80.0, 7.0, 1.0, 3.0}));
   ASSERT_TRUE(plug.LoadPreset(1));
@@ -228,7 +228,7 @@ TEST(PresetSlots, MakePresetFromNamedParamsTreatsTheMarkerAsNotGiven)
 {
   TestPlugin plug;
   plug.SetValues(kA);
-  plug.MakePresetFromNamedParams("m", 1, TestPlugin::kGain, 9.999e-8);
+  plug.MakePresetFromNamedParams("m", 1, kGain, 9.999e-8);
   plug.SetValues(kB);
   ASSERT_TRUE(plug.LoadPreset(0));
   EXPECT_EQ(plug.Values(), kA);

@@ -11,30 +11,26 @@
 #include <unistd.h>
 
 #include "core/IPluginBase.h"
+#include "tests/support/HostlessPlugin.h"
+#include "tests/support/ProductParams.h"
 
-// A plug-in core with the product's six parameters, for the state, preset and file tests.
-// It records the hooks the core calls.
-class TestPlugin : public IPluginBase
+// A plug-in core with the product's six parameters (at the product's indices, kGain ...), for
+// the state, preset and file tests. It records the hooks the core calls.
+class TestPlugin : public HostlessPlugin
 {
 public:
-  enum { kGain, kThreshold, kRatio, kAttack, kRelease, kDryWet, kNumParams };
-  static constexpr int32_t kUniqueId = ('V' << 24) | ('r' << 16) | ('s' << 8) | 't';
+  static constexpr int32_t kUniqueId = VstFourCC('V', 'r', 's', 't');
 
   // Extra parameters are defined as doubles unless the caller defines them itself.
   explicit TestPlugin(int32_t presets = 1, bool stateChunks = false, int32_t extraParams = 0,
                       bool defineExtras = true)
-    : IPluginBase(kNumParams, extraParams, "1-1 2-2", presets, "Vorsint", "", "Quen Barrow", 0x10000,
-                  kUniqueId, ('Q' << 24) | ('u' << 16) | ('b' << 8) | 'r', 0, false, stateChunks, false,
-                  kApiVST2)
+    : HostlessPlugin(kParamCount, extraParams, "1-1 2-2", presets, "Vorsint", "", "Quen Barrow",
+                     0x10000, kUniqueId, VstFourCC('Q', 'u', 'b', 'r'), 0, false, stateChunks,
+                     false, kApiVST2)
   {
-    GetParam(kGain)->DefineDouble("Gain", 0.0, -24.0, 24.0, 0.01, "dB");
-    GetParam(kThreshold)->DefineDouble("Threshold", -6.0, -36.0, 0.0, 0.1, "dB");
-    GetParam(kRatio)->DefineDouble("Ratio", 2.0, 1.0, 10.0, 0.1, "ratio");
-    GetParam(kAttack)->DefineDouble("Attack", 2.0, 1.0, 50.0, 1.0, "ms");
-    GetParam(kRelease)->DefineDouble("Release", 50.0, 1.0, 300.0, 1.0, "ms");
-    GetParam(kDryWet)->DefineDouble("DryWet", 100.0, 0.0, 100.0, 0.01, "%");
+    DefineProductParams(*this);
     for (int32_t i = 0; defineExtras && i < extraParams; ++i)
-      GetParam(kNumParams + i)->DefineDouble("Extra", 0.0, -1.0, 1.0, 0.001);
+      GetParam(kParamCount + i)->DefineDouble("Extra", 0.0, -1.0, 1.0, 0.001);
   }
 
   void ApplyParamChange(int32_t index) override
@@ -44,16 +40,7 @@ public:
   }
   void HandlePresetsChanged() override { ++presetsChanged; }
 
-  void BeginParamEdit(int) override {}
-  void EndParamEdit(int) override {}
-  void ReportParamChange(int32_t, double) override {}
   void RequestHostDisplayUpdate() override { ++displayUpdates; }
-  int32_t TransportSamplePosition() override { return 0; }
-  double TransportTempo() override { return 0.0; }
-  void TransportTimeSignature(int32_t*, int32_t*) override {}
-  void ReadTransportInfo(TransportInfo*) override {}
-  void ResizeEditor(int32_t, int32_t) override {}
-  bool SendMidiToHost(MidiMessage*) override { return true; }
 
   double Value(int32_t index) const { return GetParam(index)->value.Get(); }
   void SetValues(const std::vector<double>& values)

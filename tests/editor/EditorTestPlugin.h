@@ -9,6 +9,7 @@
 #include "platform/graphics/IControl.h"
 #include "platform/graphics/IGraphics.h"
 #include "plugin/editor/boxes/EditableTextBox.h"
+#include "tests/support/ProductParams.h"
 
 // A plug-in with the product's six parameters and the value-box wiring of the real one:
 // its parameter-change hook refreshes the parameter's box from the parameter's value.
@@ -22,12 +23,7 @@ public:
     : IPluginBase(kParamCount, 0, "1-1 2-2", 1, "Vorsint", "", "Quen Barrow", 0x10000, 0x56727374, 0x51627277,
                   0, false, false, false, kApiVST2)
   {
-    GetParam(kGain)->DefineDouble("Gain", 0.0, -24.0, 24.0, 0.01, "dB");
-    GetParam(kThreshold)->DefineDouble("Threshold", -6.0, -36.0, 0.0, 0.1, "dB");
-    GetParam(kRatio)->DefineDouble("Ratio", 2.0, 1.0, 10.0, 0.1, "ratio");
-    GetParam(kAttack)->DefineDouble("Attack", 2.0, 1.0, 50.0, 1.0, "ms");
-    GetParam(kRelease)->DefineDouble("Release", 50.0, 1.0, 300.0, 1.0, "ms");
-    GetParam(kDryWet)->DefineDouble("DryWet", 100.0, 0.0, 100.0, 0.01, "%");
+    DefineProductParams(*this);
     // As in the editor: the font before any painter, so the texts use the shared face.
     SetDrawingContext(new vcairo_context(this));
     GetDrawingContext()->load_font_file("/Library/Fonts/Futura.ttc");

@@ -224,6 +224,13 @@ TEST_F(ValueBoxTest, RedrawFlagFollowsCommitAndDisplay)
   plugin.SetParameterFromGUI(EditorTestPlugin::kGain, 0.75);   // as a host or knob edit
   EXPECT_TRUE(gain->NeedsRedraw());
   EXPECT_EQ(gain->Text(), "12.00 dB");
+
+  // Drawn, the box asks for no further pass until its text changes again.
+  IRECT area;
+  EXPECT_TRUE(graphics->Tick(&area));
+  EXPECT_FALSE(gain->NeedsRedraw());
+  plugin.SetParameterFromGUI(EditorTestPlugin::kGain, 0.5);
+  EXPECT_TRUE(gain->NeedsRedraw());
 }
 
 TEST_F(ValueBoxTest, BoxWithoutLinkIgnoresTypedValues)
@@ -236,7 +243,8 @@ TEST_F(ValueBoxTest, BoxWithoutLinkIgnoresTypedValues)
   EXPECT_EQ(plugin.reported, 0);
 }
 
-TEST_F(ValueBoxTest, CaptionDrawsItsTextAndAlwaysAsksForRedraw)
+// A caption never changes: it asks for no redraw of its own and is drawn with its area.
+TEST_F(ValueBoxTest, CaptionDrawsItsTextAndAsksForNoRedraw)
 {
   auto* caption = new TextBox(&plugin, plugin.GetDrawingContext(), IRECT(0, 60, 70, 80));
   graphics->AddControl(caption);
@@ -245,7 +253,7 @@ TEST_F(ValueBoxTest, CaptionDrawsItsTextAndAlwaysAsksForRedraw)
   caption->backgroundColor = {0.0, 0.0, 1.0, 1.0};
   caption->textColor = {1.0, 1.0, 1.0, 1.0};
   caption->CommitValue(false);
-  EXPECT_TRUE(caption->NeedsRedraw());
+  EXPECT_FALSE(caption->NeedsRedraw());
 
   ASSERT_TRUE(caption->Draw(graphics));
   cairo_surface_flush(plugin.GetDrawingContext()->get_surface());

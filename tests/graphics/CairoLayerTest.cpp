@@ -289,8 +289,7 @@ TEST(CairoContext, BundleIdIsBoundedAndGraphicsAndContextMayGoInEitherOrder)
     IGraphics g(&plug, 10, 10, 0);
     g.PrepareDrawing();
     context.create_surface(&g);
-    cairo_destroy(context.get_cairo());           // as the core recreates the surface
-    cairo_surface_destroy(context.get_surface());
+    context.release_surface();   // as the core recreates the surface
     context.create_surface(&g);
     EXPECT_NE(context.get_cairo(), nullptr);
   }   // the graphics goes first (as in the core); the context must not reach for it
@@ -303,6 +302,27 @@ TEST(CairoContext, BundleIdIsBoundedAndGraphicsAndContextMayGoInEitherOrder)
   g2->AddControl(new IControl(&plug, IRECT(0, 0, 5, 5)));
   EXPECT_TRUE(g2->Tick(nullptr));   // draws without the context that went
   delete g2;
+}
+
+// The context owns its surface and cairo context: making them again releases the old pair
+// (a leak shows under the leak checker), and a released context draws nothing.
+TEST(CairoContext, OwnsItsSurfaceAcrossRecreationAndRelease)
+{
+  TestDelegate plug;
+  vcairo_context context(&plug);
+  IGraphics g(&plug, 10, 10, 0);
+  g.PrepareDrawing();
+  context.create_surface(&g);
+  context.create_surface(&g);
+  ASSERT_TRUE(context.has_surface());
+  EXPECT_EQ(cairo_image_surface_get_data(context.get_surface()), g.Bits());
+  context.release_surface();
+  EXPECT_FALSE(context.has_surface());
+  EXPECT_EQ(context.get_surface(), nullptr);
+  EXPECT_EQ(context.get_cairo(), nullptr);
+  context.release_surface();   // twice is harmless
+  context.create_surface(&g);
+  EXPECT_TRUE(context.has_surface());
 }
 
 TEST_F(CairoLayer, MalformedTextOrSizeLeavesTheContextUsable)

@@ -18,6 +18,7 @@
 
 #include "platform/graphics/IRECT.h"
 #include "tests/x11/HostedEditorTest.h"
+#include "tests/x11/ScreenImage.h"
 #include "tests/x11/XvfbServer.h"
 
 namespace
@@ -31,60 +32,6 @@ constexpr int kDryWet = 5;
 constexpr int kGainKnobX = 25, kGainKnobY = 325;
 const IRECT kGainBox{5, 365, 65, 380};
 const IRECT kDryWetBox{65, 365, 125, 380};
-
-// The window's pixels as 0xRRGGBB, row by row.
-std::vector<uint32_t> Grab(Display* display, Window window, int width, int height)
-{
-  std::vector<uint32_t> pixels;
-  XSync(display, False);
-  XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(width),
-                            static_cast<unsigned>(height), AllPlanes, ZPixmap);
-  if (!image)
-    return pixels;
-  auto channel = [](unsigned long pixel, unsigned long mask) -> uint32_t {
-    if (!mask)
-      return 0;
-    int shift = 0;
-    while (!((mask >> shift) & 1))
-      ++shift;
-    return static_cast<uint32_t>(((pixel & mask) >> shift) * 255 / (mask >> shift));
-  };
-  pixels.reserve(static_cast<size_t>(width) * static_cast<size_t>(height));
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x)
-    {
-      const unsigned long p = XGetPixel(image, x, y);
-      pixels.push_back(channel(p, image->red_mask) << 16 | channel(p, image->green_mask) << 8 |
-                       channel(p, image->blue_mask));
-    }
-  XDestroyImage(image);
-  return pixels;
-}
-
-std::vector<uint32_t> Region(const std::vector<uint32_t>& pixels, const IRECT& r)
-{
-  std::vector<uint32_t> out;
-  for (int y = r.T; y < r.B; ++y)
-    for (int x = r.L; x < r.R; ++x)
-      out.push_back(pixels[static_cast<size_t>(y) * kW + static_cast<size_t>(x)]);
-  return out;
-}
-
-bool WritePng(const std::vector<uint32_t>& pixels, const std::string& path)
-{
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kW, kH);
-  cairo_surface_flush(surface);
-  unsigned char* data = cairo_image_surface_get_data(surface);
-  const int stride = cairo_image_surface_get_stride(surface);
-  for (int y = 0; y < kH; ++y)
-    for (int x = 0; x < kW; ++x)
-      reinterpret_cast<uint32_t*>(data + y * stride)[x] =
-          0xff000000u | pixels[static_cast<size_t>(y) * kW + static_cast<size_t>(x)];
-  cairo_surface_mark_dirty(surface);
-  const bool ok = cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
-  cairo_surface_destroy(surface);
-  return ok;
-}
 
 class EditorWindowShellTest : public HostedEditorTest
 {
@@ -106,13 +53,13 @@ protected:
       mPlugin.Dispatch(effEditClose);
   }
 
-  std::vector<uint32_t> Screen() { return Grab(Dpy(), mParent, kW, kH); }
+  ScreenImage Screen() { return ScreenImage::Grab(Dpy(), mParent, kW, kH); }
   std::vector<VstHost::Call> EditCalls() { return HostedEditorTest::EditCalls(mPlugin.Host()); }
 };
 
 TEST_F(EditorWindowShellTest, DraggingTheGainKnobEditsGainAndItsBox)
 {
-  const std::vector<uint32_t> boxBefore = Region(Screen(), kGainBox);
+  const std::vector<uint32_t> boxBefore = Screen().Region(kGainBox);
   const float before = mPlugin.GetParameter(kGain);
   mPlugin.Host().ClearRecord();
 
@@ -146,19 +93,19 @@ TEST_F(EditorWindowShellTest, DraggingTheGainKnobEditsGainAndItsBox)
   EXPECT_FLOAT_EQ(calls[calls.size() - 2].opt, after);
 
   // The box shows another text now.
-  EXPECT_NE(Region(Screen(), kGainBox), boxBefore);
+  EXPECT_NE(Screen().Region(kGainBox), boxBefore);
 }
 
 TEST_F(EditorWindowShellTest, TypingIntoTheDryWetBoxSetsDryWet)
 {
-  const std::vector<uint32_t> boxBefore = Region(Screen(), kDryWetBox);
+  const std::vector<uint32_t> boxBefore = Screen().Region(kDryWetBox);
   mPlugin.Host().ClearRecord();
 
   mDesk->MoveTo((kDryWetBox.L + kDryWetBox.R) / 2, (kDryWetBox.T + kDryWetBox.B) / 2);
   IdleFor(1);
   mDesk->Click(1);
   // The field is open once the box's text has gone from under it.
-  ASSERT_TRUE(IdleUntil([&] { return Region(Screen(), kDryWetBox) != boxBefore; }));
+  ASSERT_TRUE(IdleUntil([&] { return Screen().Region(kDryWetBox) != boxBefore; }));
   for (KeySym key : {XK_4, XK_0, XK_Return})
   {
     ASSERT_TRUE(mDesk->Key(key));
@@ -175,14 +122,15 @@ TEST_F(EditorWindowShellTest, TypingIntoTheDryWetBoxSetsDryWet)
   EXPECT_EQ(calls[0].index, kDryWet);
   EXPECT_FLOAT_EQ(calls[0].opt, 0.4f);
   EXPECT_EQ(mPlugin.ParamDisplay(kDryWet), "40.00");
-  EXPECT_NE(Region(Screen(), kDryWetBox), boxBefore);
+  EXPECT_NE(Screen().Region(kDryWetBox), boxBefore);
 }
 
 TEST_F(EditorWindowShellTest, ScreenshotShowsTheEditor)
 {
-  const std::vector<uint32_t> pixels = Screen();
+  const ScreenImage shot = Screen();
+  const std::vector<uint32_t>& pixels = shot.pixels;
   ASSERT_EQ(pixels.size(), static_cast<size_t>(kW) * kH);
-  EXPECT_TRUE(WritePng(pixels, VORSINT_TEST_OUTPUT_DIR "/editor_window.png"));
+  EXPECT_TRUE(shot.WritePng(VORSINT_TEST_OUTPUT_DIR "/editor_window.png"));
 
   // Not the parent's blue, not one flat colour: the background image, knobs and texts.
   std::set<uint32_t> colours(pixels.begin(), pixels.end());
@@ -190,7 +138,7 @@ TEST_F(EditorWindowShellTest, ScreenshotShowsTheEditor)
   EXPECT_EQ(colours.count(0x0000ffu), 0u);
   // The knob section differs from an empty well: some light pixels from knob and texts.
   int light = 0;
-  for (uint32_t p : Region(pixels, IRECT(0, 60, 130, 385)))
+  for (uint32_t p : shot.Region(IRECT(0, 60, 130, 385)))
     if (((p >> 8) & 0xff) > 150)
       ++light;
   EXPECT_GT(light, 100);

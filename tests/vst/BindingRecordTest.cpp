@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <set>
@@ -14,6 +15,23 @@
 namespace
 {
 using RecordTest = LoadedPlugin;
+
+// Codes pack first character highest; bytes above 0x7F must neither sign-extend into the
+// other characters nor come back changed.
+TEST(FourCC, PacksBigEndianAndUnpacksEveryByte)
+{
+  struct Row { char a, b, c, d; int32_t packed; } rows[] = {
+    {'V', 's', 't', 'P', 0x56737450},
+    {'\0', '\0', 'Q', 'b', 0x00005162},
+    {'\xFF', 'a', '\x80', 'z', static_cast<int32_t>(0xFF61807Au)},
+  };
+  for (const Row& r : rows)
+  {
+    EXPECT_EQ(VstFourCC(r.a, r.b, r.c, r.d), r.packed);
+    const std::array<char, 4> chars = VstFourCCChars(r.packed);
+    EXPECT_EQ(chars, (std::array<char, 4>{r.a, r.b, r.c, r.d})) << std::hex << r.packed;
+  }
+}
 
 TEST_F(RecordTest, EffectRecordCarriesTheDeclaredShape)
 {

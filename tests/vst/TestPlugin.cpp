@@ -1,14 +1,16 @@
 #include "tests/vst/TestPlugin.h"
 
 #include <mutex>
-#include <new>
+
+#include "tests/support/GainProcess.h"
+#include "tests/support/ProductParams.h"
 
 TestPlugin::TestPlugin(audioMasterCallback host, const char* channels)
     : IPluginVST(host, kNumParams, 0, channels, 2, "VstTest", "VstTest Product", "Vorsint Tests",
                  kVersion, kUniqueId, VstFourCC('V', 'o', 'T', 's'), 0, true, false, false)
 {
-  GetParam(kGain)->DefineDouble("Gain", 0.0, -24.0, 24.0, 0.01, "dB");
-  GetParam(kThreshold)->DefineDouble("Threshold", -6.0, -36.0, 0.0, 0.1, "dB");
+  DefineProductParam(GetParam(kGain), ParamIndex::kGain);
+  DefineProductParam(GetParam(kThreshold), ParamIndex::kThreshold);
   IParam* mode = GetParam(kMode);
   mode->DefineEnum("Mode", 1, 3);
   mode->AddDisplayText(0, "Soft");
@@ -30,13 +32,7 @@ void TestPlugin::ApplyParamChange(int32_t index)
 
 void TestPlugin::ProcessBlock(double** inputs, double** outputs, int32_t frames)
 {
-  const double gain = GetParam(kGain)->GainFromDecibels();
-  for (int32_t c = 0; c < OutputCount(); ++c)
-  {
-    const double* in = c < InputCount() ? inputs[c] : nullptr;
-    for (int32_t i = 0; i < frames; ++i)
-      outputs[c][i] = in ? in[i] * gain : 0.0;
-  }
+  ProcessWithGain(*this, kGain, inputs, outputs, frames);
 }
 
 void TestPlugin::HandleMidiMessage(MidiMessage* message)
@@ -61,23 +57,4 @@ void TestPlugin::HandleHostIdentified()
     inputsWhenIdentified.push_back(IsInputConnected(i));
 }
 
-AEffect* CreateTestPlugin(audioMasterCallback host)
-{
-  static std::mutex entryMutex;
-  std::lock_guard<std::mutex> lock(entryMutex);
-  TestPlugin* plug = nullptr;
-  try
-  {
-    plug = new TestPlugin(host);
-  }
-  catch (...)
-  {
-    // No exception may cross into the host.
-    return nullptr;
-  }
-  plug->FillAllEmptyPresets();
-  AEffect* effect = plug->GetEffect();
-  if (effect->numPrograms < 1)
-    effect->numPrograms = 1;
-  return effect;
-}
+AEffect* CreateModuleEffect(audioMasterCallback host) { return CreateEffect<TestPlugin>(host); }

@@ -4,9 +4,10 @@
 #include <vector>
 
 #include "core/IPluginVST.h"
+#include "tests/support/TestModule.h"
 
-// A small plug-in for the binding's tests: five parameters of four kinds, MIDI, two
-// programs. Its process applies the Gain parameter to every channel so that each process
+// A small plug-in for the binding's tests: five parameters of four kinds (Gain and Threshold
+// as the product has them), MIDI, two programs. Its process applies the Gain parameter to every channel so that each process
 // path can be checked sample by sample. A MIDI control change 7 on channel 1 acts like a
 // control in an editor: it sets Gain through SetParameterFromGUI.
 class TestPlugin : public IPluginVST
@@ -31,7 +32,3 @@ public:
   int32_t kindWhenIdentified = -2;
   std::vector<bool> inputsWhenIdentified;
 };
-
-// Entry shared by the module and in-process tests: creates the plug-in as the exported entry
-// does and returns its record, or null when construction fails.
-AEffect* CreateTestPlugin(audioMasterCallback host);

@@ -1,9 +1,9 @@
 #include "tests/x11/KnobEditorPlugin.h"
 
-#include <mutex>
-
 #include "platform/graphics/IGraphics.h"
 #include "platform/graphics/IKnobMultiControl.h"
+#include "tests/support/GainProcess.h"
+#include "tests/support/ProductParams.h"
 
 namespace
 {
@@ -15,7 +15,7 @@ KnobEditorPlugin::KnobEditorPlugin(audioMasterCallback host)
                VstFourCC('X', '1', '1', 't'), VstFourCC('V', 'o', 'T', 's'), 0, false, false,
                false)
 {
-  GetParam(kGain)->DefineDouble("Gain", 0.0, -24.0, 24.0, 0.01, "dB");
+  DefineProductParam(GetParam(kGain), ParamIndex::kGain);
   GetParam(kMix)->DefineDouble("Mix", 100.0, 0.0, 100.0, 0.01, "%");
 
   IGraphics* graphics = new IGraphics(this, kWidth, kHeight, 0);
@@ -27,31 +27,10 @@ KnobEditorPlugin::KnobEditorPlugin(audioMasterCallback host)
 
 void KnobEditorPlugin::ProcessBlock(double** inputs, double** outputs, int32_t frames)
 {
-  const double gain = GetParam(kGain)->GainFromDecibels();
-  for (int32_t c = 0; c < OutputCount(); ++c)
-  {
-    const double* in = c < InputCount() ? inputs[c] : nullptr;
-    for (int32_t i = 0; i < frames; ++i)
-      outputs[c][i] = in ? in[i] * gain : 0.0;
-  }
+  ProcessWithGain(*this, kGain, inputs, outputs, frames);
 }
 
-AEffect* CreateKnobEditorPlugin(audioMasterCallback host)
+AEffect* CreateModuleEffect(audioMasterCallback host)
 {
-  static std::mutex entryMutex;
-  std::lock_guard<std::mutex> lock(entryMutex);
-  KnobEditorPlugin* plug = nullptr;
-  try
-  {
-    plug = new KnobEditorPlugin(host);
-  }
-  catch (...)
-  {
-    return nullptr;   // no exception may cross into the host
-  }
-  plug->FillAllEmptyPresets();
-  AEffect* effect = plug->GetEffect();
-  if (effect->numPrograms < 1)
-    effect->numPrograms = 1;
-  return effect;
+  return CreateEffect<KnobEditorPlugin>(host);
 }

@@ -1,9 +1,10 @@
 #pragma once
 
 #include "core/IPluginVST.h"
+#include "tests/support/TestModule.h"
 
 // A small plug-in with an editor, for the window tests: a 240 x 160 editor with a background
-// image and one film-strip knob bound to Gain. Its process applies Gain to every channel.
+// image and one film-strip knob bound to Gain (as the product has it). Its process applies Gain to every channel.
 class KnobEditorPlugin : public IPluginVST
 {
 public:
@@ -17,5 +18,3 @@ public:
 
   void ProcessBlock(double** inputs, double** outputs, int32_t frames) override;
 };
-
-AEffect* CreateKnobEditorPlugin(audioMasterCallback host);

@@ -1,8 +1,9 @@
-// plughost editor PLUGIN.so [--seconds S] [--shot FILE.png] [--click X,Y ...]
+// plughost editor PLUGIN.so [--seconds S] [--input FILE] [--shot FILE.png] [--click X,Y ...]
 //                           [--drag X,Y,DX,DY ...] [--type TEXT]
 // Opens the plug-in's editor inside a top-level X11 window the way a Linux host does, feeds
-// it audio from a second thread, idles it at about 30 Hz, plays the scripted input as real
-// X events through XTest, and can save a screenshot of the window.
+// it audio from a second thread (a swelling tone, or an audio file played in a loop at its
+// own rate), idles it at about 30 Hz, plays the scripted input as real X events through
+// XTest, and can save a screenshot of the window.
 
 #include <atomic>
 #include <chrono>
@@ -17,6 +18,7 @@
 
 #include <cairo.h>
 
+#include "tools/plughost/AudioFile.h"
 #include "tools/plughost/CommandArgs.h"
 #include "tools/plughost/CommandTable.h"
 #include "tools/plughost/PluginLoader.h"
@@ -31,7 +33,7 @@
 namespace
 {
 const char kUsage[] =
-  "plughost editor PLUGIN.so [--seconds S] [--shot FILE.png] [--click X,Y ...] "
+  "plughost editor PLUGIN.so [--seconds S] [--input FILE] [--shot FILE.png] [--click X,Y ...] "
   "[--drag X,Y,DX,DY ...] [--type TEXT]";
 
 constexpr double kSampleRate = 48000.0;
@@ -333,7 +335,7 @@ int RunEditor(int argc, char** argv)
   std::string error;
   double seconds = 2.0;
   std::vector<Action> script;
-  if (!args.Parse(argc, argv, {"--seconds", "--shot", "--click", "--drag", "--type"}, {},
+  if (!args.Parse(argc, argv, {"--seconds", "--input", "--shot", "--click", "--drag", "--type"}, {},
                   &error) ||
       args.Positional().size() != 1 ||
       (args.Has("--seconds") &&
@@ -363,6 +365,20 @@ int RunEditor(int argc, char** argv)
     return 1;
   }
 
+  AudioData input;
+  if (args.Has("--input"))
+  {
+    if (!ReadAudioFile(args.Value("--input"), &input, &error) || input.Frames() == 0 ||
+        !(input.sampleRate >= 8000.0 && input.sampleRate <= 384000.0))
+    {
+      std::fprintf(stderr, "plughost editor: %s\n",
+                   error.empty() ? "the input holds no audio at a usable rate" : error.c_str());
+      XCloseDisplay(display);
+      return 1;
+    }
+  }
+  const double sampleRate = input.Frames() ? input.sampleRate : kSampleRate;
+
   int status = 1;
   {
     PluginLoader plugin;
@@ -372,7 +388,7 @@ int RunEditor(int argc, char** argv)
       XCloseDisplay(display);
       return 1;
     }
-    plugin.Open(kSampleRate, kBlock);
+    plugin.Open(sampleRate, kBlock);
     plugin.Resume();
 
     ERect* rect = nullptr;
@@ -407,8 +423,9 @@ int RunEditor(int argc, char** argv)
       std::printf("editor %d x %d\n", after ? after->right - after->left : 0,
                   after ? after->bottom - after->top : 0);
 
-      // The audio thread: a tone whose level swells and falls, with a little noise, at the
-      // pace of real time, so meters and views move while the editor is open.
+      // The audio thread, at the pace of real time so that meters and views move while the
+      // editor is open: the input file in a loop, or a tone whose level swells and falls,
+      // with a little noise.
       std::atomic<bool> running{true};
       std::thread audio([&] {
         ProcessRunner runner(plugin, ProcessPath::Float);
@@ -423,15 +440,22 @@ int RunEditor(int argc, char** argv)
           auto& in = runner.FloatIn();
           for (int32_t i = 0; i < kBlock; ++i, ++frame)
           {
-            const double t = frame / kSampleRate;
+            if (input.Frames())
+            {
+              const size_t at = static_cast<size_t>(frame) % input.Frames();
+              for (size_t c = 0; c < in.size(); ++c)
+                in[c][static_cast<size_t>(i)] = input.channels[std::min(c, input.channels.size() - 1)][at];
+              continue;
+            }
+            const double t = frame / sampleRate;
             const double level = 0.05 + 0.85 * (0.5 - 0.5 * std::cos(2 * kPi * t / 3.0));
             const float s = static_cast<float>(level * std::sin(phase));
-            phase += 2 * kPi * 220.0 / kSampleRate;
+            phase += 2 * kPi * 220.0 / sampleRate;
             for (size_t c = 0; c < in.size(); ++c)
               in[c][static_cast<size_t>(i)] = s + noise(random);
           }
           runner.ProcessOneBlock(kBlock);
-          next += std::chrono::microseconds(static_cast<long>(kBlock * 1e6 / kSampleRate));
+          next += std::chrono::microseconds(static_cast<long>(kBlock * 1e6 / sampleRate));
           std::this_thread::sleep_until(next);
         }
       });

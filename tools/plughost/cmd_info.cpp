@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/vst2/FourCC.h"
 #include "tools/plughost/CommandArgs.h"
 #include "tools/plughost/CommandTable.h"
 #include "tools/plughost/PluginLoader.h"
@@ -38,14 +39,12 @@ const char* CategoryName(intptr_t category)
   return category >= 0 && category < kPlugCategMaxCount ? names[category] : "invalid";
 }
 
-std::string FourCC(int32_t id)
+// An id as its four characters, a dot for each that does not print.
+std::string PrintableFourCC(int32_t id)
 {
   std::string s;
-  for (int shift = 24; shift >= 0; shift -= 8)
-  {
-    char c = static_cast<char>((static_cast<uint32_t>(id) >> shift) & 0xff);
+  for (char c : VstFourCCChars(id))
     s += (c >= 32 && c < 127) ? c : '.';
-  }
   return s;
 }
 
@@ -105,7 +104,7 @@ void PrintText(const AEffect& e, const Info& info)
   std::printf("VST version     %ld\n", static_cast<long>(info.vstVersion));
   std::printf("category        %ld (%s)\n", static_cast<long>(info.category),
               CategoryName(info.category));
-  std::printf("unique id       '%s' (0x%08x)\n", FourCC(e.uniqueID).c_str(),
+  std::printf("unique id       '%s' (0x%08x)\n", PrintableFourCC(e.uniqueID).c_str(),
               static_cast<unsigned>(e.uniqueID));
   std::printf("version         %d\n", e.version);
   std::printf("inputs/outputs  %d/%d\n", e.numInputs, e.numOutputs);
@@ -141,7 +140,7 @@ void PrintJson(const AEffect& e, const Info& info)
   std::printf("  \"category\": %ld,\n", static_cast<long>(info.category));
   std::printf("  \"magic\": %d,\n", e.magic);
   std::printf("  \"uniqueID\": %d,\n", e.uniqueID);
-  std::printf("  \"uniqueIDText\": %s,\n", Json(FourCC(e.uniqueID)).c_str());
+  std::printf("  \"uniqueIDText\": %s,\n", Json(PrintableFourCC(e.uniqueID)).c_str());
   std::printf("  \"version\": %d,\n", e.version);
   std::printf("  \"numPrograms\": %d,\n", e.numPrograms);
   std::printf("  \"numParams\": %d,\n", e.numParams);

@@ -79,7 +79,7 @@ void EditableTextBox::SetDisplayValue(double value)
     std::memcpy(text.Back().data(), buffer, sizeof buffer);
     text.Publish();
   }
-  textChanged.store(true, std::memory_order_relaxed);
+  textChanged.store(true, std::memory_order_release);
 }
 
 void EditableTextBox::HandleMouseDown(int, int, const IMouseMod&)
@@ -161,6 +161,9 @@ bool EditableTextBox::Draw(IGraphics*)
   cairo_t* cr = get_cairo();
   if (!cr)
     return false;
+  // Cleared before the text is taken: a text published after this asks for the next pass,
+  // one published before it is seen (the writer sets the flag with release after publishing).
+  textChanged.exchange(false, std::memory_order_acquire);
   begin_draw();
   cairo_set_source_rgba(cr, backgroundColor[0], backgroundColor[1], backgroundColor[2], backgroundColor[3]);
   cairo_rectangle(cr, left, top, width, height);

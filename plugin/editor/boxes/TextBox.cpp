@@ -39,4 +39,6 @@ bool TextBox::Draw(IGraphics*)
 // A caption holds no value: nothing to store or push.
 void TextBox::CommitValue(bool) {}
 
-bool TextBox::NeedsRedraw() { return true; }
+// A caption never changes: it is drawn when the area under it is, and when the toolkit's own
+// flag asks for it (the first pass), not at every tick.
+bool TextBox::NeedsRedraw() { return false; }

@@ -12,7 +12,7 @@ class vcairo_context;
 class vcairo_text_painter;
 
 // A static caption drawn with cairo ("Threshold", "Ratio", ...). It takes no input and is
-// redrawn in every pass that covers it. The plug-in constructor sets its text and colours
+// redrawn whenever a pass repaints the area under it. The plug-in constructor sets its text and colours
 // right after construction; nothing changes them later.
 class TextBox : public IControl, public vcairo_gui
 {

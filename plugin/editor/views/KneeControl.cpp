@@ -32,6 +32,14 @@ KneeControl::KneeControl(IPluginBase* plug, vcairo_context* context, IRECT rect)
   InsetPlotArea(3.0);
 }
 
+KneeControl::~KneeControl()
+{
+  if (gradientPattern)
+    cairo_pattern_destroy(gradientPattern);
+  if (gradientImage)
+    cairo_surface_destroy(gradientImage);
+}
+
 void KneeControl::SetThreshold(double dB)
 {
   if (IsDragging())
@@ -162,6 +170,42 @@ int KneeControl::GradientStops(GradientStop* stops) const
   return n;
 }
 
+cairo_pattern_t* KneeControl::GradientSource()
+{
+  const std::array<double, 3> key{ThresholdDb(), Ratio(), Mix()};
+  const int width = std::max(1, static_cast<int>(std::ceil(plotArea.width)));
+  if (!gradientImage)
+  {
+    gradientImage = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, 1);
+    gradientPattern = cairo_pattern_create_for_surface(gradientImage);
+    cairo_pattern_set_extend(gradientPattern, CAIRO_EXTEND_REPEAT);
+    gradientKey = {std::nan(""), 0.0, 0.0};
+  }
+  if (key != gradientKey)
+  {
+    gradientKey = key;
+    cairo_t* image = cairo_create(gradientImage);
+    cairo_pattern_t* gradient = cairo_pattern_create_linear(0.0, 0.0, plotArea.width, 0.0);
+    GradientStop stops[5];
+    const int count = GradientStops(stops);
+    for (int i = 0; i < count; ++i)
+    {
+      const auto& c = stops[i].colour;
+      cairo_pattern_add_color_stop_rgba(gradient, stops[i].offset, c[0], c[1], c[2], c[3]);
+    }
+    cairo_set_source(image, gradient);
+    cairo_set_operator(image, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(image);
+    cairo_pattern_destroy(gradient);
+    cairo_destroy(image);
+  }
+  // The image's first column lies at the plot's left edge.
+  cairo_matrix_t shift;
+  cairo_matrix_init_translate(&shift, -plotArea.left, 0.0);
+  cairo_pattern_set_matrix(gradientPattern, &shift);
+  return gradientPattern;
+}
+
 bool KneeControl::Draw(IGraphics* graphics)
 {
   cairo_t* cr = get_cairo();
@@ -202,15 +246,7 @@ bool KneeControl::Draw(IGraphics* graphics)
   }
   cairo_line_to(cr, L + levelN * s, B);
   cairo_close_path(cr);
-  cairo_pattern_t* gradient = cairo_pattern_create_linear(L, B, plotArea.right, B);
-  GradientStop stops[5];
-  const int count = GradientStops(stops);
-  for (int i = 0; i < count; ++i)
-  {
-    const auto& c = stops[i].colour;
-    cairo_pattern_add_color_stop_rgba(gradient, stops[i].offset, c[0], c[1], c[2], c[3]);
-  }
-  cairo_set_source(cr, gradient);
+  cairo_set_source(cr, GradientSource());
   cairo_fill(cr);
 
   // The curve; above the knee the 1:1 line dashed, for comparison, once there is a slope.
@@ -229,7 +265,6 @@ bool KneeControl::Draw(IGraphics* graphics)
   cairo_line_to(cr, L + s, B - thrN * s - (1.0 - thrN) * slope * s);
   cairo_stroke(cr);
 
-  cairo_pattern_destroy(gradient);
   cairo_reset_clip(cr);
   FinishDraw(cr);
   return true;

@@ -20,6 +20,7 @@ class KneeControl : public VisualizerBase
 {
 public:
   KneeControl(IPluginBase* plug, vcairo_context* context, IRECT rect);
+  ~KneeControl() override;
 
   void HandleMouseDown(int x, int y, const IMouseMod& mod) override;
   void HandleMouseUp(int x, int y, const IMouseMod& mod) override;
@@ -72,6 +73,9 @@ private:
   void StepLevel(double framesPerSecond);
   void SetThresholdFromGui(double norm);
   void SetRatioFromGui(double norm);
+  // The fill's gradient, rendered into a one-pixel-high image whenever its stops change:
+  // filling from an image costs far less per pixel than evaluating the gradient anew.
+  cairo_pattern_t* GradientSource();
 
   std::atomic<bool> dragging{false};
   std::atomic<double> thresholdDb{-36.0};
@@ -94,4 +98,7 @@ private:
   double dragScaleY = 300.0;   // and for the whole ratio range
   int frameRate = 120;         // the graphics' rate, copied at every drawing
   FrameMotion motion;
+  cairo_surface_t* gradientImage = nullptr;
+  cairo_pattern_t* gradientPattern = nullptr;
+  std::array<double, 3> gradientKey{};   // threshold, ratio and mix it was rendered for
 };

@@ -26,7 +26,11 @@ VisualizerBase::VisualizerBase(IPluginBase* plug, vcairo_context* context, IRECT
   innerRadius = stripHeight / 2.0 - 4.0;
 }
 
-VisualizerBase::~VisualizerBase() = default;
+VisualizerBase::~VisualizerBase()
+{
+  if (stripImage)
+    cairo_surface_destroy(stripImage);
+}
 
 void VisualizerBase::PrepareForAudio(double, int32_t) {}
 
@@ -86,11 +90,35 @@ void VisualizerBase::SetSource(cairo_t* cr, const std::array<double, 4>& c)
   cairo_set_source_rgba(cr, c[0], c[1], c[2], c[3]);
 }
 
+// The strip changes only with a click: it is drawn once into an image of its own and painted
+// from there until the selection or the shown buttons change.
 void VisualizerBase::DrawStrip()
 {
   cairo_t* cr = get_cairo();
   if (!cr)
     return;
+  const ViewRect& s = stripArea;
+  const unsigned long key = selectedButtons.to_ulong() | shownButtons.to_ulong() << kButtonCount;
+  if (!stripImage)
+  {
+    stripImage = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(s.width), stripHeight);
+    stripImageKey = ~0ul;
+  }
+  if (key != stripImageKey)
+  {
+    stripImageKey = key;
+    cairo_t* image = cairo_create(stripImage);
+    cairo_translate(image, -s.left, -s.top);
+    PaintStrip(image);
+    cairo_destroy(image);
+  }
+  cairo_set_source_surface(cr, stripImage, s.left, s.top);
+  cairo_rectangle(cr, s.left, s.top, s.width, stripHeight);
+  cairo_fill(cr);
+}
+
+void VisualizerBase::PaintStrip(cairo_t* cr)
+{
   const ViewRect& s = stripArea;
   cairo_set_source_rgba(cr, 0.6, 0.6, 0.6, 1.0);
   cairo_rectangle(cr, s.left, s.top, s.width, stripHeight);

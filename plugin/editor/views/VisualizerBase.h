@@ -116,6 +116,7 @@ protected:
   void FinishDraw(cairo_t* cr);
 
   static void SetSource(cairo_t* cr, const std::array<double, 4>& colour);
+  void PaintStrip(cairo_t* cr);
 
   std::unique_ptr<vcairo_text_painter> stripPainter;
   int stripHeight;
@@ -135,4 +136,6 @@ protected:
   double ringRadius;
   double innerRadius;
   double hitMargin = 3.0;
+  cairo_surface_t* stripImage = nullptr;   // the strip as last painted, editor thread only
+  unsigned long stripImageKey = 0;         // the selection and shown buttons it shows
 };

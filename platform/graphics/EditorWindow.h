@@ -4,9 +4,9 @@
 
 class IGraphics;
 
-// The editor as a child window inside the host's X11 window. Contract between the toolkit
-// (IGraphics::AttachEditorView / DetachEditorView / EditorIdle) and the X11 layer; no Xlib
-// type appears here.
+// The editor as a child window inside the host's X11 window, as the toolkit sees it
+// (IGraphics::AttachEditorView / DetachEditorView / EditorIdle). The X11 layer implements it
+// and defines Open (platform/x11/X11EditorWindow.cpp); no Xlib type appears here.
 class EditorWindow
 {
 public:

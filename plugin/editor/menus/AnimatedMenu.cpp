@@ -1,0 +1,207 @@
+#include "plugin/editor/menus/AnimatedMenu.h"
+
+#include <cmath>
+
+#include "core/IPluginBase.h"
+#include "platform/cairo/vcairo_text_painter.h"
+#include "platform/graphics/IGraphics.h"
+
+namespace
+{
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kCorner = 2.0;
+
+IRECT TextRect(double left, double top, double right, double bottom)
+{
+  return IRECT(static_cast<int>(left), static_cast<int>(top), static_cast<int>(right),
+               static_cast<int>(bottom));
+}
+}  // namespace
+
+AnimatedMenu::AnimatedMenu(IPluginBase* plug, vcairo_context* context, IRECT rect, double speed_)
+    : IControl(plug, rect),
+      vcairo_gui(context, this),
+      top(rect.T + margin),
+      right(rect.R - margin),
+      bottom(rect.B),
+      left(rect.L + margin),
+      width(rect.W() - 2 * margin),
+      height(rect.H() - margin),
+      itemWidth(rect.W() - 2 * margin),
+      textPainter(std::make_unique<vcairo_text_painter>(context)),
+      speed(speed_),
+      step(speed_ / framesPerSecond)
+{
+}
+
+AnimatedMenu::~AnimatedMenu() = default;
+
+void AnimatedMenu::ArrangeRows()
+{
+  const int32_t n = ItemCount();
+  rowY.assign(static_cast<size_t>(n), 0.0);
+  rowHeight = height / (n + 1);
+  for (int32_t i = 0; i < n; ++i)
+    rowY[static_cast<size_t>(i)] = top - (n - 1 - i) * rowHeight;
+}
+
+bool AnimatedMenu::InHeader(double y) const { return top <= y && y < top + rowHeight; }
+
+int32_t AnimatedMenu::RowAt(double y) const
+{
+  for (int32_t i = 0; i < ItemCount(); ++i)
+    if (top + (i + 1) * rowHeight < y && y <= top + (i + 2) * rowHeight)
+      return i;
+  return -1;
+}
+
+// ---- mouse
+
+void AnimatedMenu::HandleMouseDown(int x, int y, const IMouseMod& mod)
+{
+  heldTarget = nullptr;
+  if (InHeader(y))
+    state = state == State::Open || state == State::Opening ? State::Closing : State::Opening;
+  switch (state)
+  {
+  case State::Open:
+    if (const int32_t row = RowAt(y); row >= 0)
+    {
+      ChooseRow(row);
+      state = State::Closing;
+    }
+    break;
+  case State::Closed:
+    if ((heldTarget = ForwardTarget()))
+      heldTarget->HandleMouseDown(x, y, mod);
+    break;
+  default:
+    break;
+  }
+}
+
+void AnimatedMenu::HandleMouseUp(int x, int y, const IMouseMod& mod)
+{
+  IControl* target = heldTarget;
+  heldTarget = nullptr;
+  if (target)
+    target->HandleMouseUp(x, y, mod);
+}
+
+void AnimatedMenu::HandleMouseDrag(int x, int y, int dX, int dY, const IMouseMod& mod)
+{
+  if (heldTarget)
+    heldTarget->HandleMouseDrag(x, y, dX, dY, mod);
+}
+
+// A double-click stands for the second press of a pair. While the menu moves, that press
+// must not reach what lies under it: the first one may have just chosen a row there.
+void AnimatedMenu::HandleMouseDoubleClick(int x, int y, const IMouseMod& mod)
+{
+  heldTarget = nullptr;
+  if (state == State::Open || (state == State::Closed && InHeader(y)))
+    AnimatedMenu::HandleMouseDown(x, y, mod);
+  else if (state == State::Closed && (heldTarget = ForwardTarget()))
+    heldTarget->HandleMouseDoubleClick(x, y, mod);
+}
+
+// ---- drawing
+
+void AnimatedMenu::Advance()
+{
+  if (state == State::Opening)
+    progress += 2.0 * step;
+  else if (state == State::Closing)
+    progress -= step;
+  else
+    return;
+  // Reaching 0 or 1 exactly does not end the motion; the next frame does.
+  if (progress < 0.0)
+  {
+    progress = 0.0;
+    state = State::Closed;
+  }
+  else if (progress > 1.0)
+  {
+    progress = 1.0;
+    state = State::Open;
+  }
+}
+
+bool AnimatedMenu::Draw(IGraphics* graphics)
+{
+  cairo_t* cr = get_cairo();
+  if (!cr || ItemCount() <= 0)
+    return false;
+  if (rowY.size() != static_cast<size_t>(ItemCount()))
+    ArrangeRows();
+  begin_draw();
+  if (graphics && graphics->frameRate > 0)
+    framesPerSecond = graphics->frameRate;
+  step = speed / framesPerSecond;
+  for (int frames = motion.FramesToAdvance(graphics); frames > 0; --frames)
+    Advance();
+
+  // The body: just around the header when closed, down to the bottom when open.
+  cairo_set_source_rgba(cr, 0.1, 0.1, 0.1, 0.65);
+  rounded_rectangle(left - margin, top - margin, width + 2 * margin,
+                    margin + rowHeight + (height - rowHeight) * progress, kCorner);
+  cairo_fill(cr);
+  DrawHeader(cr);
+  DrawRows(cr);
+  end_draw();
+  return true;
+}
+
+void AnimatedMenu::DrawHeader(cairo_t* cr)
+{
+  const double boxHeight = rowHeight - margin;
+  cairo_set_source_rgba(cr, 0.24, 0.24, 0.24, 1.0);
+  rounded_rectangle(left, top, itemWidth, boxHeight, kCorner);
+  cairo_fill(cr);
+
+  // The arrow points right when closed and turns to point down as the menu opens.
+  const double a = progress * kPi / 2.0;
+  const double c = std::cos(a), s = std::sin(a);
+  const double cx = left + boxHeight / 2.0, cy = top + boxHeight / 2.0, r = boxHeight / 3.0;
+  const double corners[3][2] = {{-r / 3.0, r / 2.0}, {-r / 3.0, -r / 2.0}, {r / 2.0, 0.0}};
+  double px[3], py[3];
+  for (int k = 0; k < 3; ++k)
+  {
+    px[k] = cx + corners[k][0] * c - corners[k][1] * s;
+    py[k] = cy + corners[k][0] * s + corners[k][1] * c;
+  }
+  cairo_set_source_rgba(cr, 1.0, 1.0, 1.0, 0.8);
+  triangle(px[0], py[0], px[1], py[1], px[2], py[2]);
+  cairo_fill(cr);
+
+  cairo_set_source_rgba(cr, 0.8, 0.8, 0.8, 1.0);
+  textPainter->draw_text(cr, ItemText(currentIndex), TextRect(left, top, left + itemWidth, top + boxHeight),
+                         vcairo_text_painter::kCentre, vcairo_text_painter::kMiddle, rowHeight - 10.0);
+}
+
+// The rows slide down together from behind the header; the clip keeps them off it.
+void AnimatedMenu::DrawRows(cairo_t* cr)
+{
+  const int32_t n = ItemCount();
+  cairo_rectangle(cr, left - margin, top + rowHeight, itemWidth + 2 * margin, (margin + rowHeight) * n);
+  cairo_clip(cr);
+  for (int32_t i = 0; i < n; ++i)
+    rowY[static_cast<size_t>(i)] = top - (n - 1 - i) * rowHeight + n * rowHeight * progress;
+  for (int32_t i = 0; i < n; ++i)
+  {
+    const double y = rowY[static_cast<size_t>(i)];
+    const bool current = i == currentIndex;
+    if (current)
+      cairo_set_source_rgba(cr, 0.2, 0.75, 0.5, 1.0);
+    else
+      cairo_set_source_rgba(cr, 0.24, 0.24, 0.24, 1.0);
+    rounded_rectangle(left, y, itemWidth, rowHeight - margin, kCorner);
+    cairo_fill(cr);
+    const double ink = current ? 0.1 : 0.8;
+    cairo_set_source_rgba(cr, ink, ink, ink, 1.0);
+    textPainter->draw_text(cr, ItemText(i), TextRect(left, y, left + itemWidth, y + rowHeight - margin),
+                           vcairo_text_painter::kCentre, vcairo_text_painter::kMiddle, rowHeight - 10.0);
+  }
+  cairo_reset_clip(cr);
+}

@@ -1,0 +1,78 @@
+#include "plugin/editor/menus/ClickthroughLayer.h"
+
+#include "core/IPluginBase.h"
+
+ClickthroughLayer::ClickthroughLayer(IPluginBase* plug, vcairo_context* context, IRECT rect)
+    : IControl(plug, rect), vcairo_gui(context, this)
+{
+}
+
+ClickthroughLayer::~ClickthroughLayer() = default;
+
+void ClickthroughLayer::InsertTarget(IControl* control, const IRECT& r)
+{
+  auto target = std::make_unique<ClickTarget>();
+  target->control = control;
+  target->left = r.L;
+  target->top = r.T;
+  target->right = r.R;
+  target->bottom = r.B;
+  targets.push_front(std::move(target));
+  // The held target moved back by one.
+  if (activeIndex >= 0)
+    ++activeIndex;
+}
+
+int32_t ClickthroughLayer::HitTarget(int x, int y) const
+{
+  const double px = x, py = y;
+  for (size_t i = 0; i < targets.size(); ++i)
+  {
+    const ClickTarget& t = *targets[i];
+    if (t.control && t.left <= px && px <= t.right && t.top <= py && py <= t.bottom)
+      return static_cast<int32_t>(i);
+  }
+  return -1;
+}
+
+void ClickthroughLayer::HandleMouseDown(int x, int y, const IMouseMod& mod)
+{
+  const int32_t hit = HitTarget(x, y);
+  if (hit < 0)
+    return;
+  ClickTarget& target = *targets[static_cast<size_t>(hit)];
+  target.active = true;
+  target.control->HandleMouseDown(x, y, mod);
+  activeIndex = hit;
+}
+
+void ClickthroughLayer::HandleMouseUp(int, int, const IMouseMod&)
+{
+  if (activeIndex < 0)
+    return;
+  targets[static_cast<size_t>(activeIndex)]->active = false;
+  activeIndex = -1;
+}
+
+// A drag stays with the target that took the press, wherever the mouse goes.
+void ClickthroughLayer::HandleMouseDrag(int x, int y, int dX, int dY, const IMouseMod& mod)
+{
+  if (activeIndex >= 0)
+    targets[static_cast<size_t>(activeIndex)]->control->HandleMouseDrag(x, y, dX, dY, mod);
+}
+
+void ClickthroughLayer::HandleMouseDoubleClick(int x, int y, const IMouseMod& mod)
+{
+  const int32_t hit = HitTarget(x, y);
+  if (hit >= 0)
+    targets[static_cast<size_t>(hit)]->control->HandleMouseDoubleClick(x, y, mod);
+}
+
+void ClickthroughLayer::HandleMouseWheel(int x, int y, const IMouseMod& mod, int delta)
+{
+  const int32_t hit = HitTarget(x, y);
+  if (hit >= 0)
+    targets[static_cast<size_t>(hit)]->control->HandleMouseWheel(x, y, mod, delta);
+}
+
+bool ClickthroughLayer::Draw(IGraphics*) { return true; }

@@ -1,0 +1,60 @@
+// The block statistics against the plain per-sample definition, on every length around the
+// vector width and with non-finite samples.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <random>
+#include <vector>
+
+#include "plugin/dynamics/BlockStatistics.h"
+
+namespace
+{
+
+TEST(BlockStatistics, MatchesThePerSampleDefinition)
+{
+  std::mt19937 random(3);
+  std::uniform_real_distribution<double> sample(-2.0, 2.0);
+  for (int n = 0; n <= 41; ++n)
+  {
+    for (int nanAt : {-1, 0, n / 2, n - 1})
+    {
+      SCOPED_TRACE(testing::Message() << "length " << n << ", NaN at " << nanAt);
+      std::vector<double> block(static_cast<size_t>(n) + 1);
+      for (double& s : block)
+        s = sample(random);
+      if (nanAt >= 0 && nanAt < n)
+        block[static_cast<size_t>(nanAt)] = std::numeric_limits<double>::quiet_NaN();
+      double peak = 0.0, sum = 0.0;
+      for (int i = 0; i < n; ++i)
+      {
+        if (std::fabs(block[static_cast<size_t>(i)]) > peak)
+          peak = std::fabs(block[static_cast<size_t>(i)]);
+        sum += block[static_cast<size_t>(i)] * block[static_cast<size_t>(i)];
+      }
+      // One sample past the block holds a larger value, which must not be seen.
+      block[static_cast<size_t>(n)] = 100.0;
+      const dynamics::BlockStatistics s = dynamics::MeasureBlock(block.data(), n);
+      EXPECT_EQ(s.peak, peak);
+      if (std::isnan(sum))
+        EXPECT_TRUE(std::isnan(s.sumSquares));
+      else
+        EXPECT_NEAR(s.sumSquares, sum, 1e-12 * (1.0 + sum));
+    }
+  }
+}
+
+TEST(BlockStatistics, EmptyOrMissingBlocksAreZero)
+{
+  const double one = 1.0;
+  for (int n : {0, -1, -100})
+  {
+    const dynamics::BlockStatistics s = dynamics::MeasureBlock(&one, n);
+    EXPECT_EQ(s.peak, 0.0);
+    EXPECT_EQ(s.sumSquares, 0.0);
+  }
+  EXPECT_EQ(dynamics::MeasureBlock(nullptr, 8).peak, 0.0);
+}
+
+}  // namespace

@@ -1,0 +1,174 @@
+// The built Vorsint.so loaded as a Linux host loads it, its editor in a host window on a
+// private Xvfb and driven with real X input: the view menus switch views, a double-click on
+// a row leaves the new view working, and a factory setting reaches the host.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/graphics/IRECT.h"
+#include "tests/x11/HostedEditorTest.h"
+#include "tests/x11/ScreenImage.h"
+
+namespace
+{
+
+constexpr int kW = 950;
+constexpr int kH = 400;
+constexpr int kThreshold = 1;
+const IRECT kLeftPanel{210, 32, 565, 385};
+const IRECT kRightPanel{580, 32, 935, 385};
+// Where the menus' headers and rows lie (see the menus' hit bands).
+constexpr int kLeftMenuX = 260, kRightMenuX = 630, kViewHeaderY = 42;
+constexpr int kKneeRowY = 64, kScopeRowY = 121;
+constexpr int kPresetX = 60, kPresetHeaderY = 44, kKickDrumRowY = 83;
+
+bool SameIn(const ScreenImage& a, const ScreenImage& b, const IRECT& r) { return a.Region(r) == b.Region(r); }
+
+// Light grey pixels, as of the Knee view's curve; the stand-in views have none in the plot.
+int LightPixels(const ScreenImage& image, const IRECT& r)
+{
+  int n = 0;
+  for (uint32_t p : image.Region(r))
+    n += ((p >> 8) & 0xff) > 140 ? 1 : 0;
+  return n;
+}
+
+void Save(const ScreenImage& image, const char* name)
+{
+  EXPECT_TRUE(image.WritePng(std::string(VORSINT_TEST_OUTPUT_DIR) + "/" + name)) << name;
+}
+
+// A panel's plot below its view menu and above its strip.
+IRECT PlotBelowMenu(const IRECT& panel) { return IRECT(panel.L + 5, 155, panel.R - 5, 360); }
+
+class MenuWindowTest : public HostedEditorTest
+{
+protected:
+  MenuWindowTest() : HostedEditorTest(VORSINT_PLUGIN_PATH, kW, kH) {}
+
+  void SetUp() override
+  {
+    HostedEditorTest::SetUp();
+    if (IsSkipped() || HasFatalFailure())
+      return;
+    ASSERT_EQ(mPlugin.Dispatch(effEditOpen, 0, 0, AsView(mParent)), 1);
+    IdleFor(5);
+  }
+
+  void TearDown() override
+  {
+    if (mPlugin.IsLoaded())
+      mPlugin.Dispatch(effEditClose);
+  }
+
+  ScreenImage Screen() { return ScreenImage::Grab(Dpy(), mParent, kW, kH); }
+
+  // A click, then idles enough for any menu to finish moving (at most 21 frames at 120 a
+  // second; each idle is about 16 ms).
+  void ClickAndSettle(int x, int y)
+  {
+    mDesk->MoveTo(x, y);
+    IdleFor(1);
+    mDesk->Click(1);
+    IdleFor(25);
+  }
+};
+
+TEST_F(MenuWindowTest, LeftViewMenuSwitchesTheLeftPanelOnly)
+{
+  const ScreenImage before = Screen();
+  ASSERT_FALSE(before.pixels.empty());
+  EXPECT_GT(LightPixels(before, PlotBelowMenu(kLeftPanel)), 200) << "the Knee curve";
+
+  ClickAndSettle(kLeftMenuX, kViewHeaderY);
+  const ScreenImage open = Screen();
+  Save(open, "left_view_menu_open.png");
+  EXPECT_FALSE(SameIn(open, before, IRECT(210, 55, 310, 150))) << "the rows are out";
+
+  ClickAndSettle(kLeftMenuX, kScopeRowY);
+  const ScreenImage after = Screen();
+  Save(after, "left_view_scope.png");
+  // The Scope view stands in for now with its frame and strip only: no curve left.
+  EXPECT_LT(LightPixels(after, PlotBelowMenu(kLeftPanel)), 20);
+  EXPECT_FALSE(SameIn(after, before, IRECT(210, 35, 310, 53))) << "the header names another view";
+  EXPECT_TRUE(SameIn(after, before, kRightPanel));
+}
+
+// The second press of a double-click on the right menu's "Knee" row lands while the menu
+// closes: it must reach nothing, so that the new Knee view sets no threshold and keeps
+// following the parameter.
+TEST_F(MenuWindowTest, DoubleClickOnARowLeavesTheNewViewFollowingTheParameter)
+{
+  EXPECT_LT(LightPixels(Screen(), PlotBelowMenu(kRightPanel)), 20) << "Loudness, drawn bare for now";
+  ClickAndSettle(kRightMenuX, kViewHeaderY);
+  const float threshold = mPlugin.GetParameter(kThreshold);
+  mPlugin.Host().ClearRecord();
+
+  mDesk->MoveTo(kRightMenuX, kKneeRowY);
+  IdleFor(1);
+  mDesk->Click(1);
+  mDesk->Click(1);   // within the double-click interval, before the next frame
+  IdleFor(25);
+
+  EXPECT_EQ(mPlugin.GetParameter(kThreshold), threshold);
+  EXPECT_TRUE(EditCalls(mPlugin.Host()).empty());
+  const ScreenImage knee = Screen();
+  Save(knee, "right_view_knee.png");
+  ASSERT_GT(LightPixels(knee, PlotBelowMenu(kRightPanel)), 200) << "the right panel shows Knee";
+
+  // The host moves the threshold: the right Knee view draws the new knee.
+  mPlugin.SetParameter(kThreshold, 0.3f);
+  IdleFor(5);
+  EXPECT_FALSE(SameIn(Screen(), knee, PlotBelowMenu(kRightPanel)));
+}
+
+TEST_F(MenuWindowTest, KickDrumReachesTheHostAndKnobsStillTurnUnderTheMenu)
+{
+  const float gain = mPlugin.GetParameter(0), dryWet = mPlugin.GetParameter(5);
+  mPlugin.Host().ClearRecord();
+  ClickAndSettle(kPresetX, kPresetHeaderY);
+  Save(Screen(), "preset_menu_open.png");
+  ClickAndSettle(kPresetX, kKickDrumRowY);
+
+  const std::vector<VstHost::Call> calls = EditCalls(mPlugin.Host());
+  ASSERT_EQ(calls.size(), 4u);
+  const float expected[] = {0.6667f, 0.4444f, 0.8980f, 0.8328f};
+  for (size_t i = 0; i < 4; ++i)
+  {
+    EXPECT_EQ(calls[i].opcode, audioMasterAutomate);
+    EXPECT_EQ(calls[i].index, static_cast<int32_t>(i + 1));
+    EXPECT_NEAR(calls[i].opt, expected[i], 1e-4);
+    EXPECT_NEAR(mPlugin.GetParameter(static_cast<int32_t>(i + 1)), expected[i], 1e-4);
+  }
+  EXPECT_EQ(mPlugin.GetParameter(0), gain);
+  EXPECT_EQ(mPlugin.GetParameter(5), dryWet);
+  EXPECT_EQ(mPlugin.ParamDisplay(3), "45");
+
+  // The menu is closed again: a drag on the Threshold knob below it turns the knob, with
+  // automate notifications only.
+  mPlugin.Host().ClearRecord();
+  mDesk->MoveTo(25, 95);
+  IdleFor(1);
+  mDesk->Button(1, true);
+  IdleFor(2);
+  for (int y = 91; y >= 63; y -= 4)
+  {
+    mDesk->MoveTo(25, y);
+    IdleFor(1);
+  }
+  mDesk->Button(1, false);
+  IdleFor(3);
+  EXPECT_GT(mPlugin.GetParameter(kThreshold), expected[0] + 0.05f);
+  const std::vector<VstHost::Call> drag = EditCalls(mPlugin.Host());
+  ASSERT_FALSE(drag.empty());
+  for (const VstHost::Call& c : drag)
+  {
+    EXPECT_EQ(c.opcode, audioMasterAutomate);
+    EXPECT_EQ(c.index, kThreshold);
+  }
+}
+
+}  // namespace

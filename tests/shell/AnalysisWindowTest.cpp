@@ -1,0 +1,131 @@
+// The built Vorsint.so in a host window on a private Xvfb, with audio played through its
+// process callback: the meter follows the level, a drag on the Knee view sets the threshold
+// as the host sees it, and a click on a strip button moves its dot.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "tests/x11/HostedEditorTest.h"
+#include "tests/x11/ScreenImage.h"
+
+namespace
+{
+
+constexpr int kW = 950;
+constexpr int kH = 400;
+constexpr int kThreshold = 1;
+constexpr int kBlock = 256;   // HostedEditorTest opens the plug-in with blocks of 256
+// The meter's level column and the centres of the left Knee view's "L" and "L + R" buttons.
+const IRECT kLevelColumn{134, 57, 161, 362};
+constexpr int kStripY = 377;
+constexpr int kLeftButtonX = 234, kBothButtonX = 376;
+
+class AnalysisWindowTest : public HostedEditorTest
+{
+protected:
+  AnalysisWindowTest() : HostedEditorTest(VORSINT_PLUGIN_PATH, kW, kH) {}
+
+  void SetUp() override
+  {
+    HostedEditorTest::SetUp();
+    if (IsSkipped() || HasFatalFailure())
+      return;
+    ASSERT_EQ(mPlugin.Dispatch(effEditOpen, 0, 0, AsView(mParent)), 1);
+    IdleFor(5);
+  }
+
+  void TearDown() override
+  {
+    if (mPlugin.IsLoaded())
+      mPlugin.Dispatch(effEditClose);
+  }
+
+  // Plays a square wave of the given amplitude, a few blocks per host idle.
+  void Play(float amplitude, int idles)
+  {
+    std::vector<float> left(kBlock), right(kBlock), outL(kBlock), outR(kBlock);
+    for (int i = 0; i < kBlock; ++i)
+      left[i] = right[i] = (i / 16) % 2 ? amplitude : -amplitude;
+    float* ins[] = {left.data(), right.data()};
+    float* outs[] = {outL.data(), outR.data()};
+    AEffect* effect = mPlugin.Effect();
+    for (int k = 0; k < idles; ++k)
+    {
+      for (int b = 0; b < 3; ++b)
+        effect->processReplacing(effect, ins, outs, kBlock);
+      Idle();
+    }
+  }
+
+  ScreenImage Screen() { return ScreenImage::Grab(Dpy(), mParent, kW, kH); }
+
+  // Pixels of the level column lit by the green peak bar or the yellow RMS bar.
+  int LitLevelPixels()
+  {
+    int lit = 0;
+    for (uint32_t p : Screen().Region(kLevelColumn))
+    {
+      const int g = (p >> 8) & 0xff, b = p & 0xff;
+      if (g > 150 && b < 100)
+        ++lit;
+    }
+    return lit;
+  }
+};
+
+TEST_F(AnalysisWindowTest, TheMeterRisesWithAFullScaleInput)
+{
+  Play(0.0f, 30);
+  const int quiet = LitLevelPixels();
+  Play(1.0f, 30);
+  const int loud = LitLevelPixels();
+  Screen().WritePng(VORSINT_TEST_OUTPUT_DIR "/analysis_window_loud.png");
+  EXPECT_LT(quiet, 200);
+  // Full scale fills the column up to 0 dB: 40 of its 44 dB.
+  EXPECT_GT(loud, kLevelColumn.W() * kLevelColumn.H() * 3 / 4);
+}
+
+TEST_F(AnalysisWindowTest, ADragOnTheKneeViewSetsTheThreshold)
+{
+  const float before = mPlugin.GetParameter(kThreshold);
+  mPlugin.Host().ClearRecord();
+  mDesk->MoveTo(400, 200);
+  IdleFor(1);
+  mDesk->Button(1, true);
+  IdleFor(2);
+  for (int moved = 5; moved <= 30; moved += 5)
+  {
+    mDesk->MoveTo(400 + moved, 200);
+    IdleFor(1);
+  }
+  mDesk->Button(1, false);
+  IdleFor(3);
+  // 30 pixels of the 300 that span the threshold's range.
+  EXPECT_NEAR(mPlugin.GetParameter(kThreshold), before + 0.1f, 1e-4f);
+  const std::vector<VstHost::Call> calls = EditCalls(mPlugin.Host());
+  ASSERT_FALSE(calls.empty());
+  for (const VstHost::Call& call : calls)
+  {
+    EXPECT_EQ(call.opcode, audioMasterAutomate);
+    EXPECT_EQ(call.index, kThreshold);
+  }
+}
+
+TEST_F(AnalysisWindowTest, AClickOnAStripButtonMovesItsDot)
+{
+  const auto dark = [](uint32_t p) { return ((p >> 8) & 0xff) < 0x60; };
+  ScreenImage before = Screen();
+  ASSERT_FALSE(dark(before.At(kLeftButtonX, kStripY)));
+  ASSERT_TRUE(dark(before.At(kBothButtonX, kStripY)));
+  mDesk->MoveTo(kLeftButtonX, kStripY);
+  IdleFor(1);
+  mDesk->Click(1);
+  IdleFor(4);
+  ScreenImage after = Screen();
+  EXPECT_TRUE(dark(after.At(kLeftButtonX, kStripY)));
+  EXPECT_FALSE(dark(after.At(kBothButtonX, kStripY)));
+}
+
+}  // namespace
