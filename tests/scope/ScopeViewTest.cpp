@@ -255,22 +255,26 @@ TEST_F(ScopeView, LeftChannelSineLiesOnTheLeftDiagonal)
     const int r = (rgb >> 16) & 0xff, g = (rgb >> 8) & 0xff;
     return g > r + 40;
   };
-  // Along both diagonals, pixel by pixel, up to the cloud's reach (0.4 * 0.9 * 332 = 119.5
-  // pixels from the centre), leaving out the centre where they cross.
-  int onLeft = 0, onRight = 0, steps = 0;
-  for (int d = 4; d <= 110; ++d)
+  // Every green pixel of the scope lies on the left diagonal (y - cy = x - cx), on both sides
+  // of the centre.
+  int onDiagonal = 0, offDiagonal = 0, upperLeft = 0, lowerRight = 0;
+  for (int y = 41; y < 361; ++y)
   {
-    for (int sign : {-1, 1})
+    for (int x = 227; x < 548; ++x)
     {
-      const double along = sign * d * std::sqrt(0.5);
-      const int y = static_cast<int>(std::lround(201.0 + along));
-      onLeft += greenish(Rgb(static_cast<int>(std::lround(387.5 + along)), y)) ? 1 : 0;
-      onRight += greenish(Rgb(static_cast<int>(std::lround(387.5 - along)), y)) ? 1 : 0;
-      ++steps;
+      if (!greenish(Rgb(x, y)))
+        continue;
+      const double dx = x + 0.5 - 387.5, dy = y + 0.5 - 201.0;
+      const bool near = std::fabs(dy - dx) * std::sqrt(0.5) <= 2.0;
+      (near ? onDiagonal : offDiagonal) += 1;
+      upperLeft += near && dx < -10 ? 1 : 0;
+      lowerRight += near && dx > 10 ? 1 : 0;
     }
   }
-  EXPECT_GT(onLeft, steps * 9 / 10);
-  EXPECT_EQ(onRight, 0);
+  EXPECT_GT(onDiagonal, 300);
+  EXPECT_EQ(offDiagonal, 0);
+  EXPECT_GT(upperLeft, 100);
+  EXPECT_GT(lowerRight, 100);
 }
 
 }  // namespace
