@@ -1,7 +1,7 @@
-// The part of the Scope and Waveform pictures that does not change from frame to frame is
-// kept from one drawing and painted at the next: the picture must be the same as drawn anew,
-// also after the strip's selection changed, and a redraw pass over part of a view must not be
-// kept as the whole.
+// The part of the Scope's picture that does not change from frame to frame (frame, grid,
+// labels, strip) is kept from one drawing and painted at the next: the picture must be the
+// same as drawn anew, also after the strip's selection changed, and a redraw pass over part
+// of the view must not be kept as the whole.
 
 #include <gtest/gtest.h>
 
@@ -10,16 +10,20 @@
 #include <vector>
 
 #include "platform/cairo/vcairo_context.h"
+#include "plugin/editor/views/StereoControl.h"
 #include "tests/scope/ViewFixture.h"
 
 namespace
 {
-using editor_test::View;
-
-class DrawingLayer : public scope_test::ViewFixture, public testing::WithParamInterface<View>
+class DrawingLayer : public scope_test::ViewFixture
 {
 protected:
-  VisualizerBase& Shown() { return *editor().PanelViews(0)[static_cast<size_t>(GetParam())]; }
+  void SetUp() override
+  {
+    ViewFixture::SetUp();
+    ShowView(0, editor_test::kScope);
+  }
+  VisualizerBase& Shown() { return *editor().Scope(0); }
 
   std::vector<uint32_t> ViewPixels()
   {
@@ -51,9 +55,8 @@ protected:
   void Feed() { ProcessConstant(0.2, -0.1, 512); }
 };
 
-TEST_P(DrawingLayer, KeptLayerPaintsTheSamePicture)
+TEST_F(DrawingLayer, KeptLayerPaintsTheSamePicture)
 {
-  ShowView(0, GetParam());
   Feed();
   Tick();   // drawn anew
   const std::vector<uint32_t> drawn = ViewPixels();
@@ -72,9 +75,8 @@ TEST_P(DrawingLayer, KeptLayerPaintsTheSamePicture)
   EXPECT_EQ(ViewPixels(), redrawn);
 }
 
-TEST_P(DrawingLayer, PartialPassIsNotKept)
+TEST_F(DrawingLayer, PartialPassIsNotKept)
 {
-  ShowView(0, GetParam());
   Feed();
   const IRECT& r = Shown().GetRECT();
   PassOver(IRECT(r.L, r.T, r.L + r.W() / 2, r.B));   // the first drawing covers the left half only
@@ -87,7 +89,5 @@ TEST_P(DrawingLayer, PartialPassIsNotKept)
   // The right half is the view's own: frame grey at the plot's right edge, not black.
   EXPECT_EQ(Rgb(r.R - 2, r.T + 100), 0x191919u);
 }
-
-INSTANTIATE_TEST_SUITE_P(ScopeAndWaveform, DrawingLayer, testing::Values(editor_test::kScope, editor_test::kWaveform));
 
 }  // namespace

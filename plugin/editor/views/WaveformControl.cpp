@@ -62,8 +62,7 @@ IRECT PlotPixels(const ViewRect& plot)
 WaveformControl::WaveformControl(IPluginBase* plug, vcairo_context* context, IRECT rect)
     : VisualizerBase(plug, context, rect),
       holdPainter(std::make_unique<vcairo_text_painter>(context)),
-      points(MakePointStorage()),
-      staticLayer(rect)
+      points(MakePointStorage())
 {
   // The button sits flush with the plot's lower right corner once the plot is inset.
   holdLeft = plotArea.right - holdWidth - kSurround;
@@ -207,14 +206,10 @@ bool WaveformControl::Draw(IGraphics*)
     return true;
   }
 
-  const uint64_t key = ShownButtons().to_ulong() << kButtonCount | SelectedButtons().to_ulong();
-  if (!staticLayer.Paint(cr, key))
-  {
-    DrawFrameAndPlot(cr, UninsetPlotArea());
-    cairo_reset_clip(cr);
-    DrawStrip();
-    staticLayer.Keep(cr, key);
-  }
+  // Frame, plot and strip are quick to draw (the strip is kept as an image by the base).
+  DrawFrameAndPlot(cr, UninsetPlotArea());
+  cairo_reset_clip(cr);
+  DrawStrip();
   // The curve and the button, clipped to the rounded plot.
   rounded_rectangle(plotArea.left, plotArea.top, plotArea.width, plotArea.height, kCornerRadius);
   cairo_clip(cr);

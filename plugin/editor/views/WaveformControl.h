@@ -8,7 +8,6 @@
 
 #include "platform/graphics/TripleBuffer.h"
 #include "plugin/editor/views/CoverageImage.h"
-#include "plugin/editor/views/LayerCache.h"
 #include "plugin/editor/views/SmoothCurve.h"
 #include "plugin/editor/views/VisualizerBase.h"
 
@@ -88,7 +87,6 @@ private:
   double holdLeft = 0.0, holdTop = 0.0;
   std::unique_ptr<vcairo_text_painter> holdPainter;
   TripleBuffer<Points> points;
-  LayerCache staticLayer;
   std::unique_ptr<CoverageImage> curve;   // over the plot, clipped to its rounded shape
 
   // The curve's pixels are worked out on kSubColumns vertical lines per pixel column.
