@@ -18,30 +18,24 @@ constexpr double kRate = 44100.0;
 constexpr int kScope = 3;
 constexpr int kWaveform = 4;
 
-// Scope on the left, Waveform on the right: the feed hands both their block.
-void BM_FeedScopeAndWaveform(benchmark::State& state)
+// The whole process call with the given views shown (-1: none) against the compressor path.
+void MeasureFeed(benchmark::State& state, int leftView, int rightView)
 {
   const int32_t n = static_cast<int32_t>(state.range(0));
   bench::PluginFixture plugin(kRate, n);
   plugin.SetEditorOpen(true);
-  plugin.ShowView(0, kScope);
-  plugin.ShowView(1, kWaveform);
+  plugin.ShowView(0, leftView);
+  plugin.ShowView(1, rightView);
   bench::CompressorPath compressor(n);
   bench::MeasureAgainst(state, n, kRate, [&] { plugin.Process(); }, [&] { compressor.Process(); });
 }
+
+// Scope on the left, Waveform on the right: the feed hands both their block.
+void BM_FeedScopeAndWaveform(benchmark::State& state) { MeasureFeed(state, kScope, kWaveform); }
 BENCHMARK(BM_FeedScopeAndWaveform)->Arg(64)->Arg(512)->Arg(4096);
 
-// The same instance with both panels' views hidden: what the feed costs without them.
-void BM_FeedNoViewShown(benchmark::State& state)
-{
-  const int32_t n = static_cast<int32_t>(state.range(0));
-  bench::PluginFixture plugin(kRate, n);
-  plugin.SetEditorOpen(true);
-  plugin.ShowView(0, -1);
-  plugin.ShowView(1, -1);
-  bench::CompressorPath compressor(n);
-  bench::MeasureAgainst(state, n, kRate, [&] { plugin.Process(); }, [&] { compressor.Process(); });
-}
+// Both panels' views hidden: what the feed costs without them.
+void BM_FeedNoViewShown(benchmark::State& state) { MeasureFeed(state, -1, -1); }
 BENCHMARK(BM_FeedNoViewShown)->Arg(64)->Arg(512)->Arg(4096);
 
 // The two views' analysis alone (what they add to the feed), against the compressor path: the

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/cairo/vcairo_context.h"
+#include "platform/cairo/vcairo_gui.h"
 #include "platform/graphics/IGraphics.h"
 #include "platform/graphics/IRECT.h"
 #include "plugin/editor/views/SmoothCurve.h"
@@ -85,13 +87,11 @@ inline void DrawCurve(Picture& picture, const std::vector<double>& x, const std:
     return;
   cairo_t* cr = picture.cr;
   cairo_save(cr);
-  const double r = 2.0;
-  cairo_new_sub_path(cr);
-  cairo_arc(cr, left + width - r, top + r, r, -M_PI / 2.0, 0.0);
-  cairo_arc(cr, left + width - r, top + height - r, r, 0.0, M_PI / 2.0);
-  cairo_arc(cr, left + r, top + height - r, r, M_PI / 2.0, M_PI);
-  cairo_arc(cr, left + r, top + r, r, M_PI, 3.0 * M_PI / 2.0);
-  cairo_close_path(cr);
+  // The views' own rounded rectangle, drawn on the picture.
+  vcairo_context context(nullptr);
+  context.begin_pass(cr);
+  vcairo_gui(&context, nullptr).rounded_rectangle(left, top, width, height, 2.0);
+  context.end_pass();
   cairo_clip(cr);
   cairo_set_source_rgba(cr, 0.2, 0.75, 0.5, 0.95);
   cairo_set_line_width(cr, 2.0);

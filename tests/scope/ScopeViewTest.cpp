@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "plugin/editor/views/StereoControl.h"
+#include "tests/scope/CloudShape.h"
 #include "tests/scope/ReferencePicture.h"
 #include "tests/scope/ViewFixture.h"
 
@@ -251,30 +252,12 @@ TEST_F(ScopeView, LeftChannelSineLiesOnTheLeftDiagonal)
   }
   SavePng("scope_left_sine.png");
 
-  const auto greenish = [](uint32_t rgb) {
-    const int r = (rgb >> 16) & 0xff, g = (rgb >> 8) & 0xff;
-    return g > r + 40;
-  };
-  // Every green pixel of the scope lies on the left diagonal (y - cy = x - cx), on both sides
-  // of the centre.
-  int onDiagonal = 0, offDiagonal = 0, upperLeft = 0, lowerRight = 0;
-  for (int y = 41; y < 361; ++y)
-  {
-    for (int x = 227; x < 548; ++x)
-    {
-      if (!greenish(Rgb(x, y)))
-        continue;
-      const double dx = x + 0.5 - 387.5, dy = y + 0.5 - 201.0;
-      const bool near = std::fabs(dy - dx) * std::sqrt(0.5) <= 2.0;
-      (near ? onDiagonal : offDiagonal) += 1;
-      upperLeft += near && dx < -10 ? 1 : 0;
-      lowerRight += near && dx > 10 ? 1 : 0;
-    }
-  }
-  EXPECT_GT(onDiagonal, 300);
-  EXPECT_EQ(offDiagonal, 0);
-  EXPECT_GT(upperLeft, 100);
-  EXPECT_GT(lowerRight, 100);
+  // Every green pixel of the scope lies on the left diagonal, on both sides of the centre.
+  const scope_test::CloudShape cloud = scope_test::LeftDiagonalCloud([&](int x, int y) { return Rgb(x, y); });
+  EXPECT_GT(cloud.onDiagonal, 300);
+  EXPECT_EQ(cloud.offDiagonal, 0);
+  EXPECT_GT(cloud.upperLeft, 100);
+  EXPECT_GT(cloud.lowerRight, 100);
 }
 
 }  // namespace

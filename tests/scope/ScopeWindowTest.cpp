@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/graphics/IRECT.h"
+#include "tests/scope/CloudShape.h"
 #include "tests/x11/HostedEditorTest.h"
 #include "tests/x11/ScreenImage.h"
 
@@ -22,8 +23,7 @@ constexpr int kH = 400;
 constexpr int kBlock = 256;   // HostedEditorTest opens the plug-in with blocks of 256
 // The view menus' headers and the rows of "Scope" and "Waveform".
 constexpr int kLeftMenuX = 260, kRightMenuX = 630, kHeaderY = 42, kScopeRowY = 121, kWaveformRowY = 140;
-// The left Scope's centre; the right Waveform's plot below its menu, and its "Hold" button.
-constexpr double kScopeX = 387.5, kScopeY = 201.0;
+// The right Waveform's plot below its menu, and its "Hold" button.
 const IRECT kWaveformPlot{590, 155, 930, 336};
 constexpr int kHoldX = 920, kHoldY = 355;
 
@@ -108,26 +108,12 @@ TEST_F(ScopeWindowTest, LeftOnlySineLiesOnTheScopesLeftDiagonal)
   const ScreenImage screen = Screen();
   Save(screen, "scope_window.png");
   ASSERT_FALSE(screen.pixels.empty());
-  // Every green pixel of the scope lies on the left diagonal (y - cy = x - cx), on both sides
-  // of the centre.
-  int onDiagonal = 0, offDiagonal = 0, upperLeft = 0, lowerRight = 0;
-  for (int y = 41; y < 361; ++y)
-  {
-    for (int x = 227; x < 548; ++x)
-    {
-      if (!Green(screen.At(x, y)))
-        continue;
-      const double dx = x + 0.5 - kScopeX, dy = y + 0.5 - kScopeY;
-      const bool near = std::fabs(dy - dx) * std::sqrt(0.5) <= 2.0;
-      (near ? onDiagonal : offDiagonal) += 1;
-      upperLeft += near && dx < -10 ? 1 : 0;
-      lowerRight += near && dx > 10 ? 1 : 0;
-    }
-  }
-  EXPECT_GT(onDiagonal, 150);
-  EXPECT_EQ(offDiagonal, 0);
-  EXPECT_GT(upperLeft, 50);
-  EXPECT_GT(lowerRight, 50);
+  // Every green pixel of the scope lies on the left diagonal, on both sides of the centre.
+  const scope_test::CloudShape cloud = scope_test::LeftDiagonalCloud([&](int x, int y) { return screen.At(x, y); });
+  EXPECT_GT(cloud.onDiagonal, 150);
+  EXPECT_EQ(cloud.offDiagonal, 0);
+  EXPECT_GT(cloud.upperLeft, 50);
+  EXPECT_GT(cloud.lowerRight, 50);
 }
 
 TEST_F(ScopeWindowTest, HoldKeepsTheWaveformWhileTheAudioChanges)

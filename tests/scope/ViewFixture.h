@@ -1,14 +1,13 @@
 #pragma once
 
-// The headless editor with what the Scope and Waveform tests add: mouse clicks through the
-// graphics, blocks whose output copy is kept, and test signals.
+// The headless editor with mouse gestures (as the menus' tests have it) and what the Scope and
+// Waveform tests add: blocks whose output copy is kept, and test signals.
 
 #include <cmath>
 #include <cstdint>
 #include <vector>
 
-#include "platform/graphics/IMouseMod.h"
-#include "tests/views/EditorFixture.h"
+#include "tests/menus/MenuFixture.h"
 
 namespace scope_test
 {
@@ -37,23 +36,9 @@ inline std::vector<double> MakeWave(Wave wave, int n)
   return s;
 }
 
-class ViewFixture : public editor_test::EditorFixture
+class ViewFixture : public menu_test::MenuFixture
 {
 protected:
-  // A press and release at (x, y), as the window delivers them.
-  void Click(int x, int y)
-  {
-    graphics->OnMouseDown(x, y, IMouseMod(true));
-    graphics->OnMouseUp(x, y, IMouseMod(true));
-  }
-  // A double-click: the second press arrives as a double-click.
-  void DoubleClick(int x, int y)
-  {
-    Click(x, y);
-    graphics->OnMouseDblClick(x, y, IMouseMod(true));
-    graphics->OnMouseUp(x, y, IMouseMod(true));
-  }
-
   // One process call that keeps the output copy.
   void ProcessKeepingOutput(const std::vector<double>& left, const std::vector<double>& right,
                             std::vector<double>& outLeft, std::vector<double>& outRight)
