@@ -195,8 +195,7 @@ bool WaveformControl::Draw(IGraphics*)
   if (!cr)
     return false;
   begin_draw();
-  // At most once per published block, and also while hidden, so that the view shows its
-  // newest curve when it comes back.
+  // At most once per published block.
   if (points.Take())
     BuildPaths(points.Front());
   // Before the first recorded block the view draws nothing at all.
@@ -236,7 +235,8 @@ void WaveformControl::DrawHoldButton(cairo_t* cr)
 }
 
 // The curve through the points, with a pen of the line's width, as coverage of the plot's
-// pixels. The drawn work is bounded by the plot's width whatever the block length.
+// pixels. Whatever the block length, the work is bounded: at most kCapacity points, pieces
+// of a sub-column, and the plot's pixels.
 void WaveformControl::BuildPaths(const Points& shown)
 {
   const int n = CopyForDrawing(shown);

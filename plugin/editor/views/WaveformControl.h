@@ -87,7 +87,7 @@ private:
   double holdLeft = 0.0, holdTop = 0.0;
   std::unique_ptr<vcairo_text_painter> holdPainter;
   TripleBuffer<Points> points;
-  std::unique_ptr<CoverageImage> curve;   // over the plot, clipped to its rounded shape
+  std::unique_ptr<CoverageImage> curve;   // over the plot; clipped to its rounded shape when painted
 
   // The curve's pixels are worked out on kSubColumns vertical lines per pixel column.
   static constexpr int kSubColumns = 4;
