@@ -244,7 +244,7 @@ TEST_F(ScopeView, LeftChannelSineLiesOnTheLeftDiagonal)
   std::vector<double> left(512);
   for (size_t i = 0; i < left.size(); ++i)
     left[i] = 0.4 * std::sin(0.05 * static_cast<double>(i));
-  ShowView(0, kScope);
+  Choose(ViewMenu(0), kScope);   // through the view menu, which names the view
   for (int k = 0; k < 3; ++k)
   {
     Process(left, std::vector<double>(left.size(), 0.0));

@@ -309,7 +309,8 @@ TEST_F(WaveformView, LooksLikeTheStrokedCurve)
 
 TEST_F(WaveformView, Screenshot)
 {
-  ShowView(1, kWaveform);
+  Choose(ViewMenu(0), kWaveform);   // through the view menus, which name the views
+  Choose(ViewMenu(1), kWaveform);
   std::vector<double> left(512), right(512);
   for (size_t i = 0; i < left.size(); ++i)
   {
