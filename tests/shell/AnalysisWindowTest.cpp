@@ -1,10 +1,13 @@
 // The built Vorsint.so in a host window on a private Xvfb, with audio played through its
 // process callback: the meter follows the level, a drag on the Knee view sets the threshold
-// as the host sees it, and a click on a strip button moves its dot.
+// as the host sees it, a click on a strip button moves its dot, and each panel shows each of
+// its five views.
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "tests/x11/HostedEditorTest.h"
@@ -126,6 +129,54 @@ TEST_F(AnalysisWindowTest, AClickOnAStripButtonMovesItsDot)
   ScreenImage after = Screen();
   EXPECT_TRUE(dark(after.At(kLeftButtonX, kStripY)));
   EXPECT_FALSE(dark(after.At(kBothButtonX, kStripY)));
+}
+
+}  // namespace
+
+namespace
+{
+
+// Both panels through their five views with music-like audio playing: every view draws
+// something of its own, and a panel's choice leaves the other panel alone.
+TEST_F(AnalysisWindowTest, EachPanelShowsEachOfItsViews)
+{
+  const char* names[] = {"knee", "loudness", "spectrum", "scope", "waveform"};
+  const int rowY[] = {64, 83, 102, 121, 140};   // the view menu's rows, in the order of the names
+  const IRECT panels[] = {{210, 32, 565, 385}, {580, 32, 935, 385}};
+  const int headerX[] = {260, 630};
+  const int headerY = 42;
+  for (int panel = 0; panel < 2; ++panel)
+  {
+    std::vector<std::vector<uint32_t>> shots;
+    // The other panel's view menu header names its view.
+    const IRECT otherHeader(panels[1 - panel].L + 3, 35, panels[1 - panel].L + 100, 53);
+    const std::vector<uint32_t> otherBefore = Screen().Region(otherHeader);
+    for (int view = 0; view < 5; ++view)
+    {
+      SCOPED_TRACE(std::string(panel ? "right " : "left ") + names[view]);
+      mDesk->MoveTo(headerX[panel], headerY);
+      Play(0.5f, 1);
+      mDesk->Click(1);
+      Play(0.5f, 12);
+      mDesk->MoveTo(headerX[panel], rowY[view]);
+      Play(0.5f, 1);
+      mDesk->Click(1);
+      Play(0.5f, 40);   // the menu closes, the view fills with the audio
+      const ScreenImage shot = Screen();
+      shot.WritePng(std::string(VORSINT_TEST_OUTPUT_DIR) + "/view_" + (panel ? "right_" : "left_") +
+                    names[view] + ".png");
+      // Below the menu's header: the view's own picture.
+      const IRECT below(panels[panel].L + 3, 60, panels[panel].R - 3, 365);
+      const std::vector<uint32_t> pixels = shot.Region(below);
+      const std::set<uint32_t> colours(pixels.begin(), pixels.end());
+      EXPECT_GT(colours.size(), 8u) << "not blank";
+      for (const std::vector<uint32_t>& earlier : shots)
+        EXPECT_TRUE(pixels != earlier) << "distinct from the views before";
+      shots.push_back(pixels);
+    }
+    // The other panel kept its view.
+    EXPECT_TRUE(Screen().Region(otherHeader) == otherBefore);
+  }
 }
 
 }  // namespace
