@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "platform/graphics/TripleBuffer.h"
-#include "plugin/editor/views/CoverageImage.h"
-#include "plugin/editor/views/LayerCache.h"
+#include "platform/cairo/CoverageImage.h"
+#include "platform/cairo/LayerCache.h"
 #include "plugin/editor/views/VisualizerBase.h"
 
 class vcairo_text_painter;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/graphics/TripleBuffer.h"
-#include "plugin/editor/views/CoverageImage.h"
+#include "platform/cairo/CoverageImage.h"
 #include "plugin/editor/views/SmoothCurve.h"
 #include "plugin/editor/views/VisualizerBase.h"
 

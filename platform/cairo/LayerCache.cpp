@@ -1,4 +1,4 @@
-#include "plugin/editor/views/LayerCache.h"
+#include "platform/cairo/LayerCache.h"
 
 LayerCache::LayerCache(const IRECT& rect_)
     : rect(rect_), surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, rect_.W() > 0 ? rect_.W() : 1,

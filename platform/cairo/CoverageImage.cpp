@@ -1,4 +1,4 @@
-#include "plugin/editor/views/CoverageImage.h"
+#include "platform/cairo/CoverageImage.h"
 
 #include <algorithm>
 #include <cmath>
