@@ -16,8 +16,7 @@
 #include <vector>
 
 #include "platform/graphics/IRECT.h"
-#include "tests/x11/HostedEditorTest.h"
-#include "tests/x11/ScreenImage.h"
+#include "tests/x11/OpenEditorTest.h"
 #include "tests/x11/XvfbServer.h"
 
 namespace
@@ -74,27 +73,10 @@ int LineColumns(const ScreenImage& image, int y)
 // The plot y of a Threshold parameter value (normalised) with the default dB window.
 double ThresholdY(double norm) { return kPlot.T + ((2.0 + 36.0) - 36.0 * norm) / 26.0 * 305.0; }
 
-class LoudnessWindowTest : public HostedEditorTest
+class LoudnessWindowTest : public OpenEditorTest
 {
 protected:
-  LoudnessWindowTest() : HostedEditorTest(VORSINT_PLUGIN_PATH, kW, kH) {}
-
-  void SetUp() override
-  {
-    HostedEditorTest::SetUp();
-    if (IsSkipped() || HasFatalFailure())
-      return;
-    ASSERT_EQ(mPlugin.Dispatch(effEditOpen, 0, 0, AsView(mParent)), 1);
-    IdleFor(5);
-  }
-
-  void TearDown() override
-  {
-    if (mPlugin.IsLoaded())
-      mPlugin.Dispatch(effEditClose);
-  }
-
-  ScreenImage Screen() { return ScreenImage::Grab(Dpy(), mParent, kW, kH); }
+  LoudnessWindowTest() : OpenEditorTest(VORSINT_PLUGIN_PATH, kW, kH) {}
 };
 
 TEST_F(LoudnessWindowTest, ThresholdDragReachesTheHostKnobAndValueBox)

@@ -12,17 +12,18 @@
 
 #include "platform/graphics/IRECT.h"
 #include "tests/scope/CloudShape.h"
-#include "tests/x11/HostedEditorTest.h"
-#include "tests/x11/ScreenImage.h"
+#include "tests/support/EditorPlaces.h"
+#include "tests/x11/OpenEditorTest.h"
 
 namespace
 {
 
 constexpr int kW = 950;
 constexpr int kH = 400;
-constexpr int kBlock = 256;   // HostedEditorTest opens the plug-in with blocks of 256
 // The view menus' headers and the rows of "Scope" and "Waveform".
-constexpr int kLeftMenuX = 260, kRightMenuX = 630, kHeaderY = 42, kScopeRowY = 121, kWaveformRowY = 140;
+using namespace editor_places;
+constexpr int kLeftMenuX = kViewMenuX[0], kRightMenuX = kViewMenuX[1], kHeaderY = kViewMenuHeaderY;
+constexpr int kScopeRowY = ViewRowY(kScope), kWaveformRowY = ViewRowY(kWaveform);
 // The right Waveform's plot below its menu, and its "Hold" button.
 const IRECT kWaveformPlot{590, 155, 930, 336};
 constexpr int kHoldX = 920, kHoldY = 355;
@@ -41,59 +42,34 @@ int GreenPixels(const ScreenImage& image, const IRECT& r)
   return n;
 }
 
-class ScopeWindowTest : public HostedEditorTest
+class ScopeWindowTest : public OpenEditorTest
 {
 protected:
-  ScopeWindowTest() : HostedEditorTest(VORSINT_PLUGIN_PATH, kW, kH) {}
+  ScopeWindowTest() : OpenEditorTest(VORSINT_PLUGIN_PATH, kW, kH) {}
 
   void SetUp() override
   {
-    HostedEditorTest::SetUp();
+    OpenEditorTest::SetUp();
     if (IsSkipped() || HasFatalFailure())
       return;
-    ASSERT_EQ(mPlugin.Dispatch(effEditOpen, 0, 0, AsView(mParent)), 1);
-    IdleFor(5);
     ClickAndSettle(kLeftMenuX, kHeaderY);
     ClickAndSettle(kLeftMenuX, kScopeRowY);
     ClickAndSettle(kRightMenuX, kHeaderY);
     ClickAndSettle(kRightMenuX, kWaveformRowY);
   }
 
-  void TearDown() override
-  {
-    if (mPlugin.IsLoaded())
-      mPlugin.Dispatch(effEditClose);
-  }
-
-  // A click, then idles enough for a menu to finish moving.
-  void ClickAndSettle(int x, int y)
-  {
-    mDesk->MoveTo(x, y);
-    IdleFor(1);
-    mDesk->Click(1);
-    IdleFor(25);
-  }
-
-  // Plays a sine on the left channel only, a few blocks per host idle.
+  // Plays a sine on the left channel only.
   void Play(double amplitude, double step, int idles)
   {
-    std::vector<float> left(kBlock), right(kBlock, 0.0f), outL(kBlock), outR(kBlock);
-    float* ins[] = {left.data(), right.data()};
-    float* outs[] = {outL.data(), outR.data()};
-    AEffect* effect = mPlugin.Effect();
-    for (int k = 0; k < idles; ++k)
-    {
-      for (int b = 0; b < 3; ++b)
+    OpenEditorTest::Play(idles, [&](float* left, float* right, int32_t n) {
+      for (int32_t i = 0; i < n; ++i)
       {
-        for (int i = 0; i < kBlock; ++i)
-          left[static_cast<size_t>(i)] = static_cast<float>(amplitude * std::sin(step * (phase++)));
-        effect->processReplacing(effect, ins, outs, kBlock);
+        left[i] = static_cast<float>(amplitude * std::sin(step * (phase++)));
+        right[i] = 0.0f;
       }
-      Idle();
-    }
+    });
   }
 
-  ScreenImage Screen() { return ScreenImage::Grab(Dpy(), mParent, kW, kH); }
   void Save(const ScreenImage& image, const char* name)
   {
     EXPECT_TRUE(image.WritePng(std::string(VORSINT_TEST_OUTPUT_DIR) + "/" + name)) << name;

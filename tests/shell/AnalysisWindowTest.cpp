@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/x11/HostedEditorTest.h"
-#include "tests/x11/ScreenImage.h"
+#include "tests/support/EditorPlaces.h"
+#include "tests/x11/OpenEditorTest.h"
 
 namespace
 {
@@ -19,50 +19,24 @@ namespace
 constexpr int kW = 950;
 constexpr int kH = 400;
 constexpr int kThreshold = 1;
-constexpr int kBlock = 256;   // HostedEditorTest opens the plug-in with blocks of 256
 // The meter's level column and the centres of the left Knee view's "L" and "L + R" buttons.
 const IRECT kLevelColumn{134, 57, 161, 362};
 constexpr int kStripY = 377;
 constexpr int kLeftButtonX = 234, kBothButtonX = 376;
 
-class AnalysisWindowTest : public HostedEditorTest
+class AnalysisWindowTest : public OpenEditorTest
 {
 protected:
-  AnalysisWindowTest() : HostedEditorTest(VORSINT_PLUGIN_PATH, kW, kH) {}
+  AnalysisWindowTest() : OpenEditorTest(VORSINT_PLUGIN_PATH, kW, kH) {}
 
-  void SetUp() override
-  {
-    HostedEditorTest::SetUp();
-    if (IsSkipped() || HasFatalFailure())
-      return;
-    ASSERT_EQ(mPlugin.Dispatch(effEditOpen, 0, 0, AsView(mParent)), 1);
-    IdleFor(5);
-  }
-
-  void TearDown() override
-  {
-    if (mPlugin.IsLoaded())
-      mPlugin.Dispatch(effEditClose);
-  }
-
-  // Plays a square wave of the given amplitude, a few blocks per host idle.
+  // Plays a square wave of the given amplitude.
   void Play(float amplitude, int idles)
   {
-    std::vector<float> left(kBlock), right(kBlock), outL(kBlock), outR(kBlock);
-    for (int i = 0; i < kBlock; ++i)
-      left[i] = right[i] = (i / 16) % 2 ? amplitude : -amplitude;
-    float* ins[] = {left.data(), right.data()};
-    float* outs[] = {outL.data(), outR.data()};
-    AEffect* effect = mPlugin.Effect();
-    for (int k = 0; k < idles; ++k)
-    {
-      for (int b = 0; b < 3; ++b)
-        effect->processReplacing(effect, ins, outs, kBlock);
-      Idle();
-    }
+    OpenEditorTest::Play(idles, [amplitude](float* left, float* right, int32_t n) {
+      for (int32_t i = 0; i < n; ++i)
+        left[i] = right[i] = (i / 16) % 2 ? amplitude : -amplitude;
+    });
   }
-
-  ScreenImage Screen() { return ScreenImage::Grab(Dpy(), mParent, kW, kH); }
 
   // Pixels of the level column lit by the green peak bar or the yellow RMS bar.
   int LitLevelPixels()
@@ -140,11 +114,9 @@ namespace
 // something of its own, and a panel's choice leaves the other panel alone.
 TEST_F(AnalysisWindowTest, EachPanelShowsEachOfItsViews)
 {
-  const char* names[] = {"knee", "loudness", "spectrum", "scope", "waveform"};
-  const int rowY[] = {64, 83, 102, 121, 140};   // the view menu's rows, in the order of the names
+  using namespace editor_places;
+  const char* names[] = {"knee", "loudness", "spectrum", "scope", "waveform"};   // menu order
   const IRECT panels[] = {{210, 32, 565, 385}, {580, 32, 935, 385}};
-  const int headerX[] = {260, 630};
-  const int headerY = 42;
   for (int panel = 0; panel < 2; ++panel)
   {
     std::vector<std::vector<uint32_t>> shots;
@@ -154,11 +126,11 @@ TEST_F(AnalysisWindowTest, EachPanelShowsEachOfItsViews)
     for (int view = 0; view < 5; ++view)
     {
       SCOPED_TRACE(std::string(panel ? "right " : "left ") + names[view]);
-      mDesk->MoveTo(headerX[panel], headerY);
+      mDesk->MoveTo(kViewMenuX[panel], kViewMenuHeaderY);
       Play(0.5f, 1);
       mDesk->Click(1);
       Play(0.5f, 12);
-      mDesk->MoveTo(headerX[panel], rowY[view]);
+      mDesk->MoveTo(kViewMenuX[panel], ViewRowY(static_cast<View>(view)));
       Play(0.5f, 1);
       mDesk->Click(1);
       Play(0.5f, 40);   // the menu closes, the view fills with the audio

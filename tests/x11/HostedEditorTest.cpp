@@ -11,7 +11,7 @@ void HostedEditorTest::SetUp()
     return;
   std::string error;
   ASSERT_TRUE(mPlugin.Load(mPluginPath, &error)) << error;
-  mPlugin.Open(48000.0, 256);
+  mPlugin.Open(kSampleRate, kBlockSize);
   mPlugin.Resume();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -15,6 +16,9 @@ protected:
     : XvfbTest(parentWidth, parentHeight), mPluginPath(pluginPath)
   {
   }
+
+  static constexpr double kSampleRate = 48000.0;
+  static constexpr int32_t kBlockSize = 256;
 
   void SetUp() override;
 
