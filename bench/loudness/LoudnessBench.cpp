@@ -74,16 +74,7 @@ void BM_DrawLoudnessFrame(benchmark::State& state)
   const int32_t points = LoudnessOverTimeControl::HistoryPointsFor(rate, n);
   for (int32_t i = 0; i < points; ++i)
     plugin.Process();
-  IGraphics* graphics = plugin.plug.GetGUI();
-  IRECT area;
-  graphics->Tick(&area);   // the first tick draws everything
-  for (auto _ : state)
-  {
-    state.PauseTiming();
-    plugin.Process();
-    state.ResumeTiming();
-    graphics->Tick(&area);
-  }
+  bench::TimeTicksWithAudio(state, plugin);
   state.counters["points"] = view->HistoryLength();
 }
 BENCHMARK(BM_DrawLoudnessFrame)->Args({96000, 128})->Args({192000, 64})->Unit(benchmark::kMicrosecond);

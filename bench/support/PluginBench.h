@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/graphics/IGraphics.h"
 #include "plugin/ParamSpec.h"
 #include "plugin/Vorsint.h"
 #include "plugin/dynamics/Decibels.h"
@@ -120,6 +121,22 @@ struct CompressorPath
   int32_t frames;
   std::vector<double> left, right, preLeft, preRight, postLeft, postRight, outLeft, outRight;
 };
+
+// Times one redraw tick of the editor after each process call (the call itself untimed), as
+// the editor draws while audio plays; the first tick, which draws everything, is not timed.
+inline void TimeTicksWithAudio(benchmark::State& state, PluginFixture& plugin)
+{
+  IGraphics* graphics = plugin.plug.GetGUI();
+  IRECT area;
+  graphics->Tick(&area);
+  for (auto _ : state)
+  {
+    state.PauseTiming();
+    plugin.Process();
+    state.ResumeTiming();
+    graphics->Tick(&area);
+  }
+}
 
 // Times subject() against reference() in alternation, so that both see the same machine
 // state, and reports nanoseconds per stereo frame of each, their ratio, and the subject's

@@ -510,15 +510,9 @@ void LoudnessOverTimeControl::DrawScaleBar(cairo_t* cr)
 
 bool LoudnessOverTimeControl::Draw(IGraphics* graphics)
 {
-  cairo_t* cr = get_cairo();
+  cairo_t* cr = BeginViewDraw();
   if (!cr)
-    return false;
-  begin_draw();
-  if (IsHidden())
-  {
-    end_draw();
-    return true;
-  }
+    return IsHidden();
   BuildCurves(graphics ? graphics->TickCount() : 0);
 
   const ViewRect& plot = plotArea;

@@ -130,15 +130,9 @@ bool StereoControl::NeedsRedraw() { return discs.HasFresh() || VisualizerBase::N
 
 bool StereoControl::Draw(IGraphics*)
 {
-  cairo_t* cr = get_cairo();
+  cairo_t* cr = BeginViewDraw();
   if (!cr)
-    return false;
-  begin_draw();
-  if (IsHidden())
-  {
-    end_draw();
-    return true;
-  }
+    return IsHidden();
   // At most once per published block.
   if (discs.Take())
     RenderCloud(discs.Front());
