@@ -85,18 +85,7 @@ TEST_F(LoudnessWindowTest, ThresholdDragReachesTheHostKnobAndValueBox)
   const float start = mPlugin.GetParameter(kThreshold);
   mPlugin.Host().ClearRecord();
 
-  const int x = 700, y = 200;
-  mDesk->MoveTo(x, y);
-  IdleFor(1);
-  mDesk->Button(1, true);
-  IdleFor(2);
-  for (int moved = 2; moved <= 20; moved += 2)
-  {
-    mDesk->MoveTo(x, y - moved);
-    IdleFor(1);
-  }
-  mDesk->Button(1, false);
-  IdleFor(3);
+  Drag(700, 200, 0, -20, 10);
 
   // 20 pixels up over a 26 dB window on 305 pixels.
   const float expected = start + static_cast<float>(20.0 * 26.0 / 305.0 / 36.0);

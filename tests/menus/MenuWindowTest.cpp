@@ -125,17 +125,7 @@ TEST_F(MenuWindowTest, KickDrumReachesTheHostAndKnobsStillTurnUnderTheMenu)
   // The menu is closed again: a drag on the Threshold knob below it turns the knob, with
   // automate notifications only.
   mPlugin.Host().ClearRecord();
-  mDesk->MoveTo(25, 95);
-  IdleFor(1);
-  mDesk->Button(1, true);
-  IdleFor(2);
-  for (int y = 91; y >= 63; y -= 4)
-  {
-    mDesk->MoveTo(25, y);
-    IdleFor(1);
-  }
-  mDesk->Button(1, false);
-  IdleFor(3);
+  Drag(25, 95, 0, -32, 8);
   EXPECT_GT(mPlugin.GetParameter(kThreshold), expected[0] + 0.05f);
   const std::vector<VstHost::Call> drag = EditCalls(mPlugin.Host());
   ASSERT_FALSE(drag.empty());

@@ -68,17 +68,7 @@ TEST_F(AnalysisWindowTest, ADragOnTheKneeViewSetsTheThreshold)
 {
   const float before = mPlugin.GetParameter(kThreshold);
   mPlugin.Host().ClearRecord();
-  mDesk->MoveTo(400, 200);
-  IdleFor(1);
-  mDesk->Button(1, true);
-  IdleFor(2);
-  for (int moved = 5; moved <= 30; moved += 5)
-  {
-    mDesk->MoveTo(400 + moved, 200);
-    IdleFor(1);
-  }
-  mDesk->Button(1, false);
-  IdleFor(3);
+  Drag(400, 200, 30, 0, 6);
   // 30 pixels of the 300 that span the threshold's range.
   EXPECT_NEAR(mPlugin.GetParameter(kThreshold), before + 0.1f, 1e-4f);
   const std::vector<VstHost::Call> calls = EditCalls(mPlugin.Host());

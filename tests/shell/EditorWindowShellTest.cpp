@@ -46,17 +46,7 @@ TEST_F(EditorWindowShellTest, DraggingTheGainKnobEditsGainAndItsBox)
   const float before = mPlugin.GetParameter(kGain);
   mPlugin.Host().ClearRecord();
 
-  mDesk->MoveTo(kGainKnobX, kGainKnobY);
-  IdleFor(1);
-  mDesk->Button(1, true);
-  IdleFor(2);
-  for (int moved = 4; moved <= 40; moved += 4)
-  {
-    mDesk->MoveTo(kGainKnobX, kGainKnobY - moved);
-    IdleFor(1);
-  }
-  mDesk->Button(1, false);
-  IdleFor(3);
+  Drag(kGainKnobX, kGainKnobY, 0, -40, 10);
 
   const float after = mPlugin.GetParameter(kGain);
   EXPECT_GT(after, before + 0.05f);

@@ -27,6 +27,21 @@ void HostedEditorTest::IdleFor(int calls)
     Idle();
 }
 
+void HostedEditorTest::Drag(int x, int y, int dx, int dy, int steps)
+{
+  mDesk->MoveTo(x, y);
+  IdleFor(1);
+  mDesk->Button(1, true);
+  IdleFor(2);
+  for (int i = 1; i <= steps; ++i)
+  {
+    mDesk->MoveTo(x + dx * i / steps, y + dy * i / steps);
+    IdleFor(1);
+  }
+  mDesk->Button(1, false);
+  IdleFor(3);
+}
+
 bool HostedEditorTest::IdleUntil(const std::function<bool()>& done)
 {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
