@@ -82,10 +82,27 @@ struct PluginFixture
     plug.ProcessBlock(ins, outs, frames);
   }
 
+  // The whole single-precision process call as a host makes it, through the record: the
+  // binding's lock, conversions and denormal guard included.
+  void ProcessFloat()
+  {
+    if (floatLeft.empty())
+    {
+      floatLeft.assign(left.begin(), left.end());
+      floatRight.assign(right.begin(), right.end());
+      floatOutLeft.resize(left.size());
+      floatOutRight.resize(left.size());
+    }
+    float* ins[2] = {floatLeft.data(), floatRight.data()};
+    float* outs[2] = {floatOutLeft.data(), floatOutRight.data()};
+    effect->processReplacing(effect, ins, outs, frames);
+  }
+
   Vorsint plug;
   AEffect* effect;
   int32_t frames;
   std::vector<double> left, right, outLeft, outRight;
+  std::vector<float> floatLeft, floatRight, floatOutLeft, floatOutRight;
 };
 
 // The compressor path alone, with the plug-in's settings: gains, the mix of both channels with
@@ -102,6 +119,10 @@ struct CompressorPath
     for (std::vector<double>* v : {&preLeft, &preRight, &postLeft, &postRight, &outLeft, &outRight})
       v->resize(left.size());
   }
+
+  // The compressor's gain computation alone: the serial envelope with its logarithm and
+  // exponential per frame, the part no compressor can skip.
+  void Gains() { comp.ComputeGains(left.data(), right.data(), postLeft.data(), frames); }
 
   void Process()
   {
