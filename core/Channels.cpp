@@ -246,11 +246,34 @@ void ReplaceBusLabel(std::vector<std::string>& labels, int32_t index, const char
 
 // One block's worth of a float input, from offset on, into the channel's scratch buffer;
 // silence when the host gave no buffer.
+// The conversions between the host's single-precision buffers and the double scratch buffers,
+// built for each instruction set and chosen once when the library is loaded: at small blocks
+// they are a good part of what the process call adds to the plug-in's own work.
+#define VORSINT_CONVERSION_CLONES __attribute__((target_clones("avx512f", "avx2", "default")))
+
+VORSINT_CONVERSION_CLONES void WidenFloats(const float* in, double* out, size_t n)
+{
+  for (size_t i = 0; i < n; ++i)
+    out[i] = in[i];
+}
+
+VORSINT_CONVERSION_CLONES void NarrowDoubles(const double* in, float* out, size_t n)
+{
+  for (size_t i = 0; i < n; ++i)
+    out[i] = static_cast<float>(in[i]);
+}
+
+VORSINT_CONVERSION_CLONES void AddNarrowedDoubles(const double* in, float* out, size_t n)
+{
+  for (size_t i = 0; i < n; ++i)
+    out[i] += static_cast<float>(in[i]);
+}
+
 void ConvertInputPiece(InputChannel& channel, int32_t offset, int32_t frames)
 {
   const size_t n = std::min(static_cast<size_t>(frames), channel.scratch.size());
   if (channel.hostFloat)
-    std::copy(channel.hostFloat + offset, channel.hostFloat + offset + n, channel.scratch.begin());
+    WidenFloats(channel.hostFloat + offset, channel.scratch.data(), n);
   else
     std::fill(channel.scratch.begin(), channel.scratch.begin() + static_cast<std::ptrdiff_t>(n), 0.0);
 }
@@ -416,11 +439,9 @@ void IPluginBase::WriteBackOutputs(int32_t offset, int32_t frames, bool accumula
     const double* source = channel.scratch.data();
     float* target = channel.hostFloat + offset;
     if (accumulate)
-      for (size_t i = 0; i < n; ++i)
-        target[i] += static_cast<float>(source[i]);
+      AddNarrowedDoubles(source, target, n);
     else
-      for (size_t i = 0; i < n; ++i)
-        target[i] = static_cast<float>(source[i]);
+      NarrowDoubles(source, target, n);
   }
 }
 
