@@ -249,7 +249,13 @@ void ReplaceBusLabel(std::vector<std::string>& labels, int32_t index, const char
 // The conversions between the host's single-precision buffers and the double scratch buffers,
 // built for each instruction set and chosen once when the library is loaded: at small blocks
 // they are a good part of what the process call adds to the plug-in's own work.
+// ThreadSanitizer's runtime is not up yet when the loader runs the clones' resolvers, so its
+// builds keep the baseline alone.
+#if defined(__SANITIZE_THREAD__)
+#define VORSINT_CONVERSION_CLONES
+#else
 #define VORSINT_CONVERSION_CLONES __attribute__((target_clones("avx512f", "avx2", "default")))
+#endif
 
 VORSINT_CONVERSION_CLONES void WidenFloats(const float* in, double* out, size_t n)
 {

@@ -14,7 +14,13 @@ namespace
 typedef double Lanes __attribute__((vector_size(64)));
 typedef int64_t LaneMask __attribute__((vector_size(64)));
 
+// ThreadSanitizer's runtime is not up yet when the loader runs the clones' resolvers, so its
+// builds keep the baseline alone.
+#if defined(__SANITIZE_THREAD__)
+#define VORSINT_STATISTICS_CLONES
+#else
 #define VORSINT_STATISTICS_CLONES __attribute__((target_clones("avx512f", "avx2", "default")))
+#endif
 
 template <bool kCopy>
 inline __attribute__((always_inline)) BlockStatistics Measure(const double* samples, double* copy, int32_t frames)
