@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -167,6 +168,52 @@ TEST_F(GatheringTest, ShortBlocksGatherIntoFramesAndLongBlocksAreFrames)
         EXPECT_EQ(view->LastFrameLength(), c.frameAfterBlock[i]) << "block " << i;
       }
     }
+  }
+}
+
+// A frame gathered from short blocks of any sizes holds the same samples as one block of its
+// length: every bin reads the same level, bit for bit. A 1 kHz sine on the left, 5 kHz on the
+// right.
+TEST_F(GatheringTest, BlockPatternsGatherTheSameFrame)
+{
+  struct Case
+  {
+    int channelButton;
+    std::vector<int> blocks;   // a frame's worth of short blocks
+  };
+  const Case cases[] = {
+      {VisualizerBase::kBothButton, {1, 7, 511, 511}},
+      {VisualizerBase::kBothButton, {512, 512}},
+      {VisualizerBase::kLeftButton, {1000, 500}},
+      {VisualizerBase::kRightButton, {1, 1022, 1022}},
+  };
+  // The bin levels of the one frame the blocks make, from a new instance.
+  const auto binLevels = [this](int channelButton, const std::vector<int>& blocks) {
+    TearDown();
+    SetUp();
+    position = 0;
+    view->SelectButton(channelButton);
+    for (int n : blocks)
+      FeedSines(1000.0, 5000.0, 1.0, n, n);
+    Tick();
+    EXPECT_EQ(view->FramesAnalysed(), 1);
+    std::vector<double> levels;
+    for (int k = view->FirstBin(); k < view->EndBin(); ++k)
+      levels.push_back(view->BinLevelDb(k));
+    return levels;
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(::testing::PrintToString(c.blocks));
+    int total = 0;
+    for (int n : c.blocks)
+      total += n;
+    const std::vector<double> whole = binLevels(c.channelButton, {total});
+    const std::vector<double> gathered = binLevels(c.channelButton, c.blocks);
+    EXPECT_EQ(view->LastFrameLength(), total);
+    ASSERT_EQ(gathered.size(), whole.size());
+    for (size_t k = 0; k < whole.size(); ++k)
+      ASSERT_EQ(gathered[k], whole[k]) << "bin " << view->FirstBin() + static_cast<int>(k);
   }
 }
 

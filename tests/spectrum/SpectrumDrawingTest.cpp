@@ -130,12 +130,18 @@ TEST_F(SpectrumDrawingTest, SilenceSinksToTheBottomAtTheFallRate)
 // as it came: while they are no more than the three whose powers are averaged, every one of
 // them raises its bands' peaks; further behind, the older ones are dropped and the levels
 // drawn are still those of the newest three. Frame f is a sine at 500 (f + 1) Hz with the
-// amplitude 1 / (f + 1), so that each frame's loudest bands and every average differ.
+// amplitude 1 / (f + 1), so that each frame's loudest bands and every average differ; frames
+// gathered from two blocks, and blocks that are frames.
 TEST_F(SpectrumDrawingTest, FramesBetweenTwoDrawingsAreAnalysedInOrder)
 {
-  for (int frames : {1, 2, 3, 5})
+  struct Case
   {
-    SCOPED_TRACE(frames);
+    int frames, block;
+  };
+  const Case cases[] = {{1, 1024}, {2, 1024}, {3, 1024}, {5, 1024}, {2, 512}, {3, 512}, {5, 512}};
+  for (const auto [frames, block] : cases)
+  {
+    SCOPED_TRACE(::testing::Message() << frames << " frames in blocks of " << block);
     // Drawing after every frame: the highest level of each band, and the last levels.
     std::array<double, kBands> highest, levels;
     highest.fill(SpectrumControl::kFloorDb);
@@ -151,7 +157,7 @@ TEST_F(SpectrumDrawingTest, FramesBetweenTwoDrawingsAreAnalysedInOrder)
       for (int f = 0; f < frames; ++f)
       {
         const double hz = 500.0 * (f + 1);
-        FeedSines(hz, hz, 1.0 / (f + 1), 1024, 1024);
+        FeedSines(hz, hz, 1.0 / (f + 1), 1024, block);
         if (!eachFrame)
           continue;
         Tick();

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 #include "platform/cairo/vcairo_text_painter.h"
 #include "platform/graphics/IGraphics.h"
@@ -56,16 +57,29 @@ BinRange AnalysedBins(int32_t hz)
           std::min(SpectrumControl::kTransformLength / 2, static_cast<int>(std::ceil(top * binsPerHz)))};
 }
 
+// out[j] = sample(j) for j < n, in runs of eight that the compiler turns into vector
+// instructions.
+template <typename Sample>
+void FillInRuns(float* out, int n, Sample sample)
+{
+  constexpr int kRun = 8;
+  int j = 0;
+  for (; j + kRun <= n; j += kRun)
+    for (int i = 0; i < kRun; ++i)
+      out[j + i] = sample(j + i);
+  for (; j < n; ++j)
+    out[j] = sample(j);
+}
+
 // The chosen channel of n samples, in single precision as the transform takes them.
 void MixChannels(int32_t mode, const double* left, const double* right, int n, float* out)
 {
-  const auto toFloat = [](double x) { return static_cast<float>(x); };
   if (mode == VisualizerBase::kLeftChannel)
-    std::transform(left, left + n, out, toFloat);
+    FillInRuns(out, n, [left](int j) { return static_cast<float>(left[j]); });
   else if (mode == VisualizerBase::kRightChannel)
-    std::transform(right, right + n, out, toFloat);
+    FillInRuns(out, n, [right](int j) { return static_cast<float>(right[j]); });
   else
-    std::transform(left, left + n, right, out, [](double l, double r) { return static_cast<float>((l + r) * 0.5); });
+    FillInRuns(out, n, [left, right](int j) { return static_cast<float>((left[j] + right[j]) * 0.5); });
 }
 
 }  // namespace
@@ -84,9 +98,7 @@ SpectrumControl::FrameSet SpectrumControl::EmptyFrameSet()
 
 SpectrumControl::SpectrumControl(IPluginBase* plug, vcairo_context* context, IRECT rect)
     : VisualizerBase(plug, context, rect),
-      gatheredLeft(kGatherCapacity),
-      gatheredRight(kGatherCapacity),
-      recentSamples(static_cast<size_t>(kHistory) * kTransformLength),
+      frameBuffers(static_cast<size_t>(kFrameBuffers) * kTransformLength),
       published(EmptyFrameSet()),
       textPainter(std::make_unique<vcairo_text_painter>(context))
 {
@@ -137,34 +149,47 @@ void SpectrumControl::AnalyseBlock(const double* inLeft, const double* inRight, 
 
   if (blockLength >= kMinFrameLength)
   {
-    // A long block is a frame by itself, cut to the transform; what was gathered waits for
-    // the next short blocks.
-    CompleteFrame(left, right, std::min(blockLength, kTransformLength));
+    // A long block is a frame by itself, cut to the transform, in the buffer of the oldest
+    // frame (which the new one replaces); what was gathered waits for the next short blocks.
+    if (!FramesWanted())
+      return;
+    const int buffer = recentBuffers[kHistory - 1];
+    const int n = std::min(blockLength, kTransformLength);
+    MixChannels(ChannelMode(), left, right, n, FrameBuffer(buffer));
+    PublishFrame(buffer, n);
     return;
   }
-  const size_t at = static_cast<size_t>(gatheredCount);
-  const size_t n = static_cast<size_t>(blockLength);
-  std::copy(left, left + n, gatheredLeft.begin() + static_cast<std::ptrdiff_t>(at));
-  std::copy(right, right + n, gatheredRight.begin() + static_cast<std::ptrdiff_t>(at));
+  // The channel is chosen once per frame, at its first block.
+  if (gatheredCount == 0)
+    gatherMode = ChannelMode();
+  MixChannels(gatherMode, left, right, blockLength, FrameBuffer(gatherBuffer) + gatheredCount);
   gatheredCount += blockLength;
   if (gatheredCount < kMinFrameLength)
     return;
-  // The whole gathering is the frame: 1024 to 2046 samples, no remainder carried over.
-  CompleteFrame(gatheredLeft.data(), gatheredRight.data(), gatheredCount);
-  gatheredCount = 0;
+  // The whole gathering is the frame: 1024 to 2046 samples, no remainder carried over. The
+  // oldest frame's buffer gathers the next one.
+  const int n = std::exchange(gatheredCount, 0);
+  if (!FramesWanted())
+    return;
+  const int buffer = std::exchange(gatherBuffer, recentBuffers[kHistory - 1]);
+  PublishFrame(buffer, n);
 }
 
-// The frame joins the latest ones and goes to drawing together with those drawing may not
-// have taken yet. Whether drawing took the last snapshot is known only afterwards, so a
-// frame it did take can come again: drawing skips what it has seen by the sequence number.
-void SpectrumControl::CompleteFrame(const double* left, const double* right, int n)
+bool SpectrumControl::FramesWanted() const { return analysing && !IsHidden(); }
+
+float* SpectrumControl::FrameBuffer(int buffer)
 {
-  if (IsHidden() || !analysing)
-    return;
-  newestRecent = (newestRecent + 1) % kHistory;
-  const size_t newest = static_cast<size_t>(newestRecent);
-  MixChannels(ChannelMode(), left, right, n, recentSamples.data() + newest * kTransformLength);
-  recentInfo[newest] = {++framesPublished, rateEpoch, sampleRateHz, n};
+  return frameBuffers.data() + static_cast<size_t>(buffer) * kTransformLength;
+}
+
+// The frame in `buffer` becomes the newest and goes to drawing together with those drawing
+// may not have taken yet. Whether drawing took the last snapshot is known only afterwards, so
+// a frame it did take can come again: drawing skips what it has seen by the sequence number.
+void SpectrumControl::PublishFrame(int buffer, int n)
+{
+  frameInfo[static_cast<size_t>(buffer)] = {++framesPublished, rateEpoch, sampleRateHz, n};
+  std::copy_backward(recentBuffers.begin(), recentBuffers.end() - 1, recentBuffers.end());
+  recentBuffers[0] = buffer;
   recentCount = std::min(recentCount + 1, kHistory);
   unseenCount = published.HasFresh() ? std::min(unseenCount + 1, recentCount) : 1;
 
@@ -172,11 +197,10 @@ void SpectrumControl::CompleteFrame(const double* left, const double* right, int
   set.count = unseenCount;
   for (int i = 0; i < unseenCount; ++i)
   {
-    const size_t from = static_cast<size_t>((newestRecent - unseenCount + 1 + i + kHistory) % kHistory);
-    const FrameInfo& info = recentInfo[from];
+    const int from = recentBuffers[static_cast<size_t>(unseenCount - 1 - i)];   // oldest first
+    const FrameInfo& info = frameInfo[static_cast<size_t>(from)];
     set.info[static_cast<size_t>(i)] = info;
-    std::copy_n(recentSamples.data() + from * kTransformLength, info.length,
-                set.samples.data() + static_cast<size_t>(i) * kTransformLength);
+    std::copy_n(FrameBuffer(from), info.length, set.samples.data() + static_cast<size_t>(i) * kTransformLength);
   }
   published.Publish();
   CommitValue(true);

@@ -16,25 +16,26 @@
 // over 64 logarithmic bands from 20 Hz to 22050 Hz (or half the sample rate, if lower), with
 // a frequency grid and its labels. Each band shows a peak that falls back by 100 dB a second.
 //
-// The feed, on the audio thread, only gathers: the chosen source's samples until a frame of at
-// least 1024 is complete (a block of 1024 or more is a frame by itself, cut to the transform's
-// length), mixed to the chosen channel and handed to drawing with its length and the rate it
-// was taken at. Everything else serves drawing and is done there, for a shown view, once per
-// redraw tick: each new frame is windowed with a periodic Hann window and transformed
-// zero-padded to 32768 points; its power spectrum, scaled by the window's sum, is averaged
-// with those of the two frames before it, so that a steady sine reads the same level at every
-// frequency; each band's level is the mean of its bins' levels in dB, floored at -100 dB (a
-// band narrower than the bin spacing takes its nearest bin); the band peaks rise to every
-// frame's levels, fall by the frames each tick stands for (FrameMotion), and carry the curve.
+// The feed, on the audio thread, only gathers: the chosen source's samples, mixed to the
+// channel chosen at the frame's first block, until a frame of at least 1024 is complete (a
+// block of 1024 or more is a frame by itself, cut to the transform's length); each frame goes
+// to drawing with its length and the rate it was taken at. Everything else serves drawing and
+// is done there, for a shown view, once per redraw tick: each new frame is windowed with a
+// periodic Hann window and transformed zero-padded to 32768 points; its power spectrum,
+// scaled by the window's sum, is averaged with those of the two frames before it, so that a
+// steady sine reads the same level at every frequency; each band's level is the mean of its
+// bins' levels in dB, floored at -100 dB (a band narrower than the bin spacing takes its
+// nearest bin); the band peaks rise to every frame's levels, fall by the frames each tick
+// stands for (FrameMotion), and carry the curve.
 //
-// Threads: the feed publishes the newest frames drawing has not seen through a TripleBuffer,
-// each with a sequence number, so that frames completed between two drawings are analysed in
-// order. Only frames older than the averaged history are dropped when drawing falls more than
-// three frames behind; the levels drawn then are still those of the newest three. The running
-// rate comes from PrepareForAudio (under the instance lock, like the process call) and travels
-// with every frame: drawing plans its bands from the frame's own rate, so no plan is shared
-// between threads; the top edge that the grid needs is an atomic. Nothing allocates after
-// construction.
+// Threads: the feed publishes the newest frames drawing may not have taken through a
+// TripleBuffer, each with a sequence number, so that frames completed between two drawings
+// are analysed in order. When drawing falls more than three frames behind, only the frames
+// older than the averaged history are dropped: their peaks are lost, but the levels drawn are
+// still those of the newest three. The running rate comes from PrepareForAudio (under the
+// instance lock, like the process call) and travels with every frame: drawing plans its bands
+// from the frame's own rate, so no plan is shared between threads; the top edge that the grid
+// needs is an atomic. Nothing allocates after construction.
 class SpectrumControl : public VisualizerBase
 {
 public:
@@ -93,7 +94,7 @@ public:
 private:
   static constexpr int kBinCount = kTransformLength / 2;
   static constexpr int kHistory = 3;   // frames whose powers are averaged
-  static constexpr int kGatherCapacity = 2 * (kMinFrameLength - 1);
+  static constexpr int kFrameBuffers = kHistory + 1;
 
   // One frame as the feed hands it over; its samples lie elsewhere.
   struct FrameInfo
@@ -126,8 +127,11 @@ private:
 
   static FrameSet EmptyFrameSet();
 
-  // Feed: one frame of n samples of the source, mixed and published.
-  void CompleteFrame(const double* left, const double* right, int n);
+  // Feed: whether frames go to drawing at all, the frame buffers, and a complete frame of n
+  // samples handed over.
+  bool FramesWanted() const;
+  float* FrameBuffer(int buffer);
+  void PublishFrame(int buffer, int n);
 
   // Drawing: the new frames, each analysed in turn.
   void TakeFrames();
@@ -144,13 +148,15 @@ private:
   void DrawLabels(cairo_t* cr);
 
   // ---- feed (audio thread; PrepareForAudio under the instance lock)
-  std::vector<double> gatheredLeft, gatheredRight;
+  // The source mixed to the chosen channel: the latest frames (which a snapshot may have to
+  // carry again) and the one being gathered, each in a buffer of kTransformLength samples.
+  std::vector<float> frameBuffers;
+  std::array<FrameInfo, kFrameBuffers> frameInfo{};
+  std::array<int, kHistory> recentBuffers{0, 1, 2};   // newest first
+  int gatherBuffer = kHistory;
   int gatheredCount = 0;
-  // The latest frames at the running rate, for a snapshot that must carry them again.
-  std::vector<float> recentSamples;
-  std::array<FrameInfo, kHistory> recentInfo{};
-  int newestRecent = 0;
-  int recentCount = 0;
+  int32_t gatherMode = kBothChannels;
+  int recentCount = 0;   // frames in recentBuffers at the running rate
   int unseenCount = 0;   // of those, the ones drawing may not have taken
   uint64_t framesPublished = 0;
   uint32_t rateEpoch = 0;
