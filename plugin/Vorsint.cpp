@@ -122,42 +122,42 @@ void Vorsint::ProcessBlock(double** inputs, double** outputs, int32_t frames)
   }
   // The core never passes more frames than the block size the capacity was reserved for.
   SizeBlockBuffers(frames);
-  const size_t n = preLeft.size();
+  const int32_t n = static_cast<int32_t>(preLeft.size());
 
-  const double makeup = dynamics::MakeupGain(GetParam(kGain)->value);
+  // The input is copied before any output is written, so in-place buffers are safe, and its
+  // statistics for the analysis are taken on the way. A channel without a buffer reads as
+  // silence and is not written.
+  const dynamics::BlockStatistics left =
+      dynamics::CopyAndMeasure(inputs ? inputs[0] : nullptr, preLeft.data(), n);
+  const dynamics::BlockStatistics right =
+      dynamics::CopyAndMeasure(inputs ? inputs[1] : nullptr, preRight.data(), n);
   if (n > 0)
   {
+    const double gainDb = GetParam(kGain)->value;
+    if (gainDb != makeupGainDb)   // one exp per change of Gain, not per block
+    {
+      makeupGainDb = gainDb;
+      makeup = dynamics::MakeupGain(gainDb);
+    }
     const double wet = GetParam(kDryWet)->value / 100.0;
     const double dry = 1.0 - wet;
-    // The input is copied before any output is written, so in-place buffers are safe. A
-    // channel without a buffer reads as silence and is not written.
-    for (int c = 0; c < 2; ++c)
-    {
-      double* pre = c == 0 ? preLeft.data() : preRight.data();
-      const double* in = inputs ? inputs[c] : nullptr;
-      if (in)
-        std::memcpy(pre, in, n * sizeof(double));
-      else
-        std::memset(pre, 0, n * sizeof(double));
-    }
     // The gains pass through the left output copy, so the right channel is mixed first.
     double* gains = postLeft.data();
-    compressor.ComputeGains(preLeft.data(), preRight.data(), gains, frames);
-    mixKernel(preRight.data(), gains, postRight.data(), frames, wet, dry, makeup);
-    mixKernel(preLeft.data(), gains, postLeft.data(), frames, wet, dry, makeup);
+    compressor.ComputeGains(preLeft.data(), preRight.data(), gains, n);
+    mixKernel(preRight.data(), gains, postRight.data(), n, wet, dry, makeup);
+    mixKernel(preLeft.data(), gains, postLeft.data(), n, wet, dry, makeup);
+    const size_t bytes = static_cast<size_t>(n) * sizeof(double);
     for (int c = 0; outputs && c < 2; ++c)
       if (outputs[c])
-        std::memcpy(outputs[c], c == 0 ? postLeft.data() : postRight.data(), n * sizeof(double));
+        std::memcpy(outputs[c], c == 0 ? postLeft.data() : postRight.data(), bytes);
   }
-  FeedViews(frames, preLeft.data(), preRight.data(), postLeft.data(), postRight.data());
+  FeedViews(frames, preLeft.data(), preRight.data(), postLeft.data(), postRight.data(), left, right);
 }
 
 void Vorsint::FeedViews(int32_t frames, const double* inLeft, const double* inRight,
-                        const double* outLeft, const double* outRight)
+                        const double* outLeft, const double* outRight,
+                        const dynamics::BlockStatistics& left, const dynamics::BlockStatistics& right)
 {
-  // The statistics come from the input copy only; an empty block leaves them at zero.
-  const dynamics::BlockStatistics left = dynamics::MeasureBlock(inLeft, frames);
-  const dynamics::BlockStatistics right = dynamics::MeasureBlock(inRight, frames);
   // Work that only serves drawing is skipped while nothing is drawn: hidden views, and every
   // view while the editor is closed. The level history and the meter's read-outs keep
   // following the audio, so that they are right when the editor opens.

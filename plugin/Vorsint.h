@@ -5,6 +5,7 @@
 
 #include "core/IPluginVST.h"
 #include "plugin/ParamSpec.h"
+#include "plugin/dynamics/BlockStatistics.h"
 #include "plugin/dynamics/GainKernel.h"
 #include "plugin/dynamics/SimpleComp.h"
 #include "plugin/editor/VorsintEditor.h"
@@ -35,11 +36,13 @@ public:
   VorsintEditor& Editor() { return editor; }
 
 private:
-  // The per-block analysis: block statistics, then what each shown view and the meter take
-  // of the block, then a pending change of the block copies' length. At the end of every
-  // process call, on the audio thread; it allocates nothing.
+  // The per-block analysis: from the input copy's statistics (taken while it was copied; zero
+  // for an empty block) and the block copies, what each shown view and the meter take of the
+  // block, then a pending change of the block copies' length. At the end of every process
+  // call, on the audio thread; it allocates nothing.
   void FeedViews(int32_t frames, const double* inLeft, const double* inRight,
-                 const double* outLeft, const double* outRight);
+                 const double* outLeft, const double* outRight,
+                 const dynamics::BlockStatistics& left, const dynamics::BlockStatistics& right);
   // Capacity for blocks of up to max(frames, 8192) samples; outside the process call.
   void ReserveBlockBuffers(int32_t frames);
   // The four copies' length, frames < 0 counting as 0.
@@ -47,6 +50,8 @@ private:
 
   dynamics::SimpleComp compressor;
   dynamics::MixKernel mixKernel = dynamics::BestMixKernel();
+  double makeupGainDb = 0.0;   // the Gain the make-up factor was computed for
+  double makeup = 1.0;
   VorsintEditor editor;
   // Copies of the current block's input (before compression) and output.
   std::vector<double> preLeft, preRight, postLeft, postRight;

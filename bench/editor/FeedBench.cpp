@@ -41,16 +41,7 @@ void BM_DrawKneeAndMeterTick(benchmark::State& state)
   bench::PluginFixture plugin(kRate, 512);
   plugin.SetEditorOpen(true);
   plugin.ShowView(1, -1);
-  IGraphics* graphics = plugin.plug.GetGUI();
-  IRECT area;
-  graphics->Tick(&area);   // the first tick draws everything
-  for (auto _ : state)
-  {
-    state.PauseTiming();
-    plugin.Process();
-    state.ResumeTiming();
-    graphics->Tick(&area);
-  }
+  bench::TimeTicksWithAudio(state, plugin);
 }
 BENCHMARK(BM_DrawKneeAndMeterTick)->Unit(benchmark::kMicrosecond);
 

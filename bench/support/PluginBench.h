@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/graphics/IGraphics.h"
 #include "plugin/ParamSpec.h"
 #include "plugin/Vorsint.h"
 #include "plugin/dynamics/Decibels.h"
@@ -81,10 +82,27 @@ struct PluginFixture
     plug.ProcessBlock(ins, outs, frames);
   }
 
+  // The whole single-precision process call as a host makes it, through the record: the
+  // binding's lock, conversions and denormal guard included.
+  void ProcessFloat()
+  {
+    if (floatLeft.empty())
+    {
+      floatLeft.assign(left.begin(), left.end());
+      floatRight.assign(right.begin(), right.end());
+      floatOutLeft.resize(left.size());
+      floatOutRight.resize(left.size());
+    }
+    float* ins[2] = {floatLeft.data(), floatRight.data()};
+    float* outs[2] = {floatOutLeft.data(), floatOutRight.data()};
+    effect->processReplacing(effect, ins, outs, frames);
+  }
+
   Vorsint plug;
   AEffect* effect;
   int32_t frames;
   std::vector<double> left, right, outLeft, outRight;
+  std::vector<float> floatLeft, floatRight, floatOutLeft, floatOutRight;
 };
 
 // The compressor path alone, with the plug-in's settings: gains, the mix of both channels with
@@ -101,6 +119,10 @@ struct CompressorPath
     for (std::vector<double>* v : {&preLeft, &preRight, &postLeft, &postRight, &outLeft, &outRight})
       v->resize(left.size());
   }
+
+  // The compressor's gain computation alone: the serial envelope with its logarithm and
+  // exponential per frame, the part no compressor can skip.
+  void Gains() { comp.ComputeGains(left.data(), right.data(), postLeft.data(), frames); }
 
   void Process()
   {
@@ -120,6 +142,22 @@ struct CompressorPath
   int32_t frames;
   std::vector<double> left, right, preLeft, preRight, postLeft, postRight, outLeft, outRight;
 };
+
+// Times one redraw tick of the editor after each process call (the call itself untimed), as
+// the editor draws while audio plays; the first tick, which draws everything, is not timed.
+inline void TimeTicksWithAudio(benchmark::State& state, PluginFixture& plugin)
+{
+  IGraphics* graphics = plugin.plug.GetGUI();
+  IRECT area;
+  graphics->Tick(&area);
+  for (auto _ : state)
+  {
+    state.PauseTiming();
+    plugin.Process();
+    state.ResumeTiming();
+    graphics->Tick(&area);
+  }
+}
 
 // Times subject() against reference() in alternation, so that both see the same machine
 // state, and reports nanoseconds per stereo frame of each, their ratio, and the subject's

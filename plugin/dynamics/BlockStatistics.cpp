@@ -4,18 +4,20 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace dynamics
 {
 namespace
 {
+
 // max(a, m) with a NaN in a passing over: MAXPD answers its second operand when either is NaN.
 inline __m128d MaxIgnoringNaN(__m128d a, __m128d m) { return _mm_max_pd(a, m); }
-}  // namespace
 
 // Four independent accumulator pairs: the loop is bound by throughput, not by the latency of
-// one running sum, and the block is in cache just after the compressor wrote it.
-BlockStatistics MeasureBlock(const double* samples, int32_t frames)
+// one running sum, and the block is in cache just after it was written.
+template <bool kCopy>
+BlockStatistics Measure(const double* samples, double* copy, int32_t frames)
 {
   BlockStatistics result;
   if (frames <= 0 || !samples)
@@ -30,6 +32,13 @@ BlockStatistics MeasureBlock(const double* samples, int32_t frames)
     const __m128d v1 = _mm_loadu_pd(samples + i + 2);
     const __m128d v2 = _mm_loadu_pd(samples + i + 4);
     const __m128d v3 = _mm_loadu_pd(samples + i + 6);
+    if (kCopy)
+    {
+      _mm_storeu_pd(copy + i, v0);
+      _mm_storeu_pd(copy + i + 2, v1);
+      _mm_storeu_pd(copy + i + 4, v2);
+      _mm_storeu_pd(copy + i + 6, v3);
+    }
     peak0 = MaxIgnoringNaN(_mm_and_pd(v0, noSign), peak0);
     peak1 = MaxIgnoringNaN(_mm_and_pd(v1, noSign), peak1);
     peak2 = MaxIgnoringNaN(_mm_and_pd(v2, noSign), peak2);
@@ -45,13 +54,34 @@ BlockStatistics MeasureBlock(const double* samples, int32_t frames)
   double sumValue = _mm_cvtsd_f64(sum) + _mm_cvtsd_f64(_mm_unpackhi_pd(sum, sum));
   for (; i < frames; ++i)
   {
-    const double a = std::fabs(samples[i]);
+    const double s = samples[i];
+    if (kCopy)
+      copy[i] = s;
+    const double a = std::fabs(s);
     peakValue = a > peakValue ? a : peakValue;
-    sumValue += samples[i] * samples[i];
+    sumValue += s * s;
   }
   result.peak = peakValue;
   result.sumSquares = sumValue;
   return result;
+}
+
+}  // namespace
+
+BlockStatistics MeasureBlock(const double* samples, int32_t frames)
+{
+  return Measure<false>(samples, nullptr, frames);
+}
+
+BlockStatistics CopyAndMeasure(const double* samples, double* copy, int32_t frames)
+{
+  if (!samples)
+  {
+    if (frames > 0)
+      std::memset(copy, 0, static_cast<size_t>(frames) * sizeof(double));
+    return BlockStatistics();
+  }
+  return Measure<true>(samples, copy, frames);
 }
 
 }  // namespace dynamics

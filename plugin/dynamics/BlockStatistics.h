@@ -15,4 +15,8 @@ struct BlockStatistics
 // One pass over samples[0 .. frames - 1]; an empty block (frames <= 0) gives zeros.
 BlockStatistics MeasureBlock(const double* samples, int32_t frames);
 
+// The same pass copying the samples into copy as it reads them (the process call's copy of
+// its input, measured on the way). A missing input (null) copies and measures silence.
+BlockStatistics CopyAndMeasure(const double* samples, double* copy, int32_t frames);
+
 }  // namespace dynamics

@@ -2,7 +2,9 @@
 // vector width and with non-finite samples.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <vector>
@@ -35,12 +37,20 @@ TEST(BlockStatistics, MatchesThePerSampleDefinition)
       }
       // One sample past the block holds a larger value, which must not be seen.
       block[static_cast<size_t>(n)] = 100.0;
-      const dynamics::BlockStatistics s = dynamics::MeasureBlock(block.data(), n);
-      EXPECT_EQ(s.peak, peak);
-      if (std::isnan(sum))
-        EXPECT_TRUE(std::isnan(s.sumSquares));
-      else
-        EXPECT_NEAR(s.sumSquares, sum, 1e-12 * (1.0 + sum));
+      std::vector<double> copy(block.size(), -7.0);
+      const dynamics::BlockStatistics measured = dynamics::MeasureBlock(block.data(), n);
+      const dynamics::BlockStatistics copied = dynamics::CopyAndMeasure(block.data(), copy.data(), n);
+      for (const dynamics::BlockStatistics& s : {measured, copied})
+      {
+        EXPECT_EQ(s.peak, peak);
+        if (std::isnan(sum))
+          EXPECT_TRUE(std::isnan(s.sumSquares));
+        else
+          EXPECT_NEAR(s.sumSquares, sum, 1e-12 * (1.0 + sum));
+      }
+      // The copy holds the block, bit for bit, and nothing past it.
+      EXPECT_EQ(std::memcmp(copy.data(), block.data(), static_cast<size_t>(n) * sizeof(double)), 0);
+      EXPECT_EQ(copy[static_cast<size_t>(n)], -7.0);
     }
   }
 }
@@ -55,6 +65,13 @@ TEST(BlockStatistics, EmptyOrMissingBlocksAreZero)
     EXPECT_EQ(s.sumSquares, 0.0);
   }
   EXPECT_EQ(dynamics::MeasureBlock(nullptr, 8).peak, 0.0);
+
+  // A missing input copies silence.
+  std::vector<double> copy(9, 5.0);
+  const dynamics::BlockStatistics s = dynamics::CopyAndMeasure(nullptr, copy.data(), 8);
+  EXPECT_EQ(s.peak, 0.0);
+  EXPECT_EQ(std::count(copy.begin(), copy.begin() + 8, 0.0), 8);
+  EXPECT_EQ(copy[8], 5.0);
 }
 
 }  // namespace

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "platform/graphics/IRECT.h"
-#include "tests/x11/HostedEditorTest.h"
-#include "tests/x11/ScreenImage.h"
+#include "tests/support/EditorPlaces.h"
+#include "tests/x11/OpenEditorTest.h"
 
 namespace
 {
@@ -21,13 +21,14 @@ constexpr int kThreshold = 1;
 const IRECT kLeftPanel{210, 32, 565, 385};
 const IRECT kRightPanel{580, 32, 935, 385};
 // Where the menus' headers and rows lie (see the menus' hit bands).
-constexpr int kLeftMenuX = 260, kRightMenuX = 630, kViewHeaderY = 42;
-constexpr int kKneeRowY = 64, kScopeRowY = 121;
-constexpr int kPresetX = 60, kPresetHeaderY = 44, kKickDrumRowY = 83;
+using namespace editor_places;
+constexpr int kLeftMenuX = kViewMenuX[0], kRightMenuX = kViewMenuX[1], kViewHeaderY = kViewMenuHeaderY;
+constexpr int kKneeRowY = ViewRowY(kKnee), kScopeRowY = ViewRowY(kScope);
+constexpr int kPresetX = kPresetMenuX, kPresetHeaderY = kPresetMenuHeaderY, kKickDrumRowY = PresetRowY(1);
 
 bool SameIn(const ScreenImage& a, const ScreenImage& b, const IRECT& r) { return a.Region(r) == b.Region(r); }
 
-// Light grey pixels, as of the Knee view's curve; the stand-in views have none in the plot.
+// Light grey pixels, as of the Knee view's curve; the Scope's faint grid has next to none.
 int LightPixels(const ScreenImage& image, const IRECT& r)
 {
   int n = 0;
@@ -44,37 +45,10 @@ void Save(const ScreenImage& image, const char* name)
 // A panel's plot below its view menu and above its strip.
 IRECT PlotBelowMenu(const IRECT& panel) { return IRECT(panel.L + 5, 155, panel.R - 5, 360); }
 
-class MenuWindowTest : public HostedEditorTest
+class MenuWindowTest : public OpenEditorTest
 {
 protected:
-  MenuWindowTest() : HostedEditorTest(VORSINT_PLUGIN_PATH, kW, kH) {}
-
-  void SetUp() override
-  {
-    HostedEditorTest::SetUp();
-    if (IsSkipped() || HasFatalFailure())
-      return;
-    ASSERT_EQ(mPlugin.Dispatch(effEditOpen, 0, 0, AsView(mParent)), 1);
-    IdleFor(5);
-  }
-
-  void TearDown() override
-  {
-    if (mPlugin.IsLoaded())
-      mPlugin.Dispatch(effEditClose);
-  }
-
-  ScreenImage Screen() { return ScreenImage::Grab(Dpy(), mParent, kW, kH); }
-
-  // A click, then idles enough for any menu to finish moving (at most 21 frames at 120 a
-  // second; each idle is about 16 ms).
-  void ClickAndSettle(int x, int y)
-  {
-    mDesk->MoveTo(x, y);
-    IdleFor(1);
-    mDesk->Click(1);
-    IdleFor(25);
-  }
+  MenuWindowTest() : OpenEditorTest(VORSINT_PLUGIN_PATH, kW, kH) {}
 };
 
 TEST_F(MenuWindowTest, LeftViewMenuSwitchesTheLeftPanelOnly)
@@ -91,7 +65,7 @@ TEST_F(MenuWindowTest, LeftViewMenuSwitchesTheLeftPanelOnly)
   ClickAndSettle(kLeftMenuX, kScopeRowY);
   const ScreenImage after = Screen();
   Save(after, "left_view_scope.png");
-  // The Scope view stands in for now with its frame and strip only: no curve left.
+  // The Scope view's faint grid and cloud replace the Knee curve.
   EXPECT_LT(LightPixels(after, PlotBelowMenu(kLeftPanel)), 20);
   EXPECT_FALSE(SameIn(after, before, IRECT(210, 35, 310, 53))) << "the header names another view";
   EXPECT_TRUE(SameIn(after, before, kRightPanel));
@@ -102,7 +76,7 @@ TEST_F(MenuWindowTest, LeftViewMenuSwitchesTheLeftPanelOnly)
 // following the parameter.
 TEST_F(MenuWindowTest, DoubleClickOnARowLeavesTheNewViewFollowingTheParameter)
 {
-  EXPECT_LT(LightPixels(Screen(), PlotBelowMenu(kRightPanel)), 20) << "Loudness, drawn bare for now";
+  const ScreenImage loudness = Screen();
   ClickAndSettle(kRightMenuX, kViewHeaderY);
   const float threshold = mPlugin.GetParameter(kThreshold);
   mPlugin.Host().ClearRecord();
@@ -118,6 +92,7 @@ TEST_F(MenuWindowTest, DoubleClickOnARowLeavesTheNewViewFollowingTheParameter)
   const ScreenImage knee = Screen();
   Save(knee, "right_view_knee.png");
   ASSERT_GT(LightPixels(knee, PlotBelowMenu(kRightPanel)), 200) << "the right panel shows Knee";
+  EXPECT_FALSE(SameIn(knee, loudness, PlotBelowMenu(kRightPanel))) << "instead of Loudness";
 
   // The host moves the threshold: the right Knee view draws the new knee.
   mPlugin.SetParameter(kThreshold, 0.3f);
@@ -150,17 +125,7 @@ TEST_F(MenuWindowTest, KickDrumReachesTheHostAndKnobsStillTurnUnderTheMenu)
   // The menu is closed again: a drag on the Threshold knob below it turns the knob, with
   // automate notifications only.
   mPlugin.Host().ClearRecord();
-  mDesk->MoveTo(25, 95);
-  IdleFor(1);
-  mDesk->Button(1, true);
-  IdleFor(2);
-  for (int y = 91; y >= 63; y -= 4)
-  {
-    mDesk->MoveTo(25, y);
-    IdleFor(1);
-  }
-  mDesk->Button(1, false);
-  IdleFor(3);
+  Drag(25, 95, 0, -32, 8);
   EXPECT_GT(mPlugin.GetParameter(kThreshold), expected[0] + 0.05f);
   const std::vector<VstHost::Call> drag = EditCalls(mPlugin.Host());
   ASSERT_FALSE(drag.empty());

@@ -17,8 +17,7 @@
 #include <sys/wait.h>
 
 #include "platform/graphics/IRECT.h"
-#include "tests/x11/HostedEditorTest.h"
-#include "tests/x11/ScreenImage.h"
+#include "tests/x11/OpenEditorTest.h"
 #include "tests/x11/XvfbServer.h"
 
 namespace
@@ -33,27 +32,11 @@ constexpr int kGainKnobX = 25, kGainKnobY = 325;
 const IRECT kGainBox{5, 365, 65, 380};
 const IRECT kDryWetBox{65, 365, 125, 380};
 
-class EditorWindowShellTest : public HostedEditorTest
+class EditorWindowShellTest : public OpenEditorTest
 {
 protected:
-  EditorWindowShellTest() : HostedEditorTest(VORSINT_PLUGIN_PATH, kW, kH) {}
+  EditorWindowShellTest() : OpenEditorTest(VORSINT_PLUGIN_PATH, kW, kH) {}
 
-  void SetUp() override
-  {
-    HostedEditorTest::SetUp();
-    if (IsSkipped() || HasFatalFailure())
-      return;
-    ASSERT_EQ(mPlugin.Dispatch(effEditOpen, 0, 0, AsView(mParent)), 1);
-    IdleFor(5);
-  }
-
-  void TearDown() override
-  {
-    if (mPlugin.IsLoaded())
-      mPlugin.Dispatch(effEditClose);
-  }
-
-  ScreenImage Screen() { return ScreenImage::Grab(Dpy(), mParent, kW, kH); }
   std::vector<VstHost::Call> EditCalls() { return HostedEditorTest::EditCalls(mPlugin.Host()); }
 };
 
@@ -63,17 +46,7 @@ TEST_F(EditorWindowShellTest, DraggingTheGainKnobEditsGainAndItsBox)
   const float before = mPlugin.GetParameter(kGain);
   mPlugin.Host().ClearRecord();
 
-  mDesk->MoveTo(kGainKnobX, kGainKnobY);
-  IdleFor(1);
-  mDesk->Button(1, true);
-  IdleFor(2);
-  for (int moved = 4; moved <= 40; moved += 4)
-  {
-    mDesk->MoveTo(kGainKnobX, kGainKnobY - moved);
-    IdleFor(1);
-  }
-  mDesk->Button(1, false);
-  IdleFor(3);
+  Drag(kGainKnobX, kGainKnobY, 0, -40, 10);
 
   const float after = mPlugin.GetParameter(kGain);
   EXPECT_GT(after, before + 0.05f);

@@ -9,73 +9,46 @@
 #include <string>
 #include <vector>
 
-#include "tests/x11/HostedEditorTest.h"
-#include "tests/x11/ScreenImage.h"
+#include "tests/support/EditorPlaces.h"
+#include "tests/x11/OpenEditorTest.h"
 
 namespace
 {
 
 constexpr int kW = 950;
 constexpr int kH = 400;
-constexpr int kBlock = 256;
-constexpr double kRate = 48000.0;
 constexpr int kGain = 0, kRatio = 2;
 // The left panel's view menu (header, then the "Spectrum" row) and its Spectrum view: the
 // plot, the 1 kHz grid line (20 Hz to 22050 Hz across the plot, logarithmic) and "OUT".
-constexpr int kMenuX = 260, kMenuHeaderY = 42, kSpectrumRowY = 102;
+constexpr int kMenuX = editor_places::kViewMenuX[0], kMenuHeaderY = editor_places::kViewMenuHeaderY;
+constexpr int kSpectrumRowY = editor_places::ViewRowY(editor_places::kSpectrum);
 const IRECT kPlot{213, 35, 562, 352};
 const double kGridX1k = kPlot.L + std::log10(1000.0 / 20.0) / std::log10(22050.0 / 20.0) * kPlot.W();
 constexpr int kOutX = 518, kStripY = 377;
 
 bool IsCurveGreen(uint32_t p) { return ((p >> 8) & 0xff) > 150 && ((p >> 16) & 0xff) < 100; }
 
-class SpectrumWindowTest : public HostedEditorTest
+class SpectrumWindowTest : public OpenEditorTest
 {
 protected:
-  SpectrumWindowTest() : HostedEditorTest(VORSINT_PLUGIN_PATH, kW, kH) {}
+  SpectrumWindowTest() : OpenEditorTest(VORSINT_PLUGIN_PATH, kW, kH) {}
 
   void SetUp() override
   {
-    HostedEditorTest::SetUp();
+    OpenEditorTest::SetUp();
     if (IsSkipped() || HasFatalFailure())
       return;
-    ASSERT_EQ(mPlugin.Dispatch(effEditOpen, 0, 0, AsView(mParent)), 1);
-    IdleFor(5);
     ClickAndSettle(kMenuX, kMenuHeaderY);
     ClickAndSettle(kMenuX, kSpectrumRowY);
   }
 
-  void TearDown() override
-  {
-    if (mPlugin.IsLoaded())
-      mPlugin.Dispatch(effEditClose);
-  }
-
-  void ClickAndSettle(int x, int y)
-  {
-    mDesk->MoveTo(x, y);
-    IdleFor(1);
-    mDesk->Click(1);
-    IdleFor(25);
-  }
-
-  // A full-scale 1 kHz sine in both channels, in real time: three blocks per idle of 16 ms.
+  // A full-scale 1 kHz sine in both channels.
   void PlaySine(int idles)
   {
-    std::vector<float> left(kBlock), right(kBlock), outL(kBlock), outR(kBlock);
-    float* ins[] = {left.data(), right.data()};
-    float* outs[] = {outL.data(), outR.data()};
-    AEffect* effect = mPlugin.Effect();
-    for (int k = 0; k < idles; ++k)
-    {
-      for (int b = 0; b < 3; ++b)
-      {
-        for (int i = 0; i < kBlock; ++i)
-          left[i] = right[i] = static_cast<float>(std::sin(2.0 * 3.14159265358979323846 * 1000.0 * position++ / kRate));
-        effect->processReplacing(effect, ins, outs, kBlock);
-      }
-      Idle();
-    }
+    Play(idles, [&](float* left, float* right, int32_t n) {
+      for (int32_t i = 0; i < n; ++i)
+        left[i] = right[i] = static_cast<float>(std::sin(2.0 * 3.14159265358979323846 * 1000.0 * position++ / kSampleRate));
+    });
   }
 
   // The plot's topmost curve pixel in column x (the plot bottom when there is none).
@@ -95,8 +68,6 @@ protected:
         best = x;
     return best;
   }
-
-  ScreenImage Screen() { return ScreenImage::Grab(Dpy(), mParent, kW, kH); }
 
   int64_t position = 0;
 };

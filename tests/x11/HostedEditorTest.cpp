@@ -11,7 +11,7 @@ void HostedEditorTest::SetUp()
     return;
   std::string error;
   ASSERT_TRUE(mPlugin.Load(mPluginPath, &error)) << error;
-  mPlugin.Open(48000.0, 256);
+  mPlugin.Open(kSampleRate, kBlockSize);
   mPlugin.Resume();
 }
 
@@ -25,6 +25,21 @@ void HostedEditorTest::IdleFor(int calls)
 {
   for (int i = 0; i < calls; ++i)
     Idle();
+}
+
+void HostedEditorTest::Drag(int x, int y, int dx, int dy, int steps)
+{
+  mDesk->MoveTo(x, y);
+  IdleFor(1);
+  mDesk->Button(1, true);
+  IdleFor(2);
+  for (int i = 1; i <= steps; ++i)
+  {
+    mDesk->MoveTo(x + dx * i / steps, y + dy * i / steps);
+    IdleFor(1);
+  }
+  mDesk->Button(1, false);
+  IdleFor(3);
 }
 
 bool HostedEditorTest::IdleUntil(const std::function<bool()>& done)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -16,11 +17,17 @@ protected:
   {
   }
 
+  static constexpr double kSampleRate = 48000.0;
+  static constexpr int32_t kBlockSize = 256;
+
   void SetUp() override;
 
   // One editor idle and about 16 ms, as a host idling at 60 Hz.
   void Idle();
   void IdleFor(int calls);
+  // A drag as a user makes it, idling in between as a host does: press at (x, y), move by
+  // (dx, dy) in the given number of equal steps, release.
+  void Drag(int x, int y, int dx, int dy, int steps);
   // Idles until done holds; false after five seconds.
   bool IdleUntil(const std::function<bool()>& done);
 

@@ -48,20 +48,7 @@ protected:
   PluginEditorTest() : HostedEditorTest(X11_TEST_PLUGIN, kW, kH) {}
 
   // Press on the knob, move up in steps, release, idling in between as a host does.
-  void DragKnobUp(int pixels)
-  {
-    mDesk->MoveTo(kKnobCX, kKnobCY);
-    IdleFor(1);
-    mDesk->Button(1, true);
-    IdleFor(2);
-    for (int moved = 4; moved <= pixels; moved += 4)
-    {
-      mDesk->MoveTo(kKnobCX, kKnobCY - moved);
-      IdleFor(1);
-    }
-    mDesk->Button(1, false);
-    IdleFor(2);
-  }
+  void DragKnobUp(int pixels) { Drag(kKnobCX, kKnobCY, 0, -pixels, pixels / 4); }
 };
 
 TEST_F(PluginEditorTest, DraggingTheKnobEditsTheParameterBetweenBeginAndEndEdit)

@@ -318,6 +318,16 @@ bool WriteScreenshot(Display* display, Window window, int width, int height,
   return ok;
 }
 
+// Runs call() and stores its wall-clock duration in milliseconds; answers its result.
+template <class Call>
+auto TimedMs(double& ms, Call&& call)
+{
+  const auto start = std::chrono::steady_clock::now();
+  auto result = call();
+  ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  return result;
+}
+
 const char* CallName(int32_t opcode)
 {
   switch (opcode)
@@ -380,6 +390,7 @@ int RunEditor(int argc, char** argv)
   const double sampleRate = input.Frames() ? input.sampleRate : kSampleRate;
 
   int status = 1;
+  double openMs = 0.0, firstIdleMs = 0.0, closeMs = 0.0;
   {
     PluginLoader plugin;
     if (!plugin.Load(args.Positional()[0], &error))
@@ -411,8 +422,10 @@ int RunEditor(int argc, char** argv)
     {
       std::fprintf(stderr, "plughost editor: the top-level window did not appear\n");
     }
-    else if (!plugin.Dispatch(effEditOpen, 0, 0,
-                              reinterpret_cast<void*>(static_cast<uintptr_t>(session.TopLevel()))))
+    else if (!TimedMs(openMs, [&] {
+               return plugin.Dispatch(effEditOpen, 0, 0,
+                                      reinterpret_cast<void*>(static_cast<uintptr_t>(session.TopLevel())));
+             }))
     {
       std::fprintf(stderr, "plughost editor: the plug-in opened no editor\n");
     }
@@ -422,6 +435,8 @@ int RunEditor(int argc, char** argv)
       plugin.Dispatch(effEditGetRect, 0, 0, &after);
       std::printf("editor %d x %d\n", after ? after->right - after->left : 0,
                   after ? after->bottom - after->top : 0);
+      // The idle that first shows the editor.
+      TimedMs(firstIdleMs, [&] { return plugin.Dispatch(effEditIdle); });
 
       // The audio thread, at the pace of real time so that meters and views move while the
       // editor is open: the input file in a loop, or a tone whose level swells and falls,
@@ -476,9 +491,10 @@ int RunEditor(int argc, char** argv)
         status = 1;
       }
 
-      plugin.Dispatch(effEditClose);
+      TimedMs(closeMs, [&] { return plugin.Dispatch(effEditClose); });
       running.store(false);
       audio.join();
+      std::printf("open %.1f ms, first idle %.1f ms, close %.1f ms\n", openMs, firstIdleMs, closeMs);
 
       for (const VstHost::Call& call : plugin.Host().Calls())
       {

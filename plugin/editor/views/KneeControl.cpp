@@ -208,15 +208,9 @@ cairo_pattern_t* KneeControl::GradientSource()
 
 bool KneeControl::Draw(IGraphics* graphics)
 {
-  cairo_t* cr = get_cairo();
+  cairo_t* cr = BeginViewDraw();
   if (!cr)
-    return false;
-  begin_draw();
-  if (IsHidden())
-  {
-    end_draw();
-    return true;
-  }
+    return IsHidden();
   if (graphics && graphics->frameRate > 0)
     frameRate = graphics->frameRate;
   for (int i = motion.FramesToAdvance(graphics); i > 0; --i)

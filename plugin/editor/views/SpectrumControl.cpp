@@ -413,15 +413,9 @@ double SpectrumControl::GridX(double hz) const
 
 bool SpectrumControl::Draw(IGraphics* graphics)
 {
-  cairo_t* cr = get_cairo();
+  cairo_t* cr = BeginViewDraw();
   if (!cr)
-    return false;
-  begin_draw();
-  if (IsHidden())
-  {
-    end_draw();
-    return true;
-  }
+    return IsHidden();
   UpdatePeaks(graphics);
   SetSource(cr, kFrameGrey);
   cairo_rectangle(cr, frameRect.left, frameRect.top, frameRect.width, frameRect.height);

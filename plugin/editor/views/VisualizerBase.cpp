@@ -238,6 +238,20 @@ ViewRect VisualizerBase::UninsetPlotArea() const
   return r;
 }
 
+cairo_t* VisualizerBase::BeginViewDraw()
+{
+  cairo_t* cr = get_cairo();
+  if (!cr)
+    return nullptr;
+  begin_draw();
+  if (IsHidden())
+  {
+    end_draw();
+    return nullptr;
+  }
+  return cr;
+}
+
 void VisualizerBase::DrawFrameAndPlot(cairo_t* cr, const ViewRect& frame)
 {
   SetSource(cr, kFrameGrey);

@@ -110,6 +110,9 @@ protected:
   // The plot area grown back by the margins: the frame the view fills.
   ViewRect UninsetPlotArea() const;
 
+  // The opening of every view's Draw: the cairo context, clipped to the view, or null when
+  // there is nothing to draw (no drawing surface yet, or the view is hidden).
+  cairo_t* BeginViewDraw();
   // The drawing conventions' opening (frame, rounded plot, clip) and closing (clip reset is
   // the caller's, then strip and end_draw) steps.
   void DrawFrameAndPlot(cairo_t* cr, const ViewRect& frame);
