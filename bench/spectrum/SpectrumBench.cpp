@@ -102,24 +102,36 @@ BENCHMARK(BM_FrameBlock)
     ->Unit(benchmark::kMicrosecond);
 
 // Times one redraw tick after `frames` blocks of 1024 samples, each a frame for the shown
-// Spectrum views to transform; with none, the views are only asked to redraw (as while their
-// peaks fall), so the tick draws them without a transform. Two untimed ticks first draw
+// Spectrum views to transform. With none, the views are only asked to redraw, as while their
+// peaks fall, so the tick draws them without a transform; an untimed frame and tick every
+// 30 ticks keep the curve standing where the signal puts it. Two untimed ticks first draw
 // everything once.
 void TimeTicks(benchmark::State& state, bench::PluginFixture& plugin, int frames)
 {
+  constexpr int kTicksPerFrame = 30;
   IGraphics* graphics = plugin.plug.GetGUI();
   VorsintEditor& editor = plugin.plug.Editor();
   IRECT area;
+  plugin.Process();
   graphics->Tick(&area);
   graphics->Tick(&area);
+  int ticks = 0;
   for (auto _ : state)
   {
     state.PauseTiming();
     for (int i = 0; i < frames; ++i)
       plugin.Process();
-    for (int panel = 0; frames == 0 && panel < VorsintEditor::kPanels; ++panel)
-      if (!editor.Spectrum(panel)->IsHidden())
-        editor.Spectrum(panel)->SetDirty();
+    if (frames == 0)
+    {
+      if (++ticks % kTicksPerFrame == 0)
+      {
+        plugin.Process();
+        graphics->Tick(&area);
+      }
+      for (int panel = 0; panel < VorsintEditor::kPanels; ++panel)
+        if (!editor.Spectrum(panel)->IsHidden())
+          editor.Spectrum(panel)->SetDirty();
+    }
     state.ResumeTiming();
     graphics->Tick(&area);
   }
