@@ -1,6 +1,10 @@
-// The Spectrum views' cost: the whole process call with one or two visible views against the
-// compressor path alone; the block that completes a frame (the transform's block) against its
-// real-time duration; and drawing ticks of the views.
+// The Spectrum views' cost: the whole process call with none, one or two visible views against
+// the compressor path alone; the block that completes a frame (gathered, mixed and handed to
+// drawing) against its real-time duration; and drawing ticks of the views, with and without
+// new frames to transform.
+//
+// Nothing draws while the process call is timed, so the feed always hands over the three
+// latest frames, as it does when drawing has fallen behind: the most the audio thread does.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -19,11 +23,11 @@ namespace
 
 constexpr int kSpectrum = 2;   // the panels' view order: Knee, Loudness, Spectrum, Scope, Waveform
 
-// Rate in Hz, block in samples, visible Spectrum views (the other panel hidden for one).
+// Rate in Hz, block in samples, visible Spectrum views (the other panels hidden).
 void ShowSpectrum(bench::PluginFixture& plugin, int views)
 {
   plugin.SetEditorOpen(true);
-  plugin.ShowView(0, kSpectrum);
+  plugin.ShowView(0, views > 0 ? kSpectrum : -1);
   plugin.ShowView(1, views > 1 ? kSpectrum : -1);
 }
 
@@ -39,8 +43,10 @@ void BM_FeedSpectrum(benchmark::State& state)
 }
 BENCHMARK(BM_FeedSpectrum)
     ->ArgNames({"rate", "block", "views"})
+    ->Args({44100, 64, 0})
     ->Args({44100, 64, 1})
     ->Args({44100, 64, 2})
+    ->Args({192000, 4096, 0})
     ->Args({192000, 4096, 1})
     ->Args({192000, 4096, 2});
 
@@ -95,32 +101,56 @@ BENCHMARK(BM_FrameBlock)
     ->Args({192000, 4096, 2})
     ->Unit(benchmark::kMicrosecond);
 
-// Times one redraw tick after each block of 1024 samples (a new frame), after two untimed
-// ticks that draw everything once.
-void TimeTicksAfterFrames(benchmark::State& state, bench::PluginFixture& plugin)
+// Times one redraw tick after `frames` blocks of 1024 samples, each a frame for the shown
+// Spectrum views to transform. With none, the views are only asked to redraw, as while their
+// peaks fall, so the tick draws them without a transform; an untimed frame and tick every
+// 30 ticks keep the curve standing where the signal puts it. Two untimed ticks first draw
+// everything once.
+void TimeTicks(benchmark::State& state, bench::PluginFixture& plugin, int frames)
 {
+  constexpr int kTicksPerFrame = 30;
   IGraphics* graphics = plugin.plug.GetGUI();
+  VorsintEditor& editor = plugin.plug.Editor();
   IRECT area;
+  plugin.Process();
   graphics->Tick(&area);
   graphics->Tick(&area);
+  int ticks = 0;
   for (auto _ : state)
   {
     state.PauseTiming();
-    plugin.Process();
+    for (int i = 0; i < frames; ++i)
+      plugin.Process();
+    if (frames == 0)
+    {
+      if (++ticks % kTicksPerFrame == 0)
+      {
+        plugin.Process();
+        graphics->Tick(&area);
+      }
+      for (int panel = 0; panel < VorsintEditor::kPanels; ++panel)
+        if (!editor.Spectrum(panel)->IsHidden())
+          editor.Spectrum(panel)->SetDirty();
+    }
     state.ResumeTiming();
     graphics->Tick(&area);
   }
 }
 
-// One redraw tick after a new frame: the views' peaks, curves, grids and labels (and the
-// meter, which redraws at every tick).
+// One redraw tick: the views' analysis of the frames since the last tick, peaks, curves,
+// grids and labels (and the meter, which redraws at every tick). Three frames in one tick is
+// drawing behind the audio: at 192 kHz in blocks of 1024 samples frames come 188 times a
+// second.
 void BM_DrawSpectrumTick(benchmark::State& state)
 {
   bench::PluginFixture plugin(44100.0, 1024);
   ShowSpectrum(plugin, static_cast<int>(state.range(0)));
-  TimeTicksAfterFrames(state, plugin);
+  TimeTicks(state, plugin, static_cast<int>(state.range(1)));
 }
-BENCHMARK(BM_DrawSpectrumTick)->ArgName("views")->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrawSpectrumTick)
+    ->ArgNames({"views", "frames"})
+    ->ArgsProduct({{1, 2}, {0, 1, 3}})
+    ->Unit(benchmark::kMicrosecond);
 
 // Asks for its area to be redrawn at every tick and draws nothing.
 class AreaProbe : public IControl
@@ -132,9 +162,9 @@ public:
 };
 
 // The left panel's area alone (meter and right panel hidden), redrawn at every tick: with
-// the Spectrum view after a new frame (view:1), and with the view hidden and only the pass's
-// own work of clearing and painting the background (view:0). The difference is one drawing
-// frame of the view.
+// the Spectrum view (view:1) after a given number of new frames, and with the view hidden
+// and only the pass's own work of clearing and painting the background (view:0). The
+// difference is one drawing frame of the view.
 void BM_SpectrumViewArea(benchmark::State& state)
 {
   const bool withView = state.range(0) != 0;
@@ -147,8 +177,14 @@ void BM_SpectrumViewArea(benchmark::State& state)
     editor.Spectrum(0)->SetHidden(true);
     plugin.plug.GetGUI()->AddControl(new AreaProbe(&plugin.plug, editor.Spectrum(0)->GetRECT()));
   }
-  TimeTicksAfterFrames(state, plugin);
+  TimeTicks(state, plugin, static_cast<int>(state.range(1)));
 }
-BENCHMARK(BM_SpectrumViewArea)->ArgName("view")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SpectrumViewArea)
+    ->ArgNames({"view", "frames"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Args({1, 3})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -11,9 +11,9 @@ namespace fft
 // Making and destroying one plans with FFTW, which takes time and is not safe on every
 // thread at once; both happen outside the process call, under a lock that every user of FFTW
 // in the process shares (other plug-ins in the same host may plan at the same moment).
-// Forward() only executes the plan: it allocates nothing, takes no lock and may run on the
-// audio thread. One object is used by one thread at a time; different objects run in
-// parallel.
+// Forward() only executes the plan: it allocates nothing and takes no lock, so it may run on
+// any thread, the audio thread included. One object is used by one thread at a time;
+// different objects run in parallel.
 class RealTransform
 {
 public:

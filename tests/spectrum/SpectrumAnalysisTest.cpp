@@ -58,7 +58,7 @@ TEST_F(BandPlanTest, EveryBinInTheBandThatHoldsIt)
   for (const Case& c : cases)
   {
     SCOPED_TRACE(c.rate);
-    SetRate(c.rate);
+    ChangeRate(c.rate);
     ASSERT_TRUE(view->Analysing());
     EXPECT_EQ(view->FirstBin(), c.firstBin);
     EXPECT_EQ(view->EndBin(), c.endBin);
@@ -103,7 +103,7 @@ TEST_F(BandPlanTest, TheTopEdgeFollowsTheRateBackUp)
   for (const Step& s : steps)
   {
     SCOPED_TRACE(s.rate);
-    SetRate(s.rate);
+    ChangeRate(s.rate);
     EXPECT_EQ(view->SampleRateHz(), s.hz);
     EXPECT_DOUBLE_EQ(view->MaxFrequency(), s.top);
     EXPECT_EQ(view->EndBin(), s.endBin);
@@ -117,6 +117,7 @@ TEST_F(BandPlanTest, RatesTooLowForABandAnalyseNothing)
   SetRate(40.0);   // the top edge would be 20 Hz, the bottom edge's own
   EXPECT_FALSE(view->Analysing());
   PlaySines(5.0, 5.0, 1.0, 4096, 512);
+  EXPECT_EQ(view->FramesPublished(), 0u);
   EXPECT_EQ(view->FramesAnalysed(), 0);
   // The grid keeps a sane scale.
   EXPECT_TRUE(std::isfinite(view->GridX(1000.0)));
@@ -169,6 +170,52 @@ TEST_F(GatheringTest, ShortBlocksGatherIntoFramesAndLongBlocksAreFrames)
   }
 }
 
+// A frame gathered from short blocks of any sizes holds the same samples as one block of its
+// length: every bin reads the same level, bit for bit. A 1 kHz sine on the left, 5 kHz on the
+// right.
+TEST_F(GatheringTest, BlockPatternsGatherTheSameFrame)
+{
+  struct Case
+  {
+    int channelButton;
+    std::vector<int> blocks;   // a frame's worth of short blocks
+  };
+  const Case cases[] = {
+      {VisualizerBase::kBothButton, {1, 7, 511, 511}},
+      {VisualizerBase::kBothButton, {512, 512}},
+      {VisualizerBase::kLeftButton, {1000, 500}},
+      {VisualizerBase::kRightButton, {1, 1022, 1022}},
+  };
+  // The bin levels of the one frame the blocks make, from a new instance.
+  const auto binLevels = [this](int channelButton, const std::vector<int>& blocks) {
+    TearDown();
+    SetUp();
+    position = 0;
+    view->SelectButton(channelButton);
+    for (int n : blocks)
+      FeedSines(1000.0, 5000.0, 1.0, n, n);
+    Tick();
+    EXPECT_EQ(view->FramesAnalysed(), 1);
+    std::vector<double> levels;
+    for (int k = view->FirstBin(); k < view->EndBin(); ++k)
+      levels.push_back(view->BinLevelDb(k));
+    return levels;
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(::testing::PrintToString(c.blocks));
+    int total = 0;
+    for (int n : c.blocks)
+      total += n;
+    const std::vector<double> whole = binLevels(c.channelButton, {total});
+    const std::vector<double> gathered = binLevels(c.channelButton, c.blocks);
+    EXPECT_EQ(view->LastFrameLength(), total);
+    ASSERT_EQ(gathered.size(), whole.size());
+    for (size_t k = 0; k < whole.size(); ++k)
+      ASSERT_EQ(gathered[k], whole[k]) << "bin " << view->FirstBin() + static_cast<int>(k);
+  }
+}
+
 TEST_F(GatheringTest, ABlockLongerThanTheTransformIsCutToIt)
 {
   const int n = kT + 7233;
@@ -176,6 +223,7 @@ TEST_F(GatheringTest, ABlockLongerThanTheTransformIsCutToIt)
   for (int i = 0; i < n; ++i)
     left[static_cast<size_t>(i)] = right[static_cast<size_t>(i)] = Sine(1000.0, 1.0, i);
   view->AnalyseBlock(left.data(), right.data(), left.data(), right.data(), n);
+  Tick();
   EXPECT_EQ(view->FramesAnalysed(), 1);
   EXPECT_EQ(view->LastFrameLength(), kT);
   EXPECT_NEAR(PeakBinDb(1000.0), kFullScaleSineDb, 0.02);
@@ -183,6 +231,8 @@ TEST_F(GatheringTest, ABlockLongerThanTheTransformIsCutToIt)
   view->AnalyseBlock(nullptr, nullptr, nullptr, nullptr, 512);
   view->AnalyseBlock(left.data(), right.data(), left.data(), right.data(), 0);
   view->AnalyseBlock(left.data(), right.data(), left.data(), right.data(), -5);
+  Tick();
+  EXPECT_EQ(view->FramesPublished(), 1u);
   EXPECT_EQ(view->FramesAnalysed(), 1);
   EXPECT_EQ(view->GatheredCount(), 0);
 }
@@ -198,6 +248,8 @@ TEST_F(GatheringTest, AHiddenViewGathersNothing)
   EXPECT_EQ(view->FramesAnalysed(), 1);
 }
 
+// Whether drawing takes every frame at once or falls behind (the frames it missed then travel
+// again with the next ones).
 TEST_F(GatheringTest, NothingAllocatesInTheProcessCall)
 {
   ShowView(1, editor_test::kSpectrum);
@@ -205,15 +257,21 @@ TEST_F(GatheringTest, NothingAllocatesInTheProcessCall)
   for (int n : {0, 1, 7, 511, 1023, 1024, 4096, 8192})
     blocks.emplace_back(static_cast<size_t>(n), 0.25);
   std::vector<std::vector<double>> outs = blocks;
-  AllocationCounter counter;
+  size_t allocations = 0;
   for (int round = 0; round < 4; ++round)
     for (size_t i = 0; i < blocks.size(); ++i)
     {
       double* ins[2] = {blocks[i].data(), blocks[i].data()};
       double* out[2] = {outs[i].data(), outs[i].data()};
-      plug->ProcessBlock(ins, out, static_cast<int32_t>(blocks[i].size()));
+      {
+        AllocationCounter counter;
+        plug->ProcessBlock(ins, out, static_cast<int32_t>(blocks[i].size()));
+        allocations += counter.Count();
+      }
+      if (round % 2 == 0)
+        Tick();
     }
-  EXPECT_EQ(counter.Count(), 0u);
+  EXPECT_EQ(allocations, 0u);
   EXPECT_GT(editor().Spectrum(1)->FramesAnalysed(), 8);
 }
 
@@ -264,9 +322,11 @@ TEST_F(LevelsTest, SilenceAndBadSamplesReadTheFloor)
   // Not-a-number samples give the floor; infinite ones a finite ceiling.
   std::vector<double> nan(1024, std::nan("")), inf(1024, HUGE_VAL);
   view->AnalyseBlock(nan.data(), nan.data(), nan.data(), nan.data(), 1024);
+  Tick();
   for (int b = 0; b < kBands; ++b)
     EXPECT_TRUE(std::isfinite(view->BandLevelDb(b))) << b;
   view->AnalyseBlock(inf.data(), inf.data(), inf.data(), inf.data(), 1024);
+  Tick();
   for (int b = 0; b < kBands; ++b)
     EXPECT_TRUE(std::isfinite(view->BandLevelDb(b))) << b;
 }
@@ -276,9 +336,9 @@ TEST_F(LevelsTest, SilenceAndBadSamplesReadTheFloor)
 TEST_F(LevelsTest, ABandWithoutABinTakesItsNearestBin)
 {
   SetRate(192000.0);
+  PlaySines(21.0, 21.0, 1.0, 4 * 4096, 4096);
   for (int b : {0, 2, 4})
     EXPECT_EQ(view->BinsInBand(b), 0) << b;
-  PlaySines(21.0, 21.0, 1.0, 4 * 4096, 4096);
   const double r = kT / 192000.0;
   for (int b : {0, 2, 4})
   {
@@ -288,6 +348,41 @@ TEST_F(LevelsTest, ABandWithoutABinTakesItsNearestBin)
     const int nearest = std::fabs((below + 1) / r - centre) < std::fabs(below / r - centre) ? below + 1 : below;
     EXPECT_DOUBLE_EQ(view->BandLevelDb(b), view->BinLevelDb(nearest));
     EXPECT_GT(view->BandLevelDb(b), -20.0);
+  }
+}
+
+// A rate change starts the averaged powers afresh, also when it changes back before any
+// frame, and drops frames drawing had not taken at the old rate: bins of another spacing
+// would otherwise join the average. Before the change: a full-scale 1 kHz sine at 44.1 kHz.
+TEST_F(LevelsTest, ARateChangeStartsTheAveragesAfresh)
+{
+  struct Case
+  {
+    const char* name;
+    bool drawnBefore;            // drawing took the 1 kHz frames before the change
+    std::vector<double> rates;   // the host's rates, the last one running
+    double hzAfter;              // one frame at the running rate: a sine there, 0 for silence
+    double levelDb;              // the 1 kHz level drawn after it
+  };
+  const Case cases[] = {
+      {"to 48 kHz", true, {48000.0}, 1000.0, kFullScaleSineDb},
+      {"to 48 kHz and back", true, {48000.0, 44100.0}, 0.0, SpectrumControl::kFloorDb},
+      {"to 192 kHz, old frames untaken", false, {192000.0}, 1000.0, kFullScaleSineDb},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    ChangeRate(44100.0);
+    if (c.drawnBefore)
+      PlaySines(1000.0, 1000.0, 1.0, 3 * 1024, 1024);
+    else
+      FeedSines(1000.0, 1000.0, 1.0, 3 * 1024, 1024);
+    for (double hz : c.rates)
+      SetRate(hz);
+    const int block = rate > 96000.0 ? 4096 : 1024;
+    PlaySines(c.hzAfter, c.hzAfter, 1.0, block, block);
+    EXPECT_EQ(view->EndBin(), static_cast<int>(std::min(16384.0, std::ceil(22050.0 * kT / rate))));
+    EXPECT_NEAR(PeakBinDb(1000.0), c.levelDb, 0.02);
   }
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 
@@ -69,7 +70,7 @@ protected:
     const int perTick = static_cast<int>(rate / 120.0);
     for (int tick = 0; tick < static_cast<int>(seconds * 120.0); ++tick)
     {
-      PlaySines(leftHz, rightHz, amplitude, perTick, perTick);
+      FeedSines(leftHz, rightHz, amplitude, perTick, perTick);
       Tick();
     }
   }
@@ -103,7 +104,7 @@ TEST_F(SpectrumDrawingTest, SilenceSinksToTheBottomAtTheFallRate)
     SCOPED_TRACE(framesPerTick);
     TearDown();
     SetUp();
-    PlaySines(0.0, 0.0, 0.0, 1024, 512);
+    FeedSines(0.0, 0.0, 0.0, 1024, 512);
     Tick(framesPerTick);
     ASSERT_TRUE(view->CurveReady());
     EXPECT_DOUBLE_EQ(HighestPeak(), SpectrumControl::kTopDb);
@@ -125,22 +126,62 @@ TEST_F(SpectrumDrawingTest, SilenceSinksToTheBottomAtTheFallRate)
   }
 }
 
-// Frames published between two drawings are not lost: the peak rises to the loudest.
-TEST_F(SpectrumDrawingTest, ALoudFrameBetweenTwoDrawingsRaisesItsPeak)
+// Frames completed between two drawings are analysed in order, as if drawing had taken each
+// as it came: while they are no more than the three whose powers are averaged, every one of
+// them raises its bands' peaks; further behind, the older ones are dropped and the levels
+// drawn are still those of the newest three. Frame f is a sine at 500 (f + 1) Hz with the
+// amplitude 1 / (f + 1), so that each frame's loudest bands and every average differ; frames
+// gathered from two blocks, and blocks that are frames.
+TEST_F(SpectrumDrawingTest, FramesBetweenTwoDrawingsAreAnalysedInOrder)
 {
-  PlaySines(0.0, 0.0, 0.0, 1024, 512);
-  Tick();
-  Tick(200);   // everything down at the floor
-  ASSERT_DOUBLE_EQ(HighestPeak(), SpectrumControl::kFloorDb);
-  const int band = BandOf(1000.0);
-  PlaySines(1000.0, 1000.0, 1.0, 1024, 512);
-  const double loud = view->BandLevelDb(band);
-  ASSERT_GT(loud, -20.0);
-  // Three silent frames leave the averaged powers silent again before drawing looks.
-  PlaySines(0.0, 0.0, 0.0, 3 * 1024, 512);
-  ASSERT_DOUBLE_EQ(view->BandLevelDb(band), SpectrumControl::kFloorDb);
-  Tick();
-  EXPECT_DOUBLE_EQ(view->PeakDb(band), loud);
+  struct Case
+  {
+    int frames, block;
+  };
+  const Case cases[] = {{1, 1024}, {2, 1024}, {3, 1024}, {5, 1024}, {2, 512}, {3, 512}, {5, 512}};
+  for (const auto [frames, block] : cases)
+  {
+    SCOPED_TRACE(::testing::Message() << frames << " frames in blocks of " << block);
+    // Drawing after every frame: the highest level of each band, and the last levels.
+    std::array<double, kBands> highest, levels;
+    highest.fill(SpectrumControl::kFloorDb);
+    for (bool eachFrame : {true, false})
+    {
+      TearDown();
+      SetUp();
+      position = 0;
+      FeedSines(0.0, 0.0, 0.0, 1024, 1024);
+      Tick();
+      Tick(200);   // everything down at the floor
+      ASSERT_DOUBLE_EQ(HighestPeak(), SpectrumControl::kFloorDb);
+      for (int f = 0; f < frames; ++f)
+      {
+        const double hz = 500.0 * (f + 1);
+        FeedSines(hz, hz, 1.0 / (f + 1), 1024, block);
+        if (!eachFrame)
+          continue;
+        Tick();
+        for (int b = 0; b < kBands; ++b)
+          highest[b] = std::max(highest[b], view->BandLevelDb(b));
+      }
+      if (eachFrame)
+      {
+        for (int b = 0; b < kBands; ++b)
+          levels[b] = view->BandLevelDb(b);
+        continue;
+      }
+      Tick();
+      EXPECT_EQ(view->FramesAnalysed(), 1 + std::min(frames, 3));
+      for (int b = 0; b < kBands; ++b)
+      {
+        EXPECT_DOUBLE_EQ(view->BandLevelDb(b), levels[b]) << b;
+        if (frames <= 3)
+        {
+          EXPECT_DOUBLE_EQ(view->PeakDb(b), highest[b]) << b;
+        }
+      }
+    }
+  }
 }
 
 // With a 1 kHz sine the curve peaks at the 1 kHz grid line; choosing "OUT" shows the output

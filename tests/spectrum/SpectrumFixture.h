@@ -37,23 +37,44 @@ protected:
     rate = hz;
   }
 
-  // Plays `total` samples in blocks of `block`: a sine of the given amplitude at leftHz in
-  // the left channel and at rightHz in the right (0 Hz: silence), continuing the phase of the
-  // samples played before.
+  // The rate, and a silent frame at it drawn: drawing plans its bands from the rate of the
+  // frames it takes.
+  void ChangeRate(double hz)
+  {
+    SetRate(hz);
+    PlaySines(0.0, 0.0, 0.0, SpectrumControl::kMinFrameLength, SpectrumControl::kMinFrameLength);
+  }
+
+  // Feeds `total` samples in blocks of `block`, audio only: a sine of the given amplitude at
+  // leftHz in the left channel and at rightHz in the right (0 Hz: silence), continuing the
+  // phase of the samples played before.
+  void FeedSines(double leftHz, double rightHz, double amplitude, int64_t total, int block)
+  {
+    for (int64_t done = 0; done < total; done += block)
+      FeedBlock(leftHz, rightHz, amplitude, static_cast<int>(std::min<int64_t>(block, total - done)));
+  }
+
+  // The same with drawing keeping up: a redraw tick after every block, so that drawing
+  // analyses every frame.
   void PlaySines(double leftHz, double rightHz, double amplitude, int64_t total, int block)
   {
     for (int64_t done = 0; done < total; done += block)
     {
-      const int n = static_cast<int>(std::min<int64_t>(block, total - done));
-      std::vector<double> left(static_cast<size_t>(n)), right(static_cast<size_t>(n));
-      for (int i = 0; i < n; ++i)
-      {
-        left[static_cast<size_t>(i)] = Sine(leftHz, amplitude, position + i);
-        right[static_cast<size_t>(i)] = Sine(rightHz, amplitude, position + i);
-      }
-      Process(left, right);
-      position += n;
+      FeedBlock(leftHz, rightHz, amplitude, static_cast<int>(std::min<int64_t>(block, total - done)));
+      Tick();
     }
+  }
+
+  void FeedBlock(double leftHz, double rightHz, double amplitude, int n)
+  {
+    std::vector<double> left(static_cast<size_t>(n)), right(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+    {
+      left[static_cast<size_t>(i)] = Sine(leftHz, amplitude, position + i);
+      right[static_cast<size_t>(i)] = Sine(rightHz, amplitude, position + i);
+    }
+    Process(left, right);
+    position += n;
   }
 
   double Sine(double hz, double amplitude, int64_t sample) const

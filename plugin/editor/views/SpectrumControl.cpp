@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 #include "platform/cairo/vcairo_text_painter.h"
 #include "platform/graphics/IGraphics.h"
@@ -32,6 +33,55 @@ double ClampPower(double p)
   return std::min(std::max(kFloorPower, p), kCeilingPower);
 }
 
+// The top band edge at a rate in whole hertz: half the rate, at most 22050 Hz.
+double TopEdge(int32_t hz)
+{
+  return std::min(SpectrumControl::kMaxFrequency, static_cast<double>(hz / 2));
+}
+
+// The bins from 20 Hz up to the top edge, [first, end); empty when the rate leaves none.
+// Bin frequencies in double: an integer product of bin and rate overflows at high rates.
+struct BinRange
+{
+  int first = 0, end = 0;
+  bool Empty() const { return end <= first; }
+};
+
+BinRange AnalysedBins(int32_t hz)
+{
+  const double top = TopEdge(hz);
+  if (!(top > SpectrumControl::kMinFrequency))
+    return {};
+  const double binsPerHz = static_cast<double>(SpectrumControl::kTransformLength) / hz;
+  return {static_cast<int>(std::ceil(SpectrumControl::kMinFrequency * binsPerHz)),
+          std::min(SpectrumControl::kTransformLength / 2, static_cast<int>(std::ceil(top * binsPerHz)))};
+}
+
+// out[j] = sample(j) for j < n, in runs of eight that the compiler turns into vector
+// instructions.
+template <typename Sample>
+void FillInRuns(float* out, int n, Sample sample)
+{
+  constexpr int kRun = 8;
+  int j = 0;
+  for (; j + kRun <= n; j += kRun)
+    for (int i = 0; i < kRun; ++i)
+      out[j + i] = sample(j + i);
+  for (; j < n; ++j)
+    out[j] = sample(j);
+}
+
+// The chosen channel of n samples, in single precision as the transform takes them.
+void MixChannels(int32_t mode, const double* left, const double* right, int n, float* out)
+{
+  if (mode == VisualizerBase::kLeftChannel)
+    FillInRuns(out, n, [left](int j) { return static_cast<float>(left[j]); });
+  else if (mode == VisualizerBase::kRightChannel)
+    FillInRuns(out, n, [right](int j) { return static_cast<float>(right[j]); });
+  else
+    FillInRuns(out, n, [left, right](int j) { return static_cast<float>((left[j] + right[j]) * 0.5); });
+}
+
 }  // namespace
 
 const std::array<double, SpectrumControl::kGridLineCount> SpectrumControl::kGridFrequencies{
@@ -39,10 +89,17 @@ const std::array<double, SpectrumControl::kGridLineCount> SpectrumControl::kGrid
     50,   60,   70,   80,   90,   100,  200,  300,  400,  500,  600,  700,   800,
     900,  1000, 2000, 3000, 4000, 5000, 6000, 7000, 8000, 9000, 10000, 20000};
 
+SpectrumControl::FrameSet SpectrumControl::EmptyFrameSet()
+{
+  FrameSet set;
+  set.samples.assign(static_cast<size_t>(kHistory) * kTransformLength, 0.0f);
+  return set;
+}
+
 SpectrumControl::SpectrumControl(IPluginBase* plug, vcairo_context* context, IRECT rect)
     : VisualizerBase(plug, context, rect),
-      gatheredLeft(kGatherCapacity),
-      gatheredRight(kGatherCapacity),
+      frameBuffers(static_cast<size_t>(kFrameBuffers) * kTransformLength),
+      published(EmptyFrameSet()),
       textPainter(std::make_unique<vcairo_text_painter>(context))
 {
   for (std::vector<float>& powers : framePower)
@@ -52,11 +109,14 @@ SpectrumControl::SpectrumControl(IPluginBase* plug, vcairo_context* context, IRE
   AddSidePanel(labelPanel, kLabelPanelSize);
   InsetPlotArea(kPlotInset);
   PrepareForAudio(44100.0, kMinFrameLength);
+  // Drawing's bands until a frame brings another rate.
+  plan.Build(sampleRateHz);
+  historyEpoch = rateEpoch;
 }
 
 SpectrumControl::~SpectrumControl() = default;
 
-// ---- band plan
+// ---- the feed (audio thread)
 
 void SpectrumControl::PrepareForAudio(double sampleRate, int32_t)
 {
@@ -67,71 +127,16 @@ void SpectrumControl::PrepareForAudio(double sampleRate, int32_t)
   if (hz == sampleRateHz)
     return;
   sampleRateHz = hz;
-
-  // Frames gathered or analysed at the old rate would mix other frequencies into the bins.
+  // Frames gathered or taken at the old rate would mix other frequencies into the bins:
+  // drawing starts its averages afresh at the new epoch.
+  ++rateEpoch;
   gatheredCount = 0;
-  framesHeld = 0;
-  for (std::vector<float>& powers : framePower)
-    std::fill(powers.begin(), powers.end(), 0.0f);
-
+  recentCount = 0;
+  unseenCount = 0;
+  analysing = !AnalysedBins(hz).Empty();
   // The top edge follows the running rate both ways.
-  const double top = std::min(kMaxFrequency, static_cast<double>(hz / 2));
-  analysing = top > kMinFrequency;
-  maxFrequency.store(analysing ? top : kMaxFrequency, std::memory_order_relaxed);
-  firstBin = endBin = 0;
-  bandFirstBin.fill(0);
-  bandEndBin.fill(0);
-  nearestBin.fill(0);
-  if (!analysing)
-    return;
-
-  const double logStep = std::log10(top / kMinFrequency) / kBandCount;
-  for (int b = 0; b < kBandCount; ++b)
-    bandEdges[static_cast<size_t>(b)] = kMinFrequency * std::pow(10.0, b * logStep);
-  bandEdges[kBandCount] = top;
-
-  // Bin frequencies in double: an integer product of bin and rate overflows at high rates.
-  const double binsPerHz = static_cast<double>(kTransformLength) / hz;
-  const auto binHz = [hz](int k) { return static_cast<double>(k) * hz / kTransformLength; };
-  firstBin = static_cast<int>(std::ceil(kMinFrequency * binsPerHz));
-  endBin = std::min(kBinCount, static_cast<int>(std::ceil(top * binsPerHz)));
-  if (endBin <= firstBin)
-  {
-    analysing = false;
-    return;
-  }
-
-  // Each band takes the bins up to and including its top edge.
-  size_t b = 0;
-  bandFirstBin[0] = firstBin;
-  for (int k = firstBin; k < endBin; ++k)
-  {
-    while (b + 1 < kBandCount && binHz(k) > bandEdges[b + 1])
-    {
-      bandEndBin[b] = k;
-      bandFirstBin[++b] = k;
-    }
-  }
-  bandEndBin[b] = endBin;
-  for (++b; b < kBandCount; ++b)
-    bandFirstBin[b] = bandEndBin[b] = endBin;
-
-  // A band without a bin shows the analysed bin nearest its centre.
-  for (size_t i = 0; i < kBandCount; ++i)
-  {
-    const double centre = std::sqrt(bandEdges[i] * bandEdges[i + 1]);
-    const int below = std::clamp(static_cast<int>(std::floor(centre * binsPerHz)), firstBin, endBin - 1);
-    const int above = std::min(below + 1, endBin - 1);
-    nearestBin[i] = std::fabs(binHz(above) - centre) < std::fabs(binHz(below) - centre) ? above : below;
-  }
+  maxFrequency.store(analysing ? TopEdge(hz) : kMaxFrequency, std::memory_order_relaxed);
 }
-
-int SpectrumControl::BinsInBand(int band) const
-{
-  return bandEndBin[static_cast<size_t>(band)] - bandFirstBin[static_cast<size_t>(band)];
-}
-
-// ---- analysis
 
 void SpectrumControl::AnalyseBlock(const double* inLeft, const double* inRight, const double* outLeft,
                                    const double* outRight, int32_t blockLength)
@@ -144,39 +149,161 @@ void SpectrumControl::AnalyseBlock(const double* inLeft, const double* inRight, 
 
   if (blockLength >= kMinFrameLength)
   {
-    // A long block is a frame by itself, cut to the transform; what was gathered waits for
-    // the next short blocks.
-    AnalyseFrame(left, right, std::min(blockLength, kTransformLength));
+    // A long block is a frame by itself, cut to the transform, in the buffer of the oldest
+    // frame (which the new one replaces); what was gathered waits for the next short blocks.
+    if (!FramesWanted())
+      return;
+    const int buffer = recentBuffers[kHistory - 1];
+    const int n = std::min(blockLength, kTransformLength);
+    MixChannels(ChannelMode(), left, right, n, FrameBuffer(buffer));
+    PublishFrame(buffer, n);
     return;
   }
-  const size_t at = static_cast<size_t>(gatheredCount);
-  const size_t n = static_cast<size_t>(blockLength);
-  std::copy(left, left + n, gatheredLeft.begin() + static_cast<std::ptrdiff_t>(at));
-  std::copy(right, right + n, gatheredRight.begin() + static_cast<std::ptrdiff_t>(at));
+  // The channel is chosen once per frame, at its first block.
+  if (gatheredCount == 0)
+    gatherMode = ChannelMode();
+  MixChannels(gatherMode, left, right, blockLength, FrameBuffer(gatherBuffer) + gatheredCount);
   gatheredCount += blockLength;
   if (gatheredCount < kMinFrameLength)
     return;
-  // The whole gathering is the frame: 1024 to 2046 samples, no remainder carried over.
-  AnalyseFrame(gatheredLeft.data(), gatheredRight.data(), gatheredCount);
-  gatheredCount = 0;
+  // The whole gathering is the frame: 1024 to 2046 samples, no remainder carried over. The
+  // oldest frame's buffer gathers the next one.
+  const int n = std::exchange(gatheredCount, 0);
+  if (!FramesWanted())
+    return;
+  const int buffer = std::exchange(gatherBuffer, recentBuffers[kHistory - 1]);
+  PublishFrame(buffer, n);
 }
 
-void SpectrumControl::AnalyseFrame(const double* left, const double* right, int n)
+bool SpectrumControl::FramesWanted() const { return analysing && !IsHidden(); }
+
+float* SpectrumControl::FrameBuffer(int buffer)
 {
-  if (IsHidden() || !analysing)
+  return frameBuffers.data() + static_cast<size_t>(buffer) * kTransformLength;
+}
+
+// The frame in `buffer` becomes the newest and goes to drawing together with those drawing
+// may not have taken yet. Whether drawing took the last snapshot is known only afterwards, so
+// a frame it did take can come again: drawing skips what it has seen by the sequence number.
+void SpectrumControl::PublishFrame(int buffer, int n)
+{
+  frameInfo[static_cast<size_t>(buffer)] = {++framesPublished, rateEpoch, sampleRateHz, n};
+  std::copy_backward(recentBuffers.begin(), recentBuffers.end() - 1, recentBuffers.end());
+  recentBuffers[0] = buffer;
+  recentCount = std::min(recentCount + 1, kHistory);
+  unseenCount = published.HasFresh() ? std::min(unseenCount + 1, recentCount) : 1;
+
+  FrameSet& set = published.Back();
+  set.count = unseenCount;
+  for (int i = 0; i < unseenCount; ++i)
+  {
+    const int from = recentBuffers[static_cast<size_t>(unseenCount - 1 - i)];   // oldest first
+    const FrameInfo& info = frameInfo[static_cast<size_t>(from)];
+    set.info[static_cast<size_t>(i)] = info;
+    std::copy_n(FrameBuffer(from), info.length, set.samples.data() + static_cast<size_t>(i) * kTransformLength);
+  }
+  published.Publish();
+  CommitValue(true);
+}
+
+// ---- analysis (drawing)
+
+void SpectrumControl::BandPlan::Build(int32_t hz)
+{
+  rateHz = hz;
+  const BinRange bins = AnalysedBins(hz);
+  analysing = !bins.Empty();
+  firstBin = bins.first;
+  endBin = bins.end;
+  firstBinOf.fill(firstBin);
+  endBinOf.fill(firstBin);
+  nearestBin.fill(firstBin);
+  if (!analysing)
     return;
-  float* t = transform.Input();
-  const int32_t mode = ChannelMode();
+
+  const double top = TopEdge(hz);
+  const double logStep = std::log10(top / kMinFrequency) / kBandCount;
+  for (int b = 0; b < kBandCount; ++b)
+    edges[static_cast<size_t>(b)] = kMinFrequency * std::pow(10.0, b * logStep);
+  edges[kBandCount] = top;
+
+  const double binsPerHz = static_cast<double>(kTransformLength) / hz;
+  const auto binHz = [hz](int k) { return static_cast<double>(k) * hz / kTransformLength; };
+  // Each band takes the bins up to and including its top edge.
+  size_t b = 0;
+  firstBinOf[0] = firstBin;
+  for (int k = firstBin; k < endBin; ++k)
+  {
+    while (b + 1 < kBandCount && binHz(k) > edges[b + 1])
+    {
+      endBinOf[b] = k;
+      firstBinOf[++b] = k;
+    }
+  }
+  endBinOf[b] = endBin;
+  for (++b; b < kBandCount; ++b)
+    firstBinOf[b] = endBinOf[b] = endBin;
+
+  // A band without a bin shows the analysed bin nearest its centre.
+  for (size_t i = 0; i < kBandCount; ++i)
+  {
+    const double centre = std::sqrt(edges[i] * edges[i + 1]);
+    const int below = std::clamp(static_cast<int>(std::floor(centre * binsPerHz)), firstBin, endBin - 1);
+    const int above = std::min(below + 1, endBin - 1);
+    nearestBin[i] = std::fabs(binHz(above) - centre) < std::fabs(binHz(below) - centre) ? above : below;
+  }
+}
+
+int SpectrumControl::BinsInBand(int band) const
+{
+  return plan.endBinOf[static_cast<size_t>(band)] - plan.firstBinOf[static_cast<size_t>(band)];
+}
+
+void SpectrumControl::TakeFrames()
+{
+  if (!published.Take())
+    return;
+  const FrameSet& set = published.Front();
+  for (int i = 0; i < set.count; ++i)
+  {
+    const FrameInfo& info = set.info[static_cast<size_t>(i)];
+    if (info.sequence <= lastSequence)
+      continue;
+    lastSequence = info.sequence;
+    AnalyseFrame(info, set.samples.data() + static_cast<size_t>(i) * kTransformLength);
+  }
+}
+
+void SpectrumControl::ForgetFrames()
+{
+  framesHeld = 0;
+  for (std::vector<float>& powers : framePower)
+    std::fill(powers.begin(), powers.end(), 0.0f);
+}
+
+// One frame: window, transform, powers, bands, and the peaks raised to the band levels.
+void SpectrumControl::AnalyseFrame(const FrameInfo& info, const float* samples)
+{
+  if (info.rateEpoch != historyEpoch)
+  {
+    ForgetFrames();
+    historyEpoch = info.rateEpoch;
+  }
+  if (info.rateHz != plan.rateHz)
+    plan.Build(info.rateHz);
+  if (!plan.analysing)
+    return;
 
   // Periodic Hann window, w = 0.5 (1 - cos(2 pi j / n)), its cosine by rotation.
+  const int n = info.length;
+  float* t = transform.Input();
   const double stepCos = std::cos(2.0 * kPi / n);
   const double stepSin = std::sin(2.0 * kPi / n);
   double c = 1.0, s = 0.0, windowSum = 0.0;
   for (int j = 0; j < n; ++j)
   {
     const double w = 0.5 * (1.0 - c);
-    const double x = mode == kLeftChannel ? left[j] : mode == kRightChannel ? right[j] : (left[j] + right[j]) * 0.5;
-    t[j] = static_cast<float>(w * x);
+    t[j] = static_cast<float>(w * samples[j]);
     windowSum += w;
     const double nextC = c * stepCos - s * stepSin;
     s = s * stepCos + c * stepSin;
@@ -189,7 +316,9 @@ void SpectrumControl::AnalyseFrame(const double* left, const double* right, int 
   MeasureBands(windowSum);
   lastFrameLength = n;
   ++framesAnalysed;
-  Publish();
+  for (size_t b = 0; b < kBandCount; ++b)
+    peakDb[b] = std::max(peakDb[b], bandDb[b]);
+  curveReady = true;
 }
 
 // One pass over the analysed bins: each bin's power is kept for the frames to come and,
@@ -206,7 +335,7 @@ void SpectrumControl::MeasureBands(double windowSum)
   const double scale = 1.0 / (windowSum * windowSum);
   for (size_t b = 0; b < kBandCount; ++b)
   {
-    const int first = bandFirstBin[b], end = bandEndBin[b];
+    const int first = plan.firstBinOf[b], end = plan.endBinOf[b];
     double product = 1.0;
     int exponent = 0;
     for (int k = first, run = kProductRun; k < end; ++k)
@@ -227,8 +356,8 @@ void SpectrumControl::MeasureBands(double windowSum)
   }
   // Bands without a bin, once every bin of this frame is in.
   for (size_t b = 0; b < kBandCount; ++b)
-    if (bandEndBin[b] == bandFirstBin[b])
-      bandDb[b] = BinLevelDb(nearestBin[b]);
+    if (plan.endBinOf[b] == plan.firstBinOf[b])
+      bandDb[b] = BinLevelDb(plan.nearestBin[b]);
 }
 
 // Powers, not the frames themselves, are averaged: adding windowed frames of different
@@ -244,28 +373,21 @@ double SpectrumControl::AveragePower(int bin) const
 
 double SpectrumControl::BinLevelDb(int bin) const
 {
-  if (!analysing || framesHeld == 0 || bin < firstBin || bin >= endBin)
+  if (!plan.analysing || framesHeld == 0 || bin < plan.firstBin || bin >= plan.endBin)
     return kFloorDb;
   return 10.0 * std::log10(ClampPower(AveragePower(bin)));
 }
 
-void SpectrumControl::Publish()
-{
-  // Levels that drawing has not taken yet are kept in the new snapshot by their maximum.
-  const bool untaken = bands.HasFresh();
-  for (size_t b = 0; b < kBandCount; ++b)
-    unsentDb[b] = untaken ? std::max(unsentDb[b], bandDb[b]) : bandDb[b];
-  bands.Back().db = unsentDb;
-  bands.Publish();
-  CommitValue(true);
-}
-
 // ---- drawing
 
+// Once per tick, at the view's first drawing in it: the peaks fall by the tick's frames, then
+// the frames published since the last tick raise them.
 void SpectrumControl::UpdatePeaks(const IGraphics* graphics)
 {
   const int frames = motion.FramesToAdvance(graphics);
-  if (curveReady && frames > 0)
+  if (frames == 0)
+    return;
+  if (curveReady)
   {
     const double fall = frames * (kTopDb - kFloorDb) / kFramesPerSecond / kFallTime;
     // Steps of 100/120 dB do not add up to 100 exactly: what comes within rounding of the
@@ -273,13 +395,7 @@ void SpectrumControl::UpdatePeaks(const IGraphics* graphics)
     for (double& peak : peakDb)
       peak = peak - fall > kFloorDb + 1e-9 ? peak - fall : kFloorDb;
   }
-  if (bands.Take())
-  {
-    const BandLevels& levels = bands.Front();
-    for (size_t b = 0; b < kBandCount; ++b)
-      peakDb[b] = std::max(peakDb[b], levels.db[b]);
-    curveReady = true;
-  }
+  TakeFrames();
 }
 
 bool SpectrumControl::NeedsRedraw()

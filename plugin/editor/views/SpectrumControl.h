@@ -16,21 +16,26 @@
 // over 64 logarithmic bands from 20 Hz to 22050 Hz (or half the sample rate, if lower), with
 // a frequency grid and its labels. Each band shows a peak that falls back by 100 dB a second.
 //
-// Analysis, on the audio thread: the view gathers the chosen source until a frame of at
-// least 1024 samples is complete (a block of 1024 or more is a frame by itself), windows it
-// with a periodic Hann window and transforms it zero-padded to 32768 points. Its power
-// spectrum, scaled by the window's sum, is averaged with those of the two frames before it,
-// so that a steady sine reads the same level at every frequency; each band's level is the
-// mean of its bins' levels in dB, floored at -100 dB. A band narrower than the bin spacing
-// (low bands at high rates) takes the level of its nearest bin.
+// The feed, on the audio thread, only gathers: the chosen source's samples, mixed to the
+// channel chosen at the frame's first block, until a frame of at least 1024 is complete (a
+// block of 1024 or more is a frame by itself, cut to the transform's length); each frame goes
+// to drawing with its length and the rate it was taken at. Everything else serves drawing and
+// is done there, for a shown view, once per redraw tick: each new frame is windowed with a
+// periodic Hann window and transformed zero-padded to 32768 points; its power spectrum,
+// scaled by the window's sum, is averaged with those of the two frames before it, so that a
+// steady sine reads the same level at every frequency; each band's level is the mean of its
+// bins' levels in dB, floored at -100 dB (a band narrower than the bin spacing takes its
+// nearest bin); the band peaks rise to every frame's levels, fall by the frames each tick
+// stands for (FrameMotion), and carry the curve.
 //
-// Threads: the analysis owns everything it computes and publishes the band levels of each
-// frame as a finished snapshot (TripleBuffer). Drawing owns the band peaks: it raises them
-// to every published level (levels published between two drawings are combined by their
-// maximum, so none is lost), lowers them by the frames each redraw tick stands for
-// (FrameMotion), and builds the curve through them. The band plan follows the running sample
-// rate from PrepareForAudio, which the core calls under the instance lock like the process
-// call; the top edge that the grid needs is an atomic. Nothing allocates after construction.
+// Threads: the feed publishes the newest frames drawing may not have taken through a
+// TripleBuffer, each with a sequence number, so that frames completed between two drawings
+// are analysed in order. When drawing falls more than three frames behind, only the frames
+// older than the averaged history are dropped: their peaks are lost, but the levels drawn are
+// still those of the newest three. The running rate comes from PrepareForAudio (under the
+// instance lock, like the process call) and travels with every frame: drawing plans its bands
+// from the frame's own rate, so no plan is shared between threads; the top edge that the grid
+// needs is an atomic. Nothing allocates after construction.
 class SpectrumControl : public VisualizerBase
 {
 public:
@@ -60,21 +65,24 @@ public:
   void AnalyseBlock(const double* inLeft, const double* inRight, const double* outLeft,
                     const double* outRight, int32_t blockLength);
 
-  // ---- the analysis' state, for tests (read between blocks)
+  // ---- the feed's state, for tests (audio thread; read between blocks)
   int32_t SampleRateHz() const { return sampleRateHz; }
+  // Whether the running rate leaves any bin between 20 Hz and the top edge.
   bool Analysing() const { return analysing; }
-  int FirstBin() const { return firstBin; }
-  int EndBin() const { return endBin; }   // exclusive
-  double BandEdge(int edge) const { return bandEdges[static_cast<size_t>(edge)]; }
+  int GatheredCount() const { return gatheredCount; }
+  uint64_t FramesPublished() const { return framesPublished; }
+
+  // ---- drawing's state, for tests (editor thread): the bands as planned for the rate of
+  // the latest frame drawn, and that frame's levels
+  int FirstBin() const { return plan.firstBin; }
+  int EndBin() const { return plan.endBin; }   // exclusive
+  double BandEdge(int edge) const { return plan.edges[static_cast<size_t>(edge)]; }
   int BinsInBand(int band) const;
   int FramesAnalysed() const { return framesAnalysed; }
   int LastFrameLength() const { return lastFrameLength; }
-  int GatheredCount() const { return gatheredCount; }
-  // Levels of the latest frame: one bin (frames averaged, floored) and one band.
+  // One bin (frames averaged, floored) and one band.
   double BinLevelDb(int bin) const;
   double BandLevelDb(int band) const { return bandDb[static_cast<size_t>(band)]; }
-
-  // ---- drawing's state, for tests (editor thread)
   double MaxFrequency() const { return maxFrequency.load(std::memory_order_relaxed); }
   bool CurveReady() const { return curveReady; }
   double PeakDb(int band) const { return peakDb[static_cast<size_t>(band)]; }
@@ -86,18 +94,51 @@ public:
 private:
   static constexpr int kBinCount = kTransformLength / 2;
   static constexpr int kHistory = 3;   // frames whose powers are averaged
-  static constexpr int kGatherCapacity = 2 * (kMinFrameLength - 1);
+  static constexpr int kFrameBuffers = kHistory + 1;
 
-  struct BandLevels
+  // One frame as the feed hands it over; its samples lie elsewhere.
+  struct FrameInfo
   {
-    std::array<double, kBandCount> db{};
+    uint64_t sequence = 0;   // 1 for the first frame, counting up
+    uint32_t rateEpoch = 0;  // changes with the running rate
+    int32_t rateHz = 0;
+    int32_t length = 0;
   };
 
-  // One frame of n samples of the source: window, transform, powers, bands, publication.
-  void AnalyseFrame(const double* left, const double* right, int n);
+  // The snapshot: up to kHistory frames, oldest first, frame i's samples at
+  // i * kTransformLength.
+  struct FrameSet
+  {
+    int count = 0;
+    std::array<FrameInfo, kHistory> info{};
+    std::vector<float> samples;
+  };
+
+  // The bands at one rate.
+  struct BandPlan
+  {
+    int32_t rateHz = -1;
+    bool analysing = false;
+    int firstBin = 0, endBin = 0;
+    std::array<double, kBandCount + 1> edges{};
+    std::array<int, kBandCount> firstBinOf{}, endBinOf{}, nearestBin{};
+    void Build(int32_t hz);
+  };
+
+  static FrameSet EmptyFrameSet();
+
+  // Feed: whether frames go to drawing at all, the frame buffers, and a complete frame of n
+  // samples handed over.
+  bool FramesWanted() const;
+  float* FrameBuffer(int buffer);
+  void PublishFrame(int buffer, int n);
+
+  // Drawing: the new frames, each analysed in turn.
+  void TakeFrames();
+  void AnalyseFrame(const FrameInfo& info, const float* samples);
   void MeasureBands(double windowSum);
-  void Publish();
   double AveragePower(int bin) const;
+  void ForgetFrames();
 
   // Drawing: peaks, points, and the three parts of the picture.
   void UpdatePeaks(const IGraphics* graphics);
@@ -106,9 +147,30 @@ private:
   void DrawCurve(cairo_t* cr);
   void DrawLabels(cairo_t* cr);
 
-  // ---- analysis (audio thread; the plan also from PrepareForAudio under the instance lock)
-  std::vector<double> gatheredLeft, gatheredRight;
+  // ---- feed (audio thread; PrepareForAudio under the instance lock)
+  // The source mixed to the chosen channel: the latest frames (which a snapshot may have to
+  // carry again) and the one being gathered, each in a buffer of kTransformLength samples.
+  std::vector<float> frameBuffers;
+  std::array<FrameInfo, kFrameBuffers> frameInfo{};
+  std::array<int, kHistory> recentBuffers{0, 1, 2};   // newest first
+  int gatherBuffer = kHistory;
   int gatheredCount = 0;
+  int32_t gatherMode = kBothChannels;
+  int recentCount = 0;   // frames in recentBuffers at the running rate
+  int unseenCount = 0;   // of those, the ones drawing may not have taken
+  uint64_t framesPublished = 0;
+  uint32_t rateEpoch = 0;
+  int32_t sampleRateHz = 0;
+  bool analysing = false;
+  TripleBuffer<FrameSet> published;
+
+  // ---- shared
+  std::atomic<double> maxFrequency{kMaxFrequency};
+
+  // ---- drawing (editor thread)
+  uint64_t lastSequence = 0;
+  uint32_t historyEpoch = 0;
+  BandPlan plan;
   fft::RealTransform transform{kTransformLength};
   // Per-bin power of the latest frames, |X|^2 / windowSum^2, newest at newestFrame.
   std::array<std::vector<float>, kHistory> framePower;
@@ -116,19 +178,7 @@ private:
   int framesHeld = 0;
   int framesAnalysed = 0;
   int lastFrameLength = 0;
-  int32_t sampleRateHz = 0;
-  bool analysing = false;
-  int firstBin = 0, endBin = 0;
-  std::array<double, kBandCount + 1> bandEdges{};
-  std::array<int, kBandCount> bandFirstBin{}, bandEndBin{}, nearestBin{};
   std::array<double, kBandCount> bandDb{};
-  std::array<double, kBandCount> unsentDb{};   // the maximum since drawing last took
-  TripleBuffer<BandLevels> bands;
-
-  // ---- shared
-  std::atomic<double> maxFrequency{kMaxFrequency};
-
-  // ---- drawing (editor thread)
   std::array<double, kBandCount> peakDb;
   std::array<double, kBandCount> pointX{}, pointY{};
   SmoothCurve curve{kBandCount};

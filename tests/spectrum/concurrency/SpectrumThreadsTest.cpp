@@ -1,7 +1,8 @@
 // The Spectrum views under the threads of a host, run under ThreadSanitizer: the audio thread
 // feeding both views, a host thread changing the sample rate between suspend and resume, and
-// the editor's thread drawing them while the user switches views, channels and sources. And
-// transforms planned on several threads at once.
+// the editor's thread drawing (and so analysing) them while the user switches views, channels
+// and sources; the audio runs unthrottled, so drawing falls behind and frames it has seen come
+// again. And transforms planned on several threads at once.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -87,11 +88,24 @@ TEST(SpectrumThreads, AudioRateChangesAndDrawingTogether)
   audio.join();
   host.join();
 
+  // Back at 44.1 kHz, one frame drawn: both views plan their bands for it, whatever rates the
+  // frames in flight had.
   effect->dispatcher(effect, effSetSampleRate, 0, 0, nullptr, 44100.0f);
+  std::vector<float> in(kBlock, 0.5f), out(kBlock);
+  float* ins[] = {in.data(), in.data()};
+  float* outs[] = {out.data(), out.data()};
+  effect->processReplacing(effect, ins, outs, kBlock);
+  IRECT area;
+  graphics->Tick(&area, 1);
   for (int panel = 0; panel < 2; ++panel)
   {
-    EXPECT_DOUBLE_EQ(editor.Spectrum(panel)->MaxFrequency(), 22050.0);
-    EXPECT_GT(editor.Spectrum(panel)->FramesAnalysed(), 0);
+    SCOPED_TRACE(panel);
+    const SpectrumControl* view = editor.Spectrum(panel);
+    EXPECT_DOUBLE_EQ(view->MaxFrequency(), 22050.0);
+    EXPECT_GT(view->FramesAnalysed(), 1);
+    EXPECT_EQ(view->FirstBin(), 15);
+    EXPECT_EQ(view->EndBin(), 16384);
+    EXPECT_DOUBLE_EQ(view->BandEdge(SpectrumControl::kBandCount), 22050.0);
   }
 }
 
