@@ -8,9 +8,8 @@ namespace dynamics
 namespace
 {
 
-// Eight lanes in four independent accumulators of two: the loop is bound by throughput, not
-// by the latency of one running sum. The same lanes on every instruction set, so every build
-// of the pass gives the same bits; each build is chosen once, when the library is loaded.
+// Vectors of eight lanes, the same on every instruction set, so that every build of the pass
+// gives the same bits; each build is chosen once, when the library is loaded.
 typedef double Lanes __attribute__((vector_size(64)));
 typedef int64_t LaneMask __attribute__((vector_size(64)));
 
@@ -22,6 +21,15 @@ typedef int64_t LaneMask __attribute__((vector_size(64)));
 #define VORSINT_STATISTICS_CLONES __attribute__((target_clones("avx512f", "avx2", "default")))
 #endif
 
+// The magnitude of v raised into peak, lane by lane: a NaN is never greater.
+inline __attribute__((always_inline)) void RaisePeak(Lanes& peak, Lanes v, LaneMask noSign)
+{
+  const Lanes magnitude = __builtin_bit_cast(Lanes, __builtin_bit_cast(LaneMask, v) & noSign);
+  const LaneMask greater = magnitude > peak;
+  peak = __builtin_bit_cast(Lanes, (__builtin_bit_cast(LaneMask, magnitude) & greater) |
+                                       (__builtin_bit_cast(LaneMask, peak) & ~greater));
+}
+
 template <bool kCopy>
 inline __attribute__((always_inline)) BlockStatistics Measure(const double* samples, double* copy, int32_t frames)
 {
@@ -29,25 +37,30 @@ inline __attribute__((always_inline)) BlockStatistics Measure(const double* samp
   if (frames <= 0 || !samples)
     return result;
   const LaneMask noSign = LaneMask{} + 0x7fffffffffffffffLL;
-  Lanes peak{}, sum{};
+  // Two sets of accumulators, so that each chain waits on every other vector only.
+  Lanes peak0{}, peak1{}, sum0{}, sum1{};
   int32_t i = 0;
-  for (; i + 8 <= frames; i += 8)
+  for (; i + 16 <= frames; i += 16)
   {
-    Lanes v;
-    std::memcpy(&v, samples + i, sizeof v);
+    Lanes v0, v1;
+    std::memcpy(&v0, samples + i, sizeof v0);
+    std::memcpy(&v1, samples + i + 8, sizeof v1);
     if (kCopy)
-      std::memcpy(copy + i, &v, sizeof v);
-    const Lanes magnitude = __builtin_bit_cast(Lanes, __builtin_bit_cast(LaneMask, v) & noSign);
-    const LaneMask greater = magnitude > peak;   // a NaN is never greater
-    peak = __builtin_bit_cast(Lanes, (__builtin_bit_cast(LaneMask, magnitude) & greater) |
-                                         (__builtin_bit_cast(LaneMask, peak) & ~greater));
-    sum += v * v;
+    {
+      std::memcpy(copy + i, &v0, sizeof v0);
+      std::memcpy(copy + i + 8, &v1, sizeof v1);
+    }
+    RaisePeak(peak0, v0, noSign);
+    RaisePeak(peak1, v1, noSign);
+    sum0 += v0 * v0;
+    sum1 += v1 * v1;
   }
   double peakValue = 0.0, sumValue = 0.0;
   for (int lane = 0; lane < 8; ++lane)
   {
-    peakValue = peak[lane] > peakValue ? peak[lane] : peakValue;
-    sumValue += sum[lane];
+    peakValue = peak0[lane] > peakValue ? peak0[lane] : peakValue;
+    peakValue = peak1[lane] > peakValue ? peak1[lane] : peakValue;
+    sumValue += sum0[lane] + sum1[lane];
   }
   for (; i < frames; ++i)
   {
