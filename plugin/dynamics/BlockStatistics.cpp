@@ -22,7 +22,7 @@ typedef int64_t LaneMask __attribute__((vector_size(64)));
 #endif
 
 // The magnitude of v raised into peak, lane by lane: a NaN is never greater.
-inline __attribute__((always_inline)) void RaisePeak(Lanes& peak, Lanes v, LaneMask noSign)
+inline __attribute__((always_inline)) void RaisePeak(Lanes& peak, const Lanes& v, const LaneMask& noSign)
 {
   const Lanes magnitude = __builtin_bit_cast(Lanes, __builtin_bit_cast(LaneMask, v) & noSign);
   const LaneMask greater = magnitude > peak;

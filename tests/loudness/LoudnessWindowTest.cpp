@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/graphics/IRECT.h"
+#include "tests/support/RunCommand.h"
 #include "tests/x11/OpenEditorTest.h"
 #include "tests/x11/XvfbServer.h"
 
@@ -118,16 +119,10 @@ TEST(PlughostLoudness, TheScreenshotShowsTheHistoryTheThresholdAndTheNavigator)
     GTEST_SKIP() << "Xvfb could not be started: " << server.Failure();
   const std::string shot = VORSINT_TEST_OUTPUT_DIR "/loudness_window.png";
   std::remove(shot.c_str());
-  const std::string command = std::string(PLUGHOST_PATH) + " editor " + VORSINT_PLUGIN_PATH +
-                              " --seconds 4 --shot " + shot + " --drag 700,200,0,-30 2>&1";
-  std::string output;
-  FILE* pipe = popen(command.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
-  char buffer[512];
-  while (std::fgets(buffer, sizeof buffer, pipe))
-    output += buffer;
-  const int status = pclose(pipe);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+  const CommandResult run = RunCommand(std::string(PLUGHOST_PATH) + " editor " + VORSINT_PLUGIN_PATH +
+                                        " --seconds 4 --shot " + shot + " --drag 700,200,0,-30");
+  const std::string& output = run.output;
+  ASSERT_EQ(run.status, 0) << output;
 
   // Only automates of the Threshold; the last one is where the line stands.
   EXPECT_EQ(output.find("begin edit"), std::string::npos) << output;

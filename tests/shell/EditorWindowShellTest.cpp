@@ -17,6 +17,7 @@
 #include <sys/wait.h>
 
 #include "platform/graphics/IRECT.h"
+#include "tests/support/RunCommand.h"
 #include "tests/x11/OpenEditorTest.h"
 #include "tests/x11/XvfbServer.h"
 
@@ -126,17 +127,11 @@ TEST(PlughostEditorOnVorsint, ClickAndTypeSetValuesAndTheShotShowsTheEditor)
     GTEST_SKIP() << "Xvfb could not be started: " << server.Failure();
   const std::string shot = VORSINT_TEST_OUTPUT_DIR "/plughost_vorsint_shot.png";
   std::remove(shot.c_str());
-  const std::string command = std::string(PLUGHOST_PATH) + " editor " + VORSINT_PLUGIN_PATH +
-                              " --seconds 0.5 --shot " + shot +
-                              " --click 95,372 --type 40 --click 35,142 --type -50 2>&1";
-  std::string output;
-  FILE* pipe = popen(command.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
-  char buffer[512];
-  while (std::fgets(buffer, sizeof buffer, pipe))
-    output += buffer;
-  const int status = pclose(pipe);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+  const CommandResult run = RunCommand(std::string(PLUGHOST_PATH) + " editor " + VORSINT_PLUGIN_PATH +
+                                        " --seconds 0.5 --shot " + shot +
+                                        " --click 95,372 --type 40 --click 35,142 --type -50");
+  const std::string& output = run.output;
+  ASSERT_EQ(run.status, 0) << output;
 
   // DryWet 40 %; Threshold -50 dB clamped to -36 dB; typed values bring no edit brackets.
   EXPECT_NE(output.find("editor 950 x 400\n"), std::string::npos) << output;

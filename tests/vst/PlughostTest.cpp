@@ -10,6 +10,7 @@
 #include <fstream>
 #include <string>
 
+#include "tests/support/RunCommand.h"
 #include "tools/plughost/AudioFile.h"
 
 namespace
@@ -22,18 +23,8 @@ struct Result
 
 Result RunPlughost(const std::string& arguments)
 {
-  std::string command = std::string("'") + PLUGHOST_PATH + "' " + arguments + " 2>&1";
-  Result result{-1, ""};
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe)
-    return result;
-  char buffer[4096];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0)
-    result.output.append(buffer, n);
-  int raw = pclose(pipe);
-  result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1000 - WTERMSIG(raw);
-  return result;
+  const CommandResult run = RunCommand(std::string("'") + PLUGHOST_PATH + "' " + arguments);
+  return Result{run.status, run.output};
 }
 
 class PlughostTest : public ::testing::Test
@@ -188,17 +179,10 @@ TEST_F(PlughostTest, StreamedAudioIsReadToItsEndWhateverItsHeaderClaims)
 #else
   const std::string limit = "ulimit -v 1000000; ";
 #endif
-  const std::string command = "sh -c \"" + limit + "cat '" + Path("claims-more.wav") + "' | '" +
-                              PLUGHOST_PATH + "' render " + plugin + " /dev/stdin '" +
-                              Path("out.wav") + "'\" 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
-  std::string output;
-  char buffer[512];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0)
-    output.append(buffer, n);
-  EXPECT_EQ(pclose(pipe), 0) << output;
+  const CommandResult run = RunCommand("sh -c \"" + limit + "cat '" + Path("claims-more.wav") + "' | '" +
+                                        PLUGHOST_PATH + "' render " + plugin + " /dev/stdin '" +
+                                        Path("out.wav") + "'\"");
+  EXPECT_EQ(run.status, 0) << run.output;
   const AudioData out = Read("out.wav");
   ASSERT_EQ(out.channels.size(), 2u);  // the mono input feeds both inputs
   EXPECT_EQ(out.Frames(), frames);

@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 
 #include "tests/x11/HostedEditorTest.h"
+#include "tests/support/RunCommand.h"
 #include "tests/x11/KnobEditorPlugin.h"
 
 namespace
@@ -21,26 +22,6 @@ constexpr int kW = KnobEditorPlugin::kWidth;
 constexpr int kH = KnobEditorPlugin::kHeight;
 constexpr int kKnobCX = KnobEditorPlugin::kKnobX + 24;
 constexpr int kKnobCY = KnobEditorPlugin::kKnobY + 24;
-
-struct CommandResult
-{
-  int status = -1;
-  std::string output;
-};
-
-CommandResult RunCommand(const std::string& command)
-{
-  CommandResult result;
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (!pipe)
-    return result;
-  char buffer[512];
-  while (std::fgets(buffer, sizeof buffer, pipe))
-    result.output += buffer;
-  const int status = pclose(pipe);
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return result;
-}
 
 class PluginEditorTest : public HostedEditorTest
 {
