@@ -40,6 +40,18 @@ inline intptr_t RecordingHost(AEffect*, int32_t opcode, int32_t index, intptr_t,
   return 0;
 }
 
+// Opens and resumes an instance through its record as a host does, and marks its editor
+// open (drawing-only analysis runs).
+inline void OpenAsHostWould(Vorsint& plug, float sampleRate, int32_t blockSize)
+{
+  AEffect* effect = plug.GetEffect();
+  effect->dispatcher(effect, effOpen, 0, 0, nullptr, 0.0f);
+  effect->dispatcher(effect, effSetSampleRate, 0, 0, nullptr, sampleRate);
+  effect->dispatcher(effect, effSetBlockSize, 0, blockSize, nullptr, 0.0f);
+  effect->dispatcher(effect, effMainsChanged, 0, 1, nullptr, 0.0f);
+  plug.HandleEditorOpen();
+}
+
 // The views of a panel in the order of its view menu.
 enum View { kKnee = 0, kLoudness = 1, kSpectrum = 2, kScope = 3, kWaveform = 4 };
 

@@ -12,6 +12,7 @@
 #include "platform/graphics/IGraphics.h"
 #include "plugin/ParamSpec.h"
 #include "plugin/Vorsint.h"
+#include "tests/views/EditorFixture.h"
 #include "plugin/editor/menus/DropDownMenu.h"
 
 namespace
@@ -23,11 +24,7 @@ TEST(EveryViewThreads, ViewsInTurnWhileAudioAndHostRun)
 {
   Vorsint plug(&QuietHost);
   AEffect* effect = plug.GetEffect();
-  effect->dispatcher(effect, effOpen, 0, 0, nullptr, 0.0f);
-  effect->dispatcher(effect, effSetSampleRate, 0, 0, nullptr, 44100.0f);
-  effect->dispatcher(effect, effSetBlockSize, 0, 2048, nullptr, 0.0f);
-  effect->dispatcher(effect, effMainsChanged, 0, 1, nullptr, 0.0f);
-  plug.HandleEditorOpen();
+  editor_test::OpenAsHostWould(plug, 44100.0f, 2048);
   IGraphics* graphics = plug.GetGUI();
 
   std::atomic<bool> stop{false};

@@ -12,6 +12,7 @@
 #include "platform/graphics/IGraphics.h"
 #include "plugin/ParamSpec.h"
 #include "plugin/Vorsint.h"
+#include "tests/views/EditorFixture.h"
 #include "plugin/editor/meter/PeakMeterControl.h"
 #include "plugin/editor/views/KneeControl.h"
 
@@ -24,11 +25,7 @@ TEST(KneeAndMeterThreads, AudioHostAndEditorTogether)
 {
   Vorsint plug(&QuietHost);
   AEffect* effect = plug.GetEffect();
-  effect->dispatcher(effect, effOpen, 0, 0, nullptr, 0.0f);
-  effect->dispatcher(effect, effSetSampleRate, 0, 0, nullptr, 44100.0f);
-  effect->dispatcher(effect, effSetBlockSize, 0, 512, nullptr, 0.0f);
-  effect->dispatcher(effect, effMainsChanged, 0, 1, nullptr, 0.0f);
-  plug.HandleEditorOpen();
+  editor_test::OpenAsHostWould(plug, 44100.0f, 512);
   // Knee views in both panels.
   for (int panel = 0; panel < 2; ++panel)
     for (VisualizerBase* view : plug.Editor().PanelViews(panel))

@@ -15,6 +15,7 @@
 #include "platform/graphics/IGraphics.h"
 #include "plugin/ParamSpec.h"
 #include "plugin/Vorsint.h"
+#include "tests/views/EditorFixture.h"
 
 namespace
 {
@@ -66,11 +67,7 @@ TEST(RestlessUser, RandomMouseOverTheWholeEditorWhileAudioAndHostRun)
 {
   Vorsint plug(&RecordingHost);
   AEffect* effect = plug.GetEffect();
-  effect->dispatcher(effect, effOpen, 0, 0, nullptr, 0.0f);
-  effect->dispatcher(effect, effSetSampleRate, 0, 0, nullptr, 44100.0f);
-  effect->dispatcher(effect, effSetBlockSize, 0, 1024, nullptr, 0.0f);
-  effect->dispatcher(effect, effMainsChanged, 0, 1, nullptr, 0.0f);
-  plug.HandleEditorOpen();
+  editor_test::OpenAsHostWould(plug, 44100.0f, 1024);
   IGraphics* graphics = plug.GetGUI();
 
   std::atomic<bool> stop{false};
