@@ -1,5 +1,6 @@
 #include "plugin/editor/menus/DDPresetMenu.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -47,10 +48,12 @@ void DDPresetMenu::ApplyPreset(int32_t index)
   {
     if (!link || !link->plugin)
       continue;
+    // A row may lie beyond its parameter's range (an attack of 100 ms): the link, like the
+    // parameter and the host, holds the value limited to the range.
     const double span = link->maxValue - link->minValue;
-    // Not limited here: the core limits what the parameter takes and what the host hears.
-    const double position = span > 0.0 ? (value - link->minValue) / span : 0.0;
-    link->value.store(value, std::memory_order_relaxed);
+    const double limited = std::clamp(value, link->minValue, link->maxValue);
+    const double position = span > 0.0 ? (limited - link->minValue) / span : 0.0;
+    link->value.store(limited, std::memory_order_relaxed);
     link->normalised.store(position, std::memory_order_relaxed);
     plugin = link->plugin;
     indices[static_cast<size_t>(count)] = link->paramIndex;
@@ -59,7 +62,6 @@ void DDPresetMenu::ApplyPreset(int32_t index)
   }
   if (plugin)
     plugin->SetParametersFromGUI(indices.data(), positions.data(), count);
-  // A knob shows a position beyond its range at its end.
   for (const auto& change : changes)
     if (ParamLink* link = change.first; link && link->knob)
       link->knob->ShowParameterValue(link->normalised.load(std::memory_order_relaxed));
