@@ -174,19 +174,11 @@ void Vorsint::FeedViews(int32_t frames, const double* inLeft, const double* inRi
     if (StereoControl* scope = editor.Scope(panel); shown(scope))
       scope->AnalyseBlock(inLeft, inRight, outLeft, outRight, frames);
 
-  // An empty block has no level: the meter shows its floor.
-  const double rmsLeft = frames > 0 ? std::sqrt(left.sumSquares / frames) : 0.0;
-  const double rmsRight = frames > 0 ? std::sqrt(right.sumSquares / frames) : 0.0;
-
   for (int panel = 0; panel < VorsintEditor::kPanels; ++panel)
     if (LoudnessOverTimeControl* loudness = editor.Loudness(panel))
-      loudness->AnalyseBlock(frames, left.peak, right.peak);
+      loudness->AnalyseBlock(inLeft, inRight, frames);
   if (PeakMeterControl* meter = editor.Meter())
-  {
-    meter->SetPeakLevels(left.peak, right.peak, drawn);
-    if (drawn)
-      meter->SetRmsLevels(rmsLeft, rmsRight);
-  }
+    meter->FeedBlock(left, right, frames, drawn);
   for (int panel = 0; panel < VorsintEditor::kPanels; ++panel)
     if (WaveformControl* waveform = editor.Waveform(panel); shown(waveform))
       waveform->AnalyseBlock(inLeft, inRight, outLeft, outRight, frames);

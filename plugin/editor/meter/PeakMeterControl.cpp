@@ -62,6 +62,16 @@ std::string PeakMeterControl::ValueText(double value, int decimals)
 
 // ---- audio thread
 
+void PeakMeterControl::FeedBlock(const dynamics::BlockStatistics& left,
+                                 const dynamics::BlockStatistics& right, int32_t frames, bool drawn)
+{
+  SetPeakLevels(left.peak, right.peak, drawn);
+  // An empty block has no level: the meter shows its floor.
+  if (drawn)
+    SetRmsLevels(frames > 0 ? std::sqrt(left.sumSquares / frames) : 0.0,
+                 frames > 0 ? std::sqrt(right.sumSquares / frames) : 0.0);
+}
+
 void PeakMeterControl::SetPeakLevels(double peakLeft, double peakRight, bool drawn)
 {
   const bool holdingPeak = PeakMaxHoldOn();

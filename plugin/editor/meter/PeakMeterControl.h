@@ -8,6 +8,7 @@
 #include "platform/cairo/vcairo_gui.h"
 #include "platform/graphics/FrameMotion.h"
 #include "platform/graphics/IControl.h"
+#include "plugin/dynamics/BlockStatistics.h"
 
 class IPluginBase;
 class vcairo_context;
@@ -35,7 +36,10 @@ public:
   bool Draw(IGraphics* graphics) override;
   bool NeedsRedraw() override { return true; }
 
-  // The feed, once per block: the input peaks (the meter shows their mean), then the RMS
+  // The feed, once per block, with the input's statistics per channel.
+  void FeedBlock(const dynamics::BlockStatistics& left, const dynamics::BlockStatistics& right,
+                 int32_t frames, bool drawn);
+  // The input peaks (the meter shows their mean), then the RMS
   // values of both channels (their mean). Empty blocks give the floor. While the meter is not
   // drawn (drawn false) only the read-outs' held maxima follow the peaks.
   void SetPeakLevels(double peakLeft, double peakRight, bool drawn = true);

@@ -6,6 +6,7 @@
 #include "core/IPluginBase.h"
 #include "platform/cairo/vcairo_text_painter.h"
 #include "platform/graphics/IGraphics.h"
+#include "plugin/dynamics/BlockStatistics.h"
 #include "plugin/dynamics/Decibels.h"
 #include "plugin/editor/boxes/FormatValueText.h"
 
@@ -238,6 +239,12 @@ void LoudnessOverTimeControl::AnalyseBlock(int32_t length, double peakLeft, doub
   recording.written += 1;
   recording.valid = std::min(recording.valid + 1, recording.points);
   Publish(&value);
+}
+
+void LoudnessOverTimeControl::AnalyseBlock(const double* inLeft, const double* inRight, int32_t frames)
+{
+  AnalyseBlock(frames, dynamics::MeasureBlock(inLeft, frames).peak,
+               dynamics::MeasureBlock(inRight, frames).peak);
 }
 
 void LoudnessOverTimeControl::PrepareForAudio(double rate, int32_t)

@@ -85,6 +85,8 @@ public:
   // ---- audio thread, under the plug-in's lock
   // Records one block: its length and its input peaks. An empty block records nothing.
   void AnalyseBlock(int32_t blockLength, double peakLeft, double peakRight);
+  // The feed's entry: the block's input samples of both channels.
+  void AnalyseBlock(const double* inLeft, const double* inRight, int32_t frames);
   // Outside the process call, under the plug-in's lock: a new rate re-slices the history
   // here rather than at the next block (unless held).
   void PrepareForAudio(double sampleRate, int32_t maxBlockLength) override;
