@@ -140,6 +140,20 @@ cairo_font_face_t* vcairo_default_font_face()
   return face;
 }
 
+void vcairo_set_text_options(cairo_t* cr)
+{
+  if (!cr) return;
+  // Made once and never changed: cairo copies the options into the context.
+  static cairo_font_options_t* const options = [] {
+    cairo_font_options_t* o = cairo_font_options_create();
+    cairo_font_options_set_hint_metrics(o, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_hint_style(o, CAIRO_HINT_STYLE_SLIGHT);
+    cairo_font_options_set_antialias(o, CAIRO_ANTIALIAS_GRAY);
+    return o;
+  }();
+  cairo_set_font_options(cr, options);
+}
+
 namespace {
 
 // Lays the text out run by run between points; draws when draw is set. Answers the advance.
