@@ -273,8 +273,9 @@ void IGraphics::DrawTextEntry(cairo_t* cr)
   SetSource(cr, style.entryTextColor);
   vcairo_show_text(cr, e.Text(), x, baseline);
   const double caretX = std::floor(x + before) + 0.5;
-  const double caretTop = std::max(r.T + 1.0, std::floor(baseline - fe.ascent));
-  const double caretBottom = std::min(r.B - 1.0, std::ceil(baseline + fe.descent));
+  // A pixel short of the face's top: the field reaches above the well it is drawn over.
+  const double caretTop = std::max(r.T + 2.0, std::round(baseline - fe.ascent) + 1.0);
+  const double caretBottom = std::min(r.B - 1.0, std::round(baseline + fe.descent));
   cairo_set_line_width(cr, 1.0);
   cairo_move_to(cr, caretX, caretTop);
   cairo_line_to(cr, caretX, caretBottom);
