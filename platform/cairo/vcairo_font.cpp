@@ -140,18 +140,30 @@ cairo_font_face_t* vcairo_default_font_face()
   return face;
 }
 
+namespace {
+
+// The options every text is laid out with, made once; released when the library goes (a
+// host unloads the plug-in), as cairo copies them into each context that takes them.
+struct TextOptions
+{
+  cairo_font_options_t* options = cairo_font_options_create();
+  TextOptions()
+  {
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
+    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+  }
+  ~TextOptions() { cairo_font_options_destroy(options); }
+  TextOptions(const TextOptions&) = delete;
+  TextOptions& operator=(const TextOptions&) = delete;
+};
+
+} // namespace
+
 void vcairo_set_text_options(cairo_t* cr)
 {
-  if (!cr) return;
-  // Made once and never changed: cairo copies the options into the context.
-  static cairo_font_options_t* const options = [] {
-    cairo_font_options_t* o = cairo_font_options_create();
-    cairo_font_options_set_hint_metrics(o, CAIRO_HINT_METRICS_OFF);
-    cairo_font_options_set_hint_style(o, CAIRO_HINT_STYLE_SLIGHT);
-    cairo_font_options_set_antialias(o, CAIRO_ANTIALIAS_GRAY);
-    return o;
-  }();
-  cairo_set_font_options(cr, options);
+  static const TextOptions text;
+  if (cr) cairo_set_font_options(cr, text.options);
 }
 
 namespace {
