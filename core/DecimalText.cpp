@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -31,4 +32,13 @@ double ParseLeadingDecimal(const char* text)
   if (!cLocale)
     return std::strtod(text, nullptr);
   return strtod_l(text, nullptr, cLocale);
+}
+
+double NearestDecimalWithin(double value, int decimals, double tolerance)
+{
+  if (!std::isfinite(value) || !(tolerance > 0.0) || !std::isfinite(tolerance))
+    return value;
+  const double scale = std::pow(10.0, std::clamp(decimals, 0, 15));
+  const double nearest = std::round(value * scale) / scale;
+  return std::fabs(value - nearest) <= tolerance ? nearest : value;
 }

@@ -165,8 +165,11 @@ void IParam::FormatValue(double v, bool isNormalised, char* out, bool useDisplay
   if (isNormalised)
     v = ValueFromNormalized(v);
 
+  // Whole-number texts cut the value: one that a host's 32-bit float moved just below a whole
+  // number reads as that number. The value itself is left as it is.
   int32_t asInt = 0;
-  if (useDisplayTexts && !displayTexts.empty() && TruncatedInt(v, &asInt))
+  const double whole = NearestDecimalWithin(v, 0, FloatPositionNoise(max - min) * std::max(1.0, shape));
+  if (useDisplayTexts && !displayTexts.empty() && TruncatedInt(whole, &asInt))
   {
     const char* text = DisplayTextFor(asInt);
     if (text[0] != '\0')
@@ -181,10 +184,11 @@ void IParam::FormatValue(double v, bool isNormalised, char* out, bool useDisplay
 
   if (displayPrecision == 0)
   {
-    if (TruncatedInt(v, &asInt))
+    const double shown = negateDisplay ? -whole : whole;
+    if (TruncatedInt(shown, &asInt))
       std::snprintf(out, capacity, "%d", asInt);
     else
-      std::snprintf(out, capacity, "%.0f", std::trunc(v));
+      std::snprintf(out, capacity, "%.0f", std::trunc(shown));
   }
   else
   {

@@ -142,6 +142,32 @@ cairo_font_face_t* vcairo_default_font_face()
 
 namespace {
 
+// The options every text is laid out with, made once; released when the library goes (a
+// host unloads the plug-in), as cairo copies them into each context that takes them.
+struct TextOptions
+{
+  cairo_font_options_t* options = cairo_font_options_create();
+  TextOptions()
+  {
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
+    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+  }
+  ~TextOptions() { cairo_font_options_destroy(options); }
+  TextOptions(const TextOptions&) = delete;
+  TextOptions& operator=(const TextOptions&) = delete;
+};
+
+} // namespace
+
+void vcairo_set_text_options(cairo_t* cr)
+{
+  static const TextOptions text;
+  if (cr) cairo_set_font_options(cr, text.options);
+}
+
+namespace {
+
 // Lays the text out run by run between points; draws when draw is set. Answers the advance.
 double LayOutText(cairo_t* cr, const char* text, double x, double y, bool draw)
 {

@@ -26,6 +26,11 @@ cairo_font_face_t* vcairo_open_font_face(const char* file);
 // Null only when no font at all can be found.
 cairo_font_face_t* vcairo_default_font_face();
 
+// Sets the font options every text of the editor is laid out with: unhinted metrics, so that
+// glyph advances are not rounded to whole pixels one by one and small texts keep their
+// letter spacing even, and outlines hinted only slightly.
+void vcairo_set_text_options(cairo_t* cr);
+
 // Text in the context's current face and size, laid out as cairo does it except for the
 // decimal point: a face whose '.' advances by less than kMinPointAdvance em (the stand-in
 // BetecknaGS gives it a tenth of an em, so -6.00 reads as -600 at the editor's sizes) gets

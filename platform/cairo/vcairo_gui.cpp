@@ -18,7 +18,7 @@ void vcairo_gui::begin_draw()
 {
   cairo_t* cr = get_cairo();
   if (!cr || !control) return;
-  const IRECT& r = control->GetRECT();
+  const IRECT& r = control->GetDrawRECT();
   cairo_new_path(cr);
   cairo_rectangle(cr, r.L, r.T, r.W(), r.H());
   cairo_clip(cr);

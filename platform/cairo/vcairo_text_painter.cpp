@@ -54,6 +54,23 @@ vcairo_text_painter::~vcairo_text_painter()
   if (face) cairo_font_face_destroy(face);
 }
 
+double vcairo_text_painter::text_width(const char* text, double size) const
+{
+  if (!text || !*text || !(size > 0.0) || !std::isfinite(size)) return 0.0;
+  char buffer[512];
+  text = Sanitised(text, buffer, sizeof buffer);
+  // Measured on a surface of its own: callers may have no drawing pass running.
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
+  cairo_t* cr = cairo_create(surface);
+  if (cairo_font_face_t* f = face ? face : vcairo_default_font_face()) cairo_set_font_face(cr, f);
+  cairo_set_font_size(cr, size);
+  vcairo_set_text_options(cr);
+  const double advance = vcairo_text_advance(cr, text);
+  cairo_destroy(cr);
+  cairo_surface_destroy(surface);
+  return advance;
+}
+
 void vcairo_text_painter::draw_text(cairo_t* cr, const char* text, const IRECT& rect, int halign,
                                     int valign, double size)
 {
@@ -63,6 +80,7 @@ void vcairo_text_painter::draw_text(cairo_t* cr, const char* text, const IRECT& 
   cairo_save(cr);
   if (cairo_font_face_t* f = face ? face : vcairo_default_font_face()) cairo_set_font_face(cr, f);
   cairo_set_font_size(cr, size);
+  vcairo_set_text_options(cr);
 
   cairo_text_extents_t ink;
   cairo_text_extents(cr, text, &ink);

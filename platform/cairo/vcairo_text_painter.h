@@ -25,6 +25,9 @@ public:
   // positive draw nothing; malformed UTF-8 bytes are drawn as '?'.
   void draw_text(cairo_t* cr, const char* text, const IRECT& rect, int halign, int valign, double size);
 
+  // The advance of a text as draw_text lays it out at that size (0 for no text).
+  double text_width(const char* text, double size) const;
+
   bool uses_shared_face() const { return face != nullptr; }
 
 private:

@@ -19,6 +19,6 @@ int IBitmapControl::FrameIndex() const
 bool IBitmapControl::Draw(IGraphics* graphics)
 {
   if (!graphics || !bitmap.image) return false;
-  graphics->DrawBitmap(bitmap, rect, FrameIndex());
+  graphics->DrawBitmap(bitmap, drawRect, FrameIndex());
   return true;
 }

@@ -1,7 +1,7 @@
 #include "platform/graphics/IControl.h"
 
 IControl::IControl(IEditorDelegate* plug_, const IRECT& rect_, int paramIdx_)
-  : plug(plug_), rect(rect_), paramIdx(paramIdx_)
+  : plug(plug_), rect(rect_), drawRect(rect_), paramIdx(paramIdx_)
 {
 }
 

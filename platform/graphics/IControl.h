@@ -47,7 +47,13 @@ public:
   virtual void IdleTick();                                  // once per redraw tick
   virtual void ShowAuxParameterValue(int auxIndex, double normalised);
 
+  // The rectangle that takes the mouse, and the one the control paints: the same, unless the
+  // control's art reaches past the part that answers the mouse (SetTargetRECT). The redraw
+  // pass repaints the drawing rectangle.
   const IRECT& GetRECT() const { return rect; }
+  const IRECT& GetDrawRECT() const { return drawRect; }
+  // Makes r the part that takes the mouse; the control still paints its drawing rectangle.
+  void SetTargetRECT(const IRECT& r) { rect = r; }
   int ParamIdx() const { return paramIdx; }
   double Value() const { return value.load(std::memory_order_relaxed); }
   IEditorDelegate* Plug() const { return plug; }
@@ -73,6 +79,7 @@ public:
 protected:
   IEditorDelegate* plug;
   IRECT rect;
+  IRECT drawRect;
   int paramIdx;
   bool grayed = false;
 

@@ -186,7 +186,7 @@ bool IGraphics::Tick(IRECT* redrawn, int frames)
     if (need) {
       c->MarkRedrawStart();
       any = true;
-      area = area.Union(c->GetRECT().Intersection(bounds));
+      area = area.Union(c->GetDrawRECT().Intersection(bounds));
     }
   }
   if (!any) return false;
@@ -197,7 +197,7 @@ bool IGraphics::Tick(IRECT* redrawn, int frames)
   for (int i = 0; i < n; ++i) {
     if (!mNeedsRedraw[i]) continue;
     IControl* c = mControls[i];
-    const IRECT r = c->GetRECT().Intersection(bounds);
+    const IRECT r = c->GetDrawRECT().Intersection(bounds);
     // Inside the pending area it was just drawn: drawing it again would only advance
     // animations twice in one tick.
     if (!r.Empty() && pending.Union(r) != pending) RedrawArea(r);
@@ -226,54 +226,61 @@ void IGraphics::RedrawArea(const IRECT& area)
   mPassCairo = cr;
   if (mDrawingContext) mDrawingContext->begin_pass(cr);
   for (IControl* c : mControls) {
-    if (c->IsHidden() || !c->GetRECT().Intersects(area)) continue;
+    if (c->IsHidden() || !c->GetDrawRECT().Intersects(area)) continue;
     cairo_save(cr);
     cairo_new_path(cr);
     c->Draw(this);
     cairo_restore(cr);
     cairo_new_path(cr);
   }
-  if (mTextEntry && mTextEntry->Rect().Intersects(area)) {
-    const ITextEntry& e = *mTextEntry;
-    const IText& style = e.Style();
-    const IRECT& r = e.Rect();
-    cairo_save(cr);
-    cairo_rectangle(cr, r.L, r.T, r.W(), r.H());
-    cairo_clip(cr);
-    SetSource(cr, style.entryBackgroundColor);
-    cairo_paint(cr);
-
-    // The field writes in the editor's face (Futura or its stand-in) whatever family the
-    // style names: that is the only one this product asks for.
-    if (cairo_font_face_t* face = vcairo_default_font_face()) cairo_set_font_face(cr, face);
-    cairo_set_font_size(cr, style.size > 0 ? style.size : 13);
-    cairo_font_extents_t fe;
-    cairo_font_extents(cr, &fe);
-    const double all = vcairo_text_advance(cr, e.Text());
-    char head[ITextEntry::kMaxBytes + 1];
-    std::memcpy(head, e.Text(), e.Caret());
-    head[e.Caret()] = '\0';
-    const double before = vcairo_text_advance(cr, head);
-
-    double x = r.L + 2;
-    if (style.align == IText::kAlignCenter) x = r.L + (r.W() - all) / 2.0;
-    else if (style.align == IText::kAlignFar) x = r.R - 2 - all;
-    const double baseline = r.T + (r.H() - (fe.ascent + fe.descent)) / 2.0 + fe.ascent;
-    SetSource(cr, style.entryTextColor);
-    vcairo_show_text(cr, e.Text(), x, baseline);
-    const double caretX = std::floor(x + before) + 0.5;
-    cairo_set_line_width(cr, 1.0);
-    cairo_move_to(cr, caretX, r.T + 1);
-    cairo_line_to(cr, caretX, r.B - 1);
-    cairo_stroke(cr);
-    cairo_restore(cr);
-  }
+  if (mTextEntry && mTextEntry->Rect().Intersects(area)) DrawTextEntry(cr);
   if (mDrawingContext) mDrawingContext->end_pass();
   mPassCairo = nullptr;
 
   cairo_destroy(cr);
   cairo_surface_finish(surface);
   cairo_surface_destroy(surface);
+}
+
+// The field's text scrolls to keep the caret and the text around it in view; the caret
+// spans the face's height around the baseline, inside the field.
+void IGraphics::DrawTextEntry(cairo_t* cr)
+{
+  ITextEntry& e = *mTextEntry;
+  const IText& style = e.Style();
+  const IRECT& r = e.Rect();
+  cairo_save(cr);
+  cairo_rectangle(cr, r.L, r.T, r.W(), r.H());
+  cairo_clip(cr);
+  SetSource(cr, style.entryBackgroundColor);
+  cairo_paint(cr);
+
+  // The field writes in the editor's face (Futura or its stand-in) whatever family the
+  // style names: that is the only one this product asks for.
+  if (cairo_font_face_t* face = vcairo_default_font_face()) cairo_set_font_face(cr, face);
+  cairo_set_font_size(cr, style.size > 0 ? style.size : 13);
+  vcairo_set_text_options(cr);
+  cairo_font_extents_t fe;
+  cairo_font_extents(cr, &fe);
+  const double all = vcairo_text_advance(cr, e.Text());
+  char head[ITextEntry::kMaxBytes + 1];
+  std::memcpy(head, e.Text(), e.Caret());
+  head[e.Caret()] = '\0';
+  const double before = vcairo_text_advance(cr, head);
+
+  const double x = r.L + e.TextOffset(all, before, r.W());
+  const double baseline = r.T + (r.H() - (fe.ascent + fe.descent)) / 2.0 + fe.ascent;
+  SetSource(cr, style.entryTextColor);
+  vcairo_show_text(cr, e.Text(), x, baseline);
+  const double caretX = std::floor(x + before) + 0.5;
+  // A pixel short of the face's top: the field reaches above the well it is drawn over.
+  const double caretTop = std::max(r.T + 2.0, std::round(baseline - fe.ascent) + 1.0);
+  const double caretBottom = std::min(r.B - 1.0, std::round(baseline + fe.descent));
+  cairo_set_line_width(cr, 1.0);
+  cairo_move_to(cr, caretX, caretTop);
+  cairo_line_to(cr, caretX, caretBottom);
+  cairo_stroke(cr);
+  cairo_restore(cr);
 }
 
 // ---- mouse

@@ -123,6 +123,7 @@ private:
   void Press(int x, int y, const IMouseMod& mod, bool doubleClick);   // takes the mouse
   void EndTextEntry(bool commit);
   void RedrawArea(const IRECT& area);
+  void DrawTextEntry(cairo_t* cr);
   void FreeBitmaps();
 
   IEditorDelegate* mPlug;

@@ -1,5 +1,6 @@
 #include "platform/graphics/ITextEntry.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/graphics/Utf8.h"
@@ -87,4 +88,22 @@ bool ITextEntry::End()
   if (mCaret == mLength) return false;
   mCaret = mLength;
   return true;
+}
+
+double ITextEntry::TextOffset(double textWidth, double caretOffset, double fieldWidth)
+{
+  const double inner = fieldWidth - 2.0 * kPadding;
+  if (textWidth <= inner) {
+    if (mStyle.align == IText::kAlignCenter) mOffset = (fieldWidth - textWidth) / 2.0;
+    else if (mStyle.align == IText::kAlignFar) mOffset = fieldWidth - kPadding - textWidth;
+    else mOffset = kPadding;
+    return mOffset;
+  }
+  // Text on both sides of the caret, as much as a narrow field allows.
+  const double context = std::min(kCaretContext, inner / 3.0);
+  const double caretX = mOffset + caretOffset;
+  if (caretX > fieldWidth - kPadding - context) mOffset -= caretX - (fieldWidth - kPadding - context);
+  else if (caretX < kPadding + context) mOffset += kPadding + context - caretX;
+  mOffset = std::clamp(mOffset, fieldWidth - kPadding - textWidth, kPadding);
+  return mOffset;
 }

@@ -33,6 +33,15 @@ public:
   bool Home();
   bool End();
 
+  // Where the text starts, in pixels from the field's left edge, for a text textWidth wide
+  // whose caret lies caretOffset from its start, in a field fieldWidth wide. A text that fits
+  // inside the padding is placed by the style's alignment. A longer one scrolls, by as little
+  // as keeps kCaretContext pixels of text visible on either side of the caret, and never
+  // leaves room after its end or before its start: the caret stays within the padding.
+  double TextOffset(double textWidth, double caretOffset, double fieldWidth);
+  static constexpr double kPadding = 2.0;
+  static constexpr double kCaretContext = 8.0;
+
 private:
   IControl* mOwner;
   IText mStyle;
@@ -40,4 +49,5 @@ private:
   char mText[kMaxBytes + 1] = {0};
   std::size_t mLength = 0;
   std::size_t mCaret = 0;
+  double mOffset = kPadding;   // of the last layout: a scrolled text moves on from there
 };

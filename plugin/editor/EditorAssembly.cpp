@@ -111,6 +111,7 @@ void VorsintEditor::BuildKnobSection(IPluginBase* plug, IGraphics& graphics)
     madeKnobs[Slot(index)] = std::make_unique<IKnobMultiControl>(
         plug, layout::KnobX(spec.column), layout::KnobY(spec.row), index, knobStrip,
         IKnobMultiControl::kVertical, layout::kKnobGearing);
+    madeKnobs[Slot(index)]->SetTargetRECT(layout::KnobRect(spec.column, spec.row));
     knobs[Slot(index)] = madeKnobs[Slot(index)].get();
   }
 

@@ -17,7 +17,10 @@ constexpr int kKnobId = 101;
 constexpr const char* kKnobFile = "resources/img/knob.png";
 constexpr int kKnobFrames = 60;
 constexpr double kKnobGearing = 4.0;
-constexpr int kKnobSize = 50;   // one frame of the knob strip
+// A knob takes the mouse on 50 x 50 pixels from its origin. Its frames are wider: the art
+// is centred on the axis of its caption and value box, 35 pixels in, and its arc reaches
+// past the 50.
+constexpr int kKnobSize = 50;
 
 // The knob section: two columns 60 pixels apart, three rows 115 apart. A caption starts 10
 // pixels above its knob, a value box 65 pixels below the knob's top.

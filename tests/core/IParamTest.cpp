@@ -162,6 +162,41 @@ TEST(IParam, NumericDisplayTexts)
   EXPECT_EQ(Format(negated, 3, false, false), "-3.0");
 }
 
+// Hosts keep normalised positions as 32-bit floats, so a whole value may come back a hair
+// below itself. Whole-number texts read it as that number; values that are really below it,
+// and texts with decimals (which round), are as before.
+TEST(IParam, WholeTextsReadThroughFloatNoise)
+{
+  IParam release;
+  release.DefineDouble("r", 50, 1, 300, 1);
+  IParam offset;
+  offset.DefineDouble("o", 0, -48, 48, 1);
+  IParam counted;
+  counted.DefineInt("c", 0, 0, 400);
+  counted.AddDisplayText(2, "two");
+  struct Case
+  {
+    const IParam* p;
+    double v;
+    const char* text;
+  };
+  const Case cases[] = {
+      {&release, 1.99999999, "2"},      {&release, 2.0000001, "2"},   {&release, 1.99, "1"},
+      {&release, 1.9999, "1"},          {&release, 299.999995, "300"},
+      {&offset, -2.9999999, "-3"},      {&offset, -0.0000001, "0"},   {&offset, -2.7, "-2"},
+      {&counted, 1.99999999, "two"},    {&counted, 1.9, "1"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Format(*c.p, c.v), c.text) << c.v;
+
+  // Every whole value of a 1 to 300 range, through a float position and back.
+  for (int v = 1; v <= 300; ++v)
+  {
+    const float position = static_cast<float>((v - 1) / 299.0);
+    EXPECT_EQ(Format(release, position, true), std::to_string(v)) << v;
+  }
+}
+
 TEST(IParam, FormatValueStaysInsideItsBuffer)
 {
   IParam p;

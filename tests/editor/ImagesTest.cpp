@@ -5,6 +5,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -45,7 +46,8 @@ TEST(EditorImages, KnobStripTurnsThroughThreeQuarters)
 {
   Surface knob = Load("knob.png");
   ASSERT_EQ(cairo_surface_status(knob.get()), CAIRO_STATUS_SUCCESS);
-  ASSERT_EQ(cairo_image_surface_get_width(knob.get()), 50);
+  // Frames of 60 x 50: the art is centred 35 pixels in, on the caption's axis.
+  ASSERT_EQ(cairo_image_surface_get_width(knob.get()), 60);
   ASSERT_EQ(cairo_image_surface_get_height(knob.get()), 50 * 60);
 
   double previous = -1.0;
@@ -54,13 +56,14 @@ TEST(EditorImages, KnobStripTurnsThroughThreeQuarters)
   for (int frame = 0; frame < 60; ++frame) {
     const int top = frame * 50;
     EXPECT_EQ(Pixel(knob.get(), 0, top) >> 24, 0u) << "frame " << frame;
-    EXPECT_EQ(Pixel(knob.get(), 49, top + 49) >> 24, 0u) << "frame " << frame;
+    EXPECT_EQ(Pixel(knob.get(), 59, top + 49) >> 24, 0u) << "frame " << frame;
 
     // The pointer is the only near-white ink; the value arc the only green one.
     double sx = 0, sy = 0, n = 0;
     int arc = 0;
+    double inkLeft = 60, inkRight = 0;
     for (int y = 0; y < 50; ++y)
-      for (int x = 0; x < 50; ++x) {
+      for (int x = 0; x < 60; ++x) {
         const uint32_t p = Pixel(knob.get(), x, top + y);
         const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
         if (r > 200 && g > 200 && b > 200) {
@@ -70,10 +73,15 @@ TEST(EditorImages, KnobStripTurnsThroughThreeQuarters)
         }
         if (g > 120 && g > r + 60 && g > b + 40)
           ++arc;
+        if ((p >> 24) > 0x80) {
+          inkLeft = std::min<double>(inkLeft, x);
+          inkRight = std::max<double>(inkRight, x + 1);
+        }
       }
+    EXPECT_NEAR((inkLeft + inkRight) / 2.0, 35.0, 0.5) << "frame " << frame;
     ASSERT_GT(n, 0) << "no pointer in frame " << frame;
     // Angle of the pointer measured clockwise from seven o'clock around the knob's centre.
-    const double a = std::atan2(sy / n - 29.0, sx / n - 28.0);
+    const double a = std::atan2(sy / n - 29.0, sx / n - 35.0);
     double turned = std::fmod(a - 0.75 * kPi + 4 * kPi, 2 * kPi);
     if (turned > 1.75 * kPi)
       turned -= 2 * kPi;   // a hair before the start

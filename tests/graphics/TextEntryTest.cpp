@@ -189,3 +189,110 @@ TEST_F(TextEntry, FieldIsDrawnOverItsRectangleInTheStyleWithACaret)
       if ((g.PixelAt(x, y) & 0xFF) < 128) ++dark;
   EXPECT_GT(dark, 10);   // the digits are there
 }
+
+namespace {
+
+// Lays a text of fixed-width characters out in a field 41 pixels wide (the value boxes'),
+// as the drawing does after every key, and answers where the caret stands in the field.
+struct FieldLayout
+{
+  static constexpr double kFieldWidth = 41.0;
+  static constexpr double kCharWidth = 7.0;
+
+  ITextEntry entry{nullptr, IText(), IRECT(0, 0, 41, 18), ""};
+  double offset = 0.0;
+
+  double Caret()
+  {
+    const double width = entry.Length() * kCharWidth;
+    offset = entry.TextOffset(width, entry.Caret() * kCharWidth, kFieldWidth);
+    return offset + entry.Caret() * kCharWidth;
+  }
+};
+
+} // namespace
+
+// A text wider than the field scrolls with the caret: the caret and a few pixels of text on
+// either side of it stay visible, and the text never leaves an empty stretch at its end.
+TEST(TextEntryScroll, KeepsTheCaretAndItsNeighboursInView)
+{
+  FieldLayout f;
+  const double pad = ITextEntry::kPadding, context = ITextEntry::kCaretContext;
+  const double right = FieldLayout::kFieldWidth - pad;
+
+  f.entry.Insert("12");   // fits: centred
+  EXPECT_DOUBLE_EQ(f.Caret(), (FieldLayout::kFieldWidth + 14.0) / 2.0);
+  EXPECT_DOUBLE_EQ(f.offset, (FieldLayout::kFieldWidth - 14.0) / 2.0);
+
+  // Typing on: once the text is wider than the field the caret rides at its right edge and
+  // the start of the text goes out on the left.
+  for (int i = 0; i < 10; ++i)
+  {
+    f.entry.Insert("3");
+    const double caret = f.Caret();
+    EXPECT_GE(caret, pad);
+    EXPECT_LE(caret, right);
+  }
+  EXPECT_DOUBLE_EQ(f.Caret(), right);
+  EXPECT_DOUBLE_EQ(f.offset, right - 12 * FieldLayout::kCharWidth);
+
+  struct Step
+  {
+    const char* name;
+    bool (ITextEntry::*move)();
+    double caret;   // where the caret then stands in the field
+  };
+  const Step steps[] = {
+      // One step left: still clear of the margin, nothing scrolls.
+      {"left", &ITextEntry::Left, right - 7.0},
+      // Home: the text's start comes back to the padding.
+      {"home", &ITextEntry::Home, pad},
+      // Right from the start: the caret walks right until it reaches the margin, then the
+      // text scrolls under it.
+      {"right", &ITextEntry::Right, pad + 7.0},
+      {"right", &ITextEntry::Right, pad + 14.0},
+      {"right", &ITextEntry::Right, pad + 21.0},
+      {"right", &ITextEntry::Right, pad + 28.0},
+      {"right", &ITextEntry::Right, right - context},
+      {"right", &ITextEntry::Right, right - context},
+      {"end", &ITextEntry::End, right},
+      // Deleting from the end: the text slides back right, with no room left after it.
+      {"backspace", &ITextEntry::Backspace, right},
+  };
+  for (const Step& s : steps)
+  {
+    SCOPED_TRACE(s.name);
+    (f.entry.*s.move)();
+    EXPECT_DOUBLE_EQ(f.Caret(), s.caret);
+  }
+  // Back to a text that fits: centred again.
+  while (f.entry.Length() > 3)
+    f.entry.Backspace();
+  EXPECT_DOUBLE_EQ(f.Caret(), (FieldLayout::kFieldWidth + 21.0) / 2.0);
+}
+
+// Drawn: with a long text typed, the caret is the full-height line at the right padding and
+// the text reaches the field's left edge; after Home the text starts at the left padding.
+TEST_F(TextEntry, LongTextScrollsAndTheCaretStaysVisible)
+{
+  Open();
+  for (int i = 0; i < 12; ++i)
+    g.OnKey(IGraphics::Key::Text, "8");
+  ASSERT_TRUE(g.Tick(nullptr));
+  const auto Dark = [&](int x, int y) { return (g.PixelAt(x, y) & 0xFF) < 128; };
+  const auto DarkRows = [&](int x) {
+    int n = 0;
+    for (int y = 12; y < 28; ++y) n += Dark(x, y) ? 1 : 0;
+    return n;
+  };
+  // Field 20 .. 50: the caret stands at x 48 (the right padding), a line across the face.
+  EXPECT_GE(DarkRows(48), 12);
+  int leftInk = 0;
+  for (int x = 20; x < 24; ++x) leftInk += DarkRows(x);
+  EXPECT_GT(leftInk, 0) << "the text goes on past the left edge";
+
+  g.OnKey(IGraphics::Key::Home, nullptr);
+  ASSERT_TRUE(g.Tick(nullptr));
+  EXPECT_GE(DarkRows(22), 12) << "the caret at the left padding";
+  EXPECT_EQ(DarkRows(20), 0) << "nothing left of the text's start";
+}

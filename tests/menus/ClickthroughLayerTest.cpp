@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/graphics/IKnobMultiControl.h"
 #include "plugin/editor/boxes/EditableTextBox.h"
@@ -99,19 +100,21 @@ TEST_F(MenuFixture, ClicksUnderTheClosedPresetMenuReachTheBoxes)
 }
 
 // A drag that starts on the Threshold knob under the closed menu turns it even after leaving
-// the knob; the host hears automate only, as the menu on top is bound to no parameter.
+// the knob; the host hears it begin and end, as for a knob with nothing above it.
 TEST_F(MenuFixture, DragOnAKnobUnderTheClosedMenuTurnsIt)
 {
   RecordedCalls().clear();
   const double before = Param(kThreshold);
   Drag(25, 95, 0, -10, 8);   // ends at y 15, above the knob and the menu
   EXPECT_GT(Param(kThreshold), before + 5.0);
-  ASSERT_FALSE(RecordedCalls().empty());
-  for (const editor_test::HostCall& call : RecordedCalls())
-  {
-    EXPECT_EQ(call.opcode, audioMasterAutomate);
+  const std::vector<editor_test::HostCall>& calls = RecordedCalls();
+  ASSERT_GE(calls.size(), 3u);
+  EXPECT_EQ(calls.front().opcode, audioMasterBeginEdit);
+  EXPECT_EQ(calls.back().opcode, audioMasterEndEdit);
+  for (size_t i = 1; i + 1 < calls.size(); ++i)
+    EXPECT_EQ(calls[i].opcode, audioMasterAutomate);
+  for (const editor_test::HostCall& call : calls)
     EXPECT_EQ(call.index, kThreshold);
-  }
   EXPECT_EQ(editor().ClickLayer()->ActiveIndex(), -1);
   EXPECT_DOUBLE_EQ(editor().Knob(kThreshold)->Value(), plug->GetParam(kThreshold)->NormalizedValue());
 }
@@ -144,15 +147,28 @@ TEST_F(MenuFixture, LayerForwardingPerEvent)
   layer.HandleMouseDrag(5, 5, -25, -25, mod);
   EXPECT_EQ(a.Events() + b.Events(), 2);
 
-  // Double-click and wheel go to the target under the point and hold nothing.
-  layer.HandleMouseDoubleClick(3, 10, mod);
+  // A wheel turn goes to the target under the point and holds nothing.
   layer.HandleMouseWheel(3, 10, mod, -4);
-  EXPECT_EQ(a.doubles, 1);
   EXPECT_EQ(a.wheels, 1);
   EXPECT_EQ(a.lastDelta, -4);
   EXPECT_EQ(layer.ActiveIndex(), -1);
   layer.HandleMouseWheel(30, 30, mod, 1);
-  EXPECT_EQ(a.Events() + b.Events(), 4);
+  EXPECT_EQ(a.Events() + b.Events(), 3);
+
+  // A double-click is a second press: it takes hold of its target, whose drags follow until
+  // the release.
+  layer.HandleMouseDoubleClick(3, 10, mod);
+  EXPECT_EQ(a.doubles, 1);
+  EXPECT_EQ(layer.ActiveIndex(), 1);
+  EXPECT_TRUE(layer.Target(1).active);
+  layer.HandleMouseDrag(3, 2, 0, -8, mod);
+  EXPECT_EQ(a.drags, 1);
+  layer.HandleMouseUp(3, 2, mod);
+  EXPECT_EQ(layer.ActiveIndex(), -1);
+  EXPECT_EQ(a.ups, 0);
+  layer.HandleMouseDoubleClick(30, 30, mod);   // in a gap: nothing held
+  layer.HandleMouseDrag(3, 2, 0, -8, mod);
+  EXPECT_EQ(a.Events() + b.Events(), 5);
 }
 
 }  // namespace

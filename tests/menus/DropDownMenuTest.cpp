@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <memory>
 #include <typeinfo>
@@ -289,8 +290,9 @@ TEST_F(MenuFixture, HeaderPressIsTheMenusOwn)
   EXPECT_EQ(view.Events(), 0);
 }
 
-// The preset menu passes wheel turns on in every state; presses only while closed.
-TEST_F(MenuFixture, PresetMenuPassesWheelAlways)
+// The preset menu passes wheel turns on only while closed and not over its header: while it
+// moves or is open its rows hide the knobs. Presses pass only while closed.
+TEST_F(MenuFixture, PresetMenuPassesWheelOnlyWhileClosed)
 {
   RecordingControl knob(IRECT(10, 33, 115, 280));
   ClickthroughLayer layer(plug.get(), plug->GetDrawingContext(), IRECT(10, 33, 115, 280));
@@ -303,14 +305,74 @@ TEST_F(MenuFixture, PresetMenuPassesWheelAlways)
   menu.HandleMouseWheel(50, 200, IMouseMod(), -2);
   EXPECT_EQ(knob.wheels, 1);
   EXPECT_EQ(knob.lastDelta, -2);
+  menu.HandleMouseWheel(50, HeaderY(menu), IMouseMod(), 1);
+  EXPECT_EQ(knob.wheels, 1) << "over the header";
   menu.HandleMouseDown(50, HeaderY(menu), IMouseMod(true));
   menu.HandleMouseUp(50, HeaderY(menu), IMouseMod(true));
   ASSERT_EQ(menu.MenuState(), State::Opening);
   menu.HandleMouseWheel(50, 200, IMouseMod(), 3);
   menu.HandleMouseDown(50, 200, IMouseMod(true));
   menu.HandleMouseUp(50, 200, IMouseMod(true));
-  EXPECT_EQ(knob.wheels, 2);
+  EXPECT_EQ(knob.wheels, 1);
   EXPECT_EQ(knob.downs, 0);
+}
+
+// Over an opening, open or closing menu, wheel turns, presses and double-clicks are the
+// menu's: the knobs and views its rows hide do not move, and the host hears of no edit but a
+// chosen factory setting.
+TEST_F(MenuFixture, NothingReachesWhatAnOpenMenuHides)
+{
+  enum class Which { kPreset, kLeftView, kRightView };
+  const struct
+  {
+    const char* name;
+    Which which;
+    int x, y;   // over a row, above a knob or a view's plot
+  } places[] = {
+      {"preset over Threshold knob", Which::kPreset, 35, 95},
+      {"preset over Ratio box", Which::kPreset, 95, 142},
+      {"preset over Attack knob", Which::kPreset, 35, 210},
+      {"left view menu over Knee", Which::kLeftView, 260, 100},
+      {"right view menu over Loudness", Which::kRightView, 630, 120},
+  };
+  const State states[] = {State::Opening, State::Open, State::Closing};
+  for (const auto& place : places)
+    for (State state : states)
+    {
+      SCOPED_TRACE(std::string(place.name) + " state " + std::to_string(static_cast<int>(state)));
+      AnimatedMenu& menu = place.which == Which::kPreset ? static_cast<AnimatedMenu&>(PresetMenu())
+                                                         : ViewMenu(place.which == Which::kLeftView ? 0 : 1);
+      Click(CentreX(menu), HeaderY(menu));
+      if (state != State::Opening)
+        Frames(30);
+      if (state == State::Closing)
+        Click(CentreX(menu), HeaderY(menu));
+      ASSERT_EQ(menu.MenuState(), state);
+      const std::array<double, kParamCount> before{Param(kGain), Param(kThreshold), Param(kRatio),
+                                                    Param(kAttack), Param(kRelease), Param(kDryWet)};
+      editor_test::RecordedCalls().clear();
+      graphics->OnMouseWheel(place.x, place.y, IMouseMod(), 2.0);
+      graphics->OnMouseWheel(place.x, place.y, IMouseMod(), -3.0);
+      EXPECT_TRUE(editor_test::RecordedCalls().empty());
+      EXPECT_FALSE(graphics->TextEntryActive());
+      if (state != State::Open)   // on an open menu a press chooses the row under it
+      {
+        Click(place.x, place.y);
+        DoubleClick(place.x, place.y);
+        Drag(place.x, place.y, 0, 6, 4);
+        EXPECT_TRUE(editor_test::RecordedCalls().empty());
+        EXPECT_FALSE(graphics->TextEntryActive());
+      }
+      for (int i = 0; i < kParamCount; ++i)
+        EXPECT_EQ(Param(static_cast<ParamIndex>(i)), before[static_cast<size_t>(i)]) << i;
+      Frames(30);   // leave it closed (or as a chosen row left it) for the next case
+      if (menu.MenuState() == State::Open)
+      {
+        Click(CentreX(menu), HeaderY(menu));
+        Frames(30);
+      }
+      ASSERT_EQ(menu.MenuState(), State::Closed);
+    }
 }
 
 TEST_F(MenuFixture, ChoosingAViewShowsOnlyItInItsPanel)

@@ -122,18 +122,19 @@ TEST_F(MenuWindowTest, KickDrumReachesTheHostAndKnobsStillTurnUnderTheMenu)
   EXPECT_EQ(mPlugin.GetParameter(5), dryWet);
   EXPECT_EQ(mPlugin.ParamDisplay(3), "45");
 
-  // The menu is closed again: a drag on the Threshold knob below it turns the knob, with
-  // automate notifications only.
+  // The menu is closed again: a drag on the Threshold knob below it turns the knob, framed
+  // by begin-edit and end-edit.
   mPlugin.Host().ClearRecord();
   Drag(25, 95, 0, -32, 8);
   EXPECT_GT(mPlugin.GetParameter(kThreshold), expected[0] + 0.05f);
   const std::vector<VstHost::Call> drag = EditCalls(mPlugin.Host());
-  ASSERT_FALSE(drag.empty());
+  ASSERT_GE(drag.size(), 3u);
+  EXPECT_EQ(drag.front().opcode, audioMasterBeginEdit);
+  EXPECT_EQ(drag.back().opcode, audioMasterEndEdit);
+  for (size_t i = 1; i + 1 < drag.size(); ++i)
+    EXPECT_EQ(drag[i].opcode, audioMasterAutomate);
   for (const VstHost::Call& c : drag)
-  {
-    EXPECT_EQ(c.opcode, audioMasterAutomate);
     EXPECT_EQ(c.index, kThreshold);
-  }
 }
 
 }  // namespace

@@ -123,6 +123,48 @@ TEST_F(EditorFixture, FadedButtonsIgnoreClicksButMarkTheView)
   EXPECT_EQ(scope->ChannelMode(), VisualizerBase::kBothChannels);
 }
 
+// A button answers on the whole of its label, also where the label ("L + R", "OUT") reaches
+// past the ring's reach: a click on the label's rightmost ink selects it.
+TEST_F(EditorFixture, StripButtonsAnswerOnTheirWholeLabels)
+{
+  ShowView(0, editor_test::kSpectrum);
+  SpectrumControl* spectrum = editor().Spectrum(0);
+  Tick();
+  const int y = static_cast<int>(spectrum->StripCentreY());
+  for (int button : {VisualizerBase::kBothButton, VisualizerBase::kOutButton})
+  {
+    SCOPED_TRACE(button);
+    // The label's ink is dark on the strip's light grey.
+    int rightmost = 0;
+    const int lx = static_cast<int>(spectrum->LabelCentreX(button));
+    for (int x = lx; x < lx + 20; ++x)
+      for (int dy = -4; dy <= 4; ++dy)
+        if ((Rgb(x, y + dy) & 0xFF) < 0x60)
+          rightmost = x;
+    ASSERT_GT(rightmost, spectrum->RingCentreX(button) + 5 * spectrum->RingRadius())
+        << "the label reaches past the ring's reach";
+    spectrum->SelectButton(button == VisualizerBase::kOutButton ? VisualizerBase::kInButton : VisualizerBase::kLeftButton);
+    spectrum->HandleStripClick(rightmost, y);
+    EXPECT_TRUE(spectrum->SelectedButtons()[static_cast<size_t>(button)]);
+    spectrum->SelectButton(button == VisualizerBase::kOutButton ? VisualizerBase::kInButton : VisualizerBase::kLeftButton);
+    spectrum->HandleStripClick(rightmost + 3, y);
+    EXPECT_FALSE(spectrum->SelectedButtons()[static_cast<size_t>(button)]) << "past the label";
+  }
+}
+
+// A faded button fades whole: its light centre too, not only its ring and label.
+TEST_F(EditorFixture, FadedButtonsFadeTheirCentre)
+{
+  KneeControl* knee = editor().Knee(0);   // "IN" and "OUT" faded, "OUT" not selected
+  Tick();
+  const int y = static_cast<int>(knee->StripCentreY());
+  const uint32_t shown = Rgb(static_cast<int>(knee->RingCentreX(VisualizerBase::kRightButton)), y) & 0xFF;
+  const uint32_t faded = Rgb(static_cast<int>(knee->RingCentreX(VisualizerBase::kOutButton)), y) & 0xFF;
+  EXPECT_NEAR(shown, 0.7 * 255, 2);
+  // The strip's grey under a fifth of the ring's ink and a fifth of the light centre.
+  EXPECT_NEAR(faded, ((0.6 * 0.8 + 0.2 * 0.2) * 0.8 + 0.7 * 0.2) * 255, 3);
+}
+
 TEST_F(EditorFixture, EachGroupKeepsOneSelectionAndDoubleClicksSelectToo)
 {
   SpectrumControl* spectrum = editor().Spectrum(0);

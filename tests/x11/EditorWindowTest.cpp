@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -381,7 +382,8 @@ TEST_F(EditorWindowTest, ExposedAreasAreRepaintedWithoutIdle)
 }
 
 // The toolkit's 120 frames a second hold at any idle rate: at 15 Hz each idle draws once and
-// advances the frames that fell due, at 120 Hz about one, and never more than the time allows.
+// advances the frames that fell due, at 120 Hz about one, and never more than the time allows;
+// a host idling every 2 ms gets no more frames or drawings than 120 a second either.
 TEST_F(EditorWindowTest, IdleRunsTheTicksThatFellDue)
 {
   Editor editor;
@@ -395,7 +397,7 @@ TEST_F(EditorWindowTest, IdleRunsTheTicksThatFellDue)
     int hz;
     int minTicksPerIdle;
   };
-  for (const Case& c : {Case{"15 Hz", 15, 6}, Case{"120 Hz", 120, 0}})
+  for (const Case& c : {Case{"15 Hz", 15, 6}, Case{"120 Hz", 120, 0}, Case{"500 Hz", 500, 0}})
   {
     SCOPED_TRACE(c.name);
     g.EditorIdle();   // settle: start counting from a fresh idle
@@ -411,9 +413,12 @@ TEST_F(EditorWindowTest, IdleRunsTheTicksThatFellDue)
     const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const int ticks = editor.target->frames - framesBefore;
     EXPECT_GE(ticks, c.minTicksPerIdle * calls);
-    EXPECT_GE(ticks, calls - 2);   // each sleep spans at least one tick period
+    // Each sleep spans at least one tick period, or falls short of one.
+    EXPECT_GE(ticks, std::min(calls, static_cast<int>(elapsed * 120)) - 2);
     EXPECT_LE(ticks, static_cast<int>(elapsed * 120) + 2);
-    EXPECT_LE(editor.target->draws - drawsBefore, calls);   // one drawing per idle at most
+    const int draws = editor.target->draws - drawsBefore;
+    EXPECT_LE(draws, calls);   // one drawing per idle at most
+    EXPECT_LE(draws, static_cast<int>(elapsed * 120) + 2);
     // What is on screen is the last frame drawn.
     const uint32_t expected = editor.target->Shade() & 0xffffff;
     EXPECT_EQ(ScreenPixel(kTarget.L + 5, kTarget.T + 5), expected);

@@ -18,7 +18,12 @@ namespace
 
 constexpr int kWidth = 950;
 constexpr int kHeight = 400;
-constexpr int kKnobSize = 50;
+// A knob frame: its left 50 pixels take the mouse; the art is centred on the axis of the
+// caption and value box above and below it, 35 pixels in, and its arc reaches past 50.
+constexpr int kKnobFrameWidth = 60;
+constexpr int kKnobFrameHeight = 50;
+constexpr double kKnobCentreX = 35.0;
+constexpr double kKnobCentreY = 29.0;
 constexpr int kKnobFrames = 60;
 constexpr double kPi = 3.14159265358979323846;
 
@@ -213,7 +218,7 @@ void DrawKnobSection(cairo_t* cr)
       const double kx = kKnobX[col];
       const double ky = kKnobY[row];
       // Soft shadow the knob casts onto the plate.
-      const double cx = kx + 28, cy = ky + 29 + 2;
+      const double cx = kx + kKnobCentreX, cy = ky + kKnobCentreY + 2;
       cairo_pattern_t* p = cairo_pattern_create_radial(cx, cy, 12, cx, cy, 24);
       cairo_pattern_add_color_stop_rgba(p, 0, 0, 0, 0, 0.35);
       cairo_pattern_add_color_stop_rgba(p, 1, 0, 0, 0, 0);
@@ -256,11 +261,11 @@ void DrawBackground(cairo_t* cr)
 }
 
 // One knob frame. t runs from 0 (pointer at seven o'clock) to 1 (five o'clock).
-// The knob sits a little low and right in its cell: the caption's text reaches into the
-// cell's top, and caption and value box are centred 10 pixels right of the cell's centre.
+// The knob sits a little low in its frame, below the caption's text, and on the caption's
+// and value box's axis.
 void DrawKnob(cairo_t* cr, double t)
 {
-  const double cx = 28, cy = 29;
+  const double cx = kKnobCentreX, cy = kKnobCentreY;
   const double arcR = 19.5, bodyR = 15.0, faceR = 12.0;
   const double a0 = 0.75 * kPi;            // seven o'clock, y pointing down
   const double a = a0 + t * 1.5 * kPi;     // 270 degrees of travel
@@ -333,13 +338,14 @@ bool MakeBackground(const std::filesystem::path& path)
 
 bool MakeKnobStrip(const std::filesystem::path& path)
 {
-  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kKnobSize, kKnobSize * kKnobFrames);
+  cairo_surface_t* s =
+    cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kKnobFrameWidth, kKnobFrameHeight * kKnobFrames);
   cairo_t* cr = cairo_create(s);
   for (int i = 0; i < kKnobFrames; ++i) {
     cairo_save(cr);
-    cairo_rectangle(cr, 0, i * kKnobSize, kKnobSize, kKnobSize);
+    cairo_rectangle(cr, 0, i * kKnobFrameHeight, kKnobFrameWidth, kKnobFrameHeight);
     cairo_clip(cr);
-    cairo_translate(cr, 0, i * kKnobSize);
+    cairo_translate(cr, 0, i * kKnobFrameHeight);
     DrawKnob(cr, static_cast<double>(i) / (kKnobFrames - 1));
     cairo_restore(cr);
   }

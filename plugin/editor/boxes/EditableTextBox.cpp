@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 
+#include "core/DecimalText.h"
 #include "core/IPluginBase.h"
 #include "platform/cairo/vcairo_text_painter.h"
 #include "platform/graphics/IGraphics.h"
@@ -71,6 +72,10 @@ EditableTextBox::~EditableTextBox() = default;
 
 void EditableTextBox::SetDisplayValue(double value)
 {
+  // The text cuts its decimals: a value a host's 32-bit float left just below a step of the
+  // text (1.9999999 ms for 2) reads as that step.
+  if (link)
+    value = NearestDecimalWithin(value, decimals, FloatPositionNoise(link->maxValue - link->minValue));
   char buffer[kTextCapacity];
   const size_t n = FormatValueText(value, decimals, buffer, sizeof buffer);
   std::snprintf(buffer + n, sizeof buffer - n, "%s", suffix.c_str());
@@ -93,8 +98,11 @@ void EditableTextBox::HandleMouseDown(int, int, const IMouseMod&)
   // must stay visible.
   const bool fieldWasOpen = graphics->TextEntryActive();
   graphics->CreateTextEntry(this, &entryStyle, &entryRect, "", nullptr);
-  if (!fieldWasOpen && graphics->TextEntryActive())
+  if (!fieldWasOpen && graphics->TextEntryActive()) {
     editing = true;
+    // The value text is wider than the field: the whole box is repainted without it.
+    textChanged.store(true, std::memory_order_relaxed);
+  }
 }
 
 bool EditableTextBox::ParseEnteredText(const char* typed, double* value)

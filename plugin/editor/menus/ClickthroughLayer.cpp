@@ -40,18 +40,24 @@ void ClickthroughLayer::HandleMouseDown(int x, int y, const IMouseMod& mod)
   const int32_t hit = HitTarget(x, y);
   if (hit < 0)
     return;
-  ClickTarget& target = *targets[static_cast<size_t>(hit)];
-  target.active = true;
-  target.control->HandleMouseDown(x, y, mod);
-  activeIndex = hit;
+  Grab(hit);
+  targets[static_cast<size_t>(hit)]->control->HandleMouseDown(x, y, mod);
+}
+
+// A double-click stands for a second press: it takes hold of its target as a press does, so
+// that a knob grabbed again right after a click follows the drag.
+void ClickthroughLayer::HandleMouseDoubleClick(int x, int y, const IMouseMod& mod)
+{
+  const int32_t hit = HitTarget(x, y);
+  if (hit < 0)
+    return;
+  Grab(hit);
+  targets[static_cast<size_t>(hit)]->control->HandleMouseDoubleClick(x, y, mod);
 }
 
 void ClickthroughLayer::HandleMouseUp(int, int, const IMouseMod&)
 {
-  if (activeIndex < 0)
-    return;
-  targets[static_cast<size_t>(activeIndex)]->active = false;
-  activeIndex = -1;
+  Release();
 }
 
 // A drag stays with the target that took the press, wherever the mouse goes.
@@ -61,11 +67,30 @@ void ClickthroughLayer::HandleMouseDrag(int x, int y, int dX, int dY, const IMou
     targets[static_cast<size_t>(activeIndex)]->control->HandleMouseDrag(x, y, dX, dY, mod);
 }
 
-void ClickthroughLayer::HandleMouseDoubleClick(int x, int y, const IMouseMod& mod)
+// The toolkit brackets a press on a bound control with begin-edit and end-edit; here the
+// control under the mouse is the menu above, so the layer does it for its target. The edit
+// begins before the target hears of the press, as with the toolkit.
+void ClickthroughLayer::Grab(int32_t position)
 {
-  const int32_t hit = HitTarget(x, y);
-  if (hit >= 0)
-    targets[static_cast<size_t>(hit)]->control->HandleMouseDoubleClick(x, y, mod);
+  Release();
+  ClickTarget& target = *targets[static_cast<size_t>(position)];
+  target.active = true;
+  activeIndex = position;
+  editParam = target.control->ParamIdx();
+  if (editParam >= 0 && plug)
+    plug->BeginParamEdit(editParam);
+}
+
+void ClickthroughLayer::Release()
+{
+  if (activeIndex < 0)
+    return;
+  targets[static_cast<size_t>(activeIndex)]->active = false;
+  activeIndex = -1;
+  const int param = editParam;
+  editParam = -1;
+  if (param >= 0 && plug)
+    plug->EndParamEdit(param);
 }
 
 void ClickthroughLayer::HandleMouseWheel(int x, int y, const IMouseMod& mod, int delta)

@@ -23,7 +23,10 @@ struct ClickTarget
 // under the factory-setting menu, which passes it the events that do not concern the menu;
 // the layer gives each to the knob or value box under the mouse, so those work as if the
 // menu were not there. Targets are searched from the front, and each new one goes to the
-// front: on a shared edge the target added last wins. The targets never get a mouse-up.
+// front: on a shared edge the target added last wins. A press or a double-click takes hold of
+// its target until the release; the targets never get a mouse-up. A held target bound to a
+// parameter has its edit framed by begin-edit and end-edit, as a press the toolkit delivers
+// directly would.
 //
 // Threads: the editor's thread only, like the handlers it calls.
 class ClickthroughLayer : public IControl, public vcairo_gui
@@ -50,6 +53,10 @@ public:
   int32_t HitTarget(int x, int y) const;
 
 private:
+  void Grab(int32_t position);
+  void Release();
+
   std::deque<std::unique_ptr<ClickTarget>> targets;
   int32_t activeIndex = -1;
+  int editParam = -1;   // the held target's parameter, while its begin-edit stands
 };

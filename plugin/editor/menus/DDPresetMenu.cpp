@@ -21,9 +21,11 @@ void DDPresetMenu::AppendItem(const FactoryPreset& preset)
 
 IControl* DDPresetMenu::ForwardTarget() const { return clickLayer; }
 
+// Only a closed menu passes the wheel on, and not over its header: while the rows are out
+// they cover the knobs, and a turn over them must not move a knob the user cannot see.
 void DDPresetMenu::HandleMouseWheel(int x, int y, const IMouseMod& mod, int delta)
 {
-  if (clickLayer)
+  if (clickLayer && state == State::Closed && !InHeader(y))
     clickLayer->HandleMouseWheel(x, y, mod, delta);
 }
 

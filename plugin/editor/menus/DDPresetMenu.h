@@ -21,9 +21,10 @@ struct FactoryPreset
 };
 
 // The factory-setting menu over the Threshold, Ratio, Attack and Release knobs and value
-// boxes: its header shows the last chosen setting, a row applies one. Every other event goes
-// on to the click-forwarding layer below it (presses only while it is closed), which hands
-// it to the knob or box under the mouse.
+// boxes: its header shows the last chosen setting, a row applies one. While it is closed, the
+// presses, double-clicks and wheel turns below its header go on to the click-forwarding layer
+// below it, with the drags and release of a press passed on, and the layer hands them to the
+// knob or box under the mouse. While it moves or is open, everything over it is its own.
 class DDPresetMenu : public AnimatedMenu
 {
 public:

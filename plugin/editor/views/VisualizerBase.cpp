@@ -24,6 +24,8 @@ VisualizerBase::VisualizerBase(IPluginBase* plug, vcairo_context* context, IRECT
   plotArea = frameRect;
   ringRadius = stripHeight / 2.0 - 2.0;
   innerRadius = stripHeight / 2.0 - 4.0;
+  for (int i = 0; i < kButtonCount; ++i)
+    labelWidths[static_cast<size_t>(i)] = stripPainter->text_width(buttonLabels[static_cast<size_t>(i)], kLabelSize);
 }
 
 VisualizerBase::~VisualizerBase()
@@ -51,16 +53,27 @@ void VisualizerBase::HandleMouseDoubleClick(int x, int y, const IMouseMod& mod)
   HandleMouseDown(x, y, mod);
 }
 
+IRECT VisualizerBase::StripLabelRect(int button) const
+{
+  const double lx = LabelCentreX(button);
+  return IRECT(static_cast<int>(lx - 20), static_cast<int>(stripArea.top), static_cast<int>(lx + 20),
+               static_cast<int>(stripArea.bottom));
+}
+
 void VisualizerBase::HandleStripClick(int x, int y)
 {
   // Both bounds count: the band is ringRadius + hitMargin either side of the strip's centre
-  // line, and a button reaches five ring radii either side of its centre.
+  // line, and a button reaches five ring radii either side of its centre, and further where
+  // its label does ("L + R" and "OUT" are wider than that).
   if (std::fabs(y - StripCentreY()) > ringRadius + hitMargin)
     return;
   const double reach = ringRadius * 5.0;
   for (int i = 0; i < kButtonCount; ++i)
   {
-    if (std::fabs(x - RingCentreX(i)) <= reach)
+    const IRECT label = StripLabelRect(i);
+    const double labelCentre = (label.L + label.R) / 2.0;
+    const double labelHalf = labelWidths[static_cast<size_t>(i)] / 2.0;
+    if (std::fabs(x - RingCentreX(i)) <= reach || std::fabs(x - labelCentre) <= labelHalf)
     {
       SelectButton(i);
       return;
@@ -140,7 +153,8 @@ void VisualizerBase::PaintStrip(cairo_t* cr)
     cairo_set_source_rgba(cr, kInkGrey, kInkGrey, kInkGrey, alpha);
     cairo_arc(cr, cx, cy, ringRadius, 0.0, 2.0 * kPi);
     cairo_fill(cr);
-    SetSource(cr, kLightGrey);
+    // A faded button fades whole, its light centre with its ring and label.
+    cairo_set_source_rgba(cr, kLightGrey[0], kLightGrey[1], kLightGrey[2], kLightGrey[3] * alpha);
     cairo_arc(cr, cx, cy, innerRadius, 0.0, 2.0 * kPi);
     cairo_fill(cr);
     cairo_set_source_rgba(cr, kInkGrey, kInkGrey, kInkGrey, alpha);
@@ -149,11 +163,8 @@ void VisualizerBase::PaintStrip(cairo_t* cr)
       cairo_arc(cr, cx, cy, innerRadius - 1.0, 0.0, 2.0 * kPi);
       cairo_fill(cr);
     }
-    const double lx = LabelCentreX(i);
-    const IRECT label(static_cast<int>(lx - 20), static_cast<int>(s.top), static_cast<int>(lx + 20),
-                      static_cast<int>(s.bottom));
-    stripPainter->draw_text(cr, buttonLabels[static_cast<size_t>(i)], label,
-                            vcairo_text_painter::kCentre, vcairo_text_painter::kMiddle, 9.0);
+    stripPainter->draw_text(cr, buttonLabels[static_cast<size_t>(i)], StripLabelRect(i),
+                            vcairo_text_painter::kCentre, vcairo_text_painter::kMiddle, kLabelSize);
   }
 }
 

@@ -61,6 +61,7 @@ public:
   static constexpr std::array<double, 4> kLevelOrange{1.0, 0.61, 0.12, 1.0};
   static constexpr std::array<double, 4> kHoldYellow{1.0, 0.8947, 0.21, 1.0};
   static constexpr double kInkGrey = 0.2;   // grey level of the strip's ink; alpha 1 or 0.2
+  static constexpr double kLabelSize = 9.0;
 
   VisualizerBase(IPluginBase* plug, vcairo_context* context, IRECT rect);
   ~VisualizerBase() override;
@@ -70,8 +71,8 @@ public:
   void HandleMouseDoubleClick(int x, int y, const IMouseMod& mod) override;
   bool Draw(IGraphics* graphics) override;
 
-  // The strip's click rule: a press within the strip's band and within reach of a button
-  // selects it (SelectButton); anything else changes nothing.
+  // The strip's click rule: a press within the strip's band, within reach of a button's ring
+  // or on its label, selects it (SelectButton); anything else changes nothing.
   void HandleStripClick(int x, int y);
   // Selects a shown button in its group; every call marks the view for redrawing.
   void SelectButton(int button);
@@ -99,6 +100,8 @@ public:
   // x of button i's ring centre and of its label's centre.
   double RingCentreX(int button) const;
   double LabelCentreX(int button) const;
+  // The rectangle a label is centred in.
+  IRECT StripLabelRect(int button) const;
   double StripCentreY() const { return stripArea.top + stripHeight * 0.5; }
 
 protected:
@@ -139,6 +142,7 @@ protected:
   double ringRadius;
   double innerRadius;
   double hitMargin = 3.0;
+  std::array<double, kButtonCount> labelWidths{};   // as drawn, for the click rule
   cairo_surface_t* stripImage = nullptr;   // the strip as last painted, editor thread only
   unsigned long stripImageKey = 0;         // the selection and shown buttons it shows
 };
