@@ -89,12 +89,15 @@ TEST_F(EditorWindowShellTest, TypingIntoTheDryWetBoxSetsDryWet)
       << mPlugin.GetParameter(kDryWet);
   IdleFor(3);
 
-  // A typed value reaches the host as an automate notification, without begin and end.
+  // A typed value reaches the host as one automate notification between begin and end edit.
   const std::vector<VstHost::Call> calls = EditCalls();
-  ASSERT_EQ(calls.size(), 1u);
-  EXPECT_EQ(calls[0].opcode, audioMasterAutomate);
-  EXPECT_EQ(calls[0].index, kDryWet);
-  EXPECT_FLOAT_EQ(calls[0].opt, 0.4f);
+  ASSERT_EQ(calls.size(), 3u);
+  EXPECT_EQ(calls[0].opcode, audioMasterBeginEdit);
+  EXPECT_EQ(calls[1].opcode, audioMasterAutomate);
+  EXPECT_EQ(calls[2].opcode, audioMasterEndEdit);
+  for (const VstHost::Call& call : calls)
+    EXPECT_EQ(call.index, kDryWet);
+  EXPECT_FLOAT_EQ(calls[1].opt, 0.4f);
   EXPECT_EQ(mPlugin.ParamDisplay(kDryWet), "40.00");
   EXPECT_NE(Screen().Region(kDryWetBox), boxBefore);
 }
@@ -133,11 +136,10 @@ TEST(PlughostEditorOnVorsint, ClickAndTypeSetValuesAndTheShotShowsTheEditor)
   const std::string& output = run.output;
   ASSERT_EQ(run.status, 0) << output;
 
-  // DryWet 40 %; Threshold -50 dB clamped to -36 dB; typed values bring no edit brackets.
+  // DryWet 40 %; Threshold -50 dB clamped to -36 dB; each typed value framed by edit brackets.
   EXPECT_NE(output.find("editor 950 x 400\n"), std::string::npos) << output;
-  EXPECT_NE(output.find("automate 5 0.400000\n"), std::string::npos) << output;
-  EXPECT_NE(output.find("automate 1 0.000000\n"), std::string::npos) << output;
-  EXPECT_EQ(output.find("begin edit"), std::string::npos) << output;
+  EXPECT_NE(output.find("begin edit 5\nautomate 5 0.400000\nend edit 5\n"), std::string::npos) << output;
+  EXPECT_NE(output.find("begin edit 1\nautomate 1 0.000000\nend edit 1\n"), std::string::npos) << output;
 
   cairo_surface_t* image = cairo_image_surface_create_from_png(shot.c_str());
   ASSERT_EQ(cairo_surface_status(image), CAIRO_STATUS_SUCCESS) << shot;

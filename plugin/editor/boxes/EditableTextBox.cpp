@@ -157,8 +157,13 @@ void EditableTextBox::CommitTypedValue(double v)
   }
   link->value.store(value, std::memory_order_relaxed);
   link->normalised.store(normalised, std::memory_order_relaxed);
+  // Framed like a drag, so that a host in touch-automation mode latches the typed value.
   if (link->plugin)
+  {
+    link->plugin->BeginParamEdit(link->paramIndex);
     link->plugin->SetParameterFromGUI(link->paramIndex, normalised);
+    link->plugin->EndParamEdit(link->paramIndex);
+  }
   if (link->knob)
     link->knob->ShowParameterValue(normalised);
   SetDisplayValue(value);
