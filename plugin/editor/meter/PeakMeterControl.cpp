@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <limits>
 
 #include "core/IPluginBase.h"
 #include "platform/cairo/vcairo_context.h"

@@ -28,7 +28,8 @@ class vcairo_text_painter;
 // The bars move at every drawn frame, at fixed rates in dB per second, towards the levels of
 // everything played since the frame before (MeterLevels): the peak bar and the gain reduction
 // to that audio's peak, the RMS bar to the RMS of the last 300 ms. They rise and fall no
-// further than those levels, so a steady tone reads steadily.
+// further than those levels, so a steady tone reads steadily. The threshold marker leaves a
+// gap where it would cross a tick label.
 //
 // Threads: the feed hands the block statistics over from the audio thread (MeterLevels) and
 // keeps the read-outs' maxima there, so that no block's peak is missed; the hook writes the
