@@ -28,7 +28,7 @@
 // nearest bin); the band peaks rise to every frame's levels, fall by the frames each tick
 // stands for (FrameMotion), and carry the curve. The peaks start at the floor, so that the
 // curve rises to the signal, when the view is made, each time it is shown again and at the
-// first frame after a change of rate; what was gathered or averaged before then is dropped.
+// first drawing after a change of rate; what was gathered or averaged before then is dropped.
 //
 // Threads: the feed publishes the newest frames drawing may not have taken through a
 // TripleBuffer, each with a sequence number, so that frames completed between two drawings
