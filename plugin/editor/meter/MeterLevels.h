@@ -69,7 +69,7 @@ private:
     int64_t frames = 0;
     std::array<double, 2> sumSquares{};
   };
-  // Ticks come at most 120 times a second: a second of them fits.
+  // A tick stands for at least one frame of the editor's 120 a second: a second of them fits.
   static constexpr int kSlices = 128;
 
   void Forget();
