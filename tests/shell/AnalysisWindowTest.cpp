@@ -1,13 +1,18 @@
 // The built Vorsint.so in a host window on a private Xvfb, with audio played through its
-// process callback: the meter follows the level, a drag on the Knee view sets the threshold
-// as the host sees it, a click on a strip button moves its dot, and each panel shows each of
-// its five views.
+// process callback: the meter follows the level and stands still on a steady sine, a drag on
+// the Knee view sets the threshold as the host sees it, a click on a strip button moves its
+// dot, each panel shows each of its five views, and the Spectrum view chosen in silence shows
+// no band from its first drawing on.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/EditorPlaces.h"
@@ -16,6 +21,7 @@
 namespace
 {
 
+constexpr double kPi = 3.14159265358979323846;
 constexpr int kW = 950;
 constexpr int kH = 400;
 constexpr int kThreshold = 1;
@@ -38,6 +44,15 @@ protected:
     });
   }
 
+  // A sine of the given frequency and amplitude, its phase running on from block to block.
+  void PlaySine(double hz, float amplitude, int idles)
+  {
+    OpenEditorTest::Play(idles, [&](float* left, float* right, int32_t n) {
+      for (int32_t i = 0; i < n; ++i, ++position)
+        left[i] = right[i] = amplitude * static_cast<float>(std::sin(2.0 * kPi * hz * position / kSampleRate));
+    });
+  }
+
   // Pixels of the level column lit by the green peak bar or the yellow RMS bar.
   int LitLevelPixels()
   {
@@ -50,7 +65,26 @@ protected:
     }
     return lit;
   }
+
+  // The topmost row of the level column's left edge (clear of the centred tick labels) lit
+  // by the peak bar or its hold line (green), or by the RMS bar (yellow); the column's
+  // bottom when none is.
+  static int BarTop(const ScreenImage& shot, bool rms)
+  {
+    const int x = kLevelColumn.L + 1;
+    for (int y = kLevelColumn.T; y < kLevelColumn.B; ++y)
+    {
+      const uint32_t p = shot.At(x, y);
+      const int r = (p >> 16) & 0xff, g = (p >> 8) & 0xff, b = p & 0xff;
+      if (b < 100 && g > 150 && (rms ? r > 200 : r < 100))
+        return y;
+    }
+    return kLevelColumn.B;
+  }
+
+  int64_t position = 0;
 };
+
 
 TEST_F(AnalysisWindowTest, TheMeterRisesWithAFullScaleInput)
 {
@@ -62,6 +96,35 @@ TEST_F(AnalysisWindowTest, TheMeterRisesWithAFullScaleInput)
   EXPECT_LT(quiet, 200);
   // Full scale fills the column up to 0 dB: 40 of its 44 dB.
   EXPECT_GT(loud, kLevelColumn.W() * kLevelColumn.H() * 3 / 4);
+}
+
+// A steady sine, -10 dBFS at 1 kHz: twelve screenshots 20 ms apart show the tops of the peak
+// bar and of the RMS bar where they were, give or take a pixel.
+TEST_F(AnalysisWindowTest, TheMeterStandsStillOnASteadySine)
+{
+  PlaySine(1000.0, std::pow(10.0f, -10.0f / 20.0f), 60);
+  std::vector<int> peakTops, rmsTops;
+  auto next = std::chrono::steady_clock::now();
+  for (int shot = 0; shot < 12; ++shot)
+  {
+    next += std::chrono::milliseconds(20);
+    PlaySine(1000.0, std::pow(10.0f, -10.0f / 20.0f), 1);
+    std::this_thread::sleep_until(next);
+    const ScreenImage image = Screen();
+    ASSERT_FALSE(image.pixels.empty());
+    if (shot == 0)
+      image.WritePng(VORSINT_TEST_OUTPUT_DIR "/analysis_window_steady_sine.png");
+    peakTops.push_back(BarTop(image, false));
+    rmsTops.push_back(BarTop(image, true));
+  }
+  const auto spread = [](const std::vector<int>& tops) {
+    return *std::max_element(tops.begin(), tops.end()) - *std::min_element(tops.begin(), tops.end());
+  };
+  EXPECT_LE(spread(peakTops), 1) << ::testing::PrintToString(peakTops);
+  EXPECT_LE(spread(rmsTops), 1) << ::testing::PrintToString(rmsTops);
+  // Both bars stand in the column, the RMS bar 3 dB (about 21 pixels) below the peak.
+  EXPECT_LT(peakTops[0], kLevelColumn.B - 100);
+  EXPECT_NEAR(rmsTops[0] - peakTops[0], 21, 4);
 }
 
 TEST_F(AnalysisWindowTest, ADragOnTheKneeViewSetsTheThreshold)
@@ -138,6 +201,43 @@ TEST_F(AnalysisWindowTest, EachPanelShowsEachOfItsViews)
     }
     // The other panel kept its view.
     EXPECT_TRUE(Screen().Region(otherHeader) == otherBefore);
+  }
+}
+
+}  // namespace
+
+namespace
+{
+
+// The left panel's Spectrum view chosen from its menu while silence plays: no drawing from the
+// choice on shows a band above the floor (no curve green in the plot), where the curve used
+// to start as a wall along the top and fall for a second.
+TEST_F(AnalysisWindowTest, TheSpectrumChosenInSilenceShowsNoBand)
+{
+  using namespace editor_places;
+  // The plot right of the closing menu, whose chosen row is green too.
+  const IRECT plot{320, 35, 562, 352};
+  const auto curvePixels = [&](const ScreenImage& image) {
+    int green = 0;
+    for (uint32_t p : image.Region(plot))
+      green += (((p >> 8) & 0xff) > 150 && ((p >> 16) & 0xff) < 100) ? 1 : 0;
+    return green;
+  };
+  mDesk->MoveTo(kViewMenuX[0], kViewMenuHeaderY);
+  Play(0.0f, 1);
+  mDesk->Click(1);
+  Play(0.0f, 25);
+  mDesk->MoveTo(kViewMenuX[0], ViewRowY(kSpectrum));
+  Play(0.0f, 1);
+  mDesk->Click(1);
+  for (int idle = 0; idle < 40; ++idle)
+  {
+    Play(0.0f, 1);
+    const ScreenImage shot = Screen();
+    ASSERT_FALSE(shot.pixels.empty());
+    if (idle == 0)
+      shot.WritePng(VORSINT_TEST_OUTPUT_DIR "/analysis_window_spectrum_chosen.png");
+    ASSERT_EQ(curvePixels(shot), 0) << "idle " << idle;
   }
 }
 

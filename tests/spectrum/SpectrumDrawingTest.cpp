@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 
 #include "tests/spectrum/SpectrumFixture.h"
 
@@ -94,10 +95,11 @@ TEST_F(SpectrumDrawingTest, BeforeTheFirstFrameOnlyGridLabelsAndStripShow)
   EXPECT_GT(light, 10);
 }
 
-// Peaks start at the top, fall by 100 dB a second of drawn frames however the frames are
-// grouped into ticks, and the curve reaches the plot bottom when nothing sounds; the view
-// keeps asking to be drawn until then, with no audio coming in.
-TEST_F(SpectrumDrawingTest, SilenceSinksToTheBottomAtTheFallRate)
+// Peaks start at the floor: silence shows no curve from the first frame on. A sine's frame
+// raises them to its levels at once; with no audio after it they fall by 100 dB a second of
+// drawn frames however the frames are grouped into ticks, and the curve reaches the plot
+// bottom; the view keeps asking to be drawn until then.
+TEST_F(SpectrumDrawingTest, PeaksStartAtTheFloorRiseToAFrameAndFallAtTheRate)
 {
   for (int framesPerTick : {1, 4, 7})
   {
@@ -107,15 +109,22 @@ TEST_F(SpectrumDrawingTest, SilenceSinksToTheBottomAtTheFallRate)
     FeedSines(0.0, 0.0, 0.0, 1024, 512);
     Tick(framesPerTick);
     ASSERT_TRUE(view->CurveReady());
-    EXPECT_DOUBLE_EQ(HighestPeak(), SpectrumControl::kTopDb);
-    EXPECT_DOUBLE_EQ(view->PointY(20), view->PlotArea().top);
+    EXPECT_DOUBLE_EQ(HighestPeak(), SpectrumControl::kFloorDb);
+    EXPECT_EQ(GreenPixelsInPlot(), 0);
+    EXPECT_FALSE(view->NeedsRedraw());
+
+    FeedSines(1000.0, 1000.0, 1.0, 1024, 512);
+    Tick(framesPerTick);
+    const double start = HighestPeak();
+    ASSERT_GT(start, -20.0);
+    EXPECT_DOUBLE_EQ(view->PeakDb(BandOf(1000.0)), start);
     int frames = 0;
-    while (frames + framesPerTick < 120)
+    while (start - kFallPerFrame * (frames + framesPerTick) > SpectrumControl::kFloorDb)
     {
       ASSERT_TRUE(view->NeedsRedraw()) << frames;
       Tick(framesPerTick);
       frames += framesPerTick;
-      ASSERT_NEAR(HighestPeak(), -kFallPerFrame * frames, 1e-9) << frames;
+      ASSERT_NEAR(HighestPeak(), start - kFallPerFrame * frames, 1e-9) << frames;
     }
     Tick(framesPerTick);
     for (int b = 0; b < kBands; ++b)
@@ -123,6 +132,66 @@ TEST_F(SpectrumDrawingTest, SilenceSinksToTheBottomAtTheFallRate)
     EXPECT_DOUBLE_EQ(view->PointY(0), view->PlotArea().bottom);
     EXPECT_FALSE(view->NeedsRedraw());
     EXPECT_EQ(GreenPixelsInPlot(), 0);
+  }
+}
+
+// Shown again, or at a new rate, the view starts from the floor as a new one does: with
+// silence playing no band stands above it at any drawing, whatever a loud sine left in the
+// peaks, the averaged frames, the frames drawing had not taken, or the gathering.
+TEST_F(SpectrumDrawingTest, ShownAgainOrAtANewRateItStartsFromTheFloor)
+{
+  struct Case
+  {
+    const char* name;
+    std::function<void()> disturb;   // after a loud sine was drawn, before the silence
+  };
+  const auto hideAndShow = [this] {
+    ShowView(0, editor_test::kKnee);
+    Tick();
+    FeedSines(1000.0, 1000.0, 1.0, 4096, 512);   // not gathered while hidden
+    ShowView(0, editor_test::kSpectrum);
+  };
+  const Case cases[] = {
+      {"shown again", hideAndShow},
+      {"shown again with a frame drawing had not taken",
+       [&] {
+         FeedSines(1000.0, 1000.0, 1.0, 1024, 1024);
+         hideAndShow();
+       }},
+      {"shown again with half a frame gathered",
+       [&] {
+         FeedSines(1000.0, 1000.0, 1.0, 512, 512);
+         hideAndShow();
+       }},
+      {"a new rate", [&] { SetRate(48000.0); }},
+      {"a new rate with a frame drawing had not taken",
+       [&] {
+         FeedSines(1000.0, 1000.0, 1.0, 1024, 1024);
+         SetRate(48000.0);
+       }},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    PlaySines(1000.0, 1000.0, 1.0, 3 * 1024, 512);
+    ASSERT_GT(HighestPeak(), -20.0);
+    c.disturb();
+    const int analysed = view->FramesAnalysed();
+    for (int block = 0; block < 8; ++block)
+    {
+      if (block > 0)
+        FeedSines(0.0, 0.0, 0.0, 512, 512);
+      Tick();
+      ASSERT_EQ(GreenPixelsInPlot(), 0) << "drawing " << block;
+      // Only peaks the silence raised, or old ones that fell that far, are drawn.
+      if (view->FramesAnalysed() > analysed)
+      {
+        ASSERT_DOUBLE_EQ(HighestPeak(), SpectrumControl::kFloorDb) << "drawing " << block;
+      }
+    }
+    EXPECT_GE(view->FramesAnalysed(), analysed + 3);
   }
 }
 

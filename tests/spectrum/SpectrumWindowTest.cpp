@@ -77,8 +77,8 @@ TEST_F(SpectrumWindowTest, ASineCurvePeaksAtItsGridLineAndOutShowsTheOutput)
   // No compression, and the output 24 dB below the input.
   mPlugin.SetParameter(kRatio, 0.0f);
   mPlugin.SetParameter(kGain, 0.0f);
-  // Long enough for the curve to fall from the top to the sine's levels (1 s).
-  PlaySine(100);
+  // Long enough for three frames to fill the averages.
+  PlaySine(30);
   const ScreenImage in = Screen();
   ASSERT_FALSE(in.pixels.empty());
   EXPECT_TRUE(in.WritePng(std::string(VORSINT_TEST_OUTPUT_DIR) + "/spectrum_window_in.png"));

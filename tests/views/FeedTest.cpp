@@ -21,6 +21,8 @@ protected:
   PeakMeterControl* meter() { return editor().Meter(); }
 };
 
+// What one block gives the Knee views at once and the meter at the next frame (each case on
+// a new instance, so that the meter's RMS window holds that block alone).
 TEST_F(FeedTest, LevelsOfABlock)
 {
   const double halfDb = 20 * std::log10(0.5);
@@ -43,16 +45,20 @@ TEST_F(FeedTest, LevelsOfABlock)
   for (const auto& c : cases)
   {
     SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
     knee()->SelectButton(c.channelMode);
     Process(c.left, c.right);
     EXPECT_NEAR(knee()->InputLevelDb(), c.kneeDb, 1e-9);
+    Tick();
     EXPECT_NEAR(meter()->PeakLevelDb(), c.meterPeakDb, 1e-9);
     EXPECT_NEAR(meter()->RmsLevelDb(), c.meterRmsDb, 1e-9);
   }
 }
 
-// Equal levels: the Knee holds its display (not falling), the meter's RMS sinks (falling).
-TEST_F(FeedTest, TieBreaksOfTheFallingFlags)
+// An unchanged level holds the displays where they are: the Knee's (not falling), and the
+// meter's bars, which move only towards the levels of the frame.
+TEST_F(FeedTest, AnUnchangedLevelHoldsTheDisplays)
 {
   ProcessConstant(1.0, 1.0, 64);
   Tick(30);
@@ -60,8 +66,9 @@ TEST_F(FeedTest, TieBreaksOfTheFallingFlags)
   ASSERT_DOUBLE_EQ(meter()->DisplayedRmsDb(), 0.0);
   ProcessConstant(1.0, 1.0, 64);
   EXPECT_FALSE(knee()->LevelFalling());
-  EXPECT_TRUE(meter()->RmsFalling());
-  EXPECT_TRUE(meter()->PeakFalling());
+  Tick(5);
+  EXPECT_DOUBLE_EQ(meter()->DisplayedPeakDb(), 0.0);
+  EXPECT_DOUBLE_EQ(meter()->DisplayedRmsDb(), 0.0);
 
   ProcessConstant(0.0, 0.0, 64);
   EXPECT_TRUE(knee()->LevelFalling());
@@ -93,6 +100,26 @@ TEST_F(FeedTest, WhatIsNotDrawnIsNotFed)
   plug->HandleEditorOpen();
   ProcessConstant(1.0, 1.0, 64);
   EXPECT_DOUBLE_EQ(knee(1)->InputLevelDb(), 0.0);
+}
+
+// The meter opened again starts afresh: its first frame shows none of the audio played before
+// the editor closed, its RMS only what came after.
+TEST_F(FeedTest, TheMeterOpenedAgainShowsOnlyWhatCameAfter)
+{
+  ProcessConstant(1.0, 1.0, 4096);
+  Tick();
+  ASSERT_DOUBLE_EQ(meter()->PeakLevelDb(), 0.0);
+  ProcessConstant(1.0, 1.0, 4096);   // not taken by a drawing before the close
+  plug->HandleEditorClose();
+  ProcessConstant(0.5, 0.5, 64);
+  plug->HandleEditorOpen();
+  Tick();
+  EXPECT_DOUBLE_EQ(meter()->PeakLevelDb(), PeakMeterControl::kFloorDb);
+  EXPECT_DOUBLE_EQ(meter()->RmsLevelDb(), PeakMeterControl::kFloorDb);
+  ProcessConstant(0.25, 0.25, 64);
+  Tick();
+  EXPECT_NEAR(meter()->PeakLevelDb(), 20 * std::log10(0.25), 1e-9);
+  EXPECT_NEAR(meter()->RmsLevelDb(), 20 * std::log10(0.25), 1e-9);
 }
 
 TEST_F(FeedTest, BlockCopiesFollowALengthChangeAtTheEndOfTheBlock)

@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <limits>
 
 #include "core/IPluginBase.h"
+#include "platform/cairo/vcairo_context.h"
+#include "platform/cairo/vcairo_font.h"
 #include "platform/cairo/vcairo_text_painter.h"
 #include "platform/graphics/IGraphics.h"
 #include "plugin/dynamics/Decibels.h"
@@ -16,6 +17,9 @@ namespace
 constexpr int kTextRefreshFrames = 12;   // read-outs change ten times a second at 120 frames
 constexpr double kHoldYellow[] = {1.0, 0.8947, 0.21, 1.0};
 constexpr double kReadoutGrey = 0.6;
+constexpr double kLabelSize = 8.0;
+// Room the threshold marker leaves around a tick label's ink.
+constexpr double kLabelClearance = 2.0;
 
 // Raises a maximum that another thread may reset to its floor meanwhile.
 void RaiseMaximum(std::atomic<double>& maximum, double value)
@@ -44,6 +48,9 @@ PeakMeterControl::PeakMeterControl(IPluginBase* plug, vcairo_context* context, I
       rowHeight(height / 15.0),
       textPainter(std::make_unique<vcairo_text_painter>(context))
 {
+  // The face the painter draws with, to measure the labels it draws.
+  if (context && context->font_loaded() && context->font_face())
+    labelFace = cairo_font_face_reference(context->font_face());
   levelBarsLeft = left + 2.0;
   levelBarsBottom = bottom - rowHeight + 1.0;   // the level bars grow upwards from here
   barWidth = width / 2.0 - 3.0;
@@ -53,11 +60,28 @@ PeakMeterControl::PeakMeterControl(IPluginBase* plug, vcairo_context* context, I
   gainReductionFull = height - 2.0 * rowHeight;
 }
 
-PeakMeterControl::~PeakMeterControl() = default;
+PeakMeterControl::~PeakMeterControl()
+{
+  if (labelFace)
+    cairo_font_face_destroy(labelFace);
+}
 
 std::string PeakMeterControl::ValueText(double value, int decimals)
 {
   return FormatValueText(value, decimals);
+}
+
+double PeakMeterControl::ReductionDb(double peakDb) const
+{
+  const double threshold = ThresholdDb();
+  if (peakDb < threshold)
+    return 0.0;
+  // Against the input: -20 log10(mix * 10^(-excess / 20) + 1 - mix), the excess at mix 1,
+  // 0 at mix 0.
+  const double m = Mix();
+  const double excess = (1.0 - 1.0 / Ratio()) * (peakDb - threshold);
+  const double out = -std::log(m * dynamics::DbToAmplitude(-excess) + (1.0 - m)) * dynamics::kDbPerNeper;
+  return out > 0.0 ? out : 0.0;   // NaN gives 0
 }
 
 // ---- audio thread
@@ -65,60 +89,20 @@ std::string PeakMeterControl::ValueText(double value, int decimals)
 void PeakMeterControl::FeedBlock(const dynamics::BlockStatistics& left,
                                  const dynamics::BlockStatistics& right, int32_t frames, bool drawn)
 {
-  SetPeakLevels(left.peak, right.peak, drawn);
-  // An empty block has no level: the meter shows its floor.
   if (drawn)
-    SetRmsLevels(frames > 0 ? std::sqrt(left.sumSquares / frames) : 0.0,
-                 frames > 0 ? std::sqrt(right.sumSquares / frames) : 0.0);
-}
-
-void PeakMeterControl::SetPeakLevels(double peakLeft, double peakRight, bool drawn)
-{
+    levels.Feed(left, right, frames);
+  else
+    levels.Pause();
+  // The read-outs' maxima follow every block, not only what a drawn frame shows.
   const bool holdingPeak = PeakMaxHoldOn();
   const bool holdingReduction = GainReductionMaxHoldOn();
-  // While a hold is off its maximum rests at the floor, so switching it on starts from there.
-  if (!holdingPeak)
-    peakMaxDb.store(kFloorDb, std::memory_order_relaxed);
-  if (!holdingReduction)
-    gainReductionMaxDb.store(kGainReductionFloorDb, std::memory_order_relaxed);
-  // Nothing drawn and nothing held: the levels are for the bars and read-outs alone.
-  if (!drawn && !holdingPeak && !holdingReduction)
+  if (frames <= 0 || (!holdingPeak && !holdingReduction))
     return;
-
-  const double peak = dynamics::LevelDb((peakLeft + peakRight) * 0.5, kFloorDb);
-  peakLevelDb.store(peak, std::memory_order_relaxed);
-  peakFalling.store(peak <= DisplayedPeakDb() ? 1 : 0, std::memory_order_relaxed);
-
-  // The static hard-knee curve's reduction for this peak after the dry/wet mix, against the
-  // input: -20 log10(mix * 10^(-excess / 20) + 1 - mix), the excess at mix 1, 0 at mix 0.
-  double reduction = 0.0;
-  bool falling = true;
-  const double threshold = ThresholdDb();
-  if (!(peak < threshold))
-  {
-    const double m = Mix();
-    const double excess = (1.0 - 1.0 / Ratio()) * (peak - threshold);
-    const double out = -std::log(m * dynamics::DbToAmplitude(-excess) + (1.0 - m)) * dynamics::kDbPerNeper;
-    falling = std::isnan(out) || out < DisplayedGainReductionDb();
-    reduction = out > 0.0 ? out : 0.0;   // NaN gives 0
-  }
-  gainReductionDb.store(reduction, std::memory_order_relaxed);
-  gainReductionFalling.store(falling ? 1 : 0, std::memory_order_relaxed);
-
-  // The read-outs' maxima follow every block, not only the blocks a drawing happens to see.
+  const double peak = dynamics::LevelDb((left.peak + right.peak) * 0.5, kFloorDb);
   if (holdingPeak)
     RaiseMaximum(peakMaxDb, peak);
   if (holdingReduction)
-    RaiseMaximum(gainReductionMaxDb, reduction);
-}
-
-void PeakMeterControl::SetRmsLevels(double rmsLeft, double rmsRight)
-{
-  // The mean of the two channels' RMS values, not the RMS of both together.
-  const double rms = dynamics::LevelDb((rmsLeft + rmsRight) * 0.5, kFloorDb);
-  rmsLevelDb.store(rms, std::memory_order_relaxed);
-  // An unchanged level counts as falling: the bar sinks until the next block judges again.
-  rmsFalling.store(rms <= DisplayedRmsDb() ? 1 : 0, std::memory_order_relaxed);
+    RaiseMaximum(gainReductionMaxDb, ReductionDb(peak));
 }
 
 // ---- editor thread
@@ -155,21 +139,19 @@ void PeakMeterControl::HandleMouseDoubleClick(int x, int y, const IMouseMod& mod
 
 void PeakMeterControl::StepFrame(double fps)
 {
-  // A falling bar is not bounded by the analysed level: the next block judges again.
-  const auto move = [fps](double shown, bool falling, double target, double rise, double fall) {
-    return falling ? shown - fall / fps : std::min(target, shown + rise / fps);
+  // Towards the level at the bar's rates, never past it.
+  const auto move = [fps](double shown, double target, double rise, double fall) {
+    return target > shown ? std::min(target, shown + rise / fps) : std::max(target, shown - fall / fps);
   };
-  const double rms = std::clamp(move(DisplayedRmsDb(), RmsFalling(), RmsLevelDb(), rmsRiseRate, rmsFallRate),
-                                kFloorDb, kCeilingDb);
+  const double rms = std::clamp(move(displayedRmsDb, RmsLevelDb(), rmsRiseRate, rmsFallRate), kFloorDb, kCeilingDb);
   // The peak bar never lies below the RMS bar.
-  const double peak = std::clamp(move(DisplayedPeakDb(), PeakFalling(), PeakLevelDb(), peakRiseRate, peakFallRate),
-                                 rms, kCeilingDb);
-  const double reduction = std::clamp(move(DisplayedGainReductionDb(), GainReductionFalling(), GainReductionDb(),
-                                           gainReductionRiseRate, gainReductionFallRate),
-                                      kGainReductionFloorDb, kGainReductionCeilingDb);
-  displayedRmsDb.store(rms, std::memory_order_relaxed);
-  displayedPeakDb.store(peak, std::memory_order_relaxed);
-  displayedGainReductionDb.store(reduction, std::memory_order_relaxed);
+  const double peak =
+      std::clamp(move(displayedPeakDb, PeakLevelDb(), peakRiseRate, peakFallRate), rms, kCeilingDb);
+  displayedRmsDb = rms;
+  displayedPeakDb = peak;
+  displayedGainReductionDb =
+      std::clamp(move(displayedGainReductionDb, gainReductionDb, gainReductionRiseRate, gainReductionFallRate),
+                 kGainReductionFloorDb, kGainReductionCeilingDb);
 
   // The hold line rises with the peak, stays half a second, then falls as the peak does.
   const int32_t holdFrames = static_cast<int32_t>(fps * holdTime);
@@ -204,19 +186,69 @@ void PeakMeterControl::RefreshTexts()
   std::snprintf(gainReductionText, sizeof gainReductionText, "%s dB", ValueText(reduction, 2).c_str());
 }
 
-void PeakMeterControl::DrawTickLabels(cairo_t* cr)
+IRECT PeakMeterControl::LevelLabelRect(int tick) const
 {
   const double half = levelBarsFull / 7.0 / 2.0;
+  const double y = levelBarsBottom - (kLevelTicks[tick] - kFloorDb) / kLevelRangeDb * levelBarsFull;
+  return TruncatedRect(left + 2.0, y - half, left + width / 2.0 - 1.0, y + half);
+}
+
+// Where the painter puts each level label's ink: centred by its advance and by the face's
+// ascent and descent in the label's rectangle. The labels and the face never change.
+void PeakMeterControl::MeasureLevelLabels(cairo_t* cr)
+{
+  cairo_save(cr);
+  if (cairo_font_face_t* face = labelFace ? labelFace : vcairo_default_font_face())
+    cairo_set_font_face(cr, face);
+  cairo_set_font_size(cr, kLabelSize);
+  cairo_font_extents_t font;
+  cairo_font_extents(cr, &font);
+  for (int i = 0; i < kLevelTickCount; ++i)
+  {
+    const std::string text = std::to_string(kLevelTicks[i]);
+    cairo_text_extents_t ink;
+    cairo_text_extents(cr, text.c_str(), &ink);
+    const IRECT r = LevelLabelRect(i);
+    const double x = r.L + (r.W() - vcairo_text_advance(cr, text.c_str())) / 2.0;
+    const double baseline = r.T + (r.H() - (font.ascent + font.descent)) / 2.0 + font.ascent;
+    levelLabelInk[static_cast<size_t>(i)] = {x + ink.x_bearing, baseline + ink.y_bearing,
+                                             x + ink.x_bearing + ink.width, baseline + ink.y_bearing + ink.height};
+  }
+  cairo_restore(cr);
+  levelLabelsMeasured = true;
+}
+
+// The 2-px marker at the threshold, with a gap wherever it would cross a label's ink.
+void PeakMeterControl::DrawThresholdMarker(cairo_t* cr)
+{
+  const double y = levelBarsBottom - (ThresholdDb() - kFloorDb) / kLevelRangeDb * levelBarsFull - 1.0;
+  const double end = levelBarsLeft + barWidth;
+  double from = levelBarsLeft;
+  for (const InkBox& ink : levelLabelInk)
+  {
+    if (ink.top - kLabelClearance >= y + 2.0 || ink.bottom + kLabelClearance <= y)
+      continue;
+    const double gapStart = std::min(ink.left - kLabelClearance, end);
+    if (gapStart > from)
+      cairo_rectangle(cr, from, y, gapStart - from, 2.0);
+    from = std::max(from, ink.right + kLabelClearance);
+  }
+  if (end > from)
+    cairo_rectangle(cr, from, y, end - from, 2.0);
+  cairo_set_source_rgba(cr, 0.8, 0.8, 0.8, 1.0);
+  cairo_fill(cr);
+}
+
+void PeakMeterControl::DrawTickLabels(cairo_t* cr)
+{
   const double peak = DisplayedPeakDb();
-  for (int v : kLevelTicks)
+  for (int i = 0; i < kLevelTickCount; ++i)
   {
     // White above the peak bar, black on it.
-    const double ink = v > peak ? 1.0 : 0.0;
+    const double ink = kLevelTicks[i] > peak ? 1.0 : 0.0;
     cairo_set_source_rgba(cr, ink, ink, ink, 1.0);
-    const double y = levelBarsBottom - (v - kFloorDb) / kLevelRangeDb * levelBarsFull;
-    textPainter->draw_text(cr, std::to_string(v).c_str(),
-                           TruncatedRect(left + 2.0, y - half, left + width / 2.0 - 1.0, y + half),
-                           vcairo_text_painter::kCentre, vcairo_text_painter::kMiddle, 8.0);
+    textPainter->draw_text(cr, std::to_string(kLevelTicks[i]).c_str(), LevelLabelRect(i),
+                           vcairo_text_painter::kCentre, vcairo_text_painter::kMiddle, kLabelSize);
   }
   const double step = gainReductionFull / 6.0;
   const double reduction = DisplayedGainReductionDb();
@@ -228,22 +260,12 @@ void PeakMeterControl::DrawTickLabels(cairo_t* cr)
     // Half a step above the position and a whole one below: the label sits a little lower.
     textPainter->draw_text(cr, std::to_string(v).c_str(),
                            TruncatedRect(gainReductionBarLeft, y - step / 2.0, right - 2.0, y + step),
-                           vcairo_text_painter::kCentre, vcairo_text_painter::kMiddle, 8.0);
+                           vcairo_text_painter::kCentre, vcairo_text_painter::kMiddle, kLabelSize);
   }
 }
 
-bool PeakMeterControl::Draw(IGraphics* graphics)
+void PeakMeterControl::DrawPanel(cairo_t* cr)
 {
-  cairo_t* cr = get_cairo();
-  if (!cr)
-    return false;
-  begin_draw();
-  if (graphics && graphics->frameRate > 0)
-    frameRate = graphics->frameRate;
-  for (int i = motion.FramesToAdvance(graphics); i > 0; --i)
-    StepFrame(frameRate);
-
-  const double row = rowHeight;
   cairo_set_line_width(cr, border);
   cairo_set_source_rgba(cr, 0.25, 0.25, 0.25, 1.0);
   cairo_rectangle(cr, left, top, width, height);
@@ -252,23 +274,21 @@ bool PeakMeterControl::Draw(IGraphics* graphics)
   cairo_rectangle(cr, left + 2.0, top + 2.0, width - 4.0, height - 4.0);
   cairo_fill(cr);
   cairo_set_source_rgba(cr, 0.25, 0.25, 0.25, 1.0);
-  cairo_move_to(cr, left, top + row);
-  cairo_line_to(cr, left + width / 2.0, top + row);
-  cairo_line_to(cr, left + width / 2.0, bottom - row);
-  cairo_line_to(cr, right, bottom - row);
+  cairo_move_to(cr, left, top + rowHeight);
+  cairo_line_to(cr, left + width / 2.0, top + rowHeight);
+  cairo_line_to(cr, left + width / 2.0, bottom - rowHeight);
+  cairo_line_to(cr, right, bottom - rowHeight);
   cairo_stroke(cr);
+}
 
+void PeakMeterControl::DrawBars(cairo_t* cr)
+{
   const double peak = std::clamp((DisplayedPeakDb() - kFloorDb) / kLevelRangeDb, 0.0, 1.0);
   const double rms = std::clamp((DisplayedRmsDb() - kFloorDb) / kLevelRangeDb, 0.0, 1.0);
   const double reduction = std::clamp(DisplayedGainReductionDb() / kGainReductionRangeDb, 0.0, 1.0);
   const double hold = (peakHoldDb - kFloorDb) / kLevelRangeDb;
-  const double threshold = (ThresholdDb() - kFloorDb) / kLevelRangeDb;
   const auto levelBar = [&](double fraction) {
     cairo_rectangle(cr, levelBarsLeft, levelBarsBottom - fraction * levelBarsFull, barWidth, fraction * levelBarsFull);
-    cairo_fill(cr);
-  };
-  const auto levelLine = [&](double fraction) {
-    cairo_rectangle(cr, levelBarsLeft, levelBarsBottom - fraction * levelBarsFull - 1.0, barWidth, 2.0);
     cairo_fill(cr);
   };
   cairo_set_source_rgba(cr, 0.1, 0.7, 0.1, 1.0);
@@ -279,12 +299,15 @@ bool PeakMeterControl::Draw(IGraphics* graphics)
   cairo_rectangle(cr, gainReductionBarLeft, gainReductionBarTop, barWidth, reduction * gainReductionFull);
   cairo_fill(cr);
   cairo_set_source_rgba(cr, 0.1, 0.7, 0.1, 1.0);
-  levelLine(hold);
-  cairo_set_source_rgba(cr, 0.8, 0.8, 0.8, 1.0);
-  levelLine(threshold);
+  cairo_rectangle(cr, levelBarsLeft, levelBarsBottom - hold * levelBarsFull - 1.0, barWidth, 2.0);
+  cairo_fill(cr);
+}
 
-  // The read-out boxes, yellow while holding their maximum.
-  const auto readoutBox = [&](double boxTop, bool holding) {
+// The read-out boxes, yellow while holding their maximum, and their texts.
+void PeakMeterControl::DrawReadouts(cairo_t* cr)
+{
+  const double row = rowHeight;
+  const auto box = [&](double boxTop, bool holding) {
     if (holding)
       cairo_set_source_rgba(cr, kHoldYellow[0], kHoldYellow[1], kHoldYellow[2], kHoldYellow[3]);
     else
@@ -292,14 +315,43 @@ bool PeakMeterControl::Draw(IGraphics* graphics)
     cairo_rectangle(cr, left + 2.0, boxTop, width - 4.0, row - 3.0);
     cairo_fill(cr);
   };
-  readoutBox(bottom - row + 1.0, PeakMaxHoldOn());
-  readoutBox(top + 2.0, GainReductionMaxHoldOn());
-
+  box(bottom - row + 1.0, PeakMaxHoldOn());
+  box(top + 2.0, GainReductionMaxHoldOn());
   cairo_set_source_rgba(cr, 0.2, 0.2, 0.2, 1.0);
   textPainter->draw_text(cr, peakText, TruncatedRect(left, bottom - row, right, bottom),
                          vcairo_text_painter::kCentre, vcairo_text_painter::kMiddle, 10.0);
   textPainter->draw_text(cr, gainReductionText, TruncatedRect(left, top, right, top + row),
                          vcairo_text_painter::kCentre, vcairo_text_painter::kMiddle, 10.0);
+}
+
+// Once per tick, at the meter's first drawing in it: the levels of the audio played since the
+// last tick, then the tick's frames of motion.
+void PeakMeterControl::Advance(const IGraphics* graphics)
+{
+  if (graphics && graphics->frameRate > 0)
+    frameRate = graphics->frameRate;
+  const int frames = motion.FramesToAdvance(graphics);
+  if (frames == 0)
+    return;
+  levels.Advance(static_cast<double>(frames) / frameRate);
+  gainReductionDb = ReductionDb(PeakLevelDb());
+  for (int i = 0; i < frames; ++i)
+    StepFrame(frameRate);
+}
+
+bool PeakMeterControl::Draw(IGraphics* graphics)
+{
+  cairo_t* cr = get_cairo();
+  if (!cr)
+    return false;
+  begin_draw();
+  Advance(graphics);
+  if (!levelLabelsMeasured)
+    MeasureLevelLabels(cr);
+  DrawPanel(cr);
+  DrawBars(cr);
+  DrawThresholdMarker(cr);
+  DrawReadouts(cr);
   DrawTickLabels(cr);
   end_draw();
   return true;

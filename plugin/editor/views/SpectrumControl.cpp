@@ -104,7 +104,7 @@ SpectrumControl::SpectrumControl(IPluginBase* plug, vcairo_context* context, IRE
 {
   for (std::vector<float>& powers : framePower)
     powers.assign(kBinCount, 0.0f);
-  peakDb.fill(kTopDb);   // the first curves lie along the top and fall to the levels
+  peakDb.fill(kFloorDb);
   bandDb.fill(kFloorDb);
   AddSidePanel(labelPanel, kLabelPanelSize);
   InsetPlotArea(kPlotInset);
@@ -128,11 +128,10 @@ void SpectrumControl::PrepareForAudio(double sampleRate, int32_t)
     return;
   sampleRateHz = hz;
   // Frames gathered or taken at the old rate would mix other frequencies into the bins:
-  // drawing starts its averages afresh at the new epoch.
+  // drawing starts afresh at the new epoch.
   ++rateEpoch;
-  gatheredCount = 0;
-  recentCount = 0;
-  unseenCount = 0;
+  runningEpoch.store(rateEpoch, std::memory_order_release);
+  RestartGathering();
   analysing = !AnalysedBins(hz).Empty();
   // The top edge follows the running rate both ways.
   maxFrequency.store(analysing ? TopEdge(hz) : kMaxFrequency, std::memory_order_relaxed);
@@ -146,6 +145,12 @@ void SpectrumControl::AnalyseBlock(const double* inLeft, const double* inRight, 
   const double* right = source == kInputSource ? inRight : source == kOutputSource ? outRight : nullptr;
   if (!left || !right || blockLength <= 0)
     return;
+  // Shown again since the last block: what was gathered before belongs to another showing.
+  if (const uint32_t showing = showings.load(std::memory_order_acquire); showing != feedShowing)
+  {
+    feedShowing = showing;
+    RestartGathering();
+  }
 
   if (blockLength >= kMinFrameLength)
   {
@@ -175,6 +180,13 @@ void SpectrumControl::AnalyseBlock(const double* inLeft, const double* inRight, 
   PublishFrame(buffer, n);
 }
 
+void SpectrumControl::RestartGathering()
+{
+  gatheredCount = 0;
+  recentCount = 0;
+  unseenCount = 0;
+}
+
 bool SpectrumControl::FramesWanted() const { return analysing && !IsHidden(); }
 
 float* SpectrumControl::FrameBuffer(int buffer)
@@ -187,7 +199,7 @@ float* SpectrumControl::FrameBuffer(int buffer)
 // a frame it did take can come again: drawing skips what it has seen by the sequence number.
 void SpectrumControl::PublishFrame(int buffer, int n)
 {
-  frameInfo[static_cast<size_t>(buffer)] = {++framesPublished, rateEpoch, sampleRateHz, n};
+  frameInfo[static_cast<size_t>(buffer)] = {++framesPublished, rateEpoch, feedShowing, sampleRateHz, n};
   std::copy_backward(recentBuffers.begin(), recentBuffers.end() - 1, recentBuffers.end());
   recentBuffers[0] = buffer;
   recentCount = std::min(recentCount + 1, kHistory);
@@ -267,7 +279,9 @@ void SpectrumControl::TakeFrames()
   for (int i = 0; i < set.count; ++i)
   {
     const FrameInfo& info = set.info[static_cast<size_t>(i)];
-    if (info.sequence <= lastSequence)
+    // Frames drawing has seen, and frames of an earlier showing or rate, are passed over.
+    if (info.sequence <= lastSequence || info.rateEpoch != historyEpoch ||
+        info.showing != showings.load(std::memory_order_relaxed))
       continue;
     lastSequence = info.sequence;
     AnalyseFrame(info, set.samples.data() + static_cast<size_t>(i) * kTransformLength);
@@ -281,14 +295,27 @@ void SpectrumControl::ForgetFrames()
     std::fill(powers.begin(), powers.end(), 0.0f);
 }
 
+void SpectrumControl::StartFromTheFloor()
+{
+  ForgetFrames();
+  peakDb.fill(kFloorDb);
+  bandDb.fill(kFloorDb);
+  curveReady = false;
+}
+
+void SpectrumControl::SetHidden(bool hide)
+{
+  if (!hide && IsHidden())
+  {
+    StartFromTheFloor();
+    showings.fetch_add(1, std::memory_order_release);
+  }
+  VisualizerBase::SetHidden(hide);
+}
+
 // One frame: window, transform, powers, bands, and the peaks raised to the band levels.
 void SpectrumControl::AnalyseFrame(const FrameInfo& info, const float* samples)
 {
-  if (info.rateEpoch != historyEpoch)
-  {
-    ForgetFrames();
-    historyEpoch = info.rateEpoch;
-  }
   if (info.rateHz != plan.rateHz)
     plan.Build(info.rateHz);
   if (!plan.analysing)
@@ -387,6 +414,12 @@ void SpectrumControl::UpdatePeaks(const IGraphics* graphics)
   const int frames = motion.FramesToAdvance(graphics);
   if (frames == 0)
     return;
+  // A new rate: what was measured at the old one goes.
+  if (const uint32_t epoch = runningEpoch.load(std::memory_order_acquire); epoch != historyEpoch)
+  {
+    StartFromTheFloor();
+    historyEpoch = epoch;
+  }
   if (curveReady)
   {
     const double fall = frames * (kTopDb - kFloorDb) / kFramesPerSecond / kFallTime;

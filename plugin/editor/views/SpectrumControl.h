@@ -26,7 +26,9 @@
 // steady sine reads the same level at every frequency; each band's level is the mean of its
 // bins' levels in dB, floored at -100 dB (a band narrower than the bin spacing takes its
 // nearest bin); the band peaks rise to every frame's levels, fall by the frames each tick
-// stands for (FrameMotion), and carry the curve.
+// stands for (FrameMotion), and carry the curve. The peaks start at the floor, so that the
+// curve rises to the signal, when the view is made, each time it is shown again and at the
+// first drawing after a change of rate; what was gathered or averaged before then is dropped.
 //
 // Threads: the feed publishes the newest frames drawing may not have taken through a
 // TripleBuffer, each with a sequence number, so that frames completed between two drawings
@@ -35,7 +37,10 @@
 // still those of the newest three. The running rate comes from PrepareForAudio (under the
 // instance lock, like the process call) and travels with every frame: drawing plans its bands
 // from the frame's own rate, so no plan is shared between threads; the top edge that the grid
-// needs is an atomic. Nothing allocates after construction.
+// needs is an atomic, and so is the count of rate changes, which drawing watches. Showing the
+// view counts its showings in an atomic; the feed starts its gathering afresh when the count
+// moves. Every frame carries both counts, and drawing takes only frames of the current rate
+// and showing. Nothing allocates after construction.
 class SpectrumControl : public VisualizerBase
 {
 public:
@@ -56,6 +61,8 @@ public:
   ~SpectrumControl() override;
 
   bool Draw(IGraphics* graphics) override;
+  // Shown again: the peaks start from the floor (editor thread, as drawing).
+  void SetHidden(bool hide) override;
   // Also while any peak is still falling, so that the curve sinks when the audio stops.
   bool NeedsRedraw() override;
   void PrepareForAudio(double sampleRate, int32_t maxBlockLength) override;
@@ -101,6 +108,7 @@ private:
   {
     uint64_t sequence = 0;   // 1 for the first frame, counting up
     uint32_t rateEpoch = 0;  // changes with the running rate
+    uint32_t showing = 0;    // the view's showings when the frame was gathered
     int32_t rateHz = 0;
     int32_t length = 0;
   };
@@ -127,8 +135,9 @@ private:
 
   static FrameSet EmptyFrameSet();
 
-  // Feed: whether frames go to drawing at all, the frame buffers, and a complete frame of n
-  // samples handed over.
+  // Feed: gathering started afresh, whether frames go to drawing at all, the frame buffers,
+  // and a complete frame of n samples handed over.
+  void RestartGathering();
   bool FramesWanted() const;
   float* FrameBuffer(int buffer);
   void PublishFrame(int buffer, int n);
@@ -139,6 +148,8 @@ private:
   void MeasureBands(double windowSum);
   double AveragePower(int bin) const;
   void ForgetFrames();
+  // Drawing: the peaks at the floor and no frame averaged, as before the first frame.
+  void StartFromTheFloor();
 
   // Drawing: peaks, points, and the three parts of the picture.
   void UpdatePeaks(const IGraphics* graphics);
@@ -162,10 +173,13 @@ private:
   uint32_t rateEpoch = 0;
   int32_t sampleRateHz = 0;
   bool analysing = false;
+  uint32_t feedShowing = 0;   // the showing being gathered
   TripleBuffer<FrameSet> published;
 
   // ---- shared
   std::atomic<double> maxFrequency{kMaxFrequency};
+  std::atomic<uint32_t> showings{0};       // written by drawing, read by the feed
+  std::atomic<uint32_t> runningEpoch{0};   // the feed's rateEpoch, for drawing
 
   // ---- drawing (editor thread)
   uint64_t lastSequence = 0;

@@ -1,6 +1,7 @@
-// The audio thread feeding the Knee views and the meter, a host thread automating Threshold,
-// Ratio and DryWet, and the editor's thread drawing both views and the meter while the user
-// drags and turns the wheel on a Knee view and clicks the meter's read-outs. Run under
+// The audio thread feeding the Knee views and the meter at changing block sizes, a host
+// thread automating Threshold, Ratio and DryWet, and the editor's thread drawing both views
+// and the meter, at ticks of changing length, while the user drags and turns the wheel on a
+// Knee view, clicks both of the meter's read-outs, and closes and opens the editor. Run under
 // ThreadSanitizer.
 #include <gtest/gtest.h>
 
@@ -59,7 +60,11 @@ TEST(KneeAndMeterThreads, AudioHostAndEditorTogether)
   {
     IRECT area;
     graphics->Tick(&area, 1 + pass % 3);
-    switch (pass % 8)
+    if (pass % 50 == 20)
+      plug.HandleEditorClose();
+    if (pass % 50 == 30)
+      plug.HandleEditorOpen();
+    switch (pass % 9)
     {
     case 0: graphics->OnMouseDown(400, 200, IMouseMod(true)); break;
     case 1: graphics->OnMouseDrag(410, 195, 10, -5, IMouseMod(true)); break;
@@ -72,6 +77,10 @@ TEST(KneeAndMeterThreads, AudioHostAndEditorTogether)
       break;
     case 6: graphics->OnMouseDown(304, 377, IMouseMod(true)); break;   // a strip button
     case 7: graphics->OnMouseUp(304, 377, IMouseMod(true)); break;
+    case 8:
+      graphics->OnMouseDown(meter.L + 5, meter.T + 5, IMouseMod(true));
+      graphics->OnMouseUp(meter.L + 5, meter.T + 5, IMouseMod(true));
+      break;
     }
   }
   stop = true;
