@@ -69,7 +69,7 @@ TEST(HistoryOutline, AtMostTwoVerticesPerPixelColumn)
         ++perColumn[static_cast<long>(std::floor(outline.X()[i]))];
         if (i > 0)
         {
-          EXPECT_LT(outline.X()[i], outline.X()[i - 1]) << what << ", vertex " << i;   // right to left
+          EXPECT_LE(outline.X()[i], outline.X()[i - 1]) << what << ", vertex " << i;   // right to left
         }
       }
       for (const auto& [column, count] : perColumn)

@@ -49,38 +49,30 @@ void HistoryOutline::BuildThroughPoints(const double* values, int32_t first, int
 
 // A group is the points whose running number n gives the same floor(n / perColumn); it spans
 // one column's width. The outline is moved by less than half a pixel so that each group
-// spans exactly one pixel column: point n stands at anchor + n / perColumn with a whole
-// anchor.
+// fills exactly one pixel column: point n stands at anchor + n / perColumn with a whole
+// anchor. Each column is drawn to its highest level by its two top corners, right then left,
+// so the outline is made of whole-pixel steps.
 void HistoryOutline::BuildByColumns(const double* values, int32_t first, int32_t last, uint64_t newest,
                                     const Placement& p)
 {
   const double perColumn = p.pointsAcross / p.width;
   const double anchor = std::round(p.right - (static_cast<double>(newest) - p.firstPoint) * (p.width / p.pointsAcross));
-  const auto position = [&](int32_t i) { return (static_cast<double>(newest) - i) / perColumn; };
-  // The group's highest and lowest point, added newest first as the outline runs from right
-  // to left; one vertex where both are the same point.
-  int32_t high = first, low = first;
-  const auto flush = [&] {
-    const int32_t a = std::min(high, low), b = std::max(high, low);
-    Add(anchor + position(a), values[a]);
-    if (b != a)
-      Add(anchor + position(b), values[b]);
-  };
-  double group = std::floor(position(first));
+  const auto column = [&](int32_t i) { return std::floor((static_cast<double>(newest) - i) / perColumn); };
+  double current = column(first);
+  double top = values[first];
   for (int32_t i = first + 1; i <= last; ++i)
   {
-    const double g = std::floor(position(i));
-    if (g != group)
+    const double c = column(i);
+    if (c != current)
     {
-      flush();
-      group = g;
-      high = low = i;
-      continue;
+      Add(anchor + current + 1.0, top);
+      Add(anchor + current, top);
+      current = c;
+      top = values[i];
     }
-    if (values[i] > values[high])
-      high = i;
-    if (values[i] < values[low])
-      low = i;
+    else
+      top = std::max(top, values[i]);
   }
-  flush();
+  Add(anchor + current + 1.0, top);
+  Add(anchor + current, top);
 }

@@ -10,11 +10,14 @@
 //
 // Where the points stand a pixel or more apart, the outline runs through every point on a
 // monotone cubic (it never rises above the levels it joins). Where they crowd, they are taken
-// in groups one pixel column wide, and each group gives at most two vertices, its highest
-// and its lowest point, in their order in time: at most two vertices per pixel column. The
-// groups are counted from the start of the recording rather than from the strip's edge, so
-// as the history moves on each group keeps its points and the outline moves with it in whole
-// pixels instead of shimmering.
+// in groups of one pixel column, and each column is drawn up to its group's highest level:
+// two vertices per pixel column, the top corners of a step one pixel wide. Under a filled
+// outline that is all a column can show (its lowest level lies under the fill), a burst of
+// one point fills its column at full strength instead of fading into the anti-aliasing of a
+// thin spike, and the columns can be filled one by one (ColumnCoverage) rather than as a
+// jagged polygon, each of whose edges cairo walks through every row it spans. The groups are counted from the start of the recording rather than from
+// the strip's edge, so as the history moves on each group keeps its points and the outline
+// moves with it in whole pixels instead of shimmering.
 //
 // Storage is made for a width at construction; building allocates nothing. Editor thread.
 class HistoryOutline
@@ -41,7 +44,8 @@ public:
   int VertexCount() const { return vertices; }
   const double* X() const { return xs.data(); }
   const double* Values() const { return vs.data(); }
-  // True when the vertices are joined by the curve's segments, false for straight lines.
+  // True when the vertices are joined by the curve's segments, false for straight lines (the
+  // steps of the columns).
   bool Smooth() const { return smooth; }
   const SmoothCurve& Curve() const { return curve; }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "core/IPluginBase.h"
 #include "platform/cairo/vcairo_context.h"
@@ -26,6 +27,8 @@ constexpr double kBottomPanel = 30.0;    // the navigator's row under the plot
 constexpr double kSideColumn = 30.0;     // the scale bar's and the "Hold" button's column
 constexpr double kInset = 3.0;           // plot inset; navigator and "Hold" inset in their row
 constexpr double kScaleGap = 3.0;        // between plot and scale bar
+constexpr double kCornerRadius = 2.0;    // of the plot, the navigator, the scale bar, "Hold"
+constexpr double kPi = 3.14159265358979323846;
 
 constexpr std::array<double, 4> kInk{0.2, 0.2, 0.2, 1.0};
 constexpr std::array<double, 4> kBracketGrey{0.65, 0.65, 0.65, 1.0};
@@ -135,7 +138,8 @@ LoudnessOverTimeControl::LoudnessOverTimeControl(IPluginBase* plug, vcairo_conte
       shown(static_cast<size_t>(kHistoryPoints), 0.0),
       incoming(static_cast<size_t>(kHistoryPoints)),
       plotOutline(rect.W()),
-      navigatorOutline(rect.W())
+      navigatorOutline(rect.W()),
+      staticLayer(rect)
 {
   history.SetSampleRate(plugin ? plugin->SampleRate() : 44100.0);
   shownEnd = history.End();
@@ -164,12 +168,26 @@ LoudnessOverTimeControl::LoudnessOverTimeControl(IPluginBase* plug, vcairo_conte
   // bar's brackets off the labels.
   if (context && context->font_loaded() && context->font_face())
     labelFace = cairo_font_face_reference(context->font_face());
+  const auto image = [](double width, double height) {
+    return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(std::ceil(std::max(width, 1.0))),
+                                      static_cast<int>(std::ceil(std::max(height, 1.0))));
+  };
+  plotFill = image(plotArea.width, plotArea.height);
+  navigatorFill = image(navigator.width, navigator.height);
+  const auto columns = [](double l, double t, double w, double h) {
+    return std::make_unique<ColumnCoverage>(static_cast<int>(l), static_cast<int>(t), static_cast<int>(std::ceil(w)),
+                                            static_cast<int>(std::ceil(h)));
+  };
+  plotColumns = columns(plotArea.left, plotArea.top, plotArea.width, plotArea.height);
+  navigatorColumns = columns(navigator.left, navigator.top, navigator.width, navigator.height);
 }
 
 LoudnessOverTimeControl::~LoudnessOverTimeControl()
 {
   if (labelFace)
     cairo_font_face_destroy(labelFace);
+  cairo_surface_destroy(plotFill);
+  cairo_surface_destroy(navigatorFill);
 }
 
 // ---- recording (audio thread, or the host's thread; always under the plug-in's lock)
@@ -352,10 +370,11 @@ int LoudnessOverTimeControl::GradientStops(GradientStop* stops) const
   return n;
 }
 
-// Value v stands at y0 - v * k: y0 is where the dB window puts kMinDb, k the pixels of the
-// whole level range.
-void LoudnessOverTimeControl::FillLevelArea(cairo_t* cr, const HistoryOutline& outline, double bottom,
-                                            double height) const
+// Value v stands at y0 - v * k: y0 is where the dB window puts kMinDb (at or below the
+// strip's bottom), k the pixels of the whole level range. A smooth outline is filled as a
+// path through its curve; the steps of crowded columns as column coverage.
+void LoudnessOverTimeControl::FillLevelArea(cairo_t* cr, const HistoryOutline& outline, ColumnCoverage& columns,
+                                            double bottom, double height) const
 {
   const int n = outline.VertexCount();
   if (n < 2)
@@ -365,23 +384,25 @@ void LoudnessOverTimeControl::FillLevelArea(cairo_t* cr, const HistoryOutline& o
   const double span = VisibleDbSpan();
   const double y0 = bottom + (VisibleBottomDb() - kMinDb) / span * height;
   const double k = kDbRange / span * height;
+  if (!outline.Smooth())
+  {
+    // Pairs of vertices: a column's right and left top corner.
+    columns.Clear();
+    for (int i = 1; i < n; i += 2)
+      columns.Cover(static_cast<int>(x[i]), y0 - v[i] * k);
+    columns.Paint(cr);
+    return;
+  }
+  const SmoothCurve& curve = outline.Curve();
+  const double* c1x = curve.FirstX();
+  const double* c1y = curve.FirstY();
+  const double* c2x = curve.SecondX();
+  const double* c2y = curve.SecondY();
+  cairo_new_path(cr);
   cairo_move_to(cr, x[0], y0);
   cairo_line_to(cr, x[0], y0 - v[0] * k);
-  if (outline.Smooth())
-  {
-    const SmoothCurve& curve = outline.Curve();
-    const double* c1x = curve.FirstX();
-    const double* c1y = curve.FirstY();
-    const double* c2x = curve.SecondX();
-    const double* c2y = curve.SecondY();
-    for (int i = 0; i + 1 < n; ++i)
-      cairo_curve_to(cr, c1x[i], y0 - c1y[i] * k, c2x[i], y0 - c2y[i] * k, x[i + 1], y0 - v[i + 1] * k);
-  }
-  else
-  {
-    for (int i = 1; i < n; ++i)
-      cairo_line_to(cr, x[i], y0 - v[i] * k);
-  }
+  for (int i = 0; i + 1 < n; ++i)
+    cairo_curve_to(cr, c1x[i], y0 - c1y[i] * k, c2x[i], y0 - c2y[i] * k, x[i + 1], y0 - v[i + 1] * k);
   cairo_line_to(cr, x[n - 1], y0);
   cairo_close_path(cr);
   cairo_fill(cr);
@@ -489,55 +510,137 @@ void LoudnessOverTimeControl::ClipOutLabels(cairo_t* cr)
   cairo_clip(cr);
 }
 
+// What the static layer shows: the strip's buttons, "Hold" and the dB window's brackets.
+uint64_t LoudnessOverTimeControl::StaticKey() const
+{
+  uint64_t key = (ShownButtons().to_ulong() << kButtonCount | SelectedButtons().to_ulong()) << 1 | (IsHeld() ? 1 : 0);
+  for (double v : {dbWindow.lo, dbWindow.hi})
+  {
+    uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    key = (key ^ bits) * 0x100000001b3ULL;
+  }
+  return key;
+}
+
+// Everything but the history, its threshold line and the time window's brackets.
+void LoudnessOverTimeControl::DrawStaticLayer(cairo_t* cr)
+{
+  cairo_save(cr);
+  DrawFrameAndPlot(cr, frameRect);
+  cairo_restore(cr);
+  const Box& nav = navigator;
+  SetSource(cr, kPlotGrey);
+  rounded_rectangle(nav.left, nav.top, nav.width, nav.height, kCornerRadius);
+  cairo_fill(cr);
+  DrawHoldButton(cr);
+  DrawScaleBar(cr);
+  DrawStrip();
+}
+
+// The fill's gradient painted once into an image per strip, again only when its stops
+// change: a copy of it costs far less than a gradient computed pixel by pixel.
+void LoudnessOverTimeControl::PaintFillImages()
+{
+  GradientStop stops[kMaxStops];
+  const int count = GradientStops(stops);
+  const auto same = [](const GradientStop& a, const GradientStop& b) {
+    return a.offset == b.offset && a.colour == b.colour;
+  };
+  if (count == paintedStopCount && std::equal(stops, stops + count, paintedStops.begin(), same))
+    return;
+  for (cairo_surface_t* image : {plotFill, navigatorFill})
+  {
+    const double height = cairo_image_surface_get_height(image);
+    cairo_pattern_t* gradient = cairo_pattern_create_linear(0.0, height, 0.0, 0.0);
+    for (int i = 0; i < count; ++i)
+    {
+      const auto& c = stops[i].colour;
+      cairo_pattern_add_color_stop_rgba(gradient, stops[i].offset, c[0], c[1], c[2], c[3]);
+    }
+    cairo_t* paint = cairo_create(image);
+    cairo_set_operator(paint, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source(paint, gradient);
+    cairo_paint(paint);
+    cairo_destroy(paint);
+    cairo_pattern_destroy(gradient);
+    cairo_surface_flush(image);
+  }
+  std::copy(stops, stops + count, paintedStops.begin());
+  paintedStopCount = count;
+}
+
+// The history's area in a strip, clipped to the strip's rectangle: a rectangular clip costs
+// cairo next to nothing, where the rounded one makes it mask every pixel (RoundCorners puts
+// the corners back).
+void LoudnessOverTimeControl::FillStrip(cairo_t* cr, const HistoryOutline& outline, ColumnCoverage& columns,
+                                        cairo_surface_t* fill, const Box& box)
+{
+  cairo_save(cr);
+  cairo_rectangle(cr, box.left, box.top, box.width, box.height);
+  cairo_clip(cr);
+  cairo_set_source_surface(cr, fill, box.left, box.top);
+  FillLevelArea(cr, outline, columns, box.Bottom(), box.height);
+  cairo_restore(cr);
+}
+
+// Frame grey over what lies outside the rounded corners of a box.
+void LoudnessOverTimeControl::RoundCorners(cairo_t* cr, const Box& b)
+{
+  const double r = kCornerRadius, l = b.left, t = b.top, R = b.Right(), B = b.Bottom();
+  SetSource(cr, kFrameGrey);
+  cairo_move_to(cr, l, t);
+  cairo_line_to(cr, l + r, t);
+  cairo_arc_negative(cr, l + r, t + r, r, -kPi / 2, kPi);
+  cairo_close_path(cr);
+  cairo_move_to(cr, R, t);
+  cairo_line_to(cr, R, t + r);
+  cairo_arc_negative(cr, R - r, t + r, r, 0.0, -kPi / 2);
+  cairo_close_path(cr);
+  cairo_move_to(cr, R, B);
+  cairo_line_to(cr, R - r, B);
+  cairo_arc_negative(cr, R - r, B - r, r, kPi / 2, 0.0);
+  cairo_close_path(cr);
+  cairo_move_to(cr, l, B);
+  cairo_line_to(cr, l, B - r);
+  cairo_arc_negative(cr, l + r, B - r, r, kPi, kPi / 2);
+  cairo_close_path(cr);
+  cairo_fill(cr);
+}
+
 bool LoudnessOverTimeControl::Draw(IGraphics* graphics)
 {
   cairo_t* cr = BeginViewDraw();
   if (!cr)
     return IsHidden();
   BuildOutlines(graphics ? graphics->TickCount() : 0);
-
-  const ViewRect& plot = plotArea;
-  const Box& nav = navigator;
-  DrawFrameAndPlot(cr, frameRect);
-
-  GradientStop stops[5];
-  const int count = GradientStops(stops);
-  cairo_pattern_t* plotGradient = cairo_pattern_create_linear(plot.left, plot.bottom, plot.left, plot.top);
-  cairo_pattern_t* navGradient = cairo_pattern_create_linear(nav.left, nav.Bottom(), nav.left, nav.top);
-  for (int i = 0; i < count; ++i)
+  const uint64_t key = StaticKey();
+  if (!staticLayer.Paint(cr, key))
   {
-    const auto& c = stops[i].colour;
-    cairo_pattern_add_color_stop_rgba(plotGradient, stops[i].offset, c[0], c[1], c[2], c[3]);
-    cairo_pattern_add_color_stop_rgba(navGradient, stops[i].offset, c[0], c[1], c[2], c[3]);
+    DrawStaticLayer(cr);
+    staticLayer.Keep(cr, key);
   }
+  PaintFillImages();
 
-  cairo_set_source(cr, plotGradient);
-  FillLevelArea(cr, plotOutline, plot.bottom, plot.height);
-
+  const Box plot{plotArea.left, plotArea.top, plotArea.width, plotArea.height};
+  FillStrip(cr, plotOutline, *plotColumns, plotFill, plot);
   // The plot y of the threshold; outside the dB window it falls outside the clip.
   const double yT = plot.top + ((VisibleTopDb() - kThresholdMinDb) - kThresholdSpanDb * ThresholdNorm()) /
                                    VisibleDbSpan() * plot.height;
+  cairo_save(cr);
+  cairo_rectangle(cr, plot.left, plot.top, plot.width, plot.height);
+  cairo_clip(cr);
   SetSource(cr, kLineGrey);
   cairo_set_line_width(cr, 1.5);
   cairo_move_to(cr, plot.left, yT);
-  cairo_line_to(cr, plot.right, yT);
+  cairo_line_to(cr, plot.Right(), yT);
   cairo_stroke(cr);
-  cairo_reset_clip(cr);
-
-  SetSource(cr, kPlotGrey);
-  rounded_rectangle(nav.left, nav.top, nav.width, nav.height, 2.0);
-  cairo_fill_preserve(cr);
-  cairo_clip(cr);
-  cairo_set_source(cr, navGradient);
-  FillLevelArea(cr, navigatorOutline, nav.Bottom(), nav.height);
-  cairo_reset_clip(cr);
+  cairo_restore(cr);
+  FillStrip(cr, navigatorOutline, *navigatorColumns, navigatorFill, navigator);
+  RoundCorners(cr, plot);
+  RoundCorners(cr, navigator);
   DrawTimeBrackets(cr);
-
-  cairo_pattern_destroy(plotGradient);
-  cairo_pattern_destroy(navGradient);
-  DrawHoldButton(cr);
-  DrawScaleBar(cr);
-  FinishDraw(cr);
+  end_draw();
   return true;
 }
 

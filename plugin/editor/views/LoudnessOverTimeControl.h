@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/cairo/LayerCache.h"
+#include "plugin/editor/views/ColumnCoverage.h"
 #include "plugin/editor/views/HistoryOutline.h"
 #include "plugin/editor/views/LevelHistory.h"
 #include "plugin/editor/views/VisualizerBase.h"
@@ -128,6 +130,7 @@ public:
     double offset;
     std::array<double, 4> colour;
   };
+  static constexpr int kMaxStops = 5;
   int GradientStops(GradientStop* stops) const;
 
   // Layout, in editor pixels.
@@ -147,7 +150,14 @@ private:
   void BuildOutlines(uint64_t tick);
   // The area under an outline, in the y map of a strip `height` pixels tall ending at
   // `bottom`.
-  void FillLevelArea(cairo_t* cr, const HistoryOutline& outline, double bottom, double height) const;
+  void FillLevelArea(cairo_t* cr, const HistoryOutline& outline, ColumnCoverage& columns, double bottom,
+                     double height) const;
+  uint64_t StaticKey() const;
+  void DrawStaticLayer(cairo_t* cr);
+  void PaintFillImages();
+  void FillStrip(cairo_t* cr, const HistoryOutline& outline, ColumnCoverage& columns, cairo_surface_t* fill,
+                 const Box& box);
+  void RoundCorners(cairo_t* cr, const Box& box);
   void DrawTimeBrackets(cairo_t* cr) const;
   void DrawHoldButton(cairo_t* cr);
   void DrawScaleBar(cairo_t* cr);
@@ -191,6 +201,17 @@ private:
   FractionWindow builtWindow{-1.0, -1.0};
   uint64_t builtTick = 0;
   cairo_font_face_t* labelFace = nullptr;       // referenced; the scale labels' face, measured
+
+  // Editor thread: the pixels that change only with the buttons, hold and the dB window; the
+  // fill's gradient as images of the plot's and the navigator's size, with the stops they
+  // were painted with; the column coverage of each strip.
+  LayerCache staticLayer;
+  cairo_surface_t* plotFill = nullptr;
+  cairo_surface_t* navigatorFill = nullptr;
+  std::unique_ptr<ColumnCoverage> plotColumns;
+  std::unique_ptr<ColumnCoverage> navigatorColumns;
+  std::array<GradientStop, kMaxStops> paintedStops{};
+  int paintedStopCount = -1;
 
   std::unique_ptr<vcairo_text_painter> textPainter;
   Box navigator{};
