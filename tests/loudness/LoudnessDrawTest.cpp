@@ -253,7 +253,7 @@ TEST_F(LoudnessDraw, TheSamePictureAtAnyRateAndBlockLength)
     SavePng("loudness_rate_" + std::to_string(static_cast<int>(settings[s].rate)) + ".png");
     histories[s] = View().History();
     for (const HistoryOutline* outline : {&View().PlotOutline(), &View().NavigatorOutline()})
-      EXPECT_LE(outline->VertexCount(), 2 * 323) << settings[s].rate;
+      EXPECT_LE(outline->VertexCount(), 2 * (322 + 2)) << settings[s].rate;   // and a column beyond each end
     for (int y = 32; y < 385; ++y)
       for (int x = 210; x < 565; ++x)
         pictures[s].push_back(Rgb(x, y));

@@ -179,8 +179,9 @@ TEST_F(LoudnessWindowTest, ThresholdDragReachesTheHostKnobAndValueBox)
   EXPECT_GT(LineColumns(after, line), (kPlot.W() - 10) * 9 / 10) << "row " << line;
 }
 
-// plughost plays its swelling tone (48 kHz, blocks of 512) for a few seconds while the
-// threshold is dragged up in the right plot, then takes the screenshot.
+// plughost plays its swelling tone (96 kHz, in blocks of changing lengths, empty ones
+// included) for a few seconds while the threshold is dragged up in the right plot, then takes
+// the screenshot and reports how often it could idle the editor.
 TEST(PlughostLoudness, TheScreenshotShowsTheHistoryTheThresholdAndTheNavigator)
 {
   XvfbServer server;
@@ -189,10 +190,12 @@ TEST(PlughostLoudness, TheScreenshotShowsTheHistoryTheThresholdAndTheNavigator)
   const std::string shot = VORSINT_TEST_OUTPUT_DIR "/loudness_window.png";
   std::remove(shot.c_str());
   const CommandResult run = RunCommand(std::string(PLUGHOST_PATH) + " editor " + VORSINT_PLUGIN_PATH +
-                                        " --seconds 4 --shot " + shot + " --drag 700,200,0,-30");
+                                        " --seconds 4 --rate 96000 --blocks 64,0,7,512,loop --shot " + shot +
+                                        " --drag 700,200,0,-30");
   const std::string& output = run.output;
   ASSERT_EQ(run.status, 0) << output;
 
+  EXPECT_NE(output.find("idle calls "), std::string::npos) << output;
   // Only automates of the Threshold; the last one is where the line stands.
   EXPECT_EQ(output.find("begin edit"), std::string::npos) << output;
   const size_t last = output.rfind("automate 1 ");

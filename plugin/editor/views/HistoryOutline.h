@@ -15,9 +15,10 @@
 // outline that is all a column can show (its lowest level lies under the fill), a burst of
 // one point fills its column at full strength instead of fading into the anti-aliasing of a
 // thin spike, and the columns can be filled one by one (ColumnCoverage) rather than as a
-// jagged polygon, each of whose edges cairo walks through every row it spans. The groups are counted from the start of the recording rather than from
-// the strip's edge, so as the history moves on each group keeps its points and the outline
-// moves with it in whole pixels instead of shimmering.
+// jagged polygon, each of whose edges cairo walks through every row it spans. The groups are
+// counted from the start of the recording rather than from the strip's edge, so as the
+// history moves on each group keeps its points and the outline moves with it in whole pixels
+// instead of shimmering.
 //
 // Storage is made for a width at construction; building allocates nothing. Editor thread.
 class HistoryOutline

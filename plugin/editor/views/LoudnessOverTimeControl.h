@@ -47,6 +47,8 @@ struct FractionWindow
 // same whatever blocks the host splits its audio into, and the channel buttons choose what
 // is drawn from it, the recorded part included. Drawing shows what a pixel can show
 // (HistoryOutline): its cost does not grow with the sample rate or shrink with the block size.
+// A frame paints the parts that change only with the mouse from a kept layer, and the level
+// areas from a gradient painted once, through column coverage where the points crowd.
 //
 // Threads. The audio thread records (AnalyseBlock) and the host's thread announces the rate
 // (PrepareForAudio), both under the plug-in's lock; the history hands complete points to

@@ -32,7 +32,7 @@ void ExpectConsistent(LOTC& view)
     ASSERT_TRUE(v >= 0.0 && v <= 1.0) << v;
   for (const HistoryOutline* outline : {&view.PlotOutline(), &view.NavigatorOutline()})
   {
-    ASSERT_LE(outline->VertexCount(), 2 * 323);
+    ASSERT_LE(outline->VertexCount(), 2 * (322 + 2));   // two a column, and a column beyond each end
     for (int i = 0; i < outline->VertexCount(); ++i)
       ASSERT_TRUE(outline->Values()[i] >= 0.0 && outline->Values()[i] <= 1.0) << outline->Values()[i];
   }
