@@ -1,8 +1,10 @@
 // The Loudness history views: what their recording adds to the process call while the editor
 // is closed (both views record whatever is shown), and what one drawing frame of a visible
-// view costs with a full history.
+// view costs with a full history, at rates and block lengths from 44.1 kHz / 512 to
+// 384 kHz / 2. The history counts time, so the frame should cost the same at each.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdint>
 
 #include "bench/support/PluginBench.h"
@@ -40,27 +42,46 @@ void ProcessAgainstCompressor(benchmark::State& state, bool held)
 }
 void BM_ProcessWithLoudnessRecording(benchmark::State& state) { ProcessAgainstCompressor(state, false); }
 void BM_ProcessWithLoudnessHeld(benchmark::State& state) { ProcessAgainstCompressor(state, true); }
-BENCHMARK(BM_ProcessWithLoudnessRecording)->Args({44100, 512})->Args({44100, 64})->Args({192000, 64});
-BENCHMARK(BM_ProcessWithLoudnessHeld)->Args({44100, 512})->Args({44100, 64})->Args({192000, 64});
+BENCHMARK(BM_ProcessWithLoudnessRecording)->Args({44100, 512})->Args({44100, 64})->Args({192000, 16});
+BENCHMARK(BM_ProcessWithLoudnessHeld)->Args({44100, 512})->Args({44100, 64})->Args({192000, 16});
 
-// The two views' recording alone, per block, at a block length that re-slices nothing.
+// The two views' recording alone, per block of the given length at 44.1 kHz.
 void BM_RecordBothViews(benchmark::State& state)
 {
-  bench::PluginFixture plugin(44100.0, 64);
+  const int32_t n = static_cast<int32_t>(state.range(0));
+  bench::PluginFixture plugin(44100.0, n);
   LoudnessOverTimeControl* views[2] = {plugin.plug.Editor().Loudness(0), plugin.plug.Editor().Loudness(1)};
-  double peak = 0.1;
   for (auto _ : state)
-  {
     for (LoudnessOverTimeControl* view : views)
-      view->AnalyseBlock(64, peak, peak * 0.5);
-    peak = peak > 1.0 ? 0.1 : peak * 1.01;
-  }
+      view->AnalyseBlock(plugin.left.data(), plugin.right.data(), n);
+  state.SetItemsProcessed(state.iterations() * n);
 }
-BENCHMARK(BM_RecordBothViews);
+BENCHMARK(BM_RecordBothViews)->Arg(16)->Arg(64)->Arg(512);
+
+// Drums as one running signal at any rate: a decaying noise burst every 250 ms, the right
+// channel quieter. Each call writes the plug-in's next block.
+struct Drums
+{
+  void Next(bench::PluginFixture& plugin)
+  {
+    for (int32_t i = 0; i < plugin.frames; ++i, ++frame)
+    {
+      seed = seed * 1664525u + 1013904223u;
+      const double noise = (seed >> 8) * (2.0 / 16777216.0) - 1.0;
+      const double t = static_cast<double>(frame % period) / rate;
+      plugin.left[static_cast<size_t>(i)] = 0.8 * noise * std::exp(-t / 0.03);
+      plugin.right[static_cast<size_t>(i)] = 0.5 * plugin.left[static_cast<size_t>(i)];
+    }
+  }
+  double rate;
+  long period = static_cast<long>(rate / 4);
+  long frame = 0;
+  uint32_t seed = 1;
+};
 
 // One drawing frame of the right panel's Loudness view alone (the other controls hidden),
-// with a full history of the given length and a new block before every frame, so that both
-// curves are rebuilt each time: 7,500 points at 96 kHz / 128, 30,000 at 192 kHz / 64.
+// with ten seconds of drums in its history and, before each frame, the blocks of a 60th of a
+// second, as the editor draws while audio plays.
 void BM_DrawLoudnessFrame(benchmark::State& state)
 {
   const double rate = static_cast<double>(state.range(0));
@@ -71,12 +92,35 @@ void BM_DrawLoudnessFrame(benchmark::State& state)
   plugin.ShowView(1, 1);
   plugin.plug.Editor().Meter()->SetHidden(true);
   LoudnessOverTimeControl* view = plugin.plug.Editor().Loudness(1);
-  const int32_t points = LoudnessOverTimeControl::HistoryPointsFor(rate, n);
-  for (int32_t i = 0; i < points; ++i)
+  const long blocksPerSecond = static_cast<long>(rate / n);
+  Drums drums{rate};
+  for (long i = 0; i < 10 * blocksPerSecond; ++i)
+  {
+    drums.Next(plugin);
     plugin.Process();
-  bench::TimeTicksWithAudio(state, plugin);
-  state.counters["points"] = view->HistoryLength();
+  }
+  IGraphics* graphics = plugin.plug.GetGUI();
+  IRECT area;
+  graphics->Tick(&area);
+  for (auto _ : state)
+  {
+    state.PauseTiming();
+    for (long i = 0; i < blocksPerSecond / 60; ++i)
+    {
+      drums.Next(plugin);
+      plugin.Process();
+    }
+    state.ResumeTiming();
+    graphics->Tick(&area);
+  }
+  state.counters["plot_vertices"] = view->PlotOutline().VertexCount();
+  state.counters["navigator_vertices"] = view->NavigatorOutline().VertexCount();
 }
-BENCHMARK(BM_DrawLoudnessFrame)->Args({96000, 128})->Args({192000, 64})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrawLoudnessFrame)
+    ->Args({44100, 512})
+    ->Args({192000, 16})
+    ->Args({384000, 2})
+    ->Iterations(600)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

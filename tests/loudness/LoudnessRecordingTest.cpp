@@ -1,5 +1,6 @@
-// The Loudness view's recording: the value a block records, the history's length for a rate
-// and block length, what a change of length keeps, empty blocks, hold, and the hook's copies.
+// The Loudness view's recording through the plug-in's feed: the value a peak draws, the
+// channel choice over the recorded history, block lengths, the rate, hold, hidden views and a
+// closed editor, and the hook's copies.
 
 #include <gtest/gtest.h>
 
@@ -44,159 +45,89 @@ TEST(LoudnessLevelValue, PeaksMapOntoTheLevelRange)
   EXPECT_NEAR(kHalfPeakValue, 0.7995, 1e-4);
 }
 
-TEST(LoudnessHistoryPoints, TenSecondsOfBlocksWithinTheStorage)
-{
-  const struct
-  {
-    double rate;
-    int32_t block;
-    int32_t points;
-  } cases[] = {
-      {44100, 1024, 430},  // not 431: whole blocks
-      {44100, 512, 861},
-      {44100, 64, 6890},
-      {48000, 512, 937},
-      {96000, 128, 7500},
-      {192000, 64, 30000},
-      {44100, 8192, 53},
-      // Too short for a curve, or no length at all: the shortest history.
-      {44100, 1 << 22, LOTC::kMinPoints},
-      {44100, 0, LOTC::kMinPoints},
-      {44100, -5, LOTC::kMinPoints},
-      {std::numeric_limits<double>::quiet_NaN(), 512, LOTC::kMinPoints},
-      // Longer than the storage: the newest that fit.
-      {192000, 1, LOTC::kMaxHistoryPoints},
-      {std::numeric_limits<double>::infinity(), 512, LOTC::kMaxHistoryPoints},
-  };
-  for (const auto& c : cases)
-    EXPECT_EQ(LOTC::HistoryPointsFor(c.rate, c.block), c.points) << c.rate << " Hz, " << c.block;
-  // Ten seconds at 192 kHz in blocks of 16 fit whole.
-  EXPECT_EQ(LOTC::HistoryPointsFor(192000, 16), 120000);
-}
-
 class LoudnessRecording : public LoudnessFixture
 {
 protected:
-  // Distinct level values, one per block number, that survive the float storage.
-  static double ValueOf(int block) { return 0.05 + 0.9 * ((block * 37) % 1000) / 1000.0; }
-
-  // Records blocks first .. last - 1 of that sequence at the given length.
-  void Feed(int first, int last, int32_t frames = 1024)
+  // Feeds `seconds` of blocks of the given length whose both channels peak at the value.
+  void FeedSeconds(double seconds, double value, int32_t frames = 1024, double rate = 44100.0)
   {
-    for (int block = first; block < last; ++block)
-      ProcessValue(ValueOf(block), frames);
+    const int blocks = static_cast<int>(std::lround(seconds * rate / frames));
+    for (int i = 0; i < blocks; ++i)
+      ProcessValue(value, frames);
   }
 
-  // The history as drawing sees it must hold, newest first, blocks newest, newest - 1, ...
-  // for `count` entries starting at entry `from`.
-  void ExpectBlocks(const std::vector<double>& history, int newest, size_t from, size_t count)
+  void PressHold(LOTC& view)
   {
-    ASSERT_LE(from + count, history.size());
-    for (size_t i = 0; i < count; ++i)
-      ASSERT_NEAR(history[from + i], ValueOf(newest - static_cast<int>(i)), 1e-6) << "entry " << from + i;
+    const LOTC::Box& hold = view.HoldButton();
+    const int hx = static_cast<int>(hold.left) + 12, hy = static_cast<int>(hold.top) + 12;
+    view.HandleMouseDown(hx, hy, IMouseMod());
+    view.HandleMouseUp(hx, hy, IMouseMod());
   }
 };
 
-TEST_F(LoudnessRecording, EachChannelModeRecordsItsPeak)
+// The channel buttons choose what is drawn of the recorded history, the points recorded
+// before the choice included.
+TEST_F(LoudnessRecording, TheChannelChoiceAppliesToTheRecordedHistory)
 {
+  for (int i = 0; i < 43; ++i)
+    ProcessConstant(1.0, 0.0, 1024);   // a second: 200 points
   const struct
   {
     int button;   // "L", "R", "L + R"
     double value;
-  } cases[] = {{VisualizerBase::kLeftButton, 0.95}, {VisualizerBase::kRightButton, 0.0},
+  } cases[] = {{VisualizerBase::kLeftButton, 0.95},
+               {VisualizerBase::kRightButton, 0.0},
                {VisualizerBase::kBothButton, kHalfPeakValue}};   // the mean of the peaks, not the larger
   for (const auto& c : cases)
   {
     View().SelectButton(c.button);
-    ProcessConstant(1.0, 0.0, 1024);
-    EXPECT_NEAR(View().History()[0], c.value, 1e-6) << "button " << c.button;
+    const std::vector<double>& history = View().History();
+    for (size_t i : {size_t{0}, size_t{100}, size_t{198}})
+      EXPECT_NEAR(history[i], c.value, 1e-6) << "button " << c.button << ", point " << i;
+    EXPECT_EQ(history[205], 0.0) << "before the audio";
   }
 }
 
-TEST_F(LoudnessRecording, TheFirstBlocksAt44100And1024KeepTheDefaultAxes)
+// Two instances fed the same input, one in blocks of 1024 and one in blocks of changing
+// lengths, empty ones included: the views draw the same history of the input.
+TEST_F(LoudnessRecording, TheFeedRecordsTheInputWhateverTheBlocks)
 {
-  Feed(0, 3);
-  EXPECT_EQ(View().HistoryLength(), 430);
-  const LOTC::VisibleSlice slice = View().Visible();
-  EXPECT_EQ(slice.first, 0);
-  EXPECT_EQ(slice.last, 258);   // entries 0 to 257
-  ExpectBlocks(View().History(), 2, 0, 3);
-  EXPECT_EQ(View().History()[3], 0.0);
-}
-
-// The newest values stay in order however often the storage has gone round.
-TEST_F(LoudnessRecording, NewestFirstAfterTheStorageWrapped)
-{
-  LOTC& view = View();
-  const int blocks = LOTC::kRingSize + 1000;
-  for (int block = 0; block < blocks; ++block)
+  Vorsint other(&editor_test::RecordingHost);
+  other.Editor().SetOpen(true);
+  std::vector<double> left(44100 * 2), right(left.size());
+  for (size_t i = 0; i < left.size(); ++i)
   {
-    const double peak = PeakForValue(ValueOf(block));
-    view.AnalyseBlock(1024, peak, peak);
+    left[i] = 0.9 * std::sin(i * 0.05) * ((i / 4410) % 2 ? 1.0 : 0.1);
+    right[i] = 0.3 * std::sin(i * 0.07);
   }
-  ExpectBlocks(view.History(), blocks - 1, 0, 430);
-}
-
-// 1024 -> 512 at 44.1 kHz: the history grows to 861 and holds the new value, the 430 earlier
-// ones and zeros. What a shorter history dropped does not come back when it grows again.
-TEST_F(LoudnessRecording, ABlockLengthChangeKeepsTheNewestValues)
-{
-  Feed(0, 500);
-  Feed(500, 501, 512);
-  EXPECT_EQ(View().HistoryLength(), 861);
-  EXPECT_EQ(View().Visible().first, 0);
-  EXPECT_EQ(View().Visible().last, 516);   // entries 0 to 515
-  std::vector<double> history = View().History();
-  ExpectBlocks(history, 500, 0, 431);
-  for (size_t i = 431; i < history.size(); ++i)
-    ASSERT_EQ(history[i], 0.0) << "entry " << i;
-
-  // Back to 1024 (430 kept), then 512 again: 431 values, then zeros once more.
-  Feed(501, 502, 1024);
-  Feed(502, 503, 512);
-  history = View().History();
-  ASSERT_EQ(history.size(), 861u);
-  ExpectBlocks(history, 502, 0, 431);
-  for (size_t i = 431; i < history.size(); ++i)
-    ASSERT_EQ(history[i], 0.0) << "entry " << i;
-}
-
-// Block lengths as a host that splits its blocks sends them, empty ones included: each length
-// re-slices the history, an empty block records nothing and changes no axis.
-TEST_F(LoudnessRecording, AlternatingAndEmptyBlocks)
-{
-  Feed(0, 10, 1024);
-  const struct
+  const int32_t cycle[] = {1024, 0, 1, 2, 3, 511, 4096, 64};
+  std::vector<double> outL(4096), outR(4096);
+  double* outs[2] = {outL.data(), outR.data()};
+  for (Vorsint* p : {plug.get(), &other})
   {
-    int32_t frames;
-    int32_t points;
-    bool records;
-  } steps[] = {{64, 6890, true}, {4096, 107, true}, {0, 107, false}, {64, 6890, true},
-               {0, 6890, false}, {1, LOTC::kMaxHistoryPoints, true}, {4096, 107, true}};
-  int block = 10;
-  for (const auto& step : steps)
-  {
-    Tick();   // drawn: nothing waits to be redrawn
-    const std::vector<double> before = View().History();
-    ProcessValue(ValueOf(block), step.frames);
-    const std::vector<double>& after = View().History();
-    EXPECT_EQ(View().HistoryLength(), step.points) << step.frames << " frames";
-    if (step.records)
+    size_t at = 0;
+    for (size_t k = 0; at < left.size(); ++k)
     {
-      EXPECT_NEAR(after[0], ValueOf(block), 1e-6) << step.frames << " frames";
-      ++block;
-    }
-    else
-    {
-      EXPECT_EQ(after, before) << step.frames << " frames";
-      EXPECT_FALSE(View().NeedsRedraw());
+      const int32_t n = std::min<int32_t>(p == plug.get() ? 1024 : cycle[k % 8], static_cast<int32_t>(left.size() - at));
+      std::vector<double> inL(left.begin() + at, left.begin() + at + n), inR(right.begin() + at, right.begin() + at + n);
+      double* ins[2] = {inL.data(), inR.data()};
+      p->ProcessBlock(ins, outs, n);
+      at += static_cast<size_t>(n);
     }
   }
-  // Through all of it the newest values kept their order.
-  ExpectBlocks(View().History(), block - 1, 0, 5);
+  for (int panel = 0; panel < 2; ++panel)
+  {
+    const std::vector<double> a = View(panel).History();
+    const std::vector<double>& b = other.Editor().Loudness(panel)->History();
+    EXPECT_EQ(a, b) << "panel " << panel;
+    // 0.45 seconds ago the left channel was loud, 0.55 seconds ago quiet: the means of the
+    // inputs' peaks.
+    EXPECT_NEAR(a[90], LOTC::LevelValue((0.9 + 0.3) / 2), 0.01) << "panel " << panel;
+    EXPECT_NEAR(a[110], LOTC::LevelValue((0.09 + 0.3) / 2), 0.01) << "panel " << panel;
+  }
 }
 
-// Recording, re-slicing and empty blocks allocate nothing in the process call.
+// Recording, the rate's change and empty blocks allocate nothing in the process call.
 TEST_F(LoudnessRecording, TheProcessCallAllocatesNothing)
 {
   const int32_t lengths[] = {1024, 64, 4096, 0, 1, 7, 511, 8192, 64};
@@ -205,7 +136,7 @@ TEST_F(LoudnessRecording, TheProcessCallAllocatesNothing)
     inputs.emplace_back(static_cast<size_t>(n), 0.25);
   std::vector<double> out(8192);
   size_t allocations = 0;
-  for (int round = 0; round < 3; ++round)
+  for (int round = 0; round < 40; ++round)
     for (const std::vector<double>& in : inputs)
     {
       double* ins[2] = {const_cast<double*>(in.data()), const_cast<double*>(in.data())};
@@ -219,80 +150,71 @@ TEST_F(LoudnessRecording, TheProcessCallAllocatesNothing)
   EXPECT_NEAR(View(1).History()[0], LOTC::LevelValue(0.25), 1e-6);
 }
 
-// A window starting half-way at 430 points: the plot's newest point is entry 215, the value
-// recorded 215 blocks before the newest, block after block.
-TEST_F(LoudnessRecording, AWindowStartingHalfWay)
-{
-  View().SetTimeWindow({0.5, 1.0});
-  Feed(0, 430);
-  for (int block = 430; block < 440; ++block)
-  {
-    Feed(block, block + 1);
-    const LOTC::VisibleSlice slice = View().Visible();
-    ASSERT_EQ(slice.first, 215);
-    ASSERT_EQ(slice.last, 430);
-    ASSERT_NEAR(View().History()[215], ValueOf(block - 215), 1e-6);
-  }
-}
-
+// Held, the history stands still through new audio and a new rate, while the time window
+// still moves over it; released, recording goes on from the next block.
 TEST_F(LoudnessRecording, HoldFreezesTheHistoryWhileTheWindowStillMoves)
 {
   LOTC& view = View();
-  Feed(0, 430);
+  FeedSeconds(2.0, 0.5);
+  Tick();
   const std::vector<double> frozen = view.History();
-  const LOTC::Box& hold = view.HoldButton();
-  const int hx = static_cast<int>(hold.left) + 12, hy = static_cast<int>(hold.top) + 12;
-  view.HandleMouseDown(hx, hy, IMouseMod());
-  view.HandleMouseUp(hx, hy, IMouseMod());
+  const int before = view.PlotOutline().VertexCount();
+  PressHold(view);
   ASSERT_TRUE(view.IsHeld());
+  Tick();
 
-  // Neither new values nor a new block length or rate reach the held history.
-  Feed(430, 440);
-  Feed(440, 445, 512);
+  FeedSeconds(1.0, 0.75);
   AEffect* effect = plug->GetEffect();
-  effect->dispatcher(effect, effSetSampleRate, 0, 0, nullptr, 48000.0f);
+  effect->dispatcher(effect, effSetSampleRate, 0, 0, nullptr, 96000.0f);
+  FeedSeconds(1.0, 0.75, 512, 96000.0);
   EXPECT_EQ(view.History(), frozen);
-  EXPECT_EQ(view.HistoryLength(), 430);
+  EXPECT_FALSE(view.NeedsRedraw());
 
-  // The time window still re-slices the frozen history.
-  view.SetTimeWindow({0.5, 0.9});
-  EXPECT_EQ(view.Visible().first, 215);
-  EXPECT_EQ(view.Visible().last, 387);
-  EXPECT_EQ(view.History()[215], frozen[215]);
+  // The time window still re-slices the frozen history: a tenth of it at eight pixels a point.
+  view.SetTimeWindow({0.05, 0.07});
+  Tick();
+  EXPECT_TRUE(view.PlotOutline().Smooth());
+  EXPECT_NE(view.PlotOutline().VertexCount(), before);
 
-  // Released: the first block notices the length and the rate, 48 kHz / 512.
-  view.HandleMouseDown(hx, hy, IMouseMod());
-  view.HandleMouseUp(hx, hy, IMouseMod());
+  // Released: the next half second at 96 kHz makes 100 points of its own level.
+  PressHold(view);
   ASSERT_FALSE(view.IsHeld());
-  Feed(445, 446, 512);
-  EXPECT_EQ(view.HistoryLength(), 937);
-  EXPECT_NEAR(view.History()[0], ValueOf(445), 1e-6);
-  ExpectBlocks(view.History(), 429, 1, 429);   // the frozen values, one place further
+  FeedSeconds(0.5, 0.25, 480, 96000.0);
+  const std::vector<double>& history = view.History();
+  EXPECT_NEAR(history[0], 0.25, 1e-6);
+  EXPECT_NEAR(history[99], 0.25, 1e-6);
+  EXPECT_NEAR(history[100], frozen[0], 1e-12);
+  EXPECT_NEAR(history[499], frozen[399], 1e-12);
 }
 
-// The host announces a new rate outside the process call: the history is re-sliced then, at
-// the block length last seen.
-TEST_F(LoudnessRecording, ARateAnnouncementReslicesAtOnce)
+// A new rate announced by the host: the points stay 5 ms long, so a second of audio makes
+// 200 points at any rate, and the history keeps what it had.
+TEST_F(LoudnessRecording, ARateChangeKeepsTheTimeAxis)
 {
   AEffect* effect = plug->GetEffect();
-  Feed(0, 20, 512);
+  FeedSeconds(1.0, 0.5, 441);
   const struct
   {
     float rate;
     int32_t block;
-    int32_t points;
-  } steps[] = {{48000.0f, 0, 937}, {96000.0f, 128, 7500}, {44100.0f, 0, 3445}, {192000.0f, 64, 30000}};
-  int block = 20;
+    double value;
+  } steps[] = {{48000.0f, 480, 0.55}, {96000.0f, 128, 0.6}, {192000.0f, 64, 0.65}, {22050.0f, 2205, 0.7}};
+  size_t points = 200;
   for (const auto& step : steps)
   {
     effect->dispatcher(effect, effSetSampleRate, 0, 0, nullptr, step.rate);
-    if (step.block > 0)
-      Feed(block, block + 1, step.block);
-    block += step.block > 0 ? 1 : 0;
-    EXPECT_EQ(View(0).HistoryLength(), step.points) << step.rate;
-    EXPECT_EQ(View(1).HistoryLength(), step.points) << step.rate;
+    FeedSeconds(1.0, step.value, step.block, step.rate);
+    points += 200;
+    for (int panel = 0; panel < 2; ++panel)
+    {
+      const std::vector<double>& history = View(panel).History();
+      EXPECT_NEAR(history[0], step.value, 1e-6) << step.rate;
+      EXPECT_NEAR(history[199], step.value, 1e-6) << step.rate;
+      EXPECT_NEAR(history[200], step.value - 0.05, 1e-6) << step.rate;
+      EXPECT_NEAR(history[points - 1], 0.5, 1e-6) << step.rate;
+      EXPECT_EQ(history[points], 0.0) << step.rate;
+    }
   }
-  ExpectBlocks(View().History(), block - 1, 0, 22);
 }
 
 // Both views record whether they are shown or not.
@@ -301,9 +223,12 @@ TEST_F(LoudnessRecording, HiddenViewsAndAClosedEditorKeepRecording)
   ShowView(0, editor_test::kKnee);
   ShowView(1, editor_test::kSpectrum);
   editor().SetOpen(false);
-  Feed(0, 5);
-  ExpectBlocks(View(0).History(), 4, 0, 5);
-  ExpectBlocks(View(1).History(), 4, 0, 5);
+  FeedSeconds(0.5, 0.6);
+  for (int panel = 0; panel < 2; ++panel)
+  {
+    EXPECT_NEAR(View(panel).History()[0], 0.6, 1e-6) << panel;
+    EXPECT_NEAR(View(panel).History()[99], 0.6, 1e-6) << panel;
+  }
 }
 
 class LoudnessCopies : public LoudnessFixture

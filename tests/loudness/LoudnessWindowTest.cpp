@@ -1,7 +1,8 @@
 // The built Vorsint.so loaded as a Linux host loads it, its editor in a window on a private
 // Xvfb, the right panel on its Loudness view: a threshold drag with real X input reaches the
-// host and the Threshold knob and value box, and after a few seconds of plughost's audio the
-// screenshot shows the history, the threshold line and the navigator.
+// host and the Threshold knob and value box; drums show the same bursts whatever blocks the
+// host splits them into; and after a few seconds of plughost's audio the screenshot shows the
+// history, the threshold line and the navigator.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstdint>
 #include <cstdio>
@@ -78,7 +80,74 @@ class LoudnessWindowTest : public OpenEditorTest
 {
 protected:
   LoudnessWindowTest() : OpenEditorTest(VORSINT_PLUGIN_PATH, kW, kH) {}
+
+  // Announces blocks of up to `largest` frames, as a host does between suspend and resume.
+  void AnnounceBlocks(int32_t largest)
+  {
+    mPlugin.Suspend();
+    mPlugin.SetBlockSize(largest);
+    mPlugin.Resume();
+  }
+
+  // Plays `seconds` of drums (a decaying noise burst every 250 ms) through the float process
+  // callback in blocks cycling through `sizes`, as fast as it goes, then idles the editor.
+  void PlayDrums(double seconds, const std::vector<int32_t>& sizes)
+  {
+    const size_t frames = static_cast<size_t>(kSampleRate * seconds);
+    const size_t period = static_cast<size_t>(kSampleRate / 4);
+    std::vector<float> left(frames), right(frames), outLeft(4096), outRight(4096);
+    uint32_t s = 7;
+    for (size_t i = 0; i < frames; ++i)
+    {
+      s = s * 1664525u + 1013904223u;
+      const double noise = (s >> 8) * (2.0 / 16777216.0) - 1.0;
+      left[i] = right[i] = static_cast<float>(0.8 * noise * std::exp(-static_cast<double>(i % period) / (0.03 * kSampleRate)));
+    }
+    AEffect* effect = mPlugin.Effect();
+    size_t at = 0;
+    for (size_t k = 0; at < frames; ++k)
+    {
+      const int32_t n = static_cast<int32_t>(std::min<size_t>(static_cast<size_t>(sizes[k % sizes.size()]), frames - at));
+      float* ins[] = {left.data() + at, right.data() + at};
+      float* outs[] = {outLeft.data(), outRight.data()};
+      effect->processReplacing(effect, ins, outs, n);
+      at += static_cast<size_t>(n);
+    }
+    IdleFor(5);
+  }
+
+  // The bursts across the right panel's plot: runs of fill in the row of -12 dB.
+  int Bursts()
+  {
+    const ScreenImage image = Screen();
+    const int y = static_cast<int>(kPlot.T + (2.0 + 12.0) / 26.0 * 305.0);
+    int runs = 0;
+    bool inside = false;
+    for (int x = kPlot.L + 1; x < kPlot.R - 1; ++x)
+    {
+      const bool fill = IsFill(image.At(x, y));
+      runs += fill && !inside ? 1 : 0;
+      inside = fill;
+    }
+    return runs;
+  }
 };
+
+// Six seconds in the plot, a burst every 250 ms: 24 of them, whether the host sends blocks
+// of one size or of changing sizes, empty ones included.
+TEST_F(LoudnessWindowTest, DrumsShowTheSameBurstsInAnyBlocks)
+{
+  AnnounceBlocks(4096);
+  PlayDrums(7.0, {4096});
+  const int fixed = Bursts();
+  Screen().WritePng(VORSINT_TEST_OUTPUT_DIR "/loudness_drums_fixed.png");
+  PlayDrums(7.0, {1024, 64, 512, 128, 1024, 256, 0, 1, 3, 4096});
+  const int cycling = Bursts();
+  Screen().WritePng(VORSINT_TEST_OUTPUT_DIR "/loudness_drums_cycling.png");
+  EXPECT_GE(fixed, 23);
+  EXPECT_LE(fixed, 25);
+  EXPECT_EQ(cycling, fixed);
+}
 
 TEST_F(LoudnessWindowTest, ThresholdDragReachesTheHostKnobAndValueBox)
 {
@@ -110,8 +179,9 @@ TEST_F(LoudnessWindowTest, ThresholdDragReachesTheHostKnobAndValueBox)
   EXPECT_GT(LineColumns(after, line), (kPlot.W() - 10) * 9 / 10) << "row " << line;
 }
 
-// plughost plays its swelling tone (48 kHz, blocks of 512) for a few seconds while the
-// threshold is dragged up in the right plot, then takes the screenshot.
+// plughost plays its swelling tone (96 kHz, in blocks of changing lengths, empty ones
+// included) for a few seconds while the threshold is dragged up in the right plot, then takes
+// the screenshot and reports how often it could idle the editor.
 TEST(PlughostLoudness, TheScreenshotShowsTheHistoryTheThresholdAndTheNavigator)
 {
   XvfbServer server;
@@ -120,10 +190,12 @@ TEST(PlughostLoudness, TheScreenshotShowsTheHistoryTheThresholdAndTheNavigator)
   const std::string shot = VORSINT_TEST_OUTPUT_DIR "/loudness_window.png";
   std::remove(shot.c_str());
   const CommandResult run = RunCommand(std::string(PLUGHOST_PATH) + " editor " + VORSINT_PLUGIN_PATH +
-                                        " --seconds 4 --shot " + shot + " --drag 700,200,0,-30");
+                                        " --seconds 4 --rate 96000 --blocks 64,0,7,512,loop --shot " + shot +
+                                        " --drag 700,200,0,-30");
   const std::string& output = run.output;
   ASSERT_EQ(run.status, 0) << output;
 
+  EXPECT_NE(output.find("idle calls "), std::string::npos) << output;
   // Only automates of the Threshold; the last one is where the line stands.
   EXPECT_EQ(output.find("begin edit"), std::string::npos) << output;
   const size_t last = output.rfind("automate 1 ");

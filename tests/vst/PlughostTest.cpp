@@ -225,6 +225,11 @@ TEST_F(PlughostTest, ErrorsAreReportedNotCrashedOn)
       {"chunk " + plugin, 2, "usage"},
       {"chunk " + plugin + " --load '" + Path("missing.bin") + "'", 1, "cannot read"},
       {"bench " + plugin + " --seconds -1", 2, "--seconds"},
+      // The editor's options are checked before it looks for a display.
+      {"editor " + plugin + " --block 8 --blocks 8", 2, "not both"},
+      {"editor " + plugin + " --blocks 0,0,loop", 2, "no block holds audio"},
+      {"editor " + plugin + " --blocks 16,-1", 2, "block pattern"},
+      {"editor " + plugin + " --rate 10", 2, "--rate"},
   };
   for (const Row& row : rows)
   {

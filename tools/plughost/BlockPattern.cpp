@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <sstream>
 
-bool BlockPattern::Parse(const std::string& text, std::string* error)
+bool BlockPattern::Parse(const std::string& text, std::string* error, int32_t smallest)
 {
   std::vector<int32_t> sizes;
   bool loop = false;
@@ -26,10 +26,10 @@ bool BlockPattern::Parse(const std::string& text, std::string* error)
     char* end = nullptr;
     errno = 0;
     long n = std::strtol(word.c_str(), &end, 10);
-    if (word.empty() || *end != '\0' || errno != 0 || n < 1 || n > kMaxBlock)
+    if (word.empty() || *end != '\0' || errno != 0 || n < smallest || n > kMaxBlock)
     {
-      *error = "block pattern: '" + word + "' is not a block size from 1 to " +
-               std::to_string(kMaxBlock);
+      *error = "block pattern: '" + word + "' is not a block size from " + std::to_string(smallest) +
+               " to " + std::to_string(kMaxBlock);
       return false;
     }
     sizes.push_back(static_cast<int32_t>(n));

@@ -1,10 +1,12 @@
-// plughost editor PLUGIN.so [--seconds S] [--input FILE] [--shot FILE.png] [--click X,Y ...]
-//                           [--drag X,Y,DX,DY ...] [--type TEXT]
+// plughost editor PLUGIN.so [--seconds S] [--input FILE] [--rate HZ] [--block N | --blocks PATTERN]
+//                           [--shot FILE.png] [--click X,Y ...] [--drag X,Y,DX,DY ...] [--type TEXT]
 // Opens the plug-in's editor inside a top-level X11 window the way a Linux host does, feeds
-// it audio from a second thread (a swelling tone, or an audio file played in a loop at its
-// own rate), idles it at about 30 Hz, plays the scripted input as real X events through
-// XTest, and can save a screenshot of the window.
+// it audio from a second thread (a swelling tone, or an audio file played in a loop) at the
+// given rate in blocks of one size or of a pattern of sizes, idles it at about 30 Hz, plays
+// the scripted input as real X events through XTest, can save a screenshot of the window,
+// and reports how often the editor could be idled and its longest idle call.
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -19,6 +21,7 @@
 #include <cairo.h>
 
 #include "tools/plughost/AudioFile.h"
+#include "tools/plughost/BlockPattern.h"
 #include "tools/plughost/CommandArgs.h"
 #include "tools/plughost/CommandTable.h"
 #include "tools/plughost/PluginLoader.h"
@@ -33,13 +36,16 @@
 namespace
 {
 const char kUsage[] =
-  "plughost editor PLUGIN.so [--seconds S] [--input FILE] [--shot FILE.png] [--click X,Y ...] "
-  "[--drag X,Y,DX,DY ...] [--type TEXT]";
+  "plughost editor PLUGIN.so [--seconds S] [--input FILE] [--rate HZ] [--block N | --blocks PATTERN] "
+  "[--shot FILE.png] [--click X,Y ...] [--drag X,Y,DX,DY ...] [--type TEXT]";
 
 constexpr double kSampleRate = 48000.0;
 constexpr double kPi = 3.14159265358979323846;
 constexpr int32_t kBlock = 512;
 constexpr auto kIdlePeriod = std::chrono::milliseconds(33);   // hosts idle editors at ~30 Hz
+// The audio thread sleeps only when it is this far ahead of real time: short blocks at high
+// rates come faster than a sleep returns.
+constexpr auto kAudioSlack = std::chrono::milliseconds(2);
 
 // One scripted input, in the order given on the command line.
 struct Action
@@ -132,10 +138,14 @@ public:
 
   Window TopLevel() const { return mWindow; }
 
-  // One host idle: the editor's idle call, then the host's own events (dropped).
+  // One host idle: the editor's idle call (timed), then the host's own events (dropped).
   void Idle()
   {
+    const auto start = std::chrono::steady_clock::now();
     mPlugin.Dispatch(effEditIdle);
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    ++mIdleCalls;
+    mLongestIdleMs = std::max(mLongestIdleMs, ms);
     while (XPending(mDisplay) > 0)
     {
       XEvent event;
@@ -143,6 +153,15 @@ public:
     }
     std::this_thread::sleep_for(kIdlePeriod);
   }
+
+  // The idle calls since the last reset, and the longest of them.
+  void ResetIdleCount()
+  {
+    mIdleCalls = 0;
+    mLongestIdleMs = 0.0;
+  }
+  long IdleCalls() const { return mIdleCalls; }
+  double LongestIdleMs() const { return mLongestIdleMs; }
 
   void IdleFor(int calls)
   {
@@ -266,6 +285,8 @@ private:
   Display* mDisplay;
   PluginLoader& mPlugin;
   Window mWindow = 0;
+  long mIdleCalls = 0;
+  double mLongestIdleMs = 0.0;
 };
 
 // The window's pixels (the editor included) as an opaque PNG.
@@ -339,22 +360,242 @@ const char* CallName(int32_t opcode)
   }
 }
 
+// What the command line asks for.
+struct EditorOptions
+{
+  double seconds = 2.0;
+  double sampleRate = kSampleRate;   // else the input file's, else --rate
+  BlockPattern blocks{kBlock};
+  std::vector<Action> script;
+  AudioData input;
+};
+
+bool ParseOptions(int argc, char** argv, CommandArgs& args, EditorOptions* options, std::string* error)
+{
+  if (!args.Parse(argc, argv, {"--seconds", "--input", "--rate", "--block", "--blocks", "--shot", "--click", "--drag", "--type"},
+                  {}, error) ||
+      args.Positional().size() != 1)
+  {
+    if (error->empty())
+      *error = "one plug-in file expected";
+    return false;
+  }
+  if (args.Has("--block") && args.Has("--blocks"))
+  {
+    *error = "give --block or --blocks, not both";
+    return false;
+  }
+  long block = kBlock;
+  if ((args.Has("--seconds") &&
+       !CommandArgs::ToDouble("--seconds", args.Value("--seconds"), 0.0, 3600, &options->seconds, error)) ||
+      (args.Has("--rate") &&
+       !CommandArgs::ToDouble("--rate", args.Value("--rate"), 1000, 1e6, &options->sampleRate, error)) ||
+      (args.Has("--block") && !CommandArgs::ToInt("--block", args.Value("--block"), 1, 1 << 16, &block, error)) ||
+      (args.Has("--blocks") && !options->blocks.Parse(args.Value("--blocks"), error, 0)) ||
+      !ParseScript(argc, argv, &options->script, error))
+    return false;
+  if (args.Has("--block"))
+    options->blocks = BlockPattern(static_cast<int32_t>(block));
+  if (options->blocks.Largest() < 1)
+  {
+    *error = "block pattern: no block holds audio";
+    return false;
+  }
+  return true;
+}
+
+// Reads --input; the file plays at its own rate unless --rate says otherwise.
+bool ReadInput(const CommandArgs& args, EditorOptions* options, std::string* error)
+{
+  if (!args.Has("--input"))
+    return true;
+  AudioData& input = options->input;
+  if (!ReadAudioFile(args.Value("--input"), &input, error) || input.Frames() == 0 ||
+      !(input.sampleRate >= 8000.0 && input.sampleRate <= 384000.0))
+  {
+    if (error->empty())
+      *error = "the input holds no audio at a usable rate";
+    return false;
+  }
+  if (!args.Has("--rate"))
+    options->sampleRate = input.sampleRate;
+  return true;
+}
+
+// The session's audio thread, at the pace of real time so that meters and views move while
+// the editor is open: the input file in a loop, or a tone whose level swells and falls, with
+// a little noise, in blocks sized by the pattern.
+class AudioFeed
+{
+public:
+  AudioFeed(PluginLoader& plugin, const EditorOptions& options)
+    : mRunner(plugin, ProcessPath::Float), mInput(options.input), mRate(options.sampleRate),
+      mBlocks(options.blocks)
+  {
+    mRunner.Prepare(mBlocks.Largest());
+  }
+  ~AudioFeed() { Stop(); }
+
+  void Start() { mThread = std::thread([this] { Run(); }); }
+  void Stop()
+  {
+    mRunning.store(false);
+    if (mThread.joinable())
+      mThread.join();
+  }
+
+private:
+  void Run()
+  {
+    auto next = std::chrono::steady_clock::now();
+    while (mRunning.load())
+    {
+      const int32_t n = mBlocks.Next();
+      Fill(n);
+      mRunner.ProcessOneBlock(n);
+      next += std::chrono::nanoseconds(static_cast<long>(n * 1e9 / mRate));
+      if (next - std::chrono::steady_clock::now() > kAudioSlack)
+        std::this_thread::sleep_until(next);
+    }
+  }
+
+  void Fill(int32_t n)
+  {
+    auto& in = mRunner.FloatIn();
+    for (int32_t i = 0; i < n; ++i, ++mFrame)
+    {
+      const size_t at = static_cast<size_t>(i);
+      if (mInput.Frames())
+      {
+        const size_t from = static_cast<size_t>(mFrame) % mInput.Frames();
+        for (size_t c = 0; c < in.size(); ++c)
+          in[c][at] = mInput.channels[std::min(c, mInput.channels.size() - 1)][from];
+        continue;
+      }
+      const double t = mFrame / mRate;
+      const double level = 0.05 + 0.85 * (0.5 - 0.5 * std::cos(2 * kPi * t / 3.0));
+      const float s = static_cast<float>(level * std::sin(mPhase));
+      mPhase += 2 * kPi * 220.0 / mRate;
+      for (size_t c = 0; c < in.size(); ++c)
+        in[c][at] = s + mNoise(mRandom);
+    }
+  }
+
+  ProcessRunner mRunner;
+  const AudioData& mInput;
+  double mRate;
+  BlockPattern mBlocks;
+  std::thread mThread;
+  std::atomic<bool> mRunning{true};
+  std::mt19937 mRandom{7};
+  std::uniform_real_distribution<float> mNoise{-0.02f, 0.02f};
+  double mPhase = 0.0;
+  long mFrame = 0;
+};
+
+// The editor open in its window with audio running: the script, then idles until the time is
+// up, the screenshot and the close. Prints the timings and the edits the host was told about;
+// answers the command's status.
+int RunSession(PluginLoader& plugin, EditorSession& session, Display* display, const CommandArgs& args,
+               const EditorOptions& options, int width, int height)
+{
+  double openMs = 0.0, firstIdleMs = 0.0, closeMs = 0.0;
+  if (!TimedMs(openMs, [&] {
+        return plugin.Dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(static_cast<uintptr_t>(session.TopLevel())));
+      }))
+  {
+    std::fprintf(stderr, "plughost editor: the plug-in opened no editor\n");
+    return 1;
+  }
+  ERect* after = nullptr;
+  plugin.Dispatch(effEditGetRect, 0, 0, &after);
+  std::printf("editor %d x %d\n", after ? after->right - after->left : 0, after ? after->bottom - after->top : 0);
+  // The idle that first shows the editor.
+  TimedMs(firstIdleMs, [&] { return plugin.Dispatch(effEditIdle); });
+
+  AudioFeed audio(plugin, options);
+  audio.Start();
+  const auto start = std::chrono::steady_clock::now();
+  session.IdleFor(10);
+  for (const Action& action : options.script)
+    session.Play(action);
+  // The idle calls the editor let through, from here on.
+  session.ResetIdleCount();
+  const auto counted = std::chrono::steady_clock::now();
+  while (std::chrono::steady_clock::now() - start < std::chrono::duration<double>(options.seconds))
+    session.Idle();
+  session.IdleFor(2);
+  const double countedSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - counted).count();
+
+  int status = 0;
+  std::string error;
+  if (args.Has("--shot") && !WriteScreenshot(display, session.TopLevel(), width, height, args.Value("--shot"), &error))
+  {
+    std::fprintf(stderr, "plughost editor: %s\n", error.c_str());
+    status = 1;
+  }
+  TimedMs(closeMs, [&] { return plugin.Dispatch(effEditClose); });
+  audio.Stop();
+  std::printf("open %.1f ms, first idle %.1f ms, close %.1f ms\n", openMs, firstIdleMs, closeMs);
+  std::printf("idle calls %.1f per second, longest %.1f ms\n", session.IdleCalls() / countedSeconds,
+              session.LongestIdleMs());
+  for (const VstHost::Call& call : plugin.Host().Calls())
+  {
+    const char* what = CallName(call.opcode);
+    if (!what)
+      continue;
+    if (call.opcode == audioMasterAutomate)
+      std::printf("%s %d %.6f\n", what, call.index, static_cast<double>(call.opt));
+    else
+      std::printf("%s %d\n", what, call.index);
+  }
+  return status;
+}
+
+// Loads the plug-in at the session's rate and largest block, makes the host's window and runs
+// the session in it.
+int OpenAndRun(Display* display, const CommandArgs& args, const EditorOptions& options)
+{
+  PluginLoader plugin;
+  std::string error;
+  if (!plugin.Load(args.Positional()[0], &error))
+  {
+    std::fprintf(stderr, "plughost editor: %s\n", error.c_str());
+    return 1;
+  }
+  plugin.Open(options.sampleRate, options.blocks.Largest());
+  plugin.Resume();
+
+  int status = 1;
+  ERect* rect = nullptr;
+  if (!(plugin.Effect()->flags & effFlagsHasEditor) || !plugin.Dispatch(effEditGetRect, 0, 0, &rect) || !rect ||
+      rect->right <= rect->left || rect->bottom <= rect->top)
+  {
+    std::fprintf(stderr, "plughost editor: the plug-in has no editor\n");
+  }
+  else
+  {
+    const int width = rect->right - rect->left;
+    const int height = rect->bottom - rect->top;
+    EditorSession session(display, plugin);
+    if (!session.MakeWindow(width, height, "plughost: " + plugin.DispatchText(effGetEffectName)))
+      std::fprintf(stderr, "plughost editor: the top-level window did not appear\n");
+    else
+      status = RunSession(plugin, session, display, args, options, width, height);
+  }
+  plugin.Suspend();
+  plugin.Close();
+  return status;
+}
+
 int RunEditor(int argc, char** argv)
 {
   CommandArgs args;
+  EditorOptions options;
   std::string error;
-  double seconds = 2.0;
-  std::vector<Action> script;
-  if (!args.Parse(argc, argv, {"--seconds", "--input", "--shot", "--click", "--drag", "--type"}, {},
-                  &error) ||
-      args.Positional().size() != 1 ||
-      (args.Has("--seconds") &&
-       !CommandArgs::ToDouble("--seconds", args.Value("--seconds"), 0.0, 3600, &seconds,
-                              &error)) ||
-      !ParseScript(argc, argv, &script, &error))
+  if (!ParseOptions(argc, argv, args, &options, &error))
   {
-    std::fprintf(stderr, "plughost editor: %s\nusage: %s\n",
-                 error.empty() ? "one plug-in file expected" : error.c_str(), kUsage);
+    std::fprintf(stderr, "plughost editor: %s\nusage: %s\n", error.c_str(), kUsage);
     return 2;
   }
 
@@ -362,154 +603,17 @@ int RunEditor(int argc, char** argv)
   if (!display)
   {
     const char* name = std::getenv("DISPLAY");
-    std::fprintf(stderr, "plughost editor: cannot open the X display '%s'\n",
-                 name ? name : "(DISPLAY is not set)");
+    std::fprintf(stderr, "plughost editor: cannot open the X display '%s'\n", name ? name : "(DISPLAY is not set)");
     return 1;
   }
   int eventBase = 0, errorBase = 0, major = 0, minor = 0;
-  if (!script.empty() && !XTestQueryExtension(display, &eventBase, &errorBase, &major, &minor))
-  {
-    std::fprintf(stderr, "plughost editor: the X server has no XTEST extension for --click, "
-                         "--drag and --type\n");
-    XCloseDisplay(display);
-    return 1;
-  }
-
-  AudioData input;
-  if (args.Has("--input"))
-  {
-    if (!ReadAudioFile(args.Value("--input"), &input, &error) || input.Frames() == 0 ||
-        !(input.sampleRate >= 8000.0 && input.sampleRate <= 384000.0))
-    {
-      std::fprintf(stderr, "plughost editor: %s\n",
-                   error.empty() ? "the input holds no audio at a usable rate" : error.c_str());
-      XCloseDisplay(display);
-      return 1;
-    }
-  }
-  const double sampleRate = input.Frames() ? input.sampleRate : kSampleRate;
-
   int status = 1;
-  double openMs = 0.0, firstIdleMs = 0.0, closeMs = 0.0;
-  {
-    PluginLoader plugin;
-    if (!plugin.Load(args.Positional()[0], &error))
-    {
-      std::fprintf(stderr, "plughost editor: %s\n", error.c_str());
-      XCloseDisplay(display);
-      return 1;
-    }
-    plugin.Open(sampleRate, kBlock);
-    plugin.Resume();
-
-    ERect* rect = nullptr;
-    if (!(plugin.Effect()->flags & effFlagsHasEditor) ||
-        !plugin.Dispatch(effEditGetRect, 0, 0, &rect) || !rect || rect->right <= rect->left ||
-        rect->bottom <= rect->top)
-    {
-      std::fprintf(stderr, "plughost editor: the plug-in has no editor\n");
-      plugin.Suspend();
-      plugin.Close();
-      XCloseDisplay(display);
-      return 1;
-    }
-    const int width = rect->right - rect->left;
-    const int height = rect->bottom - rect->top;
-
-    EditorSession session(display, plugin);
-    const std::string name = plugin.DispatchText(effGetEffectName);
-    if (!session.MakeWindow(width, height, "plughost: " + name))
-    {
-      std::fprintf(stderr, "plughost editor: the top-level window did not appear\n");
-    }
-    else if (!TimedMs(openMs, [&] {
-               return plugin.Dispatch(effEditOpen, 0, 0,
-                                      reinterpret_cast<void*>(static_cast<uintptr_t>(session.TopLevel())));
-             }))
-    {
-      std::fprintf(stderr, "plughost editor: the plug-in opened no editor\n");
-    }
-    else
-    {
-      ERect* after = nullptr;
-      plugin.Dispatch(effEditGetRect, 0, 0, &after);
-      std::printf("editor %d x %d\n", after ? after->right - after->left : 0,
-                  after ? after->bottom - after->top : 0);
-      // The idle that first shows the editor.
-      TimedMs(firstIdleMs, [&] { return plugin.Dispatch(effEditIdle); });
-
-      // The audio thread, at the pace of real time so that meters and views move while the
-      // editor is open: the input file in a loop, or a tone whose level swells and falls,
-      // with a little noise.
-      std::atomic<bool> running{true};
-      std::thread audio([&] {
-        ProcessRunner runner(plugin, ProcessPath::Float);
-        runner.Prepare(kBlock);
-        std::mt19937 random(7);
-        std::uniform_real_distribution<float> noise(-0.02f, 0.02f);
-        double phase = 0.0;
-        long frame = 0;
-        auto next = std::chrono::steady_clock::now();
-        while (running.load())
-        {
-          auto& in = runner.FloatIn();
-          for (int32_t i = 0; i < kBlock; ++i, ++frame)
-          {
-            if (input.Frames())
-            {
-              const size_t at = static_cast<size_t>(frame) % input.Frames();
-              for (size_t c = 0; c < in.size(); ++c)
-                in[c][static_cast<size_t>(i)] = input.channels[std::min(c, input.channels.size() - 1)][at];
-              continue;
-            }
-            const double t = frame / sampleRate;
-            const double level = 0.05 + 0.85 * (0.5 - 0.5 * std::cos(2 * kPi * t / 3.0));
-            const float s = static_cast<float>(level * std::sin(phase));
-            phase += 2 * kPi * 220.0 / sampleRate;
-            for (size_t c = 0; c < in.size(); ++c)
-              in[c][static_cast<size_t>(i)] = s + noise(random);
-          }
-          runner.ProcessOneBlock(kBlock);
-          next += std::chrono::microseconds(static_cast<long>(kBlock * 1e6 / sampleRate));
-          std::this_thread::sleep_until(next);
-        }
-      });
-
-      const auto start = std::chrono::steady_clock::now();
-      session.IdleFor(10);
-      for (const Action& action : script)
-        session.Play(action);
-      while (std::chrono::steady_clock::now() - start < std::chrono::duration<double>(seconds))
-        session.Idle();
-      session.IdleFor(2);
-
-      status = 0;
-      if (args.Has("--shot") && !WriteScreenshot(display, session.TopLevel(), width, height,
-                                                  args.Value("--shot"), &error))
-      {
-        std::fprintf(stderr, "plughost editor: %s\n", error.c_str());
-        status = 1;
-      }
-
-      TimedMs(closeMs, [&] { return plugin.Dispatch(effEditClose); });
-      running.store(false);
-      audio.join();
-      std::printf("open %.1f ms, first idle %.1f ms, close %.1f ms\n", openMs, firstIdleMs, closeMs);
-
-      for (const VstHost::Call& call : plugin.Host().Calls())
-      {
-        const char* what = CallName(call.opcode);
-        if (!what)
-          continue;
-        if (call.opcode == audioMasterAutomate)
-          std::printf("%s %d %.6f\n", what, call.index, static_cast<double>(call.opt));
-        else
-          std::printf("%s %d\n", what, call.index);
-      }
-    }
-    plugin.Suspend();
-    plugin.Close();
-  }
+  if (!options.script.empty() && !XTestQueryExtension(display, &eventBase, &errorBase, &major, &minor))
+    std::fprintf(stderr, "plughost editor: the X server has no XTEST extension for --click, --drag and --type\n");
+  else if (!ReadInput(args, &options, &error))
+    std::fprintf(stderr, "plughost editor: %s\n", error.c_str());
+  else
+    status = OpenAndRun(display, args, options);
   XCloseDisplay(display);
   return status;
 }
@@ -517,6 +621,6 @@ int RunEditor(int argc, char** argv)
 CommandRegistration registration(
   "editor", kUsage,
   "opens the editor in an X11 window with audio running, plays clicks, drags and typing, "
-  "saves a screenshot and prints the edits the host was told about",
+  "saves a screenshot and prints the idle rate and the edits the host was told about",
   RunEditor);
 }  // namespace

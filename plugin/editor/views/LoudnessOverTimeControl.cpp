@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "core/IPluginBase.h"
+#include "platform/cairo/vcairo_context.h"
+#include "platform/cairo/vcairo_font.h"
 #include "platform/cairo/vcairo_text_painter.h"
 #include "platform/graphics/IGraphics.h"
-#include "plugin/dynamics/BlockStatistics.h"
 #include "plugin/dynamics/Decibels.h"
 #include "plugin/editor/boxes/FormatValueText.h"
 
@@ -14,13 +16,19 @@ namespace
 {
 constexpr double kThresholdMinDb = -36.0;   // the Threshold parameter's range
 constexpr double kThresholdSpanDb = 36.0;
-constexpr uint64_t kRingMask = LoudnessOverTimeControl::kRingSize - 1;
+constexpr double kLabelSize = 8.0;        // the scale labels' and the "Hold" text's size
+// Pixels the scale bar's brackets keep from a label's ink, sideways and above or below: a
+// bracket's end in line with a label, closer than a gap, reads as a stroke through it.
+constexpr double kLabelGapX = 3.0;
+constexpr double kLabelGapY = 1.0;
 
 // The layout's cuts and insets, in pixels.
 constexpr double kBottomPanel = 30.0;    // the navigator's row under the plot
 constexpr double kSideColumn = 30.0;     // the scale bar's and the "Hold" button's column
 constexpr double kInset = 3.0;           // plot inset; navigator and "Hold" inset in their row
 constexpr double kScaleGap = 3.0;        // between plot and scale bar
+constexpr double kCornerRadius = 2.0;    // of the plot, the navigator, the scale bar, "Hold"
+constexpr double kPi = 3.14159265358979323846;
 
 constexpr std::array<double, 4> kInk{0.2, 0.2, 0.2, 1.0};
 constexpr std::array<double, 4> kBracketGrey{0.65, 0.65, 0.65, 1.0};
@@ -127,15 +135,15 @@ void FractionWindow::Limit()
 LoudnessOverTimeControl::LoudnessOverTimeControl(IPluginBase* plug, vcairo_context* context, IRECT rect)
     : VisualizerBase(plug, context, rect),
       plugin(plug),
-      ring(new std::atomic<float>[kRingSize])
+      shown(static_cast<size_t>(kHistoryPoints), 0.0),
+      incoming(static_cast<size_t>(kHistoryPoints)),
+      plotOutline(rect.W()),
+      navigatorOutline(rect.W()),
+      staticLayer(rect)
 {
-  for (int32_t i = 0; i < kRingSize; ++i)
-    ring[i].store(0.0f, std::memory_order_relaxed);
-  recording.points = HistoryPointsFor(sampleRate, blockLength);
-  Publish(nullptr);
-  shownHeader = recording;
-  shownSequence = sequence.load(std::memory_order_relaxed);
-  shown.assign(static_cast<size_t>(recording.points), 0.0);
+  history.SetSampleRate(plugin ? plugin->SampleRate() : 44100.0);
+  shownEnd = history.End();
+  shownMode = ChannelMode();
 
   SidePanel bottom;
   bottom.side = "bottom";
@@ -156,104 +164,75 @@ LoudnessOverTimeControl::LoudnessOverTimeControl(IPluginBase* plug, vcairo_conte
   scaleBar = {plotArea.right + kScaleGap, plotArea.top, kSideColumn - 2 * kScaleGap, plotArea.height};
 
   textPainter = std::make_unique<vcairo_text_painter>(context);
+  // The face the painter draws the labels in, as it took it: measured to keep the scale
+  // bar's brackets off the labels.
+  if (context && context->font_loaded() && context->font_face())
+    labelFace = cairo_font_face_reference(context->font_face());
+  const auto image = [](double width, double height) {
+    return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(std::ceil(std::max(width, 1.0))),
+                                      static_cast<int>(std::ceil(std::max(height, 1.0))));
+  };
+  plotFill = image(plotArea.width, plotArea.height);
+  navigatorFill = image(navigator.width, navigator.height);
+  const auto columns = [](double l, double t, double w, double h) {
+    return std::make_unique<ColumnCoverage>(static_cast<int>(l), static_cast<int>(t), static_cast<int>(std::ceil(w)),
+                                            static_cast<int>(std::ceil(h)));
+  };
+  plotColumns = columns(plotArea.left, plotArea.top, plotArea.width, plotArea.height);
+  navigatorColumns = columns(navigator.left, navigator.top, navigator.width, navigator.height);
 }
 
-LoudnessOverTimeControl::~LoudnessOverTimeControl() = default;
+LoudnessOverTimeControl::~LoudnessOverTimeControl()
+{
+  if (labelFace)
+    cairo_font_face_destroy(labelFace);
+  cairo_surface_destroy(plotFill);
+  cairo_surface_destroy(navigatorFill);
+}
 
 // ---- recording (audio thread, or the host's thread; always under the plug-in's lock)
 
-int32_t LoudnessOverTimeControl::HistoryPointsFor(double rate, int32_t length)
-{
-  const double points = length > 0 ? rate / length * kHistorySeconds : 0.0;
-  // Truncated, as a count of whole blocks; a history too short for a curve is lengthened,
-  // one longer than the storage is cut (and a nonsense rate gives the shortest).
-  if (!(points >= kMinPoints))
-    return kMinPoints;
-  if (points >= kMaxHistoryPoints)
-    return kMaxHistoryPoints;
-  return static_cast<int32_t>(points);
-}
-
-LoudnessOverTimeControl::VisibleSlice LoudnessOverTimeControl::SliceFor(int32_t points,
-                                                                        const FractionWindow& w)
-{
-  int32_t first = static_cast<int32_t>(std::floor(points * Clamp01(w.lo)));
-  int32_t last = static_cast<int32_t>(std::floor(points * Clamp01(w.hi)));
-  // A window narrower than three blocks widens towards older blocks, then newer ones.
-  if (last - first < kMinPoints)
-  {
-    last = std::min(points, first + kMinPoints);
-    first = std::max(0, last - kMinPoints);
-  }
-  return {first, last, last - first};
-}
-
 double LoudnessOverTimeControl::LevelValue(double peak)
 {
-  // No offset: silence is minus infinity and records 0, like the floor.
+  // No offset: silence is minus infinity and gives 0, like the floor.
   const double dB = std::log(std::fabs(peak)) * dynamics::kDbPerNeper;
   const double value = (dB - kMinDb) / kDbRange;
-  return value >= 0.0 ? std::min(value, 1.0) : 0.0;   // NaN records 0 too
+  return value >= 0.0 ? std::min(value, 1.0) : 0.0;   // NaN gives 0 too
 }
 
-void LoudnessOverTimeControl::Publish(const float* newest)
+double LoudnessOverTimeControl::LevelValue(const LevelHistory::Peaks& peaks, int32_t channelMode)
 {
-  // Each store after the odd count releases it: a reader that loads the slot or the header
-  // written here (acquiring) then sees at least the odd count, and from the count how far
-  // the recording may have run into what it copied.
-  const uint64_t s = sequence.load(std::memory_order_relaxed);
-  sequence.store(s + 1, std::memory_order_relaxed);
-  if (newest)
-    ring[(recording.written - 1) & kRingMask].store(*newest, std::memory_order_release);
-  publishedWritten.store(recording.written, std::memory_order_release);
-  publishedPoints.store(recording.points, std::memory_order_release);
-  publishedValid.store(recording.valid, std::memory_order_release);
-  sequence.store(s + 2, std::memory_order_release);
-}
-
-// A new length keeps the newest values; entries beyond those recorded since read as 0.
-void LoudnessOverTimeControl::Reslice(double rate, int32_t length)
-{
-  sampleRate = rate;
-  blockLength = length;
-  recording.points = HistoryPointsFor(rate, length);
-  recording.valid = std::min(recording.valid, recording.points);
-}
-
-void LoudnessOverTimeControl::AnalyseBlock(int32_t length, double peakLeft, double peakRight)
-{
-  // An empty block has no level, and no length to measure the history by.
-  if (length <= 0 || IsHeld())
-    return;
-  const double rate = plugin ? plugin->SampleRate() : sampleRate;
-  if (length != blockLength || rate != sampleRate)
-    Reslice(rate, length);
-  double peak;
-  switch (ChannelMode())
+  switch (channelMode)
   {
-  case kLeftChannel: peak = peakLeft; break;
-  case kRightChannel: peak = peakRight; break;
-  default: peak = (peakLeft + peakRight) * 0.5; break;
+  case kLeftChannel: return LevelValue(peaks.left);
+  case kRightChannel: return LevelValue(peaks.right);
+  default: return LevelValue((static_cast<double>(peaks.left) + peaks.right) * 0.5);
   }
-  const float value = static_cast<float>(LevelValue(peak));
-  recording.written += 1;
-  recording.valid = std::min(recording.valid + 1, recording.points);
-  Publish(&value);
 }
 
 void LoudnessOverTimeControl::AnalyseBlock(const double* inLeft, const double* inRight, int32_t frames)
 {
-  AnalyseBlock(frames, dynamics::MeasureBlock(inLeft, frames).peak,
-               dynamics::MeasureBlock(inRight, frames).peak);
+  // Held, nothing is recorded; afterwards the next point starts with the next block.
+  if (IsHeld())
+  {
+    paused = true;
+    return;
+  }
+  if (paused)
+  {
+    history.DropPartialPoint();
+    paused = false;
+  }
+  const double rate = plugin ? plugin->SampleRate() : history.SampleRate();
+  if (rate != history.SampleRate())
+    history.SetSampleRate(rate);
+  history.Record(inLeft, inRight, frames);
 }
 
 void LoudnessOverTimeControl::PrepareForAudio(double rate, int32_t)
 {
-  // A held history stays as it is; the first block after hold notices the new rate.
-  if (IsHeld() || rate == sampleRate || !(rate > 0.0))
-    return;
-  Reslice(rate, blockLength);
-  Publish(nullptr);
+  if (rate != history.SampleRate())
+    history.SetSampleRate(rate);
 }
 
 // ---- the hook's copies
@@ -281,55 +260,40 @@ void LoudnessOverTimeControl::SetMix(double m)
 
 // ---- the drawn copy of the history (editor thread)
 
-// Copies the newest published history out of the ring; false when nothing new was recorded,
-// or when the recording kept changing it (drawing then keeps the copy it has and tries again
-// at the next frame).
+// Copies the points completed since the last copy (all of them after a change of channel
+// mode) behind the ones it has; false when nothing new was recorded, or when the recording
+// kept overwriting what was being copied (drawing then keeps the copy it has and tries
+// again at the next frame).
 bool LoudnessOverTimeControl::FetchHistory()
 {
+  const int32_t mode = ChannelMode();
   for (int attempt = 0; attempt < 4; ++attempt)
   {
-    const uint64_t begin = sequence.load(std::memory_order_acquire);
-    if (begin == shownSequence)
+    const uint64_t end = history.End();
+    if (end == shownEnd && mode == shownMode)
       return false;
-    if (begin & 1)
+    const int32_t fresh = mode != shownMode ? kHistoryPoints
+                                            : static_cast<int32_t>(std::min<uint64_t>(end - shownEnd, kHistoryPoints));
+    if (!history.Read(end, fresh, incoming.data()))
       continue;
-    HistoryHeader header;
-    header.written = publishedWritten.load(std::memory_order_acquire);
-    header.points = publishedPoints.load(std::memory_order_acquire);
-    header.valid = publishedValid.load(std::memory_order_acquire);
-    if (sequence.load(std::memory_order_relaxed) != begin)
-      continue;
-
-    const size_t points = static_cast<size_t>(header.points);
-    const size_t valid = static_cast<size_t>(header.valid);
-    if (incoming.size() != points)
-      incoming.resize(points);
-    for (size_t i = 0; i < valid; ++i)
-      incoming[i] = ring[(header.written - 1 - i) & kRingMask].load(std::memory_order_acquire);
-    std::fill(incoming.begin() + static_cast<std::ptrdiff_t>(valid), incoming.end(), 0.0);
-    // Each publish since `begin` wrote at most one slot past the copy's newest value; the
-    // copy is intact while they cannot have reached round to its oldest.
-    const uint64_t publishes = (sequence.load(std::memory_order_relaxed) - begin + 1) / 2;
-    if (publishes <= static_cast<uint64_t>(kRingSize) - points)
-    {
-      shown.swap(incoming);
-      shownHeader = header;
-      shownSequence = begin;
-      return true;
-    }
+    std::copy_backward(shown.begin(), shown.end() - fresh, shown.end());
+    for (int32_t i = 0; i < fresh; ++i)
+      shown[static_cast<size_t>(i)] = LevelValue(incoming[static_cast<size_t>(i)], mode);
+    shownEnd = end;
+    shownMode = mode;
+    return true;
   }
   return false;
 }
 
 bool LoudnessOverTimeControl::NeedsRedraw()
 {
-  return IControl::NeedsRedraw() || sequence.load(std::memory_order_relaxed) != shownSequence;
+  return IControl::NeedsRedraw() || history.End() != shownEnd;
 }
 
 const std::vector<double>& LoudnessOverTimeControl::History()
 {
-  if (FetchHistory())
-    curvesStale = true;
+  FetchHistory();
   return shown;
 }
 
@@ -345,41 +309,27 @@ void LoudnessOverTimeControl::SetDbWindow(FractionWindow w)
   SetDirty();
 }
 
-// The two curves' control points in level values (x in pixels): the y map is linear, so the
-// dB window only changes how they are drawn. Rebuilt at most once a tick, and only when the
-// history or the time window changed.
-void LoudnessOverTimeControl::BuildCurves(uint64_t tick)
+// The outlines in level values (x in pixels): the y map is linear, so the dB window only
+// changes how they are drawn. Rebuilt at most once a tick, and only when the history, the
+// channel mode or the time window changed.
+void LoudnessOverTimeControl::BuildOutlines(uint64_t tick)
 {
-  if (tick != 0 && tick == builtTick && !curvesStale)
+  if (tick != 0 && tick == builtTick)
     return;
   builtTick = tick;
-  if (FetchHistory())
-    curvesStale = true;
-  const int32_t points = shownHeader.points;
-  const VisibleSlice slice = SliceFor(points, timeWindow);
-  if (!curvesStale && slice == builtSlice && points == builtPoints)
+  FetchHistory();
+  if (shownEnd == builtEnd && shownMode == builtMode && timeWindow.lo == builtWindow.lo &&
+      timeWindow.hi == builtWindow.hi)
     return;
-
-  // x of each point, newest at the right edge; the control points only where the points are
-  // far enough apart for the smoothing to show.
-  const auto prepare = [](std::vector<double>& xs, SmoothCurve& curve, const double* ys, int32_t n,
-                          double right, double width) {
-    if (xs.size() != static_cast<size_t>(n))
-      xs.resize(static_cast<size_t>(n));
-    for (int32_t i = 0; i < n; ++i)
-      xs[static_cast<size_t>(i)] = right - static_cast<double>(i) / (n - 1) * width;
-    if (width / (n - 1) < kSmoothSpacing)
-      return false;
-    curve.Reserve(n);
-    return curve.SmoothCurveControlPoints(xs.data(), ys, n);
-  };
-  visibleSmooth = prepare(visibleX, visibleCurve, shown.data() + slice.first, slice.count,
-                          plotArea.right, plotArea.width);
-  navigatorSmooth = prepare(navigatorX, navigatorCurve, shown.data(), points, navigator.Right(),
-                            navigator.width);
-  builtSlice = slice;
-  builtPoints = points;
-  curvesStale = false;
+  const uint64_t newest = shownEnd - 1;
+  const double span = std::max(timeWindow.hi - timeWindow.lo, 0.0);
+  plotOutline.Build(shown.data(), kHistoryPoints, newest,
+                    {plotArea.right, plotArea.width, timeWindow.lo * kHistoryPoints, span * kHistoryPoints});
+  navigatorOutline.Build(shown.data(), kHistoryPoints, newest,
+                         {navigator.Right(), navigator.width, 0.0, static_cast<double>(kHistoryPoints)});
+  builtEnd = shownEnd;
+  builtMode = shownMode;
+  builtWindow = timeWindow;
 }
 
 // ---- drawing
@@ -420,33 +370,39 @@ int LoudnessOverTimeControl::GradientStops(GradientStop* stops) const
   return n;
 }
 
-// Value v stands at y0 - v * k: y0 is where the dB window puts kMinDb, k the pixels of the
-// whole level range.
-void LoudnessOverTimeControl::FillLevelArea(cairo_t* cr, const double* x, const double* v,
-                                            const SmoothCurve* curve, int32_t n, double bottom,
-                                            double height) const
+// Value v stands at y0 - v * k: y0 is where the dB window puts kMinDb (at or below the
+// strip's bottom), k the pixels of the whole level range. A smooth outline is filled as a
+// path through its curve; the steps of crowded columns as column coverage.
+void LoudnessOverTimeControl::FillLevelArea(cairo_t* cr, const HistoryOutline& outline, ColumnCoverage& columns,
+                                            double bottom, double height) const
 {
-  if (n < kMinPoints)
+  const int n = outline.VertexCount();
+  if (n < 2)
     return;
+  const double* x = outline.X();
+  const double* v = outline.Values();
   const double span = VisibleDbSpan();
   const double y0 = bottom + (VisibleBottomDb() - kMinDb) / span * height;
   const double k = kDbRange / span * height;
+  if (!outline.Smooth())
+  {
+    // Pairs of vertices: a column's right and left top corner.
+    columns.Clear();
+    for (int i = 1; i < n; i += 2)
+      columns.Cover(static_cast<int>(x[i]), y0 - v[i] * k);
+    columns.Paint(cr);
+    return;
+  }
+  const SmoothCurve& curve = outline.Curve();
+  const double* c1x = curve.FirstX();
+  const double* c1y = curve.FirstY();
+  const double* c2x = curve.SecondX();
+  const double* c2y = curve.SecondY();
+  cairo_new_path(cr);
   cairo_move_to(cr, x[0], y0);
   cairo_line_to(cr, x[0], y0 - v[0] * k);
-  if (curve)
-  {
-    const double* c1x = curve->FirstX();
-    const double* c1y = curve->FirstY();
-    const double* c2x = curve->SecondX();
-    const double* c2y = curve->SecondY();
-    for (int32_t i = 0; i + 1 < n; ++i)
-      cairo_curve_to(cr, c1x[i], y0 - c1y[i] * k, c2x[i], y0 - c2y[i] * k, x[i + 1], y0 - v[i + 1] * k);
-  }
-  else
-  {
-    for (int32_t i = 1; i < n; ++i)
-      cairo_line_to(cr, x[i], y0 - v[i] * k);
-  }
+  for (int i = 0; i + 1 < n; ++i)
+    cairo_curve_to(cr, c1x[i], y0 - c1y[i] * k, c2x[i], y0 - c2y[i] * k, x[i + 1], y0 - v[i + 1] * k);
   cairo_line_to(cr, x[n - 1], y0);
   cairo_close_path(cr);
   cairo_fill(cr);
@@ -496,9 +452,12 @@ void LoudnessOverTimeControl::DrawScaleBar(cairo_t* cr)
     FormatValueText(label, 0, text, sizeof text);
     const double y = s.top + s.height - (label - kMinDb) / kDbRange * s.height;
     textPainter->draw_text(cr, text, TruncatedRect(s.left, y - 20, s.Right(), y + 20),
-                           vcairo_text_painter::kCentre, vcairo_text_painter::kMiddle, 8.0);
+                           vcairo_text_painter::kCentre, vcairo_text_painter::kMiddle, kLabelSize);
   }
 
+  // The brackets pass around the labels: an end that falls on a label would strike it out.
+  cairo_save(cr);
+  ClipOutLabels(cr);
   const double yTop = s.Bottom() - s.height * dbWindow.hi;
   const double yBottom = s.Bottom() - s.height * dbWindow.lo;
   SetSource(cr, kBracketGrey);
@@ -513,6 +472,140 @@ void LoudnessOverTimeControl::DrawScaleBar(cairo_t* cr)
   cairo_line_to(cr, s.Right() - 1.0, yTop);
   cairo_line_to(cr, s.Right() - 0.2 * s.width, yTop);
   cairo_stroke(cr);
+  cairo_restore(cr);
+}
+
+// Clips to the scale bar (with room for the brackets' line width) without the labels' ink,
+// each grown by the gaps. The ink is measured as the painter lays the text out:
+// centred by its advance, the baseline centred by the face's ascent and descent in the same
+// rectangle. The path outlives the font settings restored below; the clip is the caller's.
+void LoudnessOverTimeControl::ClipOutLabels(cairo_t* cr)
+{
+  const Box& s = scaleBar;
+  cairo_font_face_t* face = labelFace ? labelFace : vcairo_default_font_face();
+  if (!face)
+    return;
+  cairo_new_path(cr);
+  cairo_rectangle(cr, s.left - 2, s.top - 2, s.width + 4, s.height + 4);
+  cairo_save(cr);
+  cairo_set_font_face(cr, face);
+  cairo_set_font_size(cr, kLabelSize);
+  cairo_font_extents_t font;
+  cairo_font_extents(cr, &font);
+  for (double label : scaleLabels)
+  {
+    char text[32];
+    FormatValueText(label, 0, text, sizeof text);
+    const double y = s.top + s.height - (label - kMinDb) / kDbRange * s.height;
+    const IRECT r = TruncatedRect(s.left, y - 20, s.Right(), y + 20);
+    cairo_text_extents_t ink;
+    cairo_text_extents(cr, text, &ink);
+    const double originX = r.L + (r.W() - vcairo_text_advance(cr, text)) / 2.0;
+    const double baseline = r.T + (r.H() - (font.ascent + font.descent)) / 2.0 + font.ascent;
+    cairo_rectangle(cr, originX + ink.x_bearing - kLabelGapX, baseline + ink.y_bearing - kLabelGapY,
+                    ink.width + 2 * kLabelGapX, ink.height + 2 * kLabelGapY);
+  }
+  cairo_restore(cr);
+  cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+  cairo_clip(cr);
+}
+
+// What the static layer shows: the strip's buttons, "Hold" and the dB window's brackets.
+uint64_t LoudnessOverTimeControl::StaticKey() const
+{
+  uint64_t key = (ShownButtons().to_ulong() << kButtonCount | SelectedButtons().to_ulong()) << 1 | (IsHeld() ? 1 : 0);
+  for (double v : {dbWindow.lo, dbWindow.hi})
+  {
+    uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    key = (key ^ bits) * 0x100000001b3ULL;
+  }
+  return key;
+}
+
+// Everything but the history, its threshold line and the time window's brackets.
+void LoudnessOverTimeControl::DrawStaticLayer(cairo_t* cr)
+{
+  cairo_save(cr);
+  DrawFrameAndPlot(cr, frameRect);
+  cairo_restore(cr);
+  const Box& nav = navigator;
+  SetSource(cr, kPlotGrey);
+  rounded_rectangle(nav.left, nav.top, nav.width, nav.height, kCornerRadius);
+  cairo_fill(cr);
+  DrawHoldButton(cr);
+  DrawScaleBar(cr);
+  DrawStrip();
+}
+
+// The fill's gradient painted once into an image per strip, again only when its stops
+// change: a copy of it costs far less than a gradient computed pixel by pixel.
+void LoudnessOverTimeControl::PaintFillImages()
+{
+  GradientStop stops[kMaxStops];
+  const int count = GradientStops(stops);
+  const auto same = [](const GradientStop& a, const GradientStop& b) {
+    return a.offset == b.offset && a.colour == b.colour;
+  };
+  if (count == paintedStopCount && std::equal(stops, stops + count, paintedStops.begin(), same))
+    return;
+  for (cairo_surface_t* image : {plotFill, navigatorFill})
+  {
+    const double height = cairo_image_surface_get_height(image);
+    cairo_pattern_t* gradient = cairo_pattern_create_linear(0.0, height, 0.0, 0.0);
+    for (int i = 0; i < count; ++i)
+    {
+      const auto& c = stops[i].colour;
+      cairo_pattern_add_color_stop_rgba(gradient, stops[i].offset, c[0], c[1], c[2], c[3]);
+    }
+    cairo_t* paint = cairo_create(image);
+    cairo_set_operator(paint, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source(paint, gradient);
+    cairo_paint(paint);
+    cairo_destroy(paint);
+    cairo_pattern_destroy(gradient);
+    cairo_surface_flush(image);
+  }
+  std::copy(stops, stops + count, paintedStops.begin());
+  paintedStopCount = count;
+}
+
+// The history's area in a strip, clipped to the strip's rectangle: a rectangular clip costs
+// cairo next to nothing, where the rounded one makes it mask every pixel (RoundCorners puts
+// the corners back).
+void LoudnessOverTimeControl::FillStrip(cairo_t* cr, const HistoryOutline& outline, ColumnCoverage& columns,
+                                        cairo_surface_t* fill, const Box& box)
+{
+  cairo_save(cr);
+  cairo_rectangle(cr, box.left, box.top, box.width, box.height);
+  cairo_clip(cr);
+  cairo_set_source_surface(cr, fill, box.left, box.top);
+  FillLevelArea(cr, outline, columns, box.Bottom(), box.height);
+  cairo_restore(cr);
+}
+
+// Frame grey over what lies outside the rounded corners of a box.
+void LoudnessOverTimeControl::RoundCorners(cairo_t* cr, const Box& b)
+{
+  const double r = kCornerRadius, l = b.left, t = b.top, R = b.Right(), B = b.Bottom();
+  SetSource(cr, kFrameGrey);
+  cairo_move_to(cr, l, t);
+  cairo_line_to(cr, l + r, t);
+  cairo_arc_negative(cr, l + r, t + r, r, -kPi / 2, kPi);
+  cairo_close_path(cr);
+  cairo_move_to(cr, R, t);
+  cairo_line_to(cr, R, t + r);
+  cairo_arc_negative(cr, R - r, t + r, r, 0.0, -kPi / 2);
+  cairo_close_path(cr);
+  cairo_move_to(cr, R, B);
+  cairo_line_to(cr, R - r, B);
+  cairo_arc_negative(cr, R - r, B - r, r, kPi / 2, 0.0);
+  cairo_close_path(cr);
+  cairo_move_to(cr, l, B);
+  cairo_line_to(cr, l, B - r);
+  cairo_arc_negative(cr, l + r, B - r, r, kPi, kPi / 2);
+  cairo_close_path(cr);
+  cairo_fill(cr);
 }
 
 bool LoudnessOverTimeControl::Draw(IGraphics* graphics)
@@ -520,53 +613,34 @@ bool LoudnessOverTimeControl::Draw(IGraphics* graphics)
   cairo_t* cr = BeginViewDraw();
   if (!cr)
     return IsHidden();
-  BuildCurves(graphics ? graphics->TickCount() : 0);
-
-  const ViewRect& plot = plotArea;
-  const Box& nav = navigator;
-  DrawFrameAndPlot(cr, frameRect);
-
-  GradientStop stops[5];
-  const int count = GradientStops(stops);
-  cairo_pattern_t* plotGradient = cairo_pattern_create_linear(plot.left, plot.bottom, plot.left, plot.top);
-  cairo_pattern_t* navGradient = cairo_pattern_create_linear(nav.left, nav.Bottom(), nav.left, nav.top);
-  for (int i = 0; i < count; ++i)
+  BuildOutlines(graphics ? graphics->TickCount() : 0);
+  const uint64_t key = StaticKey();
+  if (!staticLayer.Paint(cr, key))
   {
-    const auto& c = stops[i].colour;
-    cairo_pattern_add_color_stop_rgba(plotGradient, stops[i].offset, c[0], c[1], c[2], c[3]);
-    cairo_pattern_add_color_stop_rgba(navGradient, stops[i].offset, c[0], c[1], c[2], c[3]);
+    DrawStaticLayer(cr);
+    staticLayer.Keep(cr, key);
   }
+  PaintFillImages();
 
-  const VisibleSlice slice = builtSlice;
-  cairo_set_source(cr, plotGradient);
-  FillLevelArea(cr, visibleX.data(), shown.data() + slice.first, visibleSmooth ? &visibleCurve : nullptr,
-                slice.count, plot.bottom, plot.height);
-
+  const Box plot{plotArea.left, plotArea.top, plotArea.width, plotArea.height};
+  FillStrip(cr, plotOutline, *plotColumns, plotFill, plot);
   // The plot y of the threshold; outside the dB window it falls outside the clip.
   const double yT = plot.top + ((VisibleTopDb() - kThresholdMinDb) - kThresholdSpanDb * ThresholdNorm()) /
                                    VisibleDbSpan() * plot.height;
+  cairo_save(cr);
+  cairo_rectangle(cr, plot.left, plot.top, plot.width, plot.height);
+  cairo_clip(cr);
   SetSource(cr, kLineGrey);
   cairo_set_line_width(cr, 1.5);
   cairo_move_to(cr, plot.left, yT);
-  cairo_line_to(cr, plot.right, yT);
+  cairo_line_to(cr, plot.Right(), yT);
   cairo_stroke(cr);
-  cairo_reset_clip(cr);
-
-  SetSource(cr, kPlotGrey);
-  rounded_rectangle(nav.left, nav.top, nav.width, nav.height, 2.0);
-  cairo_fill_preserve(cr);
-  cairo_clip(cr);
-  cairo_set_source(cr, navGradient);
-  FillLevelArea(cr, navigatorX.data(), shown.data(), navigatorSmooth ? &navigatorCurve : nullptr,
-                builtPoints, nav.Bottom(), nav.height);
-  cairo_reset_clip(cr);
+  cairo_restore(cr);
+  FillStrip(cr, navigatorOutline, *navigatorColumns, navigatorFill, navigator);
+  RoundCorners(cr, plot);
+  RoundCorners(cr, navigator);
   DrawTimeBrackets(cr);
-
-  cairo_pattern_destroy(plotGradient);
-  cairo_pattern_destroy(navGradient);
-  DrawHoldButton(cr);
-  DrawScaleBar(cr);
-  FinishDraw(cr);
+  end_draw();
   return true;
 }
 

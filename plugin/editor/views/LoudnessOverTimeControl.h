@@ -6,7 +6,10 @@
 #include <memory>
 #include <vector>
 
-#include "plugin/editor/views/SmoothCurve.h"
+#include "platform/cairo/LayerCache.h"
+#include "plugin/editor/views/ColumnCoverage.h"
+#include "plugin/editor/views/HistoryOutline.h"
+#include "plugin/editor/views/LevelHistory.h"
 #include "plugin/editor/views/VisualizerBase.h"
 
 class IPluginBase;
@@ -33,42 +36,36 @@ struct FractionWindow
   void Limit();
 };
 
-// The "Loudness" view: the input level of the last ten seconds, one value per audio block,
-// as a gradient-filled smooth curve with the compressor's threshold drawn across it. Under
-// the plot a navigator shows the whole history with brackets around the time window that the
-// plot shows; right of the plot a scale bar shows the full level range with brackets around
-// the dB window; right of the navigator "Hold" freezes the recording. A drag or double-click
-// in the plot sets the threshold; the navigator and the scale bar scroll and zoom the windows.
+// The "Loudness" view: the input level of the last ten seconds as a gradient-filled curve
+// with the compressor's threshold drawn across it. Under the plot a navigator shows the whole
+// history with brackets around the time window that the plot shows; right of the plot a
+// scale bar shows the full level range with brackets around the dB window; right of the
+// navigator "Hold" freezes the recording. A drag or double-click in the plot sets the
+// threshold; the navigator and the scale bar scroll and zoom the windows.
 //
-// Threads. The audio thread records (AnalyseBlock) and the host's thread announces rate and
-// block size (PrepareForAudio), both under the plug-in's lock: one value per block goes into
-// a ring of atomics made at construction, and a small header (values written, history length,
-// how many of them were recorded since the last re-slice) is published under a sequence count
-// (plain stores; the audio thread never waits). Drawing copies the newest history out of the
-// ring into its own storage, checks that the recording did not lap the part it copied, and
-// builds the curves from the copy, once per drawing frame and only while the view is drawn;
-// the view asks to be redrawn whenever the sequence moved. The time and dB windows belong to
-// the editor's thread (the mouse and drawing), so the audio thread never reads them. The
-// parameter-change hook writes the threshold, ratio and mix copies from whichever thread
-// changed the parameter; those, `hold` and `dragging` are atomics.
+// The history counts time (LevelHistory: 5 ms points with both channels' peaks), so it is the
+// same whatever blocks the host splits its audio into, and the channel buttons choose what
+// is drawn from it, the recorded part included. Drawing shows what a pixel can show
+// (HistoryOutline): its cost does not grow with the sample rate or shrink with the block size.
+// A frame paints the parts that change only with the mouse from a kept layer, and the level
+// areas from a gradient painted once, through column coverage where the points crowd.
+//
+// Threads. The audio thread records (AnalyseBlock) and the host's thread announces the rate
+// (PrepareForAudio), both under the plug-in's lock; the history hands complete points to
+// drawing without either side waiting. Drawing copies the points recorded since its last
+// copy, once per drawing frame and only while the view is drawn, and builds the outlines
+// from its copy; the view asks to be redrawn whenever a point was completed. The time and dB
+// windows belong to the editor's thread (the mouse and drawing), so the audio thread never
+// reads them. The parameter-change hook writes the threshold, ratio and mix copies from
+// whichever thread changed the parameter; those, `hold` and `dragging` are atomics.
 class LoudnessOverTimeControl : public VisualizerBase
 {
 public:
-  static constexpr double kHistorySeconds = 10.0;
+  static constexpr double kHistorySeconds = LevelHistory::kSeconds;
+  static constexpr int32_t kHistoryPoints = LevelHistory::kPoints;
   static constexpr double kMinDb = -38.0;   // level value 0
   static constexpr double kMaxDb = 2.0;     // level value 1
   static constexpr double kDbRange = kMaxDb - kMinDb;
-  // Storage for the longest history: ten seconds at 192 kHz in blocks of 16 samples. Shorter
-  // blocks keep the newest kMaxHistoryPoints values. The ring is larger by a margin that the
-  // recording may run ahead while drawing copies out of it.
-  static constexpr int32_t kRingSize = 1 << 17;
-  static constexpr int32_t kMaxHistoryPoints = kRingSize - (1 << 13);
-  // The smooth curve needs three points, and the plot's x step divides by count - 1.
-  static constexpr int32_t kMinPoints = 3;
-  // Points closer than this (in pixels) are joined by straight segments: the smoothing is
-  // finer than a pixel can show, and solving and filling thousands of curve segments would
-  // cost the frame.
-  static constexpr double kSmoothSpacing = 0.1;
 
   LoudnessOverTimeControl(IPluginBase* plug, vcairo_context* context, IRECT rect);
   ~LoudnessOverTimeControl() override;
@@ -83,12 +80,10 @@ public:
   bool NeedsRedraw() override;
 
   // ---- audio thread, under the plug-in's lock
-  // Records one block: its length and its input peaks. An empty block records nothing.
-  void AnalyseBlock(int32_t blockLength, double peakLeft, double peakRight);
-  // The feed's entry: the block's input samples of both channels.
+  // Records the block's input samples of both channels, unless held; the rate is the
+  // plug-in's.
   void AnalyseBlock(const double* inLeft, const double* inRight, int32_t frames);
-  // Outside the process call, under the plug-in's lock: a new rate re-slices the history
-  // here rather than at the next block (unless held).
+  // Outside the process call, under the plug-in's lock: the rate the points are counted in.
   void PrepareForAudio(double sampleRate, int32_t maxBlockLength) override;
 
   // ---- the parameter-change hook's copies; the threshold is left alone while the user
@@ -108,21 +103,12 @@ public:
   double Ratio() const { return ratio.load(std::memory_order_relaxed); }
   double Mix() const { return mix.load(std::memory_order_relaxed); }
 
-  // History entries the plot shows: [first, last), count = last - first >= kMinPoints.
-  struct VisibleSlice
-  {
-    int32_t first;
-    int32_t last;
-    int32_t count;
-    bool operator==(const VisibleSlice& o) const { return first == o.first && last == o.last; }
-  };
-  // The history length for a rate and block length (at least kMinPoints, at most
-  // kMaxHistoryPoints), and the part of it a time window shows.
-  static int32_t HistoryPointsFor(double sampleRate, int32_t blockLength);
-  static VisibleSlice SliceFor(int32_t points, const FractionWindow& window);
-  // The recorded value of a block peak: its level in dB mapped onto [kMinDb, kMaxDb] and
-  // limited to [0, 1]; silence and an undefined peak record 0.
+  // The drawn value of a peak: its level in dB mapped onto [kMinDb, kMaxDb] and limited to
+  // [0, 1]; silence and an undefined peak give 0.
   static double LevelValue(double peak);
+  // The value a channel mode draws of a point: the left or right peak's, or with both
+  // channels the mean of the two peaks' (not the larger).
+  static double LevelValue(const LevelHistory::Peaks& peaks, int32_t channelMode);
 
   // ---- editor thread
   const FractionWindow& TimeWindow() const { return timeWindow; }
@@ -132,10 +118,12 @@ public:
   double VisibleTopDb() const { return kMinDb + kDbRange * dbWindow.hi; }
   double VisibleBottomDb() const { return kMinDb + kDbRange * dbWindow.lo; }
   double VisibleDbSpan() const { return VisibleTopDb() - VisibleBottomDb(); }
-  // The newest published history as drawing sees it, newest value first (fetches it).
+  // The history as drawing sees it, kHistoryPoints values newest first, with the channel
+  // choice applied (fetches what was recorded since the last look).
   const std::vector<double>& History();
-  int32_t HistoryLength() { return static_cast<int32_t>(History().size()); }
-  VisibleSlice Visible() { return SliceFor(HistoryLength(), timeWindow); }
+  // The outlines as the last drawing built them.
+  const HistoryOutline& PlotOutline() const { return plotOutline; }
+  const HistoryOutline& NavigatorOutline() const { return navigatorOutline; }
 
   // The fill's colour stops (offset, then red, green, blue, alpha) for the current copies
   // and dB window; at most five.
@@ -144,6 +132,7 @@ public:
     double offset;
     std::array<double, 4> colour;
   };
+  static constexpr int kMaxStops = 5;
   int GradientStops(GradientStop* stops) const;
 
   // Layout, in editor pixels.
@@ -158,29 +147,23 @@ public:
   const Box& ScaleBar() const { return scaleBar; }
 
 private:
-  // What drawing needs to copy the history out of the ring.
-  struct HistoryHeader
-  {
-    uint64_t written = 0;   // values recorded so far; the newest sits at written - 1
-    int32_t points = 0;     // history length
-    int32_t valid = 0;      // entries recorded since the last re-slice; the rest read as 0
-  };
-
-  // Audio side (the plug-in's lock).
-  void Reslice(double sampleRate, int32_t blockLength);
-  // Publishes the header, after writing the newest value into its ring slot when one is given.
-  void Publish(const float* newest);
-
   // Editor side.
   bool FetchHistory();
-  void BuildCurves(uint64_t tick);
-  // The area under the curve through n values (x[0] the newest); `curve` null for straight
-  // segments.
-  void FillLevelArea(cairo_t* cr, const double* x, const double* values, const SmoothCurve* curve,
-                     int32_t n, double bottom, double height) const;
+  void BuildOutlines(uint64_t tick);
+  // The area under an outline, in the y map of a strip `height` pixels tall ending at
+  // `bottom`.
+  void FillLevelArea(cairo_t* cr, const HistoryOutline& outline, ColumnCoverage& columns, double bottom,
+                     double height) const;
+  uint64_t StaticKey() const;
+  void DrawStaticLayer(cairo_t* cr);
+  void PaintFillImages();
+  void FillStrip(cairo_t* cr, const HistoryOutline& outline, ColumnCoverage& columns, cairo_surface_t* fill,
+                 const Box& box);
+  void RoundCorners(cairo_t* cr, const Box& box);
   void DrawTimeBrackets(cairo_t* cr) const;
   void DrawHoldButton(cairo_t* cr);
   void DrawScaleBar(cairo_t* cr);
+  void ClipOutLabels(cairo_t* cr);
   void SetThresholdFromGui(double norm);
   bool InPlotColumn(int x, int y) const;
   bool InNavigator(int x, int y) const;
@@ -189,17 +172,10 @@ private:
 
   IPluginBase* plugin;   // the running sample rate
 
-  // Recording: the ring, the header drawing copies it by (under `sequence`, odd while the
-  // audio side writes), and the audio side's own copy of the header with what it last
-  // measured the history by.
-  std::unique_ptr<std::atomic<float>[]> ring;
-  std::atomic<uint64_t> sequence{0};
-  std::atomic<uint64_t> publishedWritten{0};
-  std::atomic<int32_t> publishedPoints{0};
-  std::atomic<int32_t> publishedValid{0};
-  HistoryHeader recording;
-  int32_t blockLength = 1024;
-  double sampleRate = 44100.0;
+  // Recording (the plug-in's lock); `paused` notes a hold, after which the next point starts
+  // afresh.
+  LevelHistory history;
+  bool paused = false;
 
   // Copies of the parameters and the press state, shared with the hook's thread.
   std::atomic<double> thresholdDb{0.0};
@@ -209,26 +185,35 @@ private:
   std::atomic<bool> dragging{false};
   std::atomic<bool> hold{false};
 
-  // Editor thread: the windows, the grabs, the drawn copy of the history and its curves.
+  // Editor thread: the windows, the grabs, the drawn copy of the history (what it was taken
+  // up to, in which channel mode) and its outlines (what they were built from).
   FractionWindow timeWindow{0.0, 0.6};
   FractionWindow dbWindow{0.35, 1.0};
   bool thresholdGrabbed = false;
   bool timeWindowGrabbed = false;
   bool dbWindowGrabbed = false;
-  HistoryHeader shownHeader;
-  uint64_t shownSequence = 0;
-  std::vector<double> shown;      // newest first
-  std::vector<double> incoming;   // the copy being taken
-  std::vector<double> visibleX;
-  std::vector<double> navigatorX;
-  SmoothCurve visibleCurve;
-  SmoothCurve navigatorCurve;
-  bool visibleSmooth = false;
-  bool navigatorSmooth = false;
-  VisibleSlice builtSlice{0, 0, 0};
-  int32_t builtPoints = 0;
-  bool curvesStale = true;
+  std::vector<double> shown;                    // level values, newest first
+  std::vector<LevelHistory::Peaks> incoming;    // the copy being taken
+  uint64_t shownEnd = 0;
+  int32_t shownMode = -1;
+  HistoryOutline plotOutline;
+  HistoryOutline navigatorOutline;
+  uint64_t builtEnd = 0;
+  int32_t builtMode = -1;
+  FractionWindow builtWindow{-1.0, -1.0};
   uint64_t builtTick = 0;
+  cairo_font_face_t* labelFace = nullptr;       // referenced; the scale labels' face, measured
+
+  // Editor thread: the pixels that change only with the buttons, hold and the dB window; the
+  // fill's gradient as images of the plot's and the navigator's size, with the stops they
+  // were painted with; the column coverage of each strip.
+  LayerCache staticLayer;
+  cairo_surface_t* plotFill = nullptr;
+  cairo_surface_t* navigatorFill = nullptr;
+  std::unique_ptr<ColumnCoverage> plotColumns;
+  std::unique_ptr<ColumnCoverage> navigatorColumns;
+  std::array<GradientStop, kMaxStops> paintedStops{};
+  int paintedStopCount = -1;
 
   std::unique_ptr<vcairo_text_painter> textPainter;
   Box navigator{};

@@ -1,5 +1,6 @@
 #include "plugin/editor/views/SmoothCurve.h"
 
+#include <cmath>
 #include <cstddef>
 
 SmoothCurve::SmoothCurve(int capacity_) { Reserve(capacity_); }
@@ -54,9 +55,67 @@ void SmoothCurve::Solve(const double* p, int n, double* c1, double* c2)
   c2[last] = (p[n - 1] + c1[last]) * 0.5;
 }
 
+bool SmoothCurve::MonotoneControlPoints(const double* x, const double* y, int n)
+{
+  if (n < 2 || n > capacity || !x || !y)
+    return false;
+  MonotoneTangents(x, y, n);
+  const double* m = rhs.data();
+  for (int i = 0; i + 1 < n; ++i)
+  {
+    // The thirds of the segment's width; with the tangents limited below, each control
+    // point's y lies between the segment's two y values.
+    const double h = (x[i + 1] - x[i]) / 3.0;
+    const size_t k = static_cast<size_t>(i);
+    c1x[k] = x[i] + h;
+    c1y[k] = y[i] + m[i] * h;
+    c2x[k] = x[i + 1] - h;
+    c2y[k] = y[i + 1] - m[i + 1] * h;
+  }
+  count = n;
+  return true;
+}
+
+// Fritsch and Carlson: the secants' slopes; at each inner point the mean of its two secants,
+// or flat where they differ in sign (an extremum stays on its point); at the ends the
+// secant. Then each segment's two tangents are scaled down together until (a, b), their
+// ratios to the segment's secant, lie in the circle of radius 3, which keeps the segment
+// monotone. A flat segment gets flat tangents at both its ends.
+void SmoothCurve::MonotoneTangents(const double* x, const double* y, int n)
+{
+  double* m = rhs.data();
+  double* secant = cPrime.data();
+  for (int i = 0; i + 1 < n; ++i)
+  {
+    const double h = x[i + 1] - x[i];
+    secant[i] = h != 0.0 ? (y[i + 1] - y[i]) / h : 0.0;
+  }
+  m[0] = secant[0];
+  m[n - 1] = secant[n - 2];
+  for (int i = 1; i + 1 < n; ++i)
+    m[i] = secant[i - 1] * secant[i] > 0.0 ? (secant[i - 1] + secant[i]) * 0.5 : 0.0;
+  for (int i = 0; i + 1 < n; ++i)
+  {
+    if (secant[i] == 0.0)
+    {
+      m[i] = m[i + 1] = 0.0;
+      continue;
+    }
+    const double a = m[i] / secant[i];
+    const double b = m[i + 1] / secant[i];
+    const double r2 = a * a + b * b;
+    if (r2 > 9.0)
+    {
+      const double t = 3.0 / std::sqrt(r2);
+      m[i] = t * a * secant[i];
+      m[i + 1] = t * b * secant[i];
+    }
+  }
+}
+
 void SmoothCurve::AppendPath(cairo_t* cr, const double* x, const double* y) const
 {
-  if (!cr || count < 3)
+  if (!cr || count < 2)
     return;
   cairo_move_to(cr, x[0], y[0]);
   for (int i = 0; i + 1 < count; ++i)

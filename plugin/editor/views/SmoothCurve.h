@@ -4,9 +4,15 @@
 
 #include <vector>
 
-// The control points of a smooth chain of cubic Bezier segments through n >= 3 points: the
-// curve passes through every point, with continuous first and second derivatives at the
-// inner points and no curvature at both ends (a natural cubic spline in Bezier form).
+// The control points of a smooth chain of cubic Bezier segments through a row of points, in
+// one of two forms:
+// - SmoothCurveControlPoints, n >= 3 points: continuous first and second derivatives at the
+//   inner points and no curvature at both ends (a natural cubic spline in Bezier form). It
+//   swings past the points, as a waveform between its samples does.
+// - MonotoneControlPoints, n >= 2 points: a monotone cubic (Fritsch-Carlson). Between two
+//   neighbouring points the curve never leaves the range of their two y values, so a curve
+//   through levels never shows a level that was not there; the price is a continuous first
+//   derivative only.
 //
 // The storage is made once for a capacity; computing allocates nothing, so a view can keep
 // one per curve and rebuild it at every drawing.
@@ -22,8 +28,13 @@ public:
   // of the system reaches back to point n - 3.
   bool SmoothCurveControlPoints(const double* x, const double* y, int n);
 
-  // The curve through the points last computed: a move to the first point and one curve per
-  // segment, appended to the current path.
+  // Control points of the monotone cubic through the points, whose x must be strictly
+  // increasing or strictly decreasing. Fewer than two points, or more than the capacity,
+  // compute nothing and answer false.
+  bool MonotoneControlPoints(const double* x, const double* y, int n);
+
+  // The curve through the points last computed (by either form): a move to the first point
+  // and one curve per segment, appended to the current path.
   void AppendPath(cairo_t* cr, const double* x, const double* y) const;
 
   int PointCount() const { return count; }
@@ -36,6 +47,8 @@ private:
   // One coordinate: solves the tridiagonal system for the first control points by forward
   // elimination and back substitution, then derives the second ones.
   void Solve(const double* p, int n, double* c1, double* c2);
+  // The monotone form's tangents (dy/dx at each point) into `rhs`.
+  void MonotoneTangents(const double* x, const double* y, int n);
 
   int capacity = 0;
   int count = 0;

@@ -22,19 +22,20 @@ namespace
 
 using LOTC = LoudnessOverTimeControl;
 
-// What drawing sees must always be a whole history: its length, values in range, a slice of
-// at least three points inside it.
+// What drawing sees must always be a whole history of values in range, the outlines it drew
+// within their bounds, and windows inside their ranges.
 void ExpectConsistent(LOTC& view)
 {
   const std::vector<double>& history = view.History();
-  ASSERT_GE(history.size(), static_cast<size_t>(LOTC::kMinPoints));
-  ASSERT_LE(history.size(), static_cast<size_t>(LOTC::kMaxHistoryPoints));
+  ASSERT_EQ(history.size(), static_cast<size_t>(LOTC::kHistoryPoints));
   for (double v : history)
     ASSERT_TRUE(v >= 0.0 && v <= 1.0) << v;
-  const LOTC::VisibleSlice slice = view.Visible();
-  ASSERT_GE(slice.count, LOTC::kMinPoints);
-  ASSERT_GE(slice.first, 0);
-  ASSERT_LE(slice.last, static_cast<int32_t>(history.size()));
+  for (const HistoryOutline* outline : {&view.PlotOutline(), &view.NavigatorOutline()})
+  {
+    ASSERT_LE(outline->VertexCount(), 2 * (322 + 2));   // two a column, and a column beyond each end
+    for (int i = 0; i < outline->VertexCount(); ++i)
+      ASSERT_TRUE(outline->Values()[i] >= 0.0 && outline->Values()[i] <= 1.0) << outline->Values()[i];
+  }
   const FractionWindow& w = view.TimeWindow();
   ASSERT_TRUE(w.lo >= 0.0 && w.hi <= 1.0 && w.lo < w.hi) << w.lo << " " << w.hi;
   const FractionWindow& db = view.DbWindow();
@@ -65,14 +66,14 @@ TEST(LoudnessThreads, RecordingWhileTheEditorDrawsScrollsAndZooms)
     std::vector<double> l(4096), r(4096), ol(4096), orr(4096);
     double* ins[2] = {l.data(), r.data()};
     double* outs[2] = {ol.data(), orr.data()};
-    const int32_t lengths[] = {64, 4096, 0};
+    const int32_t lengths[] = {64, 4096, 0, 1, 3, 511};
     const float rates[] = {48000.0f, 96000.0f, 44100.0f, 192000.0f};
     for (long k = 0; !stop.load(); ++k)
     {
       const double level = 0.05 + 0.9 * (0.5 + 0.5 * std::sin(k * 0.01));
       for (size_t i = 0; i < l.size(); ++i)
         l[i] = r[i] = level * ((i & 1) ? 1.0 : -0.7);
-      effect->processDoubleReplacing(effect, ins, outs, lengths[k % 3]);
+      effect->processDoubleReplacing(effect, ins, outs, lengths[k % 6]);
       blocks.fetch_add(1);
       if (k % 200 == 199)
       {
@@ -158,16 +159,17 @@ TEST(LoudnessThreads, RecordingWhileTheEditorDrawsScrollsAndZooms)
     }
   }
   effect->dispatcher(effect, effSetSampleRate, 0, 0, nullptr, 44100.0f);
-  std::vector<double> l(512, 0.5), r(512, 0.5), ol(512), orr(512);
+  std::vector<double> l(441, 0.5), r(441, 0.5), ol(441), orr(441);
   double* ins[2] = {l.data(), r.data()};
   double* outs[2] = {ol.data(), orr.data()};
-  effect->processDoubleReplacing(effect, ins, outs, 512);
+  for (int i = 0; i < 10; ++i)   // a tenth of a second: 20 points
+    effect->processDoubleReplacing(effect, ins, outs, 441);
   for (int panel = 0; panel < VorsintEditor::kPanels; ++panel)
   {
     LOTC& view = *editor.Loudness(panel);
     ExpectConsistent(view);
-    EXPECT_EQ(view.HistoryLength(), 861);
-    EXPECT_NEAR(view.History()[0], LOTC::LevelValue(0.5), 1e-6);
+    for (size_t i = 0; i < 19; ++i)
+      EXPECT_NEAR(view.History()[i], LOTC::LevelValue(0.5), 1e-6) << i;
   }
 }
 

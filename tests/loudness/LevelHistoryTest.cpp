@@ -1,0 +1,249 @@
+// The level history counted in time: the same audio gives the same points whatever blocks it
+// comes in, ten seconds are ten seconds at every rate, a single sample's peak stays in its
+// point, and the reader learns when the recording lapped its copy.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "plugin/editor/views/LevelHistory.h"
+
+namespace
+{
+
+using Peaks = LevelHistory::Peaks;
+constexpr int32_t kPoints = LevelHistory::kPoints;
+
+// Drum-like stereo audio: a decaying noise burst every 250 ms, the right channel quieter and
+// a little later, and one lone sample far above the rest in every burst.
+struct Drums
+{
+  explicit Drums(double rate, double seconds) : left(static_cast<size_t>(rate * seconds)), right(left.size())
+  {
+    const size_t period = static_cast<size_t>(rate / 4);
+    uint32_t s = 1;
+    for (size_t i = 0; i < left.size(); ++i)
+    {
+      s = s * 1664525u + 1013904223u;
+      const double noise = (s >> 8) * (1.0 / 16777216.0) - 0.5;
+      const double t = static_cast<double>(i % period) / rate;
+      left[i] = noise * std::exp(-t / 0.03);
+      right[i] = 0.5 * noise * std::exp(-std::fabs(t - 0.01) / 0.02);
+      if (i % period == period / 3)
+        left[i] = 0.9;
+    }
+  }
+  std::vector<double> left, right;
+};
+
+// Records the audio in blocks cycling through `sizes`.
+void RecordInBlocks(LevelHistory& history, const std::vector<double>& left, const std::vector<double>& right,
+                    const std::vector<int32_t>& sizes)
+{
+  size_t at = 0, k = 0;
+  while (at < left.size())
+  {
+    const int32_t n = static_cast<int32_t>(std::min<size_t>(static_cast<size_t>(sizes[k++ % sizes.size()]),
+                                                            left.size() - at));
+    history.Record(left.data() + at, right.data() + at, n);
+    at += static_cast<size_t>(n);
+  }
+}
+
+std::vector<Peaks> Newest(const LevelHistory& history, int32_t count = kPoints)
+{
+  std::vector<Peaks> points(static_cast<size_t>(count));
+  EXPECT_TRUE(history.Read(history.End(), count, points.data()));
+  return points;
+}
+
+bool Same(const std::vector<Peaks>& a, const std::vector<Peaks>& b, std::string* where)
+{
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i].left != b[i].left || a[i].right != b[i].right)
+    {
+      *where = "point " + std::to_string(i);
+      return false;
+    }
+  return a.size() == b.size();
+}
+
+// Block sizes as hosts send them around automation points and loop ends, empty ones included,
+// against one fixed size: the same points, bit for bit, at every rate.
+TEST(LevelHistory, AnySplitIntoBlocksGivesTheSameHistory)
+{
+  const std::vector<std::vector<int32_t>> patterns = {
+      {4096},
+      {1},
+      {1024, 64, 512, 128, 1024, 256},
+      {0, 1, 2, 3, 0, 7, 511, 4096, 13, 0, 333},
+  };
+  for (double rate : {22050.0, 44100.0, 48000.0, 96000.0, 192000.0, 384000.0})
+  {
+    const Drums drums(rate, 2.5);
+    LevelHistory reference;
+    reference.SetSampleRate(rate);
+    RecordInBlocks(reference, drums.left, drums.right, {512});
+    ASSERT_EQ(reference.End() - kPoints, 500u) << rate;
+    const std::vector<Peaks> expected = Newest(reference);
+    for (const std::vector<int32_t>& pattern : patterns)
+    {
+      LevelHistory history;
+      history.SetSampleRate(rate);
+      RecordInBlocks(history, drums.left, drums.right, pattern);
+      std::string where;
+      EXPECT_EQ(history.End(), reference.End()) << rate << " Hz, pattern from " << pattern[0];
+      EXPECT_TRUE(Same(Newest(history), expected, &where)) << rate << " Hz, pattern from " << pattern[0] << ": " << where;
+    }
+  }
+}
+
+// Exactly ten seconds of audio fill the history: a click on its first sample is the oldest
+// point, one on its last sample the newest, and nothing lies between.
+TEST(LevelHistory, TenSecondsCoverTenSecondsAtEveryRate)
+{
+  for (double rate : {22050.0, 44100.0, 96000.0, 192000.0, 384000.0})
+  {
+    std::vector<double> left(static_cast<size_t>(rate * 10)), right(left.size());
+    left.front() = 0.5;
+    right.back() = 0.25;
+    LevelHistory history;
+    history.SetSampleRate(rate);
+    RecordInBlocks(history, left, right, {1000, 37, 0, 4096});
+    EXPECT_EQ(history.End() - kPoints, static_cast<uint64_t>(kPoints)) << rate;
+    const std::vector<Peaks> points = Newest(history);
+    EXPECT_EQ(points.front().right, 0.25f) << rate;
+    EXPECT_EQ(points.back().left, 0.5f) << rate;
+    int loud = 0;
+    for (const Peaks& p : points)
+      loud += (p.left > 0.0f) + (p.right > 0.0f);
+    EXPECT_EQ(loud, 2) << rate;
+  }
+}
+
+// One sample above a quiet block stays in the point its time falls in, however long the
+// block: points end at the sample nearest to each 5 ms (220.5 samples at 44.1 kHz).
+TEST(LevelHistory, ASingleSampleStaysInItsPoint)
+{
+  const struct
+  {
+    double rate;
+    size_t sample;
+    int point;   // counted from the first
+  } cases[] = {
+      {48000, 240 * 100 + 17, 100},
+      {48000, 239, 0},
+      {48000, 240, 1},
+      {44100, 220, 0},   // the first point ends at 221
+      {44100, 221, 1},
+      {44100, 440, 1},
+      {44100, 441, 2},
+      {384000, 65535, 34},   // 1920 samples a point
+  };
+  for (const auto& c : cases)
+  {
+    std::vector<double> left(65536, 0.01), right(65536, 0.0);
+    left[c.sample] = 1.0;
+    LevelHistory history;
+    history.SetSampleRate(c.rate);
+    history.Record(left.data(), right.data(), 65536);
+    const int complete = static_cast<int>(history.End() - kPoints);
+    const std::vector<Peaks> points = Newest(history, complete);
+    for (int k = 0; k < complete; ++k)
+      ASSERT_EQ(points[static_cast<size_t>(complete - 1 - k)].left, k == c.point ? 1.0f : 0.01f)
+          << c.rate << " Hz, sample " << c.sample << ", point " << k;
+    if (c.point >= complete)   // still the point in progress: it arrives with the next block
+    {
+      std::vector<double> more(static_cast<size_t>(c.rate / 100), 0.0);
+      history.Record(more.data(), more.data(), static_cast<int32_t>(more.size()));
+      EXPECT_EQ(Newest(history, kPoints)[static_cast<size_t>(history.End() - kPoints - 1 - c.point)].left, 1.0f)
+          << c.rate << " Hz, sample " << c.sample;
+    }
+  }
+}
+
+// What one call gives: NaN samples are passed over, a missing channel reads as silence, an
+// empty block changes nothing.
+TEST(LevelHistory, OddInput)
+{
+  LevelHistory history;
+  history.SetSampleRate(48000);
+  std::vector<double> left(240, 0.25), right(240, std::numeric_limits<double>::quiet_NaN());
+  right[10] = -0.5;
+  history.Record(left.data(), right.data(), 240);
+  history.Record(nullptr, left.data(), 240);
+  history.Record(left.data(), right.data(), 0);
+  history.Record(left.data(), right.data(), -5);
+  const std::vector<Peaks> points = Newest(history, 2);
+  EXPECT_EQ(history.End() - kPoints, 2u);
+  EXPECT_EQ(points[1].left, 0.25f);
+  EXPECT_EQ(points[1].right, 0.5f);
+  EXPECT_EQ(points[0].left, 0.0f);
+  EXPECT_EQ(points[0].right, 0.25f);
+}
+
+// A new rate keeps what was recorded and counts the next points at the new rate from the next
+// sample on; so does a pause, with the boundaries where they were.
+TEST(LevelHistory, RateChangesAndPauses)
+{
+  LevelHistory history;
+  history.SetSampleRate(44100);
+  std::vector<double> loud(44100, 0.5), quiet(96000, 0.125);
+  history.Record(loud.data(), loud.data(), 44100);   // 200 points
+  history.Record(loud.data(), loud.data(), 100);                              // part of one
+  history.SetSampleRate(96000);
+  history.Record(quiet.data(), quiet.data(), 48000);   // half a second: 100 points
+  EXPECT_EQ(history.End() - kPoints, 300u);
+  std::vector<Peaks> points = Newest(history, 301);
+  EXPECT_EQ(points[0].left, 0.125f);
+  EXPECT_EQ(points[99].left, 0.125f);   // the partial loud point was dropped with the rate
+  EXPECT_EQ(points[100].left, 0.5f);
+  EXPECT_EQ(points[299].left, 0.5f);
+
+  // Nonsense rates are ignored.
+  for (double rate : {0.0, -48000.0, 100.0, std::numeric_limits<double>::quiet_NaN(),
+                      std::numeric_limits<double>::infinity()})
+    history.SetSampleRate(rate);
+  EXPECT_EQ(history.SampleRate(), 96000.0);
+
+  // Half a point loud, the pause, then the point's second half quiet: the point is quiet.
+  history.Record(loud.data(), loud.data(), 240);
+  history.DropPartialPoint();
+  history.Record(quiet.data(), quiet.data(), 240);
+  EXPECT_EQ(history.End() - kPoints, 301u);
+  EXPECT_EQ(Newest(history, 1)[0].left, 0.125f);
+}
+
+// The reader's copy is good unless the recording went round the ring into it.
+TEST(LevelHistory, AReaderLearnsWhenItWasLapped)
+{
+  const struct
+  {
+    int32_t count;     // points copied
+    int32_t later;     // points recorded after the reader took End()
+    bool intact;
+  } cases[] = {
+      {kPoints, 0, true},
+      {kPoints, LevelHistory::kRingSize - kPoints, true},
+      {kPoints, LevelHistory::kRingSize - kPoints + 1, false},
+      {1, LevelHistory::kRingSize - 1, true},
+      {1, LevelHistory::kRingSize, false},
+  };
+  for (const auto& c : cases)
+  {
+    LevelHistory history;
+    history.SetSampleRate(48000);
+    std::vector<double> audio(240 * static_cast<size_t>(LevelHistory::kRingSize + 1), 0.5);
+    history.Record(audio.data(), audio.data(), 240 * 10);
+    const uint64_t end = history.End();
+    history.Record(audio.data(), audio.data(), 240 * c.later);
+    std::vector<Peaks> out(static_cast<size_t>(c.count));
+    EXPECT_EQ(history.Read(end, c.count, out.data()), c.intact) << c.count << " copied, " << c.later << " later";
+  }
+}
+
+}  // namespace
