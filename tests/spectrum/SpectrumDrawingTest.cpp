@@ -135,6 +135,30 @@ TEST_F(SpectrumDrawingTest, PeaksStartAtTheFloorRiseToAFrameAndFallAtTheRate)
   }
 }
 
+// The curve joins the band levels without swinging past them: over two loud neighbouring
+// bands (a sine in each channel, mixed) with steep falls on either side, no column of it
+// stands above the loudest band.
+TEST_F(SpectrumDrawingTest, TheCurveNeverStandsAboveTheLoudestBand)
+{
+  for (double hz : {300.0, 1000.0, 5000.0})
+  {
+    SCOPED_TRACE(hz);
+    TearDown();
+    SetUp();
+    const int band = BandOf(hz);
+    const double next = std::sqrt(view->BandEdge(band + 1) * view->BandEdge(band + 2));
+    FeedSines(hz, next, 0.5, 1024, 512);
+    Tick();
+    ASSERT_TRUE(view->CurveReady());
+    double topY = view->PlotArea().bottom;
+    for (int b = 0; b < kBands; ++b)
+      topY = std::min(topY, view->PointY(b));
+    const ViewRect& p = view->PlotArea();
+    for (int x = static_cast<int>(p.left) + 1; x < static_cast<int>(p.right) - 1; ++x)
+      ASSERT_GE(CurveTop(x), static_cast<int>(std::floor(topY)) - 1) << "column " << x;
+  }
+}
+
 // Shown again, or at a new rate, the view starts from the floor as a new one does: with
 // silence playing no band stands above it at any drawing, whatever a loud sine left in the
 // peaks, the averaged frames, the frames drawing had not taken, or the gathering.

@@ -518,7 +518,7 @@ void SpectrumControl::DrawCurve(cairo_t* cr)
     pointX[b] = p.left + static_cast<double>(b) / (kBandCount - 1) * p.width;
     pointY[b] = p.bottom - (peakDb[b] - kFloorDb) / (kTopDb - kFloorDb) * p.height;
   }
-  curve.SmoothCurveControlPoints(pointX.data(), pointY.data(), kBandCount);
+  curve.MonotoneControlPoints(pointX.data(), pointY.data(), kBandCount);
   cairo_save(cr);
   cairo_rectangle(cr, p.left, p.top, p.width, p.height);
   cairo_clip(cr);
