@@ -160,7 +160,7 @@ TEST_F(LoudnessDraw, ScaleBarAndHold)
   // "-24" label stands.
   EXPECT_EQ(Rgb(539, 150), kBracketGrey);
   EXPECT_EQ(Rgb(539, 233), kBracketGrey);
-  EXPECT_EQ(Rgb(560, 233), kBracketGrey);
+  EXPECT_EQ(Rgb(561, 233), kBracketGrey);
   // There the bracket's ends stop short of the label: from each side, the bracket, then two
   // columns of bare bar before the label's ink, in every row the end's line covers.
   for (int y = 232; y <= 234; ++y)
@@ -169,7 +169,7 @@ TEST_F(LoudnessDraw, ScaleBarAndHold)
     while (Rgb(x, y) != kPlotGrey && x < 550)
       ++x;
     EXPECT_EQ(Rgb(x + 1, y), kPlotGrey) << "left, row " << y;
-    x = 560;
+    x = 561;
     while (Rgb(x, y) != kPlotGrey && x > 550)
       --x;
     EXPECT_EQ(Rgb(x - 1, y), kPlotGrey) << "right, row " << y;

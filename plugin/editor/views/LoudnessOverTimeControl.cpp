@@ -502,8 +502,12 @@ void LoudnessOverTimeControl::ClipOutLabels(cairo_t* cr)
     cairo_text_extents(cr, text, &ink);
     const double originX = r.L + (r.W() - vcairo_text_advance(cr, text)) / 2.0;
     const double baseline = r.T + (r.H() - (font.ascent + font.descent)) / 2.0 + font.ascent;
-    cairo_rectangle(cr, originX + ink.x_bearing - kLabelGapX, baseline + ink.y_bearing - kLabelGapY,
-                    ink.width + 2 * kLabelGapX, ink.height + 2 * kLabelGapY);
+    // Whole pixels, so that the brackets' ends stay crisp wherever the glyphs fall.
+    const double x0 = std::floor(originX + ink.x_bearing - kLabelGapX);
+    const double y0 = std::floor(baseline + ink.y_bearing - kLabelGapY);
+    const double x1 = std::ceil(originX + ink.x_bearing + ink.width + kLabelGapX);
+    const double y1 = std::ceil(baseline + ink.y_bearing + ink.height + kLabelGapY);
+    cairo_rectangle(cr, x0, y0, x1 - x0, y1 - y0);
   }
   cairo_restore(cr);
   cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
