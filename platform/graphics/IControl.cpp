@@ -70,3 +70,5 @@ void IControl::ConsumeDirty()
 bool IControl::NeedsRedraw() { return IsDirty(); }
 void IControl::IdleTick() {}
 void IControl::ShowAuxParameterValue(int, double) {}
+void IControl::OpenDrawing() {}
+void IControl::CloseDrawing() {}

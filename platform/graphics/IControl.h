@@ -46,6 +46,12 @@ public:
   virtual bool NeedsRedraw();
   virtual void IdleTick();                                  // once per redraw tick
   virtual void ShowAuxParameterValue(int auxIndex, double normalised);
+  // Storage that only drawing uses is made when the editor opens and released when it
+  // closes, so that an instance with its editor closed stays light. Both run on the editor's
+  // thread while no audio block is processed (the host's editor open and close calls hold the
+  // instance lock).
+  virtual void OpenDrawing();
+  virtual void CloseDrawing();
 
   // The rectangle that takes the mouse, and the one the control paints: the same, unless the
   // control's art reaches past the part that answers the mouse (SetTargetRECT). The redraw

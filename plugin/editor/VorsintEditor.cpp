@@ -85,3 +85,22 @@ void VorsintEditor::PrepareForAudio(double sampleRate, int32_t maxBlockLength)
       if (view)
         view->PrepareForAudio(sampleRate, maxBlockLength);
 }
+
+void VorsintEditor::SetOpen(bool open)
+{
+  std::array<IControl*, kPanels * 5 + 1> drawn{};   // five views a panel, and the meter
+  size_t n = 0;
+  for (int panel = 0; panel < kPanels; ++panel)
+    for (VisualizerBase* view : PanelViews(panel))
+      drawn[n++] = view;
+  drawn[n++] = peakMeter;
+  if (open)
+    for (IControl* control : drawn)
+      if (control)
+        control->OpenDrawing();
+  editorOpen.store(open, std::memory_order_relaxed);
+  if (!open)
+    for (IControl* control : drawn)
+      if (control)
+        control->CloseDrawing();
+}

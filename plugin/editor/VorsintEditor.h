@@ -61,8 +61,10 @@ public:
   void PrepareForAudio(double sampleRate, int32_t maxBlockLength);
 
   // Whether the editor's window is open: while it is not, the feed skips work that only
-  // serves drawing. Any thread.
-  void SetOpen(bool open) { editorOpen.store(open, std::memory_order_relaxed); }
+  // serves drawing. Opening makes the views' and the meter's drawing storage before the feed
+  // starts feeding them; closing releases it after the feed has stopped. Called from the
+  // host's editor open and close calls, under the instance lock.
+  void SetOpen(bool open);
   bool IsOpen() const { return editorOpen.load(std::memory_order_relaxed); }
 
   IKnobMultiControl* Knob(int32_t index) const { return knobs[Slot(index)]; }
