@@ -16,10 +16,14 @@
 namespace
 {
 
+// The sanitizers hold freed memory back on purpose: there the cycles only have to run clean,
+// and fewer of them show that.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool kMeasuresMemory = false;  // the sanitizers hold freed memory back on purpose
+constexpr bool kMeasuresMemory = false;
+constexpr int kCycles = 20;
 #else
 constexpr bool kMeasuresMemory = true;
+constexpr int kCycles = 100;
 #endif
 
 long ResidentKiB()
@@ -64,14 +68,14 @@ TEST(PluginReload, ThePluginAndItsLibrariesStayLoadedAfterTheHostUnloadsIt)
     EXPECT_TRUE(IsLoaded(library)) << library;
 }
 
-TEST(PluginReload, AHundredCyclesKeepTheResidentMemoryFlat)
+TEST(PluginReload, RepeatedCyclesKeepTheResidentMemoryFlat)
 {
   // The first cycle loads the libraries and leaves its instance's memory in the allocator's
   // free lists; the second reuses it. Measured from there.
   ASSERT_NO_FATAL_FAILURE(Cycle());
   ASSERT_NO_FATAL_FAILURE(Cycle());
   std::vector<long> resident{ResidentKiB()};
-  for (int cycle = 0; cycle < 100; ++cycle)
+  for (int cycle = 0; cycle < kCycles; ++cycle)
   {
     ASSERT_NO_FATAL_FAILURE(Cycle());
     resident.push_back(ResidentKiB());
