@@ -49,7 +49,8 @@ double ResidentMB()
       resident = 0;
     std::fclose(statm);
   }
-  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+  const double pageBytes = static_cast<double>(sysconf(_SC_PAGESIZE));
+  return static_cast<double>(resident) * pageBytes / (1024.0 * 1024.0);
 }
 
 // The host's own stereo buffers, shared by every instance; made before anything is measured.
@@ -99,7 +100,8 @@ void Instances(benchmark::State& state, const std::string& path)
   const double beforeFirst = ResidentMB();
   const auto start = std::chrono::steady_clock::now();
   instances.push_back(MakeInstance(path, buffers));
-  const std::chrono::duration<double, std::milli> firstTime = std::chrono::steady_clock::now() - start;
+  const std::chrono::duration<double, std::milli> firstTime = std::chrono::steady_clock::now() -
+                                                              start;
   if (!instances.back())
   {
     state.SkipWithError("the plug-in did not load");
@@ -242,7 +244,6 @@ void Register(const std::string& path)
       ->UseRealTime();
 }
 
-
 // Each plug-in is measured in a process of its own, as a fresh session would hold it: in a
 // shared one, the memory one plug-in's instances freed is reused by the next one's, which
 // then shows neither its own resident growth nor its page faults.
@@ -260,8 +261,8 @@ bool MeasureInAChild(const std::string& path)
     _exit(0);
   }
   int status = 0;
-  return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status)
-         && WEXITSTATUS(status) == 0;
+  return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+         WEXITSTATUS(status) == 0;
 }
 
 }  // namespace
@@ -276,7 +277,8 @@ int main(int argc, char** argv)
     if (access(kPeerPath, R_OK) == 0)
       paths.push_back(kPeerPath);
     else
-      std::fprintf(stderr, "bench_instances: %s not installed (lsp-plugins-vst); peer skipped\n", kPeerPath);
+      std::fprintf(stderr, "bench_instances: %s not installed (lsp-plugins-vst); peer skipped\n",
+                   kPeerPath);
   }
   bool ok = true;
   for (const std::string& path : paths)

@@ -48,9 +48,8 @@ class SpscRing
 
 public:
   explicit SpscRing(size_t capacity, const T& prototype = T())
-    : slots(CheckedSlotCount(capacity), Slot{prototype, 0}), capacity(capacity)
-  {
-  }
+      : slots(CheckedSlotCount(capacity), Slot{prototype, 0}), capacity(capacity)
+  {}
   SpscRing(const SpscRing&) = delete;
   SpscRing& operator=(const SpscRing&) = delete;
 
@@ -94,7 +93,10 @@ public:
       return i == 0 ? NumberOf(0) - previousNext : NumberOf(i) - NumberOf(i - 1) - 1;
     }
     // Records lost between the previous Reading's last record and this one's last.
-    uint64_t Lost() const { return count == 0 ? 0 : NumberOf(Size() - 1) + 1 - previousNext - count; }
+    uint64_t Lost() const
+    {
+      return count == 0 ? 0 : NumberOf(Size() - 1) + 1 - previousNext - count;
+    }
 
   private:
     friend class SpscRing;
@@ -134,17 +136,17 @@ private:
   // Reading that held it has just ended.
   bool DropOldest(uint64_t t)
   {
-    if (!(t & kBusy)
-        && tail.compare_exchange_strong(t, t + 2, std::memory_order_acq_rel, std::memory_order_acquire))
+    if (!(t & kBusy) && tail.compare_exchange_strong(t, t + 2, std::memory_order_acq_rel,
+                                                     std::memory_order_acquire))
       return true;
     return written - (t >> 1) < capacity;
   }
 
   std::vector<Slot> slots;
   const uint64_t capacity;
-  uint64_t written = 0;                        // producer only: head's value
-  uint64_t offered = 0;                        // producer only: records offered, dropped ones too
-  uint64_t nextNumber = 0;                     // consumer only: the number expected next
-  alignas(64) std::atomic<uint64_t> head{0};   // records published
-  alignas(64) std::atomic<uint64_t> tail{0};   // oldest unread record << 1, and kBusy
+  uint64_t written = 0;                       // producer only: head's value
+  uint64_t offered = 0;                       // producer only: records offered, dropped ones too
+  uint64_t nextNumber = 0;                    // consumer only: the number expected next
+  alignas(64) std::atomic<uint64_t> head{0};  // records published
+  alignas(64) std::atomic<uint64_t> tail{0};  // oldest unread record << 1, and kBusy
 };

@@ -198,7 +198,8 @@ TEST(SpscRing, FramesAreWrittenInPlaceAndNothingAllocatesAfterConstruction)
       const int number = frame - static_cast<int>(reading.Size() - 1 - k);
       ASSERT_EQ(f.length, 1024 + number * 100);
       EXPECT_EQ(f.samples[0], static_cast<float>(number * 10000));
-      EXPECT_EQ(f.samples[static_cast<size_t>(f.length - 1)], static_cast<float>(number * 10000 + f.length - 1));
+      EXPECT_EQ(f.samples[static_cast<size_t>(f.length - 1)],
+                static_cast<float>(number * 10000 + f.length - 1));
     }
   }
   EXPECT_EQ(allocations.Count(), 0u);
