@@ -118,7 +118,7 @@ private:
   MeterFeed feed;
 
   // ---- drawing (editor thread)
-  Shown shown{kFloorDb, kFloorDb, 0.0, -36.0, -36.0, 0.0, -40.0, "-36.00 dB", "0.00 dB"};
+  Shown shown{kFloorDb, kFloorDb, 0.0, -36.0, -36.0, 0.0, kFloorDb, "-36.00 dB", "0.00 dB"};
   int32_t peakHoldCounter = 0;
   double holdTime = 0.5;   // seconds the hold line stays before it falls
   double peakRiseRate = 4400.0, peakFallRate = 88.0;   // dB per second
