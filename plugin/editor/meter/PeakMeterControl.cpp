@@ -48,7 +48,7 @@ PeakMeterControl::PeakMeterControl(IPluginBase* plug, vcairo_context* context, I
   gainReductionFull = height - 2.0 * rowHeight;
 }
 
-PeakMeterControl::~PeakMeterControl() { CloseDrawing(); }
+PeakMeterControl::~PeakMeterControl() { PeakMeterControl::CloseDrawing(); }
 
 void PeakMeterControl::OpenDrawing()
 {

@@ -26,7 +26,7 @@ KneeControl::KneeControl(IPluginBase* plug, vcairo_context* context, IRECT rect)
   InsetPlotArea(3.0);
 }
 
-KneeControl::~KneeControl() { CloseDrawing(); }
+KneeControl::~KneeControl() { KneeControl::CloseDrawing(); }
 
 void KneeControl::OpenDrawing()
 {
@@ -51,6 +51,7 @@ void KneeControl::CloseDrawing()
     cairo_surface_destroy(gradientImage);
   gradientPattern = nullptr;
   gradientImage = nullptr;
+  VisualizerBase::CloseDrawing();
 }
 
 void KneeControl::SetThreshold(double dB)

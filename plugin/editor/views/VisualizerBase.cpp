@@ -28,10 +28,13 @@ VisualizerBase::VisualizerBase(IPluginBase* plug, vcairo_context* context, IRECT
     labelWidths[static_cast<size_t>(i)] = stripPainter->text_width(buttonLabels[static_cast<size_t>(i)], kLabelSize);
 }
 
-VisualizerBase::~VisualizerBase()
+VisualizerBase::~VisualizerBase() { VisualizerBase::CloseDrawing(); }
+
+void VisualizerBase::CloseDrawing()
 {
   if (stripImage)
     cairo_surface_destroy(stripImage);
+  stripImage = nullptr;
 }
 
 void VisualizerBase::PrepareForAudio(double, int32_t) {}

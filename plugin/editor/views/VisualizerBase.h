@@ -71,6 +71,9 @@ public:
   // A double-click acts as the view's own press.
   void HandleMouseDoubleClick(int x, int y, const IMouseMod& mod) override;
   bool Draw(IGraphics* graphics) override;
+  // Releases the strip's image, which the next drawing makes again; a view that releases
+  // storage of its own calls this too.
+  void CloseDrawing() override;
 
   // The strip's click rule: a press within the strip's band, within reach of a button's ring
   // or on its label, selects it (SelectButton); anything else changes nothing.
@@ -144,6 +147,7 @@ protected:
   double innerRadius;
   double hitMargin = 3.0;
   std::array<double, kButtonCount> labelWidths{};   // as drawn, for the click rule
-  cairo_surface_t* stripImage = nullptr;   // the strip as last painted, editor thread only
+  cairo_surface_t* stripImage = nullptr;   // the strip as last painted, editor thread only;
+                                           // made at the first drawing, released at a close
   unsigned long stripImageKey = 0;         // the selection and shown buttons it shows
 };
