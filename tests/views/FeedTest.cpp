@@ -49,10 +49,10 @@ TEST_F(FeedTest, LevelsOfABlock)
     SetUp();
     knee()->SelectButton(c.channelMode);
     Process(c.left, c.right);
-    EXPECT_NEAR(knee()->InputLevelDb(), c.kneeDb, 1e-9);
+    EXPECT_NEAR(knee()->Feed().InputLevelDb(), c.kneeDb, 1e-9);
     Tick();
-    EXPECT_NEAR(meter()->PeakLevelDb(), c.meterPeakDb, 1e-9);
-    EXPECT_NEAR(meter()->RmsLevelDb(), c.meterRmsDb, 1e-9);
+    EXPECT_NEAR(meter()->State().peakLevelDb, c.meterPeakDb, 1e-9);
+    EXPECT_NEAR(meter()->State().rmsLevelDb, c.meterRmsDb, 1e-9);
   }
 }
 
@@ -62,16 +62,16 @@ TEST_F(FeedTest, AnUnchangedLevelHoldsTheDisplays)
 {
   ProcessConstant(1.0, 1.0, 64);
   Tick(30);
-  ASSERT_DOUBLE_EQ(knee()->DisplayedLevelDb(), 0.0);
-  ASSERT_DOUBLE_EQ(meter()->DisplayedRmsDb(), 0.0);
+  ASSERT_DOUBLE_EQ(knee()->Feed().ShownLevelDb(), 0.0);
+  ASSERT_DOUBLE_EQ(meter()->State().rmsDb, 0.0);
   ProcessConstant(1.0, 1.0, 64);
-  EXPECT_FALSE(knee()->LevelFalling());
+  EXPECT_FALSE(knee()->Feed().LevelFalling());
   Tick(5);
-  EXPECT_DOUBLE_EQ(meter()->DisplayedPeakDb(), 0.0);
-  EXPECT_DOUBLE_EQ(meter()->DisplayedRmsDb(), 0.0);
+  EXPECT_DOUBLE_EQ(meter()->State().peakDb, 0.0);
+  EXPECT_DOUBLE_EQ(meter()->State().rmsDb, 0.0);
 
   ProcessConstant(0.0, 0.0, 64);
-  EXPECT_TRUE(knee()->LevelFalling());
+  EXPECT_TRUE(knee()->Feed().LevelFalling());
 }
 
 // Hidden views and, with the editor closed, every view receive nothing; the meter's levels
@@ -81,25 +81,25 @@ TEST_F(FeedTest, WhatIsNotDrawnIsNotFed)
   ShowView(1, editor_test::kKnee);
   ShowView(0, editor_test::kLoudness);
   ProcessConstant(1.0, 1.0, 64);
-  EXPECT_DOUBLE_EQ(knee(0)->InputLevelDb(), -36.0);
-  EXPECT_DOUBLE_EQ(knee(1)->InputLevelDb(), 0.0);
+  EXPECT_DOUBLE_EQ(knee(0)->Feed().InputLevelDb(), -36.0);
+  EXPECT_DOUBLE_EQ(knee(1)->Feed().InputLevelDb(), 0.0);
 
   const IRECT r = meter()->GetRECT();
   graphics->OnMouseDown(r.L + 5, r.B - 5, IMouseMod(true));
   graphics->OnMouseUp(r.L + 5, r.B - 5, IMouseMod(true));
-  ASSERT_TRUE(meter()->PeakMaxHoldOn());
+  ASSERT_TRUE(meter()->Feed().Holding(MeterFeed::kPeakReadout));
   ProcessConstant(0.0, 0.0, 64);
 
   plug->HandleEditorClose();
   EXPECT_FALSE(editor().IsOpen());
   ProcessConstant(0.5, 0.5, 64);
   ProcessConstant(0.0, 0.0, 64);
-  EXPECT_DOUBLE_EQ(knee(1)->InputLevelDb(), -36.0);
-  EXPECT_NEAR(meter()->PeakMaxDb(), 20 * std::log10(0.5), 1e-9);
+  EXPECT_DOUBLE_EQ(knee(1)->Feed().InputLevelDb(), -36.0);
+  EXPECT_NEAR(meter()->Feed().MaximumDb(MeterFeed::kPeakReadout), 20 * std::log10(0.5), 1e-9);
 
   plug->HandleEditorOpen();
   ProcessConstant(1.0, 1.0, 64);
-  EXPECT_DOUBLE_EQ(knee(1)->InputLevelDb(), 0.0);
+  EXPECT_DOUBLE_EQ(knee(1)->Feed().InputLevelDb(), 0.0);
 }
 
 // The meter opened again starts afresh: its first frame shows none of the audio played before
@@ -108,18 +108,18 @@ TEST_F(FeedTest, TheMeterOpenedAgainShowsOnlyWhatCameAfter)
 {
   ProcessConstant(1.0, 1.0, 4096);
   Tick();
-  ASSERT_DOUBLE_EQ(meter()->PeakLevelDb(), 0.0);
+  ASSERT_DOUBLE_EQ(meter()->State().peakLevelDb, 0.0);
   ProcessConstant(1.0, 1.0, 4096);   // not taken by a drawing before the close
   plug->HandleEditorClose();
   ProcessConstant(0.5, 0.5, 64);
   plug->HandleEditorOpen();
   Tick();
-  EXPECT_DOUBLE_EQ(meter()->PeakLevelDb(), PeakMeterControl::kFloorDb);
-  EXPECT_DOUBLE_EQ(meter()->RmsLevelDb(), PeakMeterControl::kFloorDb);
+  EXPECT_DOUBLE_EQ(meter()->State().peakLevelDb, PeakMeterControl::kFloorDb);
+  EXPECT_DOUBLE_EQ(meter()->State().rmsLevelDb, PeakMeterControl::kFloorDb);
   ProcessConstant(0.25, 0.25, 64);
   Tick();
-  EXPECT_NEAR(meter()->PeakLevelDb(), 20 * std::log10(0.25), 1e-9);
-  EXPECT_NEAR(meter()->RmsLevelDb(), 20 * std::log10(0.25), 1e-9);
+  EXPECT_NEAR(meter()->State().peakLevelDb, 20 * std::log10(0.25), 1e-9);
+  EXPECT_NEAR(meter()->State().rmsLevelDb, 20 * std::log10(0.25), 1e-9);
 }
 
 TEST_F(FeedTest, BlockCopiesFollowALengthChangeAtTheEndOfTheBlock)

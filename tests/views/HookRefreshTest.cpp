@@ -33,9 +33,9 @@ Copies Read(VorsintEditor& editor)
     c.loudnessRatio[p] = editor.Loudness(p)->Ratio();
     c.loudnessMix[p] = editor.Loudness(p)->Mix();
   }
-  c.meterThreshold = editor.Meter()->ThresholdDb();
-  c.meterRatio = editor.Meter()->Ratio();
-  c.meterMix = editor.Meter()->Mix();
+  c.meterThreshold = editor.Meter()->Feed().ThresholdDb();
+  c.meterRatio = editor.Meter()->Feed().Ratio();
+  c.meterMix = editor.Meter()->Feed().Mix();
   return c;
 }
 

@@ -7,6 +7,7 @@
 
 #include "plugin/editor/boxes/EditableTextBox.h"
 #include "platform/graphics/IKnobMultiControl.h"
+#include "plugin/editor/Palette.h"
 #include "plugin/editor/views/KneeControl.h"
 #include "plugin/editor/views/SpectrumControl.h"
 #include "tests/views/EditorFixture.h"
@@ -123,8 +124,8 @@ TEST_F(KneeTest, TheHookSparesTheViewBeingDragged)
 TEST_F(KneeTest, GradientStops)
 {
   using Colour = std::array<double, 4>;
-  const Colour blue = VisualizerBase::kLevelBlue, green = VisualizerBase::kLevelGreen,
-               orange = VisualizerBase::kLevelOrange;
+  const Colour blue = palette::kLevelBlue, green = palette::kLevelGreen,
+               orange = palette::kLevelOrange;
   const auto blend = [](const Colour& a, const Colour& b, double t) {
     Colour c;
     for (size_t i = 0; i < 4; ++i)
@@ -135,7 +136,7 @@ TEST_F(KneeTest, GradientStops)
   {
     const char* what;
     double threshold, ratio, mix;
-    std::vector<KneeControl::GradientStop> stops;
+    std::vector<LevelGradient::Stop> stops;
   } cases[] = {
       {"threshold -36, ratio 1: all blue", -36, 1, 1, {{0, blue}, {0, blue}, {1, blue}}},
       {"mix 0: all blue", -12, 10, 0, {{0, blue}, {0.6, blue}, {1, blue}}},
@@ -149,7 +150,7 @@ TEST_F(KneeTest, GradientStops)
     knee()->SetThreshold(c.threshold);
     knee()->SetRatio(c.ratio);
     knee()->SetMix(c.mix);
-    KneeControl::GradientStop stops[5];
+    LevelGradient::Stop stops[LevelGradient::kMaxStops];
     const int n = knee()->GradientStops(stops);
     ASSERT_EQ(n, static_cast<int>(c.stops.size()));
     for (int i = 0; i < n; ++i)
@@ -166,24 +167,24 @@ TEST_F(KneeTest, GradientStops)
 TEST_F(KneeTest, DisplayedLevelRisesAndFallsPerFrame)
 {
   ProcessConstant(1.0, 1.0, 64);   // 0 dB
-  EXPECT_DOUBLE_EQ(knee()->InputLevelDb(), 0.0);
-  EXPECT_FALSE(knee()->LevelFalling());
+  EXPECT_DOUBLE_EQ(knee()->Feed().InputLevelDb(), 0.0);
+  EXPECT_FALSE(knee()->Feed().LevelFalling());
   Tick();
-  EXPECT_NEAR(knee()->DisplayedLevelDb(), -36.0 + 400.0 / 120.0, 1e-9);
+  EXPECT_NEAR(knee()->Feed().ShownLevelDb(), -36.0 + 400.0 / 120.0, 1e-9);
   Tick(20);   // one tick standing for twenty frames
-  EXPECT_DOUBLE_EQ(knee()->DisplayedLevelDb(), 0.0);
+  EXPECT_DOUBLE_EQ(knee()->Feed().ShownLevelDb(), 0.0);
 
   ProcessConstant(0.0, 0.0, 64);
-  EXPECT_TRUE(knee()->LevelFalling());
+  EXPECT_TRUE(knee()->Feed().LevelFalling());
   Tick(3);
-  EXPECT_NEAR(knee()->DisplayedLevelDb(), -1.0, 1e-9);
+  EXPECT_NEAR(knee()->Feed().ShownLevelDb(), -1.0, 1e-9);
 
   // Hidden, the view neither moves nor receives levels.
   ShowView(0, editor_test::kLoudness);
   ProcessConstant(1.0, 1.0, 64);
   Tick(10);
-  EXPECT_NEAR(knee()->DisplayedLevelDb(), -1.0, 1e-9);
-  EXPECT_TRUE(knee()->LevelFalling());
+  EXPECT_NEAR(knee()->Feed().ShownLevelDb(), -1.0, 1e-9);
+  EXPECT_TRUE(knee()->Feed().LevelFalling());
 }
 
 // A tick that repaints the panel twice (here a hidden view of it asks for its area) still
@@ -192,10 +193,10 @@ TEST_F(KneeTest, MovesOncePerTickHoweverOftenTheTickDrawsIt)
 {
   ProcessConstant(1.0, 1.0, 64);
   Tick();
-  const double afterOne = knee()->DisplayedLevelDb();
+  const double afterOne = knee()->Feed().ShownLevelDb();
   editor().Spectrum(0)->SetDirty();
   Tick();
-  EXPECT_NEAR(knee()->DisplayedLevelDb(), afterOne + 400.0 / 120.0, 1e-9);
+  EXPECT_NEAR(knee()->Feed().ShownLevelDb(), afterOne + 400.0 / 120.0, 1e-9);
 }
 
 }  // namespace

@@ -138,9 +138,9 @@ TEST_F(MeterTest, ASteadyToneReadsSteadilyAtEveryBlockSizeAndIdleRate)
       ++checked;
       if (c.peak)
       {
-        ASSERT_NEAR(meter()->DisplayedPeakDb(), -6.0, 0.2) << t << " s";
+        ASSERT_NEAR(meter()->State().peakDb, -6.0, 0.2) << t << " s";
       }
-      ASSERT_NEAR(meter()->DisplayedRmsDb(), -6.0 + kSineRmsBelowPeakDb, 0.2) << t << " s";
+      ASSERT_NEAR(meter()->State().rmsDb, -6.0 + kSineRmsBelowPeakDb, 0.2) << t << " s";
     }, c.emptyBlocks);
     EXPECT_GT(checked, 30);
   }
@@ -159,16 +159,16 @@ TEST_F(MeterTest, LevelStepsMoveTheBarsAtTheirRates)
     Restart();
     const double frames = kFps / idleHz;
     Play(SineDb(1000.0, -40.0), 1.0, 64, idleHz);
-    ASSERT_DOUBLE_EQ(meter()->DisplayedPeakDb(), PeakMeterControl::kFloorDb);
-    ASSERT_DOUBLE_EQ(meter()->DisplayedRmsDb(), PeakMeterControl::kFloorDb);
+    ASSERT_DOUBLE_EQ(meter()->State().peakDb, PeakMeterControl::kFloorDb);
+    ASSERT_DOUBLE_EQ(meter()->State().rmsDb, PeakMeterControl::kFloorDb);
 
     int tick = 0;
-    double lastRms = meter()->DisplayedRmsDb();
+    double lastRms = meter()->State().rmsDb;
     Play(SineDb(1000.0, -6.0), 0.6, 64, idleHz, [&](double) {
-      const double rms = meter()->DisplayedRmsDb();
+      const double rms = meter()->State().rmsDb;
       if (tick++ == 0)
       {
-        EXPECT_NEAR(meter()->DisplayedPeakDb(), -6.0, 0.05);
+        EXPECT_NEAR(meter()->State().peakDb, -6.0, 0.05);
       }
       if (tick <= 3)
       {
@@ -177,12 +177,12 @@ TEST_F(MeterTest, LevelStepsMoveTheBarsAtTheirRates)
       EXPECT_LE(rms - lastRms, frames * 220.0 / kFps + 1e-9) << tick;
       lastRms = rms;
     });
-    EXPECT_NEAR(meter()->DisplayedRmsDb(), -6.0 + kSineRmsBelowPeakDb, 0.05);
+    EXPECT_NEAR(meter()->State().rmsDb, -6.0 + kSineRmsBelowPeakDb, 0.05);
 
     tick = 0;
-    double lastPeak = meter()->DisplayedPeakDb();
+    double lastPeak = meter()->State().peakDb;
     Play(SineDb(1000.0, -40.0), 1.0, 64, idleHz, [&](double) {
-      const double peak = meter()->DisplayedPeakDb(), rms = meter()->DisplayedRmsDb();
+      const double peak = meter()->State().peakDb, rms = meter()->State().rmsDb;
       if (tick++ == 0)
       {
         EXPECT_NEAR(peak, lastPeak - frames * 88.0 / kFps, 1e-9);
@@ -193,8 +193,8 @@ TEST_F(MeterTest, LevelStepsMoveTheBarsAtTheirRates)
       lastPeak = peak;
       lastRms = rms;
     });
-    EXPECT_DOUBLE_EQ(meter()->DisplayedPeakDb(), PeakMeterControl::kFloorDb);
-    EXPECT_DOUBLE_EQ(meter()->DisplayedRmsDb(), PeakMeterControl::kFloorDb);
+    EXPECT_DOUBLE_EQ(meter()->State().peakDb, PeakMeterControl::kFloorDb);
+    EXPECT_DOUBLE_EQ(meter()->State().rmsDb, PeakMeterControl::kFloorDb);
   }
 }
 
@@ -207,22 +207,22 @@ TEST_F(MeterTest, ASpikeBetweenTwoFramesRaisesThePeakBarAndTheReadOut)
   meter()->SetRatio(2.0);
   Play(Sine(1000.0, 0.0), 0.5, 64, 120);
   ClickRow(false);
-  ASSERT_TRUE(meter()->PeakMaxHoldOn());
+  ASSERT_TRUE(meter()->Feed().Holding(MeterFeed::kPeakReadout));
   std::vector<double> spike(64, 0.0);
   spike[17] = 1.0;
   ProcessConstant(0.0, 0.0, 64);
   Process(spike, spike);
   ProcessConstant(0.0, 0.0, 64);
   Tick();
-  EXPECT_DOUBLE_EQ(meter()->PeakLevelDb(), 0.0);
-  EXPECT_NEAR(meter()->DisplayedPeakDb(), -40.0 + 4400.0 / kFps, 1e-9);
-  EXPECT_DOUBLE_EQ(meter()->PeakMaxDb(), 0.0);
-  EXPECT_DOUBLE_EQ(meter()->GainReductionDb(), 15.0);
-  EXPECT_NEAR(meter()->DisplayedGainReductionDb(), 700.0 / kFps, 1e-9);
+  EXPECT_DOUBLE_EQ(meter()->State().peakLevelDb, 0.0);
+  EXPECT_NEAR(meter()->State().peakDb, -40.0 + 4400.0 / kFps, 1e-9);
+  EXPECT_DOUBLE_EQ(meter()->Feed().MaximumDb(MeterFeed::kPeakReadout), 0.0);
+  EXPECT_DOUBLE_EQ(meter()->State().gainReductionDb, 15.0);
+  EXPECT_NEAR(meter()->State().gainReductionBarDb, 700.0 / kFps, 1e-9);
   Tick(12);
-  EXPECT_STREQ(meter()->PeakText(), "0.00 dB");
+  EXPECT_STREQ(meter()->State().peakText, "0.00 dB");
   // The frames after it hold no audio: the spike's level stays the bar's target.
-  EXPECT_DOUBLE_EQ(meter()->DisplayedPeakDb(), 0.0);
+  EXPECT_DOUBLE_EQ(meter()->State().peakDb, 0.0);
 }
 
 // An empty block is no audio: between two frames it changes neither the levels nor the held
@@ -232,15 +232,15 @@ TEST_F(MeterTest, AnEmptyBlockChangesNothing)
   ClickRow(false);
   ProcessConstant(0.5, 0.5, 256);
   Tick();
-  const double peak = meter()->PeakLevelDb(), rms = meter()->RmsLevelDb();
-  const double shownPeak = meter()->DisplayedPeakDb(), shownRms = meter()->DisplayedRmsDb();
+  const double peak = meter()->State().peakLevelDb, rms = meter()->State().rmsLevelDb;
+  const double shownPeak = meter()->State().peakDb, shownRms = meter()->State().rmsDb;
   ProcessConstant(0.5, 0.5, 0);
-  EXPECT_DOUBLE_EQ(meter()->PeakMaxDb(), peak);
+  EXPECT_DOUBLE_EQ(meter()->Feed().MaximumDb(MeterFeed::kPeakReadout), peak);
   Tick();
-  EXPECT_DOUBLE_EQ(meter()->PeakLevelDb(), peak);
-  EXPECT_DOUBLE_EQ(meter()->RmsLevelDb(), rms);
-  EXPECT_DOUBLE_EQ(meter()->DisplayedPeakDb(), shownPeak);
-  EXPECT_GT(meter()->DisplayedRmsDb(), shownRms);   // still rising to the same level
+  EXPECT_DOUBLE_EQ(meter()->State().peakLevelDb, peak);
+  EXPECT_DOUBLE_EQ(meter()->State().rmsLevelDb, rms);
+  EXPECT_DOUBLE_EQ(meter()->State().peakDb, shownPeak);
+  EXPECT_GT(meter()->State().rmsDb, shownRms);   // still rising to the same level
 }
 
 // Threshold -6 dB, ratio 2, both peaks at full scale: 3 dB of reduction; at mix 0.5 what is
@@ -266,8 +266,8 @@ TEST_F(MeterTest, GainReductionOfTheStaticCurveAfterTheMix)
     meter()->SetMix(c.mix);
     ProcessConstant(c.peakLeft, c.peakRight, 64);
     Tick();
-    EXPECT_NEAR(meter()->PeakLevelDb(), c.peakDb, 1e-9);
-    EXPECT_NEAR(meter()->GainReductionDb(), c.reduction, 1e-9);
+    EXPECT_NEAR(meter()->State().peakLevelDb, c.peakDb, 1e-9);
+    EXPECT_NEAR(meter()->State().gainReductionDb, c.reduction, 1e-9);
   }
   EXPECT_NEAR(-20 * std::log10(0.5 * std::pow(10.0, -3.0 / 20) + 0.5), 1.37, 0.005);
 }
@@ -278,30 +278,30 @@ TEST_F(MeterTest, GainReductionOfTheStaticCurveAfterTheMix)
 TEST_F(MeterTest, BarsMovePerFrameTowardsTheLevels)
 {
   Play(Sine(1000.0, 0.0), 1.0, 512, 120);
-  ASSERT_DOUBLE_EQ(meter()->DisplayedPeakDb(), -40.0);
+  ASSERT_DOUBLE_EQ(meter()->State().peakDb, -40.0);
   meter()->SetThreshold(-30.0);   // a reduction the bar needs several frames to reach
   const auto fullScaleSquare = [](int64_t n) { return n % 2 ? 1.0 : -1.0; };
   Play(fullScaleSquare, 1.0 / kFps, 367, 120);
-  EXPECT_DOUBLE_EQ(meter()->GainReductionDb(), 15.0);
-  EXPECT_NEAR(meter()->DisplayedRmsDb(), -40.0 + 220.0 / kFps, 1e-9);
-  EXPECT_NEAR(meter()->DisplayedPeakDb(), -40.0 + 4400.0 / kFps, 1e-9);
-  EXPECT_NEAR(meter()->DisplayedGainReductionDb(), 700.0 / kFps, 1e-9);
+  EXPECT_DOUBLE_EQ(meter()->State().gainReductionDb, 15.0);
+  EXPECT_NEAR(meter()->State().rmsDb, -40.0 + 220.0 / kFps, 1e-9);
+  EXPECT_NEAR(meter()->State().peakDb, -40.0 + 4400.0 / kFps, 1e-9);
+  EXPECT_NEAR(meter()->State().gainReductionBarDb, 700.0 / kFps, 1e-9);
   Play(fullScaleSquare, 1.0 / kFps, 367, 120);
-  EXPECT_DOUBLE_EQ(meter()->DisplayedPeakDb(), 0.0);
-  EXPECT_NEAR(meter()->DisplayedGainReductionDb(), 2 * 700.0 / kFps, 1e-9);
+  EXPECT_DOUBLE_EQ(meter()->State().peakDb, 0.0);
+  EXPECT_NEAR(meter()->State().gainReductionBarDb, 2 * 700.0 / kFps, 1e-9);
   Play(fullScaleSquare, 0.5, 367, 120);
-  EXPECT_DOUBLE_EQ(meter()->DisplayedRmsDb(), 0.0);
-  EXPECT_DOUBLE_EQ(meter()->DisplayedGainReductionDb(), 14.0);   // the bar's full scale
+  EXPECT_DOUBLE_EQ(meter()->State().rmsDb, 0.0);
+  EXPECT_DOUBLE_EQ(meter()->State().gainReductionBarDb, 14.0);   // the bar's full scale
 
   // The host stops calling the process: the levels hold, and a second on they are the
   // floor's.
   Tick(110);
-  EXPECT_DOUBLE_EQ(meter()->DisplayedPeakDb(), 0.0);
-  EXPECT_DOUBLE_EQ(meter()->DisplayedRmsDb(), 0.0);
+  EXPECT_DOUBLE_EQ(meter()->State().peakDb, 0.0);
+  EXPECT_DOUBLE_EQ(meter()->State().rmsDb, 0.0);
   Tick(12);
-  EXPECT_NEAR(meter()->DisplayedRmsDb(), -12 * 88.0 / kFps, 1e-9);
-  EXPECT_NEAR(meter()->DisplayedPeakDb(), -12 * 88.0 / kFps, 1e-9);
-  EXPECT_NEAR(meter()->DisplayedGainReductionDb(), 14.0 - 12 * 14.0 / kFps, 1e-9);
+  EXPECT_NEAR(meter()->State().rmsDb, -12 * 88.0 / kFps, 1e-9);
+  EXPECT_NEAR(meter()->State().peakDb, -12 * 88.0 / kFps, 1e-9);
+  EXPECT_NEAR(meter()->State().gainReductionBarDb, 14.0 - 12 * 14.0 / kFps, 1e-9);
 }
 
 // Loud, then suddenly quiet: the frame's peak drops at once while the RMS over the window
@@ -311,9 +311,9 @@ TEST_F(MeterTest, ThePeakBarNeverLiesBelowTheRmsBar)
   Play([](int64_t n) { return n % 2 ? 0.9 : -0.9; }, 1.0, 64, 120);
   bool heldUp = false;
   Play(Sine(1000.0, 0.001), 1.0, 64, 120, [&](double) {
-    ASSERT_GE(meter()->DisplayedPeakDb(), meter()->DisplayedRmsDb());
-    heldUp = heldUp || (meter()->DisplayedPeakDb() == meter()->DisplayedRmsDb() &&
-                        meter()->DisplayedPeakDb() > meter()->PeakLevelDb());
+    ASSERT_GE(meter()->State().peakDb, meter()->State().rmsDb);
+    heldUp = heldUp || (meter()->State().peakDb == meter()->State().rmsDb &&
+                        meter()->State().peakDb > meter()->State().peakLevelDb);
   });
   EXPECT_TRUE(heldUp);
 }
@@ -324,15 +324,15 @@ TEST_F(MeterTest, HoldLineStaysThenFalls)
 {
   ProcessConstant(1.0, 1.0, 512);
   Tick(1);   // the peak reaches 0 dB in this frame
-  ASSERT_DOUBLE_EQ(meter()->PeakHoldDb(), 0.0);
+  ASSERT_DOUBLE_EQ(meter()->State().peakHoldDb, 0.0);
   ProcessConstant(0.0, 0.0, 512);
   Tick(60);
-  EXPECT_DOUBLE_EQ(meter()->PeakHoldDb(), 0.0);
+  EXPECT_DOUBLE_EQ(meter()->State().peakHoldDb, 0.0);
   Tick(1);
-  EXPECT_NEAR(meter()->PeakHoldDb(), -88.0 / kFps, 1e-9);
+  EXPECT_NEAR(meter()->State().peakHoldDb, -88.0 / kFps, 1e-9);
   // A long silence: the line comes to rest on the bar at the floor.
   Tick(1000);
-  EXPECT_DOUBLE_EQ(meter()->PeakHoldDb(), -40.0);
+  EXPECT_DOUBLE_EQ(meter()->State().peakHoldDb, -40.0);
 }
 
 // The read-outs refresh every 12 frames; a click on a row holds its maximum, which follows
@@ -341,13 +341,13 @@ TEST_F(MeterTest, ReadOutsAndTheirMaximumHolds)
 {
   ProcessConstant(0.0, 0.0, 64);
   Tick();
-  EXPECT_STREQ(meter()->PeakText(), "-40.00 dB");
-  EXPECT_STREQ(meter()->GainReductionText(), "0.00 dB");
+  EXPECT_STREQ(meter()->State().peakText, "-40.00 dB");
+  EXPECT_STREQ(meter()->State().gainReductionText, "0.00 dB");
 
   ClickRow(false);
   ClickRow(true);
-  ASSERT_TRUE(meter()->PeakMaxHoldOn());
-  ASSERT_TRUE(meter()->GainReductionMaxHoldOn());
+  ASSERT_TRUE(meter()->Feed().Holding(MeterFeed::kPeakReadout));
+  ASSERT_TRUE(meter()->Feed().Holding(MeterFeed::kReductionReadout));
   meter()->SetThreshold(-6.0);
   meter()->SetRatio(2.0);
   ProcessConstant(0.9, 0.9, 16);   // many small blocks between two drawings
@@ -355,18 +355,18 @@ TEST_F(MeterTest, ReadOutsAndTheirMaximumHolds)
   ProcessConstant(0.1, 0.1, 16);
   ProcessConstant(0.0, 0.0, 16);
   Tick(12);
-  EXPECT_STREQ(meter()->PeakText(), "0.00 dB");
-  EXPECT_STREQ(meter()->GainReductionText(), "3.00 dB");
+  EXPECT_STREQ(meter()->State().peakText, "0.00 dB");
+  EXPECT_STREQ(meter()->State().gainReductionText, "3.00 dB");
   ProcessConstant(0.0, 0.0, 16);
   Tick(11);   // no refresh in between
-  EXPECT_STREQ(meter()->PeakText(), "0.00 dB");
+  EXPECT_STREQ(meter()->State().peakText, "0.00 dB");
 
   // Off: the current levels again; on once more: the maximum starts from the floor.
   ClickRow(false);
   Tick(12);
-  EXPECT_STREQ(meter()->PeakText(), "-40.00 dB");
+  EXPECT_STREQ(meter()->State().peakText, "-40.00 dB");
   ClickRow(false);
-  EXPECT_DOUBLE_EQ(meter()->PeakMaxDb(), -40.0);
+  EXPECT_DOUBLE_EQ(meter()->Feed().MaximumDb(MeterFeed::kPeakReadout), -40.0);
 }
 
 TEST_F(MeterTest, ClicksOutsideTheRowsChangeNothing)
@@ -374,10 +374,10 @@ TEST_F(MeterTest, ClicksOutsideTheRowsChangeNothing)
   const IRECT r = meter()->GetRECT();
   graphics->OnMouseDown(r.L + 10, (r.T + r.B) / 2, IMouseMod(true));
   graphics->OnMouseUp(r.L + 10, (r.T + r.B) / 2, IMouseMod(true));
-  EXPECT_FALSE(meter()->PeakMaxHoldOn());
-  EXPECT_FALSE(meter()->GainReductionMaxHoldOn());
+  EXPECT_FALSE(meter()->Feed().Holding(MeterFeed::kPeakReadout));
+  EXPECT_FALSE(meter()->Feed().Holding(MeterFeed::kReductionReadout));
   graphics->OnMouseDblClick(r.L + 10, r.B - 3, IMouseMod(true));
-  EXPECT_TRUE(meter()->PeakMaxHoldOn());
+  EXPECT_TRUE(meter()->Feed().Holding(MeterFeed::kPeakReadout));
 }
 
 // ---- the threshold marker and the level labels

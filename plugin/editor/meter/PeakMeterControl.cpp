@@ -9,26 +9,17 @@
 #include "platform/cairo/vcairo_font.h"
 #include "platform/cairo/vcairo_text_painter.h"
 #include "platform/graphics/IGraphics.h"
-#include "plugin/dynamics/Decibels.h"
+#include "plugin/editor/Palette.h"
 #include "plugin/editor/boxes/FormatValueText.h"
 
 namespace
 {
 constexpr int kTextRefreshFrames = 12;   // read-outs change ten times a second at 120 frames
-constexpr double kHoldYellow[] = {1.0, 0.8947, 0.21, 1.0};
-constexpr double kReadoutGrey = 0.6;
 constexpr double kLabelSize = 8.0;
 // Room the threshold marker leaves around a tick label's ink.
 constexpr double kLabelClearance = 2.0;
 
-// Raises a maximum that another thread may reset to its floor meanwhile.
-void RaiseMaximum(std::atomic<double>& maximum, double value)
-{
-  double current = maximum.load(std::memory_order_relaxed);
-  while (value > current && !maximum.compare_exchange_weak(current, value, std::memory_order_relaxed))
-  {
-  }
-}
+void SetSource(cairo_t* cr, const palette::Colour& c) { cairo_set_source_rgba(cr, c[0], c[1], c[2], c[3]); }
 
 IRECT TruncatedRect(double l, double t, double r, double b)
 {
@@ -46,11 +37,8 @@ PeakMeterControl::PeakMeterControl(IPluginBase* plug, vcairo_context* context, I
       width(rect.W()),
       height(rect.H()),
       rowHeight(height / 15.0),
-      textPainter(std::make_unique<vcairo_text_painter>(context))
+      context(context)
 {
-  // The face the painter draws with, to measure the labels it draws.
-  if (context && context->font_loaded() && context->font_face())
-    labelFace = cairo_font_face_reference(context->font_face());
   levelBarsLeft = left + 2.0;
   levelBarsBottom = bottom - rowHeight + 1.0;   // the level bars grow upwards from here
   barWidth = width / 2.0 - 3.0;
@@ -60,10 +48,24 @@ PeakMeterControl::PeakMeterControl(IPluginBase* plug, vcairo_context* context, I
   gainReductionFull = height - 2.0 * rowHeight;
 }
 
-PeakMeterControl::~PeakMeterControl()
+PeakMeterControl::~PeakMeterControl() { PeakMeterControl::CloseDrawing(); }
+
+void PeakMeterControl::OpenDrawing()
 {
+  if (textPainter)
+    return;
+  textPainter = std::make_unique<vcairo_text_painter>(context);
+  // The face the painter draws with, to measure the labels it draws.
+  if (context && context->font_loaded() && context->font_face())
+    labelFace = cairo_font_face_reference(context->font_face());
+}
+
+void PeakMeterControl::CloseDrawing()
+{
+  textPainter.reset();
   if (labelFace)
     cairo_font_face_destroy(labelFace);
+  labelFace = nullptr;
 }
 
 std::string PeakMeterControl::ValueText(double value, int decimals)
@@ -71,65 +73,14 @@ std::string PeakMeterControl::ValueText(double value, int decimals)
   return FormatValueText(value, decimals);
 }
 
-double PeakMeterControl::ReductionDb(double peakDb) const
-{
-  const double threshold = ThresholdDb();
-  if (peakDb < threshold)
-    return 0.0;
-  // Against the input: -20 log10(mix * 10^(-excess / 20) + 1 - mix), the excess at mix 1,
-  // 0 at mix 0.
-  const double m = Mix();
-  const double excess = (1.0 - 1.0 / Ratio()) * (peakDb - threshold);
-  const double out = -std::log(m * dynamics::DbToAmplitude(-excess) + (1.0 - m)) * dynamics::kDbPerNeper;
-  return out > 0.0 ? out : 0.0;   // NaN gives 0
-}
-
-// ---- audio thread
-
-void PeakMeterControl::FeedBlock(const dynamics::BlockStatistics& left,
-                                 const dynamics::BlockStatistics& right, int32_t frames, bool drawn)
-{
-  if (drawn)
-    levels.Feed(left, right, frames);
-  else
-    levels.Pause();
-  // The read-outs' maxima follow every block, not only what a drawn frame shows.
-  const bool holdingPeak = PeakMaxHoldOn();
-  const bool holdingReduction = GainReductionMaxHoldOn();
-  if (frames <= 0 || (!holdingPeak && !holdingReduction))
-    return;
-  const double peak = dynamics::LevelDb((left.peak + right.peak) * 0.5, kFloorDb);
-  if (holdingPeak)
-    RaiseMaximum(peakMaxDb, peak);
-  if (holdingReduction)
-    RaiseMaximum(gainReductionMaxDb, ReductionDb(peak));
-}
-
 // ---- editor thread
 
 void PeakMeterControl::HandleMouseDown(int, int y, const IMouseMod&)
 {
-  std::atomic<bool>* hold = nullptr;
-  std::atomic<double>* maximum = nullptr;
-  double floor = 0.0;
   if (y <= top + rowHeight)
-  {
-    hold = &gainReductionMaxHoldOn;
-    maximum = &gainReductionMaxDb;
-    floor = kGainReductionFloorDb;
-  }
+    feed.SwitchHold(MeterFeed::kReductionReadout);
   else if (y > bottom - rowHeight)
-  {
-    hold = &peakMaxHoldOn;
-    maximum = &peakMaxDb;
-    floor = kFloorDb;
-  }
-  if (!hold)
-    return;
-  // Switching on starts from the floor even when no block ran while the hold was off.
-  if (!hold->load(std::memory_order_relaxed))
-    maximum->store(floor, std::memory_order_relaxed);
-  hold->store(!hold->load(std::memory_order_relaxed), std::memory_order_relaxed);
+    feed.SwitchHold(MeterFeed::kPeakReadout);
 }
 
 void PeakMeterControl::HandleMouseDoubleClick(int x, int y, const IMouseMod& mod)
@@ -143,26 +94,26 @@ void PeakMeterControl::StepFrame(double fps)
   const auto move = [fps](double shown, double target, double rise, double fall) {
     return target > shown ? std::min(target, shown + rise / fps) : std::max(target, shown - fall / fps);
   };
-  const double rms = std::clamp(move(displayedRmsDb, RmsLevelDb(), rmsRiseRate, rmsFallRate), kFloorDb, kCeilingDb);
+  const double rms = std::clamp(move(shown.rmsDb, shown.rmsLevelDb, rmsRiseRate, rmsFallRate), kFloorDb, kCeilingDb);
   // The peak bar never lies below the RMS bar.
   const double peak =
-      std::clamp(move(displayedPeakDb, PeakLevelDb(), peakRiseRate, peakFallRate), rms, kCeilingDb);
-  displayedRmsDb = rms;
-  displayedPeakDb = peak;
-  displayedGainReductionDb =
-      std::clamp(move(displayedGainReductionDb, gainReductionDb, gainReductionRiseRate, gainReductionFallRate),
+      std::clamp(move(shown.peakDb, shown.peakLevelDb, peakRiseRate, peakFallRate), rms, kCeilingDb);
+  shown.rmsDb = rms;
+  shown.peakDb = peak;
+  shown.gainReductionBarDb =
+      std::clamp(move(shown.gainReductionBarDb, shown.gainReductionDb, gainReductionRiseRate, gainReductionFallRate),
                  kGainReductionFloorDb, kGainReductionCeilingDb);
 
   // The hold line rises with the peak, stays half a second, then falls as the peak does.
   const int32_t holdFrames = static_cast<int32_t>(fps * holdTime);
-  if (peak > peakHoldDb)
+  if (peak > shown.peakHoldDb)
   {
-    peakHoldDb = peak;
+    shown.peakHoldDb = peak;
     peakHoldCounter = 0;
   }
   else if (peakHoldCounter > holdFrames)
   {
-    peakHoldDb -= peakFallRate / fps;
+    shown.peakHoldDb -= peakFallRate / fps;
   }
   if (peakHoldCounter <= holdFrames)   // a count past the hold changes nothing: no overflow
     ++peakHoldCounter;
@@ -180,10 +131,13 @@ void PeakMeterControl::StepFrame(double fps)
 
 void PeakMeterControl::RefreshTexts()
 {
-  const double peak = PeakMaxHoldOn() ? PeakMaxDb() : PeakLevelDb();
-  const double reduction = GainReductionMaxHoldOn() ? GainReductionMaxDb() : GainReductionDb();
-  std::snprintf(peakText, sizeof peakText, "%s dB", ValueText(peak, 2).c_str());
-  std::snprintf(gainReductionText, sizeof gainReductionText, "%s dB", ValueText(reduction, 2).c_str());
+  const auto value = [this](MeterFeed::Readout readout, double level) {
+    return feed.Holding(readout) ? feed.MaximumDb(readout) : level;
+  };
+  const double peak = value(MeterFeed::kPeakReadout, shown.peakLevelDb);
+  const double reduction = value(MeterFeed::kReductionReadout, shown.gainReductionDb);
+  std::snprintf(shown.peakText, sizeof shown.peakText, "%s dB", ValueText(peak, 2).c_str());
+  std::snprintf(shown.gainReductionText, sizeof shown.gainReductionText, "%s dB", ValueText(reduction, 2).c_str());
 }
 
 IRECT PeakMeterControl::LevelLabelRect(int tick) const
@@ -221,7 +175,7 @@ void PeakMeterControl::MeasureLevelLabels(cairo_t* cr)
 // The 2-px marker at the threshold, with a gap wherever it would cross a label's ink.
 void PeakMeterControl::DrawThresholdMarker(cairo_t* cr)
 {
-  const double y = levelBarsBottom - (ThresholdDb() - kFloorDb) / kLevelRangeDb * levelBarsFull - 1.0;
+  const double y = levelBarsBottom - (feed.ThresholdDb() - kFloorDb) / kLevelRangeDb * levelBarsFull - 1.0;
   const double end = levelBarsLeft + barWidth;
   double from = levelBarsLeft;
   for (const InkBox& ink : levelLabelInk)
@@ -235,27 +189,25 @@ void PeakMeterControl::DrawThresholdMarker(cairo_t* cr)
   }
   if (end > from)
     cairo_rectangle(cr, from, y, end - from, 2.0);
-  cairo_set_source_rgba(cr, 0.8, 0.8, 0.8, 1.0);
+  SetSource(cr, palette::kMarkerGrey);
   cairo_fill(cr);
 }
 
 void PeakMeterControl::DrawTickLabels(cairo_t* cr)
 {
-  const double peak = DisplayedPeakDb();
+  const double peak = shown.peakDb;
   for (int i = 0; i < kLevelTickCount; ++i)
   {
     // White above the peak bar, black on it.
-    const double ink = kLevelTicks[i] > peak ? 1.0 : 0.0;
-    cairo_set_source_rgba(cr, ink, ink, ink, 1.0);
+    SetSource(cr, kLevelTicks[i] > peak ? palette::kWhite : palette::kBlack);
     textPainter->draw_text(cr, std::to_string(kLevelTicks[i]).c_str(), LevelLabelRect(i),
                            vcairo_text_painter::kCentre, vcairo_text_painter::kMiddle, kLabelSize);
   }
   const double step = gainReductionFull / 6.0;
-  const double reduction = DisplayedGainReductionDb();
+  const double reduction = shown.gainReductionBarDb;
   for (int v : kGainReductionTicks)
   {
-    const double ink = v > reduction ? 1.0 : 0.0;
-    cairo_set_source_rgba(cr, ink, ink, ink, 1.0);
+    SetSource(cr, v > reduction ? palette::kWhite : palette::kBlack);
     const double y = gainReductionBarTop + v / kGainReductionRangeDb * gainReductionFull;
     // Half a step above the position and a whole one below: the label sits a little lower.
     textPainter->draw_text(cr, std::to_string(v).c_str(),
@@ -267,13 +219,13 @@ void PeakMeterControl::DrawTickLabels(cairo_t* cr)
 void PeakMeterControl::DrawPanel(cairo_t* cr)
 {
   cairo_set_line_width(cr, border);
-  cairo_set_source_rgba(cr, 0.25, 0.25, 0.25, 1.0);
+  SetSource(cr, palette::kPanelGrey);
   cairo_rectangle(cr, left, top, width, height);
   cairo_fill(cr);
-  cairo_set_source_rgba(cr, 0.18, 0.18, 0.18, 1.0);
+  SetSource(cr, palette::kPlotGrey);
   cairo_rectangle(cr, left + 2.0, top + 2.0, width - 4.0, height - 4.0);
   cairo_fill(cr);
-  cairo_set_source_rgba(cr, 0.25, 0.25, 0.25, 1.0);
+  SetSource(cr, palette::kPanelGrey);
   cairo_move_to(cr, left, top + rowHeight);
   cairo_line_to(cr, left + width / 2.0, top + rowHeight);
   cairo_line_to(cr, left + width / 2.0, bottom - rowHeight);
@@ -283,22 +235,22 @@ void PeakMeterControl::DrawPanel(cairo_t* cr)
 
 void PeakMeterControl::DrawBars(cairo_t* cr)
 {
-  const double peak = std::clamp((DisplayedPeakDb() - kFloorDb) / kLevelRangeDb, 0.0, 1.0);
-  const double rms = std::clamp((DisplayedRmsDb() - kFloorDb) / kLevelRangeDb, 0.0, 1.0);
-  const double reduction = std::clamp(DisplayedGainReductionDb() / kGainReductionRangeDb, 0.0, 1.0);
-  const double hold = (peakHoldDb - kFloorDb) / kLevelRangeDb;
+  const double peak = std::clamp((shown.peakDb - kFloorDb) / kLevelRangeDb, 0.0, 1.0);
+  const double rms = std::clamp((shown.rmsDb - kFloorDb) / kLevelRangeDb, 0.0, 1.0);
+  const double reduction = std::clamp(shown.gainReductionBarDb / kGainReductionRangeDb, 0.0, 1.0);
+  const double hold = (shown.peakHoldDb - kFloorDb) / kLevelRangeDb;
   const auto levelBar = [&](double fraction) {
     cairo_rectangle(cr, levelBarsLeft, levelBarsBottom - fraction * levelBarsFull, barWidth, fraction * levelBarsFull);
     cairo_fill(cr);
   };
-  cairo_set_source_rgba(cr, 0.1, 0.7, 0.1, 1.0);
+  SetSource(cr, palette::kPeakGreen);
   levelBar(peak);
-  cairo_set_source_rgba(cr, kHoldYellow[0], kHoldYellow[1], kHoldYellow[2], kHoldYellow[3]);
+  SetSource(cr, palette::kHoldYellow);
   levelBar(rms);
-  cairo_set_source_rgba(cr, 0.11, 0.46, 0.73, 1.0);
+  SetSource(cr, palette::kLevelBlue);
   cairo_rectangle(cr, gainReductionBarLeft, gainReductionBarTop, barWidth, reduction * gainReductionFull);
   cairo_fill(cr);
-  cairo_set_source_rgba(cr, 0.1, 0.7, 0.1, 1.0);
+  SetSource(cr, palette::kPeakGreen);
   cairo_rectangle(cr, levelBarsLeft, levelBarsBottom - hold * levelBarsFull - 1.0, barWidth, 2.0);
   cairo_fill(cr);
 }
@@ -308,19 +260,16 @@ void PeakMeterControl::DrawReadouts(cairo_t* cr)
 {
   const double row = rowHeight;
   const auto box = [&](double boxTop, bool holding) {
-    if (holding)
-      cairo_set_source_rgba(cr, kHoldYellow[0], kHoldYellow[1], kHoldYellow[2], kHoldYellow[3]);
-    else
-      cairo_set_source_rgba(cr, kReadoutGrey, kReadoutGrey, kReadoutGrey, 1.0);
+    SetSource(cr, holding ? palette::kHoldYellow : palette::kStripGrey);
     cairo_rectangle(cr, left + 2.0, boxTop, width - 4.0, row - 3.0);
     cairo_fill(cr);
   };
-  box(bottom - row + 1.0, PeakMaxHoldOn());
-  box(top + 2.0, GainReductionMaxHoldOn());
-  cairo_set_source_rgba(cr, 0.2, 0.2, 0.2, 1.0);
-  textPainter->draw_text(cr, peakText, TruncatedRect(left, bottom - row, right, bottom),
+  box(bottom - row + 1.0, feed.Holding(MeterFeed::kPeakReadout));
+  box(top + 2.0, feed.Holding(MeterFeed::kReductionReadout));
+  SetSource(cr, palette::kInk);
+  textPainter->draw_text(cr, shown.peakText, TruncatedRect(left, bottom - row, right, bottom),
                          vcairo_text_painter::kCentre, vcairo_text_painter::kMiddle, 10.0);
-  textPainter->draw_text(cr, gainReductionText, TruncatedRect(left, top, right, top + row),
+  textPainter->draw_text(cr, shown.gainReductionText, TruncatedRect(left, top, right, top + row),
                          vcairo_text_painter::kCentre, vcairo_text_painter::kMiddle, 10.0);
 }
 
@@ -333,8 +282,11 @@ void PeakMeterControl::Advance(const IGraphics* graphics)
   const int frames = motion.FramesToAdvance(graphics);
   if (frames == 0)
     return;
+  MeterLevels& levels = feed.Levels();
   levels.Advance(static_cast<double>(frames) / frameRate);
-  gainReductionDb = ReductionDb(PeakLevelDb());
+  shown.peakLevelDb = levels.PeakDb();
+  shown.rmsLevelDb = levels.RmsDb();
+  shown.gainReductionDb = feed.ReductionDb(shown.peakLevelDb);
   for (int i = 0; i < frames; ++i)
     StepFrame(frameRate);
 }
@@ -345,6 +297,7 @@ bool PeakMeterControl::Draw(IGraphics* graphics)
   if (!cr)
     return false;
   begin_draw();
+  OpenDrawing();   // a no-op once open
   Advance(graphics);
   if (!levelLabelsMeasured)
     MeasureLevelLabels(cr);

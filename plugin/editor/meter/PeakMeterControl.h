@@ -11,7 +11,7 @@
 #include "platform/graphics/FrameMotion.h"
 #include "platform/graphics/IControl.h"
 #include "plugin/dynamics/BlockStatistics.h"
-#include "plugin/editor/meter/MeterLevels.h"
+#include "plugin/editor/meter/MeterFeed.h"
 
 class IGraphics;
 class IPluginBase;
@@ -31,10 +31,12 @@ class vcairo_text_painter;
 // further than those levels, so a steady tone reads steadily. The threshold marker leaves a
 // gap where it would cross a tick label.
 //
-// Threads: the feed hands the block statistics over from the audio thread (MeterLevels) and
-// keeps the read-outs' maxima there, so that no block's peak is missed; the hook writes the
-// threshold, ratio and mix copies; drawing and clicks run on the editor's thread. The single
-// values shared are atomics. The bars move only while the meter is drawn.
+// Threads: the feed (MeterFeed) runs on the audio thread, hands the block statistics over and
+// keeps the read-outs' maxima, so that no block's peak is missed; it also keeps the hook's
+// threshold, ratio and mix copies. Drawing and clicks run on the editor's thread and own the
+// drawing state. The bars move only while the meter is drawn. The text painter is drawing's
+// alone: OpenDrawing makes it, CloseDrawing releases it, and a Draw without OpenDrawing (a
+// headless test) makes it on first use.
 class PeakMeterControl : public IControl, public vcairo_gui
 {
 public:
@@ -45,39 +47,38 @@ public:
   void HandleMouseDoubleClick(int x, int y, const IMouseMod& mod) override;
   bool Draw(IGraphics* graphics) override;
   bool NeedsRedraw() override { return true; }
+  void OpenDrawing() override;
+  void CloseDrawing() override;
 
   // The feed, once per block, with the input's statistics per channel. While the meter is not
   // drawn (drawn false) only the read-outs' held maxima follow the blocks.
   void FeedBlock(const dynamics::BlockStatistics& left, const dynamics::BlockStatistics& right,
-                 int32_t frames, bool drawn);
+                 int32_t frames, bool drawn)
+  {
+    feed.Feed(left, right, frames, drawn);
+  }
   // The parameter-change hook's copies.
-  void SetThreshold(double dB) { thresholdDb.store(dB, std::memory_order_relaxed); }
-  void SetRatio(double r) { ratio.store(r, std::memory_order_relaxed); }
-  void SetMix(double m) { mix.store(m, std::memory_order_relaxed); }
+  void SetThreshold(double dB) { feed.SetThreshold(dB); }
+  void SetRatio(double r) { feed.SetRatio(r); }
+  void SetMix(double m) { feed.SetMix(m); }
+  const MeterFeed& Feed() const { return feed; }
 
   // The read-out text rule: decimals cut rather than rounded, no minus sign on a zero.
   static std::string ValueText(double value, int decimals);
 
-  // ---- drawing's state (editor thread): the levels of the latest frame and the bars
-  double PeakLevelDb() const { return levels.PeakDb(); }
-  double RmsLevelDb() const { return levels.RmsDb(); }
-  double GainReductionDb() const { return gainReductionDb; }
-  double DisplayedPeakDb() const { return displayedPeakDb; }
-  double DisplayedRmsDb() const { return displayedRmsDb; }
-  double DisplayedGainReductionDb() const { return displayedGainReductionDb; }
-  double PeakHoldDb() const { return peakHoldDb; }
-  const char* PeakText() const { return peakText; }
-  const char* GainReductionText() const { return gainReductionText; }
-  // ---- shared
-  double PeakMaxDb() const { return peakMaxDb.load(std::memory_order_relaxed); }
-  double GainReductionMaxDb() const { return gainReductionMaxDb.load(std::memory_order_relaxed); }
-  bool PeakMaxHoldOn() const { return peakMaxHoldOn.load(std::memory_order_relaxed); }
-  bool GainReductionMaxHoldOn() const { return gainReductionMaxHoldOn.load(std::memory_order_relaxed); }
-  double ThresholdDb() const { return thresholdDb.load(std::memory_order_relaxed); }
-  double Ratio() const { return ratio.load(std::memory_order_relaxed); }
-  double Mix() const { return mix.load(std::memory_order_relaxed); }
+  // What drawing shows (editor thread): the levels of the latest tick, the bars, the hold
+  // line and the read-outs' texts.
+  struct Shown
+  {
+    double peakLevelDb, rmsLevelDb, gainReductionDb;   // the latest tick's levels
+    double peakDb, rmsDb, gainReductionBarDb;          // where the bars stand
+    double peakHoldDb;
+    char peakText[32];
+    char gainReductionText[32];
+  };
+  const Shown& State() const { return shown; }
 
-  static constexpr double kFloorDb = -40.0;
+  static constexpr double kFloorDb = MeterFeed::kFloorDb;
   static constexpr double kCeilingDb = 4.0;
   static constexpr double kLevelRangeDb = kCeilingDb - kFloorDb;
   static constexpr double kGainReductionFloorDb = 0.0;
@@ -94,8 +95,6 @@ private:
   static constexpr int kGainReductionTicks[] = {2, 4, 6, 8, 10, 12};
   static constexpr int kLevelTickCount = static_cast<int>(std::size(kLevelTicks));
 
-  // The static hard-knee curve's reduction for a peak level, after the dry/wet mix.
-  double ReductionDb(double peakDb) const;
   // Once per tick: the levels since the last one, and the tick's frames of motion.
   void Advance(const IGraphics* graphics);
   // One frame of the bars' ballistics, the hold line and the read-out refresh.
@@ -116,32 +115,19 @@ private:
   double levelBarsLeft, levelBarsBottom, barWidth, levelBarsFull;
   double gainReductionBarLeft, gainReductionBarTop, gainReductionFull;
 
-  // ---- feed (audio thread) and shared
-  MeterLevels levels{kFloorDb};
-  std::atomic<double> thresholdDb{0.0};
-  std::atomic<double> ratio{1.0};
-  std::atomic<double> mix{1.0};
-  std::atomic<double> peakMaxDb{-36.0};
-  std::atomic<double> gainReductionMaxDb{0.0};
-  std::atomic<bool> peakMaxHoldOn{false};
-  std::atomic<bool> gainReductionMaxHoldOn{false};
+  MeterFeed feed;
 
   // ---- drawing (editor thread)
-  double gainReductionDb = 0.0;   // the latest frame's, from its peak
-  double displayedPeakDb = -36.0;
-  double displayedRmsDb = -36.0;
-  double displayedGainReductionDb = 0.0;
-  double peakHoldDb = -40.0;
+  Shown shown{kFloorDb, kFloorDb, 0.0, -36.0, -36.0, 0.0, kFloorDb, "-36.00 dB", "0.00 dB"};
   int32_t peakHoldCounter = 0;
   double holdTime = 0.5;   // seconds the hold line stays before it falls
   double peakRiseRate = 4400.0, peakFallRate = 88.0;   // dB per second
   double rmsRiseRate = 220.0, rmsFallRate = 88.0;
   double gainReductionRiseRate = 700.0, gainReductionFallRate = 14.0;
   int32_t textCounter = 0;
-  char peakText[32] = "-36.00 dB";
-  char gainReductionText[32] = "0.00 dB";
   int frameRate = 120;
   FrameMotion motion;
+  vcairo_context* context;
   std::unique_ptr<vcairo_text_painter> textPainter;
   cairo_font_face_t* labelFace = nullptr;   // the painter's face, referenced; null: the stand-in
   std::array<InkBox, kLevelTickCount> levelLabelInk{};

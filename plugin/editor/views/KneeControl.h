@@ -5,6 +5,8 @@
 #include <cstdint>
 
 #include "platform/graphics/FrameMotion.h"
+#include "plugin/editor/views/KneeFeed.h"
+#include "plugin/editor/views/LevelGradient.h"
 #include "plugin/editor/views/VisualizerBase.h"
 
 // The "Knee" view: the compressor's static transfer curve (hard knee at the threshold, slope
@@ -12,10 +14,11 @@
 // level with a gradient that warms with the amount of gain reduction. A horizontal drag sets
 // the threshold, a vertical drag or the wheel the ratio.
 //
-// Threads: the feed writes the input level and its direction from the audio thread, the
+// Threads: the feed (KneeFeed) takes each block's level on the audio thread; the
 // parameter-change hook writes the threshold, ratio and mix copies from whichever thread
-// changed the parameter, drawing and the mouse run on the editor's thread and write the
-// displayed level that the feed compares against. All of those are atomics.
+// changed the parameter; drawing and the mouse run on the editor's thread. All of those are
+// atomics. The gradient image is drawing's alone: OpenDrawing makes it, CloseDrawing releases
+// it, and a Draw without OpenDrawing (a headless test) makes it on first use.
 class KneeControl : public VisualizerBase
 {
 public:
@@ -29,6 +32,8 @@ public:
   void HandleMouseOver(int x, int y, const IMouseMod& mod) override;
   bool Draw(IGraphics* graphics) override;
   bool NeedsRedraw() override { return true; }   // the level moves at every tick
+  void OpenDrawing() override;
+  void CloseDrawing() override;
 
   // The parameter-change hook's copies. Threshold and ratio are left alone while the user
   // drags in this view: the drag itself writes them.
@@ -37,7 +42,8 @@ public:
   void SetMix(double mix);
   // The feed, once per block while the view is shown: the block's input peaks; the view
   // takes the channel its strip selects.
-  void FeedPeaks(double peakLeft, double peakRight);
+  void FeedPeaks(double peakLeft, double peakRight) { feed.Feed(peakLeft, peakRight, ChannelMode()); }
+  const KneeFeed& Feed() const { return feed; }
 
   // The knobs and parameters the view edits; set by the editor after construction.
   IControl* thresholdKnob = nullptr;
@@ -51,18 +57,9 @@ public:
   double Ratio() const { return ratio.load(std::memory_order_relaxed); }
   double RatioNorm() const { return ratioNorm.load(std::memory_order_relaxed); }
   double Mix() const { return mix.load(std::memory_order_relaxed); }
-  double InputLevelDb() const { return inputLevelDb.load(std::memory_order_relaxed); }
-  bool LevelFalling() const { return levelFalling.load(std::memory_order_relaxed) != 0; }
-  double DisplayedLevelDb() const { return displayedLevelDb.load(std::memory_order_relaxed); }
 
-  // The fill's colour stops (offset, then red, green, blue, alpha) for the current copies;
-  // at most five.
-  struct GradientStop
-  {
-    double offset;
-    std::array<double, 4> colour;
-  };
-  int GradientStops(GradientStop* stops) const;
+  // The fill's colour stops for the current copies; at most LevelGradient::kMaxStops.
+  int GradientStops(LevelGradient::Stop* stops) const;
 
   static constexpr double kFloorDb = -36.0;
   static constexpr double kTopDb = 4.0;
@@ -77,23 +74,16 @@ private:
   // filling from an image costs far less per pixel than evaluating the gradient anew.
   cairo_pattern_t* GradientSource();
 
+  KneeFeed feed{kFloorDb};
   std::atomic<bool> dragging{false};
   std::atomic<double> thresholdDb{-36.0};
   std::atomic<double> thresholdNorm{0.25};
   std::atomic<double> ratio{1.0};
   std::atomic<double> ratioNorm{1.0 / 9.0};
   std::atomic<double> mix{1.0};
-  std::atomic<double> displayedLevelDb{-36.0};
-  std::atomic<double> inputLevelDb{-36.0};
-  std::atomic<int32_t> levelFalling{1};
-  double referenceLevelDb = -36.0;       // where the gradient's mix factor is evaluated
-  double referenceReductionDb = 8.0;     // the reduction that makes one unit of that factor
+  LevelGradient gradient{0.8};
   double riseRate = 400.0;               // dB per second
   double fallRate = 40.0;
-  std::array<double, 4> colourBelow = kLevelBlue;
-  double gradientSplit = 0.8;
-  std::array<double, 4> colourMid = kLevelGreen;
-  std::array<double, 4> colourHigh = kLevelOrange;
   double dragScaleX = 300.0;   // pixels of drag for the whole threshold range
   double dragScaleY = 300.0;   // and for the whole ratio range
   int frameRate = 120;         // the graphics' rate, copied at every drawing

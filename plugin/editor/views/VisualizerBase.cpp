@@ -28,10 +28,13 @@ VisualizerBase::VisualizerBase(IPluginBase* plug, vcairo_context* context, IRECT
     labelWidths[static_cast<size_t>(i)] = stripPainter->text_width(buttonLabels[static_cast<size_t>(i)], kLabelSize);
 }
 
-VisualizerBase::~VisualizerBase()
+VisualizerBase::~VisualizerBase() { VisualizerBase::CloseDrawing(); }
+
+void VisualizerBase::CloseDrawing()
 {
   if (stripImage)
     cairo_surface_destroy(stripImage);
+  stripImage = nullptr;
 }
 
 void VisualizerBase::PrepareForAudio(double, int32_t) {}
@@ -133,12 +136,12 @@ void VisualizerBase::DrawStrip()
 void VisualizerBase::PaintStrip(cairo_t* cr)
 {
   const ViewRect& s = stripArea;
-  cairo_set_source_rgba(cr, 0.6, 0.6, 0.6, 1.0);
+  SetSource(cr, palette::kStripGrey);
   cairo_rectangle(cr, s.left, s.top, s.width, stripHeight);
   cairo_fill(cr);
 
   // The divider between the channel group and the source group.
-  cairo_set_source_rgba(cr, kInkGrey, kInkGrey, kInkGrey, 1.0);
+  SetSource(cr, palette::kInk);
   cairo_set_line_width(cr, 1.0);
   const double dividerX = s.left + s.width * 9.0 / 15.0;
   cairo_move_to(cr, dividerX, s.bottom);

@@ -9,6 +9,7 @@
 
 #include "platform/cairo/vcairo_gui.h"
 #include "platform/graphics/IControl.h"
+#include "plugin/editor/Palette.h"
 
 class IPluginBase;
 class vcairo_context;
@@ -51,16 +52,16 @@ public:
   enum SignalSource : int32_t { kInputSource = 3, kOutputSource = 4 };
   using ButtonFlags = std::bitset<kButtonCount>;
 
-  // The shared palette, red, green, blue, alpha.
-  static constexpr std::array<double, 4> kFrameGrey{0.1, 0.1, 0.1, 1.0};
-  static constexpr std::array<double, 4> kPlotGrey{0.18, 0.18, 0.18, 1.0};
-  static constexpr std::array<double, 4> kLightGrey{0.7, 0.7, 0.7, 1.0};
-  static constexpr std::array<double, 4> kCurveGreen{0.2, 0.75, 0.5, 1.0};
-  static constexpr std::array<double, 4> kLevelBlue{0.11, 0.46, 0.73, 1.0};
-  static constexpr std::array<double, 4> kLevelGreen{0.5, 0.8, 0.5, 1.0};
-  static constexpr std::array<double, 4> kLevelOrange{1.0, 0.61, 0.12, 1.0};
-  static constexpr std::array<double, 4> kHoldYellow{1.0, 0.8947, 0.21, 1.0};
-  static constexpr double kInkGrey = 0.2;   // grey level of the strip's ink; alpha 1 or 0.2
+  // The palette's names as the views have used them (palette:: is the one source).
+  static constexpr std::array<double, 4> kFrameGrey = palette::kFrameGrey;
+  static constexpr std::array<double, 4> kPlotGrey = palette::kPlotGrey;
+  static constexpr std::array<double, 4> kLightGrey = palette::kLightGrey;
+  static constexpr std::array<double, 4> kCurveGreen = palette::kCurveGreen;
+  static constexpr std::array<double, 4> kLevelBlue = palette::kLevelBlue;
+  static constexpr std::array<double, 4> kLevelGreen = palette::kLevelGreen;
+  static constexpr std::array<double, 4> kLevelOrange = palette::kLevelOrange;
+  static constexpr std::array<double, 4> kHoldYellow = palette::kHoldYellow;
+  static constexpr double kInkGrey = palette::kInkGrey;   // the strip's ink; alpha 1 or 0.2
   static constexpr double kLabelSize = 9.0;
 
   VisualizerBase(IPluginBase* plug, vcairo_context* context, IRECT rect);
@@ -70,6 +71,9 @@ public:
   // A double-click acts as the view's own press.
   void HandleMouseDoubleClick(int x, int y, const IMouseMod& mod) override;
   bool Draw(IGraphics* graphics) override;
+  // Releases the strip's image, which the next drawing makes again; a view that releases
+  // storage of its own calls this too.
+  void CloseDrawing() override;
 
   // The strip's click rule: a press within the strip's band, within reach of a button's ring
   // or on its label, selects it (SelectButton); anything else changes nothing.
@@ -143,6 +147,7 @@ protected:
   double innerRadius;
   double hitMargin = 3.0;
   std::array<double, kButtonCount> labelWidths{};   // as drawn, for the click rule
-  cairo_surface_t* stripImage = nullptr;   // the strip as last painted, editor thread only
+  cairo_surface_t* stripImage = nullptr;   // the strip as last painted, editor thread only;
+                                           // made at the first drawing, released at a close
   unsigned long stripImageKey = 0;         // the selection and shown buttons it shows
 };
