@@ -50,16 +50,35 @@ std::thread PlayBlocks(AEffect* effect, std::atomic<bool>& stop, const int (&len
   });
 }
 
-TEST(EveryViewThreads, ViewsInTurnWhileAudioAndHostRun)
+// An instance opened as a host opens it, its editor open, and an audio thread to start.
+class EveryViewThreads : public ::testing::Test
 {
-  Vorsint plug(&QuietHost);
-  AEffect* effect = plug.GetEffect();
-  editor_test::OpenAsHostWould(plug, 44100.0f, 2048);
-  IGraphics* graphics = plug.GetGUI();
+protected:
+  template <size_t N>
+  void StartAudio(float sampleRate, const int (&lengths)[N], double leftStep, double rightStep)
+  {
+    editor_test::OpenAsHostWould(plug, sampleRate, *std::max_element(lengths, lengths + N));
+    audio = PlayBlocks(effect, stop, lengths, leftStep, rightStep);
+  }
+  void StopAudio()
+  {
+    stop = true;
+    if (audio.joinable())
+      audio.join();
+  }
+  void TearDown() override { StopAudio(); }
 
+  Vorsint plug{&QuietHost};
+  AEffect* effect = plug.GetEffect();
+  IGraphics* graphics = plug.GetGUI();
   std::atomic<bool> stop{false};
+  std::thread audio;
+};
+
+TEST_F(EveryViewThreads, ViewsInTurnWhileAudioAndHostRun)
+{
   static const int kLengths[] = {64, 2048, 0, 1, 511, 1024, 7};
-  std::thread audio = PlayBlocks(effect, stop, kLengths, 0.03, 0.011);
+  StartAudio(44100.0f, kLengths, 0.03, 0.011);
   std::thread host([&] {
     for (int k = 0; !stop.load(); ++k)
     {
@@ -103,8 +122,7 @@ TEST(EveryViewThreads, ViewsInTurnWhileAudioAndHostRun)
         }
       }
     }
-  stop = true;
-  audio.join();
+  StopAudio();
   host.join();
 
   // Still drawing everything.
@@ -117,16 +135,10 @@ TEST(EveryViewThreads, ViewsInTurnWhileAudioAndHostRun)
 // (under the instance lock), each time with the next pair of views shown and a few frames
 // drawn, while the audio thread plays blocks of changing sizes: the drawing storage is made
 // and released while audio runs, and the editor draws fully after every reopening.
-TEST(EveryViewThreads, EditorOpenedAndClosedWhileAudioRuns)
+TEST_F(EveryViewThreads, EditorOpenedAndClosedWhileAudioRuns)
 {
-  Vorsint plug(&QuietHost);
-  AEffect* effect = plug.GetEffect();
-  editor_test::OpenAsHostWould(plug, 48000.0f, 4096);
-  IGraphics* graphics = plug.GetGUI();
-
-  std::atomic<bool> stop{false};
   static const int kLengths[] = {512, 1, 4096, 0, 33, 1024, 2000};
-  std::thread audio = PlayBlocks(effect, stop, kLengths, 0.02, 0.007);
+  StartAudio(48000.0f, kLengths, 0.02, 0.007);
 
   for (int cycle = 0; cycle < 100; ++cycle)
   {
@@ -147,8 +159,7 @@ TEST(EveryViewThreads, EditorOpenedAndClosedWhileAudioRuns)
     for (int tick = 0; tick < 3; ++tick)
       graphics->Tick(&area, 1 + tick);
   }
-  stop = true;
-  audio.join();
+  StopAudio();
 }
 
 }  // namespace
