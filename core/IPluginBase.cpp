@@ -195,13 +195,13 @@ void IPluginBase::ConnectGraphics(IGraphics* graphics)
   if (!graphics)
     return;
   std::lock_guard<std::recursive_mutex> lock(mMutex);
-  graphics->PrepareDrawing();
   for (int32_t i = 0; i < TotalParamCount(); ++i)
     graphics->PushParameterToControls(i, mParams[static_cast<size_t>(i)]->NormalizedValue(), true);
   if (mGraphics.get() != graphics)
     mGraphics.reset(graphics);
-  // A second attachment finds a surface over a bitmap that PrepareDrawing or the old
-  // graphics' destruction has just freed; create_surface releases it before making the new one.
+  // The drawing bitmap is made when the editor opens (IGraphics::PrepareDrawing), and the
+  // context's surface over it then. A second attachment finds a surface over a bitmap that
+  // the old graphics' destruction has just freed; create_surface releases it first.
   if (mDrawingContext)
     mDrawingContext->create_surface(graphics);
 }

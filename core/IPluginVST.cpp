@@ -163,18 +163,22 @@ intptr_t IPluginVST::VSTDispatcher(AEffect* effect, int32_t opcode, int32_t inde
 // Opening draws the whole editor and creates its window; closing destroys the window and may
 // end a held press, which tells the host through end-edit. Both run outside the instance lock,
 // as editor idle does, so that a process call never waits on them; the plug-in's hooks run
-// inside it.
+// inside it. The open hook comes first, so that the drawing storage it makes is there for
+// the first picture; a window that cannot be made closes again.
 intptr_t IPluginVST::OpenEditor(void* parent, std::unique_lock<std::recursive_mutex>& lock)
 {
   IGraphics* graphics = GetGUI();
   if (!graphics)
     return 0;
+  HandleEditorOpen();
   lock.unlock();
   const bool opened = graphics->AttachEditorView(parent) != nullptr;
   lock.lock();
   if (!opened)
+  {
+    HandleEditorClose();
     return 0;
-  HandleEditorOpen();
+  }
   ApplySavedGuiScale();
   return 1;
 }

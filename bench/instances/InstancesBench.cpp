@@ -29,6 +29,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "tests/support/ResidentMemory.h"
 #include "tools/plughost/PluginLoader.h"
 
 namespace
@@ -40,18 +41,7 @@ constexpr int32_t kBlock = 512;
 constexpr int kBlocks = 10;
 const char kPeerPath[] = "/usr/lib/vst/lsp-plugins/compressor-stereo.so";
 
-double ResidentMB()
-{
-  long pages = 0, resident = 0;
-  if (FILE* statm = std::fopen("/proc/self/statm", "r"))
-  {
-    if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
-      resident = 0;
-    std::fclose(statm);
-  }
-  const double pageBytes = static_cast<double>(sysconf(_SC_PAGESIZE));
-  return static_cast<double>(resident) * pageBytes / (1024.0 * 1024.0);
-}
+double ResidentMB() { return static_cast<double>(ResidentKiB()) / 1024.0; }
 
 // The host's own stereo buffers, shared by every instance; made before anything is measured.
 struct HostBuffers

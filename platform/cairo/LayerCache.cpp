@@ -1,12 +1,16 @@
 #include "platform/cairo/LayerCache.h"
 
-LayerCache::LayerCache(const IRECT& rect_)
-    : rect(rect_), surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, rect_.W() > 0 ? rect_.W() : 1,
-                                                      rect_.H() > 0 ? rect_.H() : 1))
-{
-}
+LayerCache::LayerCache(const IRECT& rect_) : rect(rect_) {}
 
-LayerCache::~LayerCache() { cairo_surface_destroy(surface); }
+LayerCache::~LayerCache() { Release(); }
+
+void LayerCache::Release()
+{
+  if (surface)
+    cairo_surface_destroy(surface);
+  surface = nullptr;
+  valid = false;
+}
 
 bool LayerCache::Paint(cairo_t* cr, uint64_t key) const
 {
@@ -22,7 +26,7 @@ bool LayerCache::Paint(cairo_t* cr, uint64_t key) const
 
 void LayerCache::Keep(cairo_t* cr, uint64_t key)
 {
-  if (!cr || cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS)
+  if (!cr)
     return;
   cairo_surface_t* target = cairo_get_target(cr);
   if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE)
@@ -34,6 +38,11 @@ void LayerCache::Keep(cairo_t* cr, uint64_t key)
   const double right = left + cairo_image_surface_get_width(target);
   const double bottom = top + cairo_image_surface_get_height(target);
   if (rect.L < left || rect.T < top || rect.R > right || rect.B > bottom)
+    return;
+  if (!surface)
+    surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, rect.W() > 0 ? rect.W() : 1,
+                                         rect.H() > 0 ? rect.H() : 1);
+  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS)
     return;
 
   cairo_surface_flush(target);

@@ -17,7 +17,8 @@
 // so that what lay beneath does not show in the kept pixels. The key says what the layer
 // shows (for example the strip's selection); another key draws and keeps it again.
 //
-// Editor thread only.
+// The pixels are made at the first Keep and freed by Release (when the editor closes), so a
+// closed editor holds none. Editor thread only.
 class LayerCache
 {
 public:
@@ -33,10 +34,12 @@ public:
   // the rectangle; otherwise the layer stays as it was.
   void Keep(cairo_t* cr, uint64_t key);
   bool Holds(uint64_t key) const { return valid && kept == key; }
+  // Frees the pixels: the next Paint answers false, whatever the key.
+  void Release();
 
 private:
   IRECT rect;
-  cairo_surface_t* surface;
+  cairo_surface_t* surface = nullptr;
   bool valid = false;
   uint64_t kept = 0;
 };

@@ -29,8 +29,8 @@ void vcairo_context::load_font_file(const char* path)
   fontFile[0] = '\0';
   char file[sizeof fontFile];
   // The file named, else (missing, or no font) the stand-in face.
-  if (vcairo_resolve_font_file(path, file, sizeof file)) fontFace = vcairo_open_font_face(file);
-  if (!fontFace && vcairo_resolve_font_file(nullptr, file, sizeof file)) fontFace = vcairo_open_font_face(file);
+  if (vcairo_resolve_font_file(path, file, sizeof file)) fontFace = vcairo_shared_font_face(file);
+  if (!fontFace && vcairo_resolve_font_file(nullptr, file, sizeof file)) fontFace = vcairo_shared_font_face(file);
   if (fontFace) std::snprintf(fontFile, sizeof fontFile, "%s", file);
   // Loaded in any case: painters made from now on draw with whatever face there is.
   fontLoaded = true;
@@ -39,13 +39,14 @@ void vcairo_context::load_font_file(const char* path)
 void vcairo_context::create_surface(IGraphics* g)
 {
   release_surface();
-  if (!g || !g->Bits()) return;
-  surface = cairo_image_surface_create_for_data(g->Bits(), CAIRO_FORMAT_ARGB32, g->Width(),
-                                                g->Height(), g->Stride());
-  cr = cairo_create(surface);
+  if (!g) return;
   if (graphics && graphics != g) graphics->SetDrawingContext(nullptr);
   graphics = g;
   g->SetDrawingContext(this);
+  if (!g->Bits()) return;   // the graphics makes the pair when it makes its bitmap
+  surface = cairo_image_surface_create_for_data(g->Bits(), CAIRO_FORMAT_ARGB32, g->Width(),
+                                                g->Height(), g->Stride());
+  cr = cairo_create(surface);
 }
 
 void vcairo_context::release_surface()

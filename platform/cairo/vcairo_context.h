@@ -20,8 +20,10 @@ public:
 
   void set_bundle_id(const char* id);
   void load_font_file(const char* path);   // face index 0; marks the face loaded even on failure
-  // Makes the surface and context over the graphics' bitmap, releasing the previous pair
-  // first; that pair may lie over a bitmap already freed, which it never touches again.
+  // Registers with the graphics and makes the surface and context over its bitmap, releasing
+  // the previous pair first; that pair may lie over a bitmap already freed, which it never
+  // touches again. While the graphics has no bitmap (editor closed) there is no pair: the
+  // graphics calls this again when it makes one.
   void create_surface(IGraphics* graphics);
   // Destroys the surface and context; the destructor does it too.
   void release_surface();

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <strings.h>
 #include <sys/stat.h>
+#include <vector>
 
 #include <cairo-ft.h>
 #include <fontconfig/fontconfig.h>
@@ -129,6 +130,27 @@ cairo_font_face_t* vcairo_open_font_face(const char* file)
     return nullptr;
   }
   return face;
+}
+
+cairo_font_face_t* vcairo_shared_font_face(const char* file)
+{
+  struct Opened
+  {
+    char file[512];
+    cairo_font_face_t* face;
+  };
+  static std::mutex mutex;
+  static std::vector<Opened> opened;   // kept for the process, as the library stays loaded
+  if (!file)
+    return nullptr;
+  std::lock_guard<std::mutex> lock(mutex);
+  for (const Opened& o : opened)
+    if (std::strcmp(o.file, file) == 0)
+      return o.face ? cairo_font_face_reference(o.face) : nullptr;
+  Opened o{{0}, vcairo_open_font_face(file)};
+  std::snprintf(o.file, sizeof o.file, "%s", file);
+  opened.push_back(o);
+  return o.face ? cairo_font_face_reference(o.face) : nullptr;
 }
 
 cairo_font_face_t* vcairo_default_font_face()

@@ -21,6 +21,11 @@ bool vcairo_resolve_font_file(const char* path, char* out, std::size_t outSize);
 // the file is no font FreeType can open.
 cairo_font_face_t* vcairo_open_font_face(const char* file);
 
+// The face of a font file shared by the whole process, opened at the first request (one
+// reference for the caller); null as vcairo_open_font_face. Every instance of the editor
+// draws with the same face, so FreeType's library, face and cairo's glyph caches exist once.
+cairo_font_face_t* vcairo_shared_font_face(const char* file);
+
 // The stand-in face shared by the whole process (not referenced for the caller): the
 // default of text painters made before a face was loaded, and of the toolkit's text field.
 // Null only when no font at all can be found.

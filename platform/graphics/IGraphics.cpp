@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/cairo/SharedImages.h"
 #include "platform/cairo/vcairo_context.h"
 #include "platform/cairo/vcairo_font.h"
 #include "platform/graphics/EmbeddedResources.h"
@@ -16,22 +17,6 @@
 namespace {
 
 constexpr int kDefaultFrameRate = 120;
-
-struct ReadCursor
-{
-  const unsigned char* data;
-  std::size_t size;
-  std::size_t pos;
-};
-
-cairo_status_t ReadFromMemory(void* closure, unsigned char* out, unsigned int length)
-{
-  auto* c = static_cast<ReadCursor*>(closure);
-  if (length > c->size - c->pos) return CAIRO_STATUS_READ_ERROR;
-  std::memcpy(out, c->data + c->pos, length);
-  c->pos += length;
-  return CAIRO_STATUS_SUCCESS;
-}
 
 void SetSource(cairo_t* cr, const IColor& c)
 {
@@ -53,7 +38,7 @@ IGraphics::~IGraphics()
   for (IControl* c : mControls) delete c;
   mControls.clear();
   if (mDrawingContext) mDrawingContext->detach_graphics(this);
-  if (mSurface) cairo_surface_destroy(mSurface);
+  FreeSurface();
   FreeBitmaps();
 }
 
@@ -80,7 +65,28 @@ void IGraphics::PrepareDrawing()
     mSurface = nullptr;
     return;
   }
+  if (mDrawingContext) mDrawingContext->create_surface(this);
   SetAllControlsDirty();
+}
+
+void IGraphics::ReleaseDrawing()
+{
+  if (!mWindow) FreeSurface();
+}
+
+void IGraphics::FreeSurface()
+{
+  if (!mSurface) return;
+  // The context's pair lies over the bitmap: it goes first.
+  if (mDrawingContext) mDrawingContext->release_surface();
+  cairo_surface_destroy(mSurface);
+  mSurface = nullptr;
+}
+
+void IGraphics::CloseWindow()
+{
+  mWindow.reset();
+  FreeSurface();
 }
 
 uint8_t* IGraphics::Bits() { return mSurface ? cairo_image_surface_get_data(mSurface) : nullptr; }
@@ -125,14 +131,8 @@ IBitmap IGraphics::LoadBitmapResource(int, const char* fileName, int frames, boo
   IBitmap bitmap;
   bitmap.N = frames > 0 ? frames : 1;
   bitmap.framesAreHorizontal = sideBySide;
-  const EmbeddedResources::Entry* res = EmbeddedResources::Find(fileName);
-  if (!res) return bitmap;
-  ReadCursor cursor{res->data, res->size, 0};
-  cairo_surface_t* image = cairo_image_surface_create_from_png_stream(ReadFromMemory, &cursor);
-  if (cairo_surface_status(image) != CAIRO_STATUS_SUCCESS) {
-    cairo_surface_destroy(image);
-    return bitmap;
-  }
+  cairo_surface_t* image = shared_images::Open(fileName);
+  if (!image) return bitmap;
   mImages.push_back(image);
   bitmap.image = image;
   bitmap.W = cairo_image_surface_get_width(image);
@@ -169,6 +169,8 @@ void IGraphics::DrawBitmap(const IBitmap& bitmap, const IRECT& dest, int frame)
 
 bool IGraphics::Tick(IRECT* redrawn, int frames)
 {
+  // Headless drawing (tests, benchmarks) makes the bitmap at its first tick.
+  PrepareDrawing();
   if (!mSurface) return false;
   ++mTickCount;
   mFramesThisTick = std::max(frames, 1);
@@ -433,7 +435,7 @@ void IGraphics::DetachEditorView()
   if (mInIdle)
     mDetachPending = true;
   else
-    mWindow.reset();
+    CloseWindow();
 }
 
 void IGraphics::EditorIdle()
@@ -445,6 +447,6 @@ void IGraphics::EditorIdle()
   if (mDetachPending)
   {
     mDetachPending = false;
-    mWindow.reset();
+    CloseWindow();
   }
 }

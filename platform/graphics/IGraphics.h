@@ -39,7 +39,12 @@ public:
   int frameRate;
 
   // Used by the core.
-  void PrepareDrawing();                                          // make the drawing bitmap
+  // The drawing bitmap and the drawing context's surface over it exist only while the editor
+  // is open: PrepareDrawing makes them (when the editor opens; a headless first Tick makes
+  // them too), ReleaseDrawing frees them unless a window still shows them, in which case they
+  // go with the window. Editor thread.
+  void PrepareDrawing();
+  void ReleaseDrawing();
   void PushParameterToControls(int paramIdx, double value, bool normalized);
   int Width() const;
   int Height() const;
@@ -50,7 +55,7 @@ public:
   const char* BundleId() const { return mBundleId; }
 
   // The drawing bitmap: premultiplied ARGB32 (cairo's CAIRO_FORMAT_ARGB32), Height() rows
-  // of Stride() bytes. Null before PrepareDrawing.
+  // of Stride() bytes. Null while there is none (see PrepareDrawing).
   uint8_t* Bits();
   int Stride() const;
 
@@ -60,7 +65,8 @@ public:
   IControl* GetControl(int idx) const;                // null outside the list
   void SetAllControlsDirty();                         // the next tick redraws everything
 
-  // Bitmaps from the resources compiled into the library (cmake/EmbedResources.cmake).
+  // Bitmaps from the resources compiled into the library (cmake/EmbedResources.cmake),
+  // decoded once per process and shared read-only (platform/cairo/SharedImages.h).
   // A resource that is missing or not a PNG gives a bitmap with a null image and size 0.
   IBitmap LoadBitmapResource(int id, const char* fileName, int frames = 1, bool sideBySide = false);
   // Loads the image and puts a bitmap control showing it first in the control list.
@@ -125,13 +131,15 @@ private:
   void RedrawArea(const IRECT& area);
   void DrawTextEntry(cairo_t* cr);
   void FreeBitmaps();
+  void FreeSurface();
+  void CloseWindow();   // the window goes, and the bitmap it showed with it
 
   IEditorDelegate* mPlug;
   int mWidth, mHeight;
   char mBundleId[128] = {0};
   std::vector<IControl*> mControls;
   std::vector<unsigned char> mNeedsRedraw;    // per control, kept between ticks (no allocation)
-  std::vector<cairo_surface_t*> mImages;       // decoded bitmaps, owned
+  std::vector<cairo_surface_t*> mImages;       // own surfaces over the shared decoded images
   cairo_surface_t* mSurface = nullptr;         // over the bitmap
   cairo_t* mPassCairo = nullptr;
   vcairo_context* mDrawingContext = nullptr;

@@ -203,20 +203,23 @@ void X11EditorWindow::Idle()
     Present(dirty.L, dirty.T, dirty.R, dirty.B);
 }
 
+X11EditorWindow::Input& X11EditorWindow::Append(Input* inputs, int& count, Input::Kind kind, int x,
+                                                int y, unsigned int state, unsigned long time)
+{
+  Input& in = inputs[count++];
+  in = Input{};
+  in.kind = kind;
+  in.x = x;
+  in.y = y;
+  in.state = state;
+  in.time = static_cast<uint32_t>(time);
+  return in;
+}
+
 int X11EditorWindow::Pump(Input* inputs, int capacity, bool& fullPresent)
 {
   X11ErrorTrap trap(mDisplay);
   int count = 0;
-  auto add = [&](Input::Kind kind, int x, int y, unsigned int state, Time time) -> Input& {
-    Input& in = inputs[count++];
-    in = Input{};
-    in.kind = kind;
-    in.x = x;
-    in.y = y;
-    in.state = state;
-    in.time = static_cast<uint32_t>(time);
-    return in;
-  };
   while (count < capacity && XPending(mDisplay) > 0)
   {
     XEvent event;
@@ -233,54 +236,64 @@ int X11EditorWindow::Pump(Input* inputs, int capacity, bool& fullPresent)
     case MappingNotify:
       XRefreshKeyboardMapping(&event.xmapping);
       break;
-    case ButtonPress:
-    case ButtonRelease:
-    {
-      const XButtonEvent& b = event.xbutton;
-      Input::Kind kind;
-      if (b.button == Button4 || b.button == Button5)
-      {
-        if (event.type == ButtonRelease)
-          break;   // a wheel notch is a press and a release; the press carries it
-        kind = Input::Kind::Wheel;
-      }
-      else if (b.button >= Button1 && b.button <= Button3)
-        kind = event.type == ButtonPress ? Input::Kind::Press : Input::Kind::Release;
-      else
-        break;     // sideways wheel and extra buttons: the editor has no use for them
-      add(kind, b.x, b.y, b.state, b.time).button = static_cast<int>(b.button);
-      break;
-    }
-    case MotionNotify:
-    {
-      const XMotionEvent& m = event.xmotion;
-      // Consecutive motions fold into one drag; the deltas are taken at dispatch, so no
-      // movement is lost.
-      if (count > 0 && inputs[count - 1].kind == Input::Kind::Motion)
-      {
-        inputs[count - 1].x = m.x;
-        inputs[count - 1].y = m.y;
-        inputs[count - 1].state = m.state;
-        break;
-      }
-      add(Input::Kind::Motion, m.x, m.y, m.state, m.time);
-      break;
-    }
-    case KeyPress:
-    {
-      Input& in = add(Input::Kind::Key, 0, 0, event.xkey.state, event.xkey.time);
-      KeySym keysym = NoSymbol;
-      const int length =
-        XLookupString(&event.xkey, in.text, sizeof in.text - 1, &keysym, nullptr);
-      in.keysym = keysym;
-      in.textLength = std::clamp(length, 0, static_cast<int>(sizeof in.text) - 1);
-      break;
-    }
     default:
+      TakeInput(event, inputs, count);
       break;
     }
   }
   return count;
+}
+
+// Room for one more input is there.
+void X11EditorWindow::TakeInput(XEvent& event, Input* inputs, int& count)
+{
+  switch (event.type)
+  {
+  case ButtonPress:
+  case ButtonRelease:
+  {
+    const XButtonEvent& b = event.xbutton;
+    Input::Kind kind;
+    if (b.button == Button4 || b.button == Button5)
+    {
+      if (event.type == ButtonRelease)
+        break;   // a wheel notch is a press and a release; the press carries it
+      kind = Input::Kind::Wheel;
+    }
+    else if (b.button >= Button1 && b.button <= Button3)
+      kind = event.type == ButtonPress ? Input::Kind::Press : Input::Kind::Release;
+    else
+      break;     // sideways wheel and extra buttons: the editor has no use for them
+    Append(inputs, count, kind, b.x, b.y, b.state, b.time).button = static_cast<int>(b.button);
+    break;
+  }
+  case MotionNotify:
+  {
+    const XMotionEvent& m = event.xmotion;
+    // Consecutive motions fold into one drag; the deltas are taken at dispatch, so no
+    // movement is lost.
+    if (count > 0 && inputs[count - 1].kind == Input::Kind::Motion)
+    {
+      inputs[count - 1].x = m.x;
+      inputs[count - 1].y = m.y;
+      inputs[count - 1].state = m.state;
+      break;
+    }
+    Append(inputs, count, Input::Kind::Motion, m.x, m.y, m.state, m.time);
+    break;
+  }
+  case KeyPress:
+  {
+    Input& in = Append(inputs, count, Input::Kind::Key, 0, 0, event.xkey.state, event.xkey.time);
+    KeySym keysym = NoSymbol;
+    const int length = XLookupString(&event.xkey, in.text, sizeof in.text - 1, &keysym, nullptr);
+    in.keysym = keysym;
+    in.textLength = std::clamp(length, 0, static_cast<int>(sizeof in.text) - 1);
+    break;
+  }
+  default:
+    break;
+  }
 }
 
 void X11EditorWindow::Dispatch(const Input& input)

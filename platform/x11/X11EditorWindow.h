@@ -47,6 +47,9 @@ private:
   static void ConnectionLost(Display* display, void* window);
   void Teardown();
   int Pump(Input* inputs, int capacity, bool& fullPresent);
+  static void TakeInput(XEvent& event, Input* inputs, int& count);   // a mouse or key event
+  static Input& Append(Input* inputs, int& count, Input::Kind kind, int x, int y, unsigned int state,
+                       unsigned long time);
   void Dispatch(const Input& input);
   void SyncKeyboardFocus();
   void GiveBackFocus(X11ErrorTrap& trap);

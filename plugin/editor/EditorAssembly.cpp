@@ -93,6 +93,7 @@ std::unique_ptr<IGraphics> VorsintEditor::Build(IPluginBase* plug)
     BuildPanel(plug, *graphics, panel);
   BuildMeter(plug, *graphics);
   BuildPresetSection(plug, *graphics);
+  drawnOn = graphics.get();
   return graphics;
 }
 

@@ -1,5 +1,6 @@
 #include "plugin/editor/VorsintEditor.h"
 
+#include "platform/graphics/IGraphics.h"
 #include "plugin/editor/boxes/EditableTextBox.h"
 #include "plugin/editor/meter/PeakMeterControl.h"
 #include "plugin/editor/views/KneeControl.h"
@@ -86,6 +87,8 @@ void VorsintEditor::PrepareForAudio(double sampleRate, int32_t maxBlockLength)
         view->PrepareForAudio(sampleRate, maxBlockLength);
 }
 
+// The graphics' bitmap is made first and released last; while the host's window still shows
+// it, it goes with the window instead.
 void VorsintEditor::SetOpen(bool open)
 {
   std::array<IControl*, kPanels * 5 + 1> drawn{};   // five views a panel, and the meter
@@ -94,6 +97,8 @@ void VorsintEditor::SetOpen(bool open)
     for (VisualizerBase* view : PanelViews(panel))
       drawn[n++] = view;
   drawn[n++] = peakMeter;
+  if (open && drawnOn)
+    drawnOn->PrepareDrawing();
   if (open)
     for (IControl* control : drawn)
       if (control)
@@ -103,4 +108,6 @@ void VorsintEditor::SetOpen(bool open)
     for (IControl* control : drawn)
       if (control)
         control->CloseDrawing();
+  if (!open && drawnOn)
+    drawnOn->ReleaseDrawing();
 }

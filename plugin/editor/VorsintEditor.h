@@ -61,9 +61,10 @@ public:
   void PrepareForAudio(double sampleRate, int32_t maxBlockLength);
 
   // Whether the editor's window is open: while it is not, the feed skips work that only
-  // serves drawing. Opening makes the views' and the meter's drawing storage before the feed
-  // starts feeding them; closing releases it after the feed has stopped. Called from the
-  // host's editor open and close calls, under the instance lock.
+  // serves drawing. Opening makes the drawing bitmap and the views' and the meter's drawing
+  // storage before the feed starts feeding them; closing releases them after the feed has
+  // stopped (the bitmap once no window shows it). Called from the host's editor open and
+  // close calls, under the instance lock.
   void SetOpen(bool open);
   bool IsOpen() const { return editorOpen.load(std::memory_order_relaxed); }
 
@@ -102,6 +103,7 @@ private:
   std::array<WaveformControl*, kPanels> waveformViews{};
   std::array<DropDownMenu*, kPanels> viewMenus{};
   PeakMeterControl* peakMeter = nullptr;
+  IGraphics* drawnOn = nullptr;   // made by Build, owned by the plug-in
   ClickthroughLayer* clickLayer = nullptr;
   DDPresetMenu* presetMenu = nullptr;
   std::atomic<bool> editorOpen{false};

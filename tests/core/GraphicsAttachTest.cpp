@@ -37,7 +37,7 @@ private:
   IPluginBase* mPlug;
 };
 
-TEST(GraphicsAttach, ConnectShowsEveryParameterAndBuildsTheSurface)
+TEST(GraphicsAttach, ConnectShowsEveryParameterAndTheSurfaceFollowsTheBitmap)
 {
   TestPlugin plug("1-1 2-2", 2, 1);
   plug.GetParam(0)->DefineDouble("Threshold", -6, -36, 0, 0.1, "dB");
@@ -53,13 +53,17 @@ TEST(GraphicsAttach, ConnectShowsEveryParameterAndBuildsTheSurface)
 
   plug.ConnectGraphics(graphics);
   EXPECT_EQ(plug.GetGUI(), graphics);
-  ASSERT_NE(graphics->Bits(), nullptr);
+  // No drawing storage until the editor opens.
+  EXPECT_EQ(graphics->Bits(), nullptr);
+  EXPECT_EQ(context->get_surface(), nullptr);
   ASSERT_EQ(threshold->shown.size(), 1u);
   EXPECT_NEAR(threshold->shown[0], 30.0 / 36.0, 1e-12);
   EXPECT_TRUE(threshold->lockHeld);
   ASSERT_EQ(extra->shown.size(), 1u);  // extra parameters are shown too
   EXPECT_NEAR(extra->shown[0], 0.75, 1e-12);
 
+  graphics->PrepareDrawing();
+  ASSERT_NE(graphics->Bits(), nullptr);
   cairo_surface_t* surface = context->get_surface();
   ASSERT_NE(surface, nullptr);
   ASSERT_NE(context->get_cairo(), nullptr);
@@ -72,6 +76,15 @@ TEST(GraphicsAttach, ConnectShowsEveryParameterAndBuildsTheSurface)
   EXPECT_EQ(cairo_surface_status(context->get_surface()), CAIRO_STATUS_SUCCESS);
   EXPECT_EQ(cairo_image_surface_get_data(context->get_surface()), graphics->Bits());
 
+  // Released with the bitmap, and made again with it.
+  graphics->ReleaseDrawing();
+  EXPECT_EQ(graphics->Bits(), nullptr);
+  EXPECT_EQ(context->get_surface(), nullptr);
+  plug.RecreateDrawingSurface();
+  EXPECT_EQ(context->get_surface(), nullptr);
+  graphics->PrepareDrawing();
+  EXPECT_EQ(cairo_image_surface_get_data(context->get_surface()), graphics->Bits());
+
   // The toolkit maps values in parameter units through the parameter.
   graphics->PushParameterToControls(0, -18, false);
   EXPECT_NEAR(threshold->shown.back(), 0.5, 1e-12);
@@ -80,6 +93,8 @@ TEST(GraphicsAttach, ConnectShowsEveryParameterAndBuildsTheSurface)
   auto* other = new IGraphics(&plug, 20, 30, 120);
   plug.ConnectGraphics(other);
   EXPECT_EQ(plug.GetGUI(), other);
+  EXPECT_EQ(context->get_surface(), nullptr);
+  other->PrepareDrawing();
   ASSERT_NE(context->get_surface(), nullptr);
   EXPECT_EQ(cairo_image_surface_get_data(context->get_surface()), other->Bits());
   EXPECT_EQ(cairo_image_surface_get_height(context->get_surface()), 30);

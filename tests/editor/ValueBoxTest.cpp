@@ -28,6 +28,7 @@ protected:
     gain = plugin.AddValueBox(graphics, EditorTestPlugin::kGain, IRECT(5, 365, 65, 380), " dB", 2);
     dryWet = plugin.AddValueBox(graphics, EditorTestPlugin::kDryWet, IRECT(65, 365, 125, 380), " %", 1);
     plugin.Attach(graphics);
+    graphics->PrepareDrawing();   // as the editor's opening does
     plugin.reported = 0;
     for (KnobProbe* probe : probes)
       probe->shownCount = 0;   // attaching showed every knob its value

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "TestDelegate.h"
+#include "platform/cairo/LayerCache.h"
 #include "platform/cairo/vcairo_context.h"
 #include "platform/cairo/vcairo_font.h"
 #include "platform/cairo/vcairo_gui.h"
@@ -340,4 +342,49 @@ TEST_F(CairoLayer, MalformedTextOrSizeLeavesTheContextUsable)
   cairo_set_source_rgba(cr, 0, 0, 0, 1);
   painter.draw_text(cr, "A\xFF" "B", IRECT(50, 30, 150, 70), 2, 0, 20);
   EXPECT_GE(InkBox().maxX, 0);   // drawn, with '?' for the stray byte
+}
+
+// A layer keeps the pixels of its rectangle from the surface drawn on, paints them back under
+// the same key only, keeps nothing from a surface that does not cover it, and after Release
+// holds nothing until it keeps again.
+TEST(LayerCacheKeeping, KeepsPaintsAndReleases)
+{
+  cairo_surface_t* target = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 20, 20);
+  cairo_t* cr = cairo_create(target);
+  auto fill = [&](double r, double g, double b) {
+    cairo_set_source_rgb(cr, r, g, b);
+    cairo_paint(cr);
+    cairo_surface_flush(target);
+  };
+  auto pixel = [&](int x, int y) {
+    cairo_surface_flush(target);
+    uint32_t p;
+    std::memcpy(&p, cairo_image_surface_get_data(target) + y * cairo_image_surface_get_stride(target) + x * 4, 4);
+    return p;
+  };
+
+  LayerCache layer(IRECT(2, 2, 12, 12));
+  EXPECT_FALSE(layer.Paint(cr, 7));
+  fill(1, 0, 0);
+  layer.Keep(cr, 7);
+  EXPECT_TRUE(layer.Holds(7));
+  fill(0, 0, 1);
+  EXPECT_FALSE(layer.Paint(cr, 8));   // another key
+  ASSERT_TRUE(layer.Paint(cr, 7));
+  EXPECT_EQ(pixel(5, 5), 0xffff0000u);
+  EXPECT_EQ(pixel(15, 15), 0xff0000ffu);   // outside the rectangle: untouched
+
+  layer.Release();
+  EXPECT_FALSE(layer.Holds(7));
+  EXPECT_FALSE(layer.Paint(cr, 7));
+  layer.Release();   // twice is harmless
+
+  LayerCache beyond(IRECT(15, 15, 25, 25));   // reaches past the surface
+  beyond.Keep(cr, 1);
+  EXPECT_FALSE(beyond.Holds(1));
+  layer.Keep(cr, 9);
+  EXPECT_TRUE(layer.Holds(9));
+
+  cairo_destroy(cr);
+  cairo_surface_destroy(target);
 }

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <thread>
+#include <vector>
 
 #include "TestControls.h"
 #include "TestDelegate.h"
@@ -63,4 +64,32 @@ TEST(ToolkitThreads, AudioAndHostThreadsMeetTheEditorWithoutRaces)
   host.join();
   EXPECT_GE(knob->Value(), 0.0);
   EXPECT_LE(knob->Value(), 1.0);
+}
+
+// Editors of several instances, each on a thread of its own (hosts may run one UI thread per
+// window), load and draw the images shared by the whole process at the same time.
+TEST(ToolkitThreads, EditorsOnSeveralThreadsShareTheDecodedImages)
+{
+  // One editor's picture: the background with the knob strip's first frame over its corner.
+  auto picture = [] {
+    CountingDelegate plug;
+    IGraphics g(&plug, 40, 20, 0);
+    g.SetBackgroundBitmap(102, "test/background.png");
+    g.AddControl(new IKnobMultiControl(&plug, 0, 0, 0, g.LoadBitmapResource(101, "test/strip3.png", 3, false)));
+    g.Tick(nullptr);
+    std::vector<uint32_t> pixels;
+    for (int y = 0; y < 20; ++y)
+      for (int x = 0; x < 40; ++x) pixels.push_back(g.PixelAt(x, y));
+    return pixels;
+  };
+  const std::vector<uint32_t> expected = picture();
+  std::atomic<int> wrong{0};
+  std::vector<std::thread> editors;
+  for (int t = 0; t < 4; ++t)
+    editors.emplace_back([&] {
+      for (int round = 0; round < 20; ++round)
+        if (picture() != expected) wrong.fetch_add(1);
+    });
+  for (std::thread& t : editors) t.join();
+  EXPECT_EQ(wrong.load(), 0);
 }

@@ -147,7 +147,7 @@ TEST_F(RedrawPass, ARequestMadeWhileTheControlDrawsIsKeptForTheNextPass)
   EXPECT_FALSE(view->IsDirty());
 }
 
-TEST(RedrawPassSetup, NoBitmapNoDrawingAndFrameRateDefaults)
+TEST(RedrawPassSetup, BitmapMadeForDrawingAndReleasedAndFrameRateDefaults)
 {
   TestDelegate plug;
   std::vector<std::string> journal;
@@ -157,13 +157,22 @@ TEST(RedrawPassSetup, NoBitmapNoDrawingAndFrameRateDefaults)
   EXPECT_EQ(IGraphics(&plug, 50, 50, 30).frameRate, 30);
   g.AddControl(new RecordingControl(&plug, IRECT(0, 0, 10, 10), "A", &journal));
   EXPECT_EQ(g.Bits(), nullptr);
-  EXPECT_FALSE(g.Tick(nullptr));
-  EXPECT_TRUE(journal.empty());
-  g.PrepareDrawing();
+  EXPECT_EQ(g.PixelAt(0, 0), 0u);
+  EXPECT_FALSE(g.WritePng("/dev/null"));
+  // The first tick makes the bitmap it draws on (headless drawing).
+  EXPECT_TRUE(g.Tick(nullptr));
   ASSERT_NE(g.Bits(), nullptr);
   EXPECT_GE(g.Stride(), 50 * 4);
-  EXPECT_TRUE(g.Tick(nullptr));
   EXPECT_EQ(journal, std::vector<std::string>{"A draw"});
+  // Released, and made again by PrepareDrawing: everything is drawn anew on it.
+  g.ReleaseDrawing();
+  EXPECT_EQ(g.Bits(), nullptr);
+  g.PrepareDrawing();
+  ASSERT_NE(g.Bits(), nullptr);
+  EXPECT_TRUE(g.Tick(nullptr));
+  EXPECT_EQ(journal, (std::vector<std::string>{"A draw", "A draw"}));
+  g.PrepareDrawing();   // a second call keeps the bitmap and what it shows
+  EXPECT_FALSE(g.Tick(nullptr));
 }
 
 TEST(RedrawPassSetup, PushParameterReachesOnlyBoundControlsAndNormalises)

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory>
+
 #include "TestControls.h"
 #include "TestDelegate.h"
 #include "platform/graphics/EmbeddedResources.h"
@@ -40,6 +43,33 @@ TEST(Resources, BitmapsAreDecodedAndCutIntoFrames)
     EXPECT_EQ(b.FrameWidth(), c.fw);
     EXPECT_EQ(b.FrameHeight(), c.fh);
   }
+}
+
+// Every graphics in the process shows the same decoded pixels through a surface of its own;
+// one graphics going leaves the others' images whole.
+TEST(Resources, ImagesAreDecodedOncePerProcessAndShared)
+{
+  TestDelegate plug;
+  auto first = std::make_unique<IGraphics>(&plug, 10, 10, 0);
+  IGraphics second(&plug, 10, 10, 0);
+  const IBitmap a = first->LoadBitmapResource(1, "test/strip3h.png", 3, true);
+  const IBitmap b = second.LoadBitmapResource(1, "test/strip3h.png", 3, true);
+  const IBitmap again = second.LoadBitmapResource(1, "test/strip3h.png", 3, true);
+  ASSERT_NE(a.image, nullptr);
+  ASSERT_NE(b.image, nullptr);
+  EXPECT_NE(a.image, b.image);
+  EXPECT_NE(b.image, again.image);
+  EXPECT_EQ(cairo_image_surface_get_data(a.image), cairo_image_surface_get_data(b.image));
+  EXPECT_EQ(cairo_image_surface_get_data(b.image), cairo_image_surface_get_data(again.image));
+  first.reset();
+
+  // The knob strip still draws from the shared pixels: frame 1 of the side-by-side strip.
+  second.AddControl(new IBitmapControl(&plug, 0, 0, b));
+  ASSERT_TRUE(second.Tick(nullptr));
+  const unsigned char* pixels = cairo_image_surface_get_data(b.image);
+  uint32_t corner;
+  std::memcpy(&corner, pixels, sizeof corner);
+  EXPECT_EQ(second.PixelAt(0, 0), corner);
 }
 
 TEST(Resources, BackgroundBitmapGoesFirstInTheList)

@@ -70,11 +70,13 @@ TEST_F(MenuFixture, ChoosingAFactorySettingSetsItsFourParameters)
     EXPECT_DOUBLE_EQ(Param(kRatio), c.ratio);
     EXPECT_DOUBLE_EQ(Param(kAttack), c.attack);
     EXPECT_DOUBLE_EQ(Param(kRelease), c.release);
+    // The links the views read hold the setting (limited to the ranges), whoever wrote them last.
+    const double values[] = {c.threshold, c.ratio, c.attack, c.release};
     for (size_t i = 0; i < 4; ++i)
     {
       EXPECT_EQ(editor().ValueBox(four[i])->Text(), c.texts[i]);
       EXPECT_NEAR(editor().Knob(four[i])->Value(), c.positions[i], 1e-4);
-      EXPECT_EQ(editor().Link(four[i])->value.load(), Param(four[i]));
+      EXPECT_DOUBLE_EQ(editor().Link(four[i])->value.load(), values[i]);
     }
     // Gain and DryWet are no part of a factory setting.
     EXPECT_DOUBLE_EQ(Param(kGain), 12.0);

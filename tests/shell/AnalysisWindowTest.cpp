@@ -27,8 +27,9 @@ constexpr int kH = 400;
 constexpr int kThreshold = 1;
 // The meter's level column and the centres of the left Knee view's "L" and "L + R" buttons.
 const IRECT kLevelColumn{134, 57, 161, 362};
-constexpr int kStripY = 377;
-constexpr int kLeftButtonX = 234, kBothButtonX = 376;
+using editor_places::kStripY;
+constexpr int kLeftButtonX = editor_places::StripButtonX(0, editor_places::kLeftButton);
+constexpr int kBothButtonX = editor_places::StripButtonX(0, editor_places::kBothButton);
 
 class AnalysisWindowTest : public OpenEditorTest
 {

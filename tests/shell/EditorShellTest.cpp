@@ -100,9 +100,16 @@ TEST_F(EditorShellTest, GraphicsContextAndEditorRecord)
   ASSERT_NE(context, nullptr);
   EXPECT_STREQ(context->bundle_id(), "com.Quenbarrow.vst.Vorsint");
   EXPECT_TRUE(context->font_loaded());
-  // Attached: the surface lies over the graphics' bitmap.
-  EXPECT_NE(context->get_surface(), nullptr);
-  EXPECT_NE(graphics->Bits(), nullptr);
+  // Attached with its editor closed: no bitmap and no surface until the editor opens; then
+  // the surface lies over the graphics' bitmap, and both go when it closes.
+  EXPECT_EQ(context->get_surface(), nullptr);
+  EXPECT_EQ(graphics->Bits(), nullptr);
+  plug->Editor().SetOpen(true);
+  ASSERT_NE(graphics->Bits(), nullptr);
+  EXPECT_EQ(cairo_image_surface_get_data(context->get_surface()), graphics->Bits());
+  plug->Editor().SetOpen(false);
+  EXPECT_EQ(context->get_surface(), nullptr);
+  EXPECT_EQ(graphics->Bits(), nullptr);
 
   AEffect* effect = plug->GetEffect();
   EXPECT_TRUE(effect->flags & effFlagsHasEditor);

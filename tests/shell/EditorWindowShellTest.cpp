@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <X11/Xlib.h>
@@ -17,6 +18,7 @@
 #include <sys/wait.h>
 
 #include "platform/graphics/IRECT.h"
+#include "tests/support/EditorPlaces.h"
 #include "tests/support/RunCommand.h"
 #include "tests/x11/OpenEditorTest.h"
 #include "tests/x11/XvfbServer.h"
@@ -119,6 +121,47 @@ TEST_F(EditorWindowShellTest, ScreenshotShowsTheEditor)
     if (((p >> 8) & 0xff) > 150)
       ++light;
   EXPECT_GT(light, 100);
+}
+
+// The editor's drawing storage is made when it opens and released when it closes: every view,
+// shown in both panels, draws the same picture after the editor has been closed and opened
+// again as before. No audio plays, so nothing moves between the two pictures.
+TEST_F(EditorWindowShellTest, EveryViewDrawsTheSamePictureAfterACloseAndReopen)
+{
+  using namespace editor_places;
+  const char* names[] = {"Knee", "Loudness", "Spectrum", "Scope", "Waveform"};   // menu order
+  for (int view = kKnee; view <= kWaveform; ++view)
+  {
+    SCOPED_TRACE(names[view]);
+    for (int panel = 0; panel < 2; ++panel)
+    {
+      ClickAndSettle(kViewMenuX[panel], kViewMenuHeaderY);
+      ClickAndSettle(kViewMenuX[panel], ViewRowY(static_cast<View>(view)));
+    }
+    // The pointer out of every control, so that no hover shows in either picture; the
+    // picture taken once the menus have finished moving (two grabs a few idles apart agree).
+    mDesk->MoveTo(kW - 2, kH - 2);
+    ScreenImage before = Screen();
+    ASSERT_TRUE(IdleUntil([&] {
+      IdleFor(3);
+      ScreenImage now = Screen();
+      const bool settled = now.pixels == before.pixels;
+      before = std::move(now);
+      return settled;
+    }));
+
+    mPlugin.Dispatch(effEditClose);
+    IdleFor(2);
+    ASSERT_EQ(mPlugin.Dispatch(effEditOpen, 0, 0, AsView(mParent)), 1);
+    // Under load the reopened window may need a few idles to show its first picture.
+    IdleUntil([&] { return Screen().pixels == before.pixels; });
+    const ScreenImage after = Screen();
+    ASSERT_EQ(after.pixels.size(), before.pixels.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < before.pixels.size(); ++i)
+      differing += before.pixels[i] != after.pixels[i] ? 1 : 0;
+    EXPECT_EQ(differing, 0u);
+  }
 }
 
 // The demo's way of setting values: plughost's --click on a value box opens its field and

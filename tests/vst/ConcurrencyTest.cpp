@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
@@ -16,6 +17,20 @@
 
 namespace
 {
+
+// A block came out of the plug-in's process: the outputs, cleared before the call, hold the
+// inputs (0.25 and -0.25) times one gain of the Gain parameter's range (-24..24 dB) in every
+// sample, so a call that skipped processing or stopped short shows.
+template <class Sample>
+bool Processed(const Sample* left, const Sample* right, int frames)
+{
+  for (int i = 0; i < frames; ++i)
+    if (!(std::fabs(left[i]) >= 0.25 * 0.063 && std::fabs(left[i]) <= 0.25 * 15.9) || right[i] != -left[i] ||
+        left[i] != left[0])
+      return false;
+  return true;
+}
+
 TEST(VstConcurrency, AudioAutomationAndUiThreadsTogether)
 {
   // Libraries the module pulls in keep per-thread caches; once the module is unloaded a leak
@@ -29,7 +44,7 @@ TEST(VstConcurrency, AudioAutomationAndUiThreadsTogether)
 
   std::atomic<bool> stop{false};
   std::atomic<int> blocks{0};
-  std::atomic<bool> finite{true};
+  std::atomic<int> unprocessed{0};   // blocks whose outputs did not come from the process
 
   std::thread audio([&] {
     AEffect* e = plugin.Effect();
@@ -41,12 +56,16 @@ TEST(VstConcurrency, AudioAutomationAndUiThreadsTogether)
     double* douts[] = {doL.data(), doR.data()};
     while (!stop.load() || blocks.load() < 50)
     {
-      int n = 1 + (blocks.load() * 37) % 256;
+      const int n = 1 + (blocks.load() * 37) % 256;
+      for (std::vector<float>* out : {&outL, &outR})
+        std::fill(out->begin(), out->end(), 0.0f);
+      for (std::vector<double>* out : {&doL, &doR})
+        std::fill(out->begin(), out->end(), 0.0);
       e->processReplacing(e, ins, outs, n);
       e->processDoubleReplacing(e, dins, douts, n);
-      e->process(e, ins, outs, n);
-      if (!std::isfinite(outL[0]) || !std::isfinite(doR[0]))
-        finite = false;
+      if (!Processed(outL.data(), outR.data(), n) || !Processed(doL.data(), doR.data(), n))
+        ++unprocessed;
+      e->process(e, ins, outs, n);   // adds to the outputs
       ++blocks;
     }
   });
@@ -83,8 +102,7 @@ TEST(VstConcurrency, AudioAutomationAndUiThreadsTogether)
   ui.join();
   stop = true;
   audio.join();
-  EXPECT_TRUE(finite.load());
-  EXPECT_GE(blocks.load(), 50);
+  EXPECT_EQ(unprocessed.load(), 0) << "of " << blocks.load() << " blocks";
   EXPECT_FALSE(plugin.Host().CallsOf(audioMasterAutomate).empty());
 }
 }  // namespace

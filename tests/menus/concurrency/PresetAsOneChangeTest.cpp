@@ -30,8 +30,12 @@ public:
     const Settings seen{GetParam(kThreshold)->value, GetParam(kRatio)->value,
                         GetParam(kAttack)->value, GetParam(kRelease)->value};
     bool known = false;
-    for (const Settings& s : allowed)
-      known = known || s == seen;
+    for (size_t i = 0; i < allowed.size(); ++i)
+      if (allowed[i] == seen)
+      {
+        known = true;
+        seenSettings.fetch_or(1u << i, std::memory_order_relaxed);
+      }
     if (!known)
       mixed.fetch_add(1, std::memory_order_relaxed);
     blocks.fetch_add(1, std::memory_order_relaxed);
@@ -40,6 +44,7 @@ public:
 
   std::vector<Settings> allowed;
   std::atomic<int> mixed{0};
+  std::atomic<unsigned> seenSettings{0};   // bit i: a block ran with allowed[i]
   std::atomic<int> blocks{0};
 };
 
@@ -73,8 +78,10 @@ TEST(FactorySettingConcurrency, NoBlockRunsWithHalfASetting)
       effect->processReplacing(effect, in, out, 1 + plug.blocks.load() % 64);
   });
 
+  // Until blocks have run with both settings (the audio thread may start late).
+  constexpr unsigned kBothSettings = 0b110;
   IGraphics* graphics = plug.GetGUI();
-  for (int i = 0; i < 3000; ++i)
+  for (int i = 0; i < 3000 || ((plug.seenSettings.load() & kBothSettings) != kBothSettings && i < 1000000); ++i)
   {
     menu->ApplyPreset(rows[i % 2]);
     if (i % 25 == 0)
@@ -86,7 +93,7 @@ TEST(FactorySettingConcurrency, NoBlockRunsWithHalfASetting)
   stop = true;
   audio.join();
 
-  EXPECT_GT(plug.blocks.load(), 0);
+  EXPECT_EQ(plug.seenSettings.load() & kBothSettings, kBothSettings) << "the audio took both settings";
   EXPECT_EQ(plug.mixed.load(), 0);
 }
 

@@ -1,50 +1,84 @@
 // Every pair of views in the two panels in turn, chosen as the view menus choose them, with
 // the editor drawing them at full rate and closing and opening now and then, while the audio
 // thread plays blocks of changing sizes and a host thread automates every parameter and
-// changes the sample rate between suspend and resume. Run under ThreadSanitizer.
+// changes the sample rate between suspend and resume; and the editor opened and closed a
+// hundred times while audio plays. Run under ThreadSanitizer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <mutex>
 #include <thread>
 #include <vector>
 
 #include "platform/graphics/IGraphics.h"
 #include "plugin/ParamSpec.h"
 #include "plugin/Vorsint.h"
-#include "tests/views/EditorFixture.h"
+#include "plugin/editor/EditorLayout.h"
 #include "plugin/editor/menus/DropDownMenu.h"
+#include "tests/support/EditorPlaces.h"
+#include "tests/views/EditorFixture.h"
 
 namespace
 {
 
 intptr_t QuietHost(AEffect*, int32_t, int32_t, intptr_t, void*, float) { return 0; }
 
-TEST(EveryViewThreads, ViewsInTurnWhileAudioAndHostRun)
+// The audio thread: blocks of the given lengths in turn (none longer than the buffers) of two
+// sines, until stop.
+template <size_t N>
+std::thread PlayBlocks(AEffect* effect, std::atomic<bool>& stop, const int (&lengths)[N], double leftStep,
+                       double rightStep)
 {
-  Vorsint plug(&QuietHost);
-  AEffect* effect = plug.GetEffect();
-  editor_test::OpenAsHostWould(plug, 44100.0f, 2048);
-  IGraphics* graphics = plug.GetGUI();
-
-  std::atomic<bool> stop{false};
-  std::thread audio([&] {
-    std::vector<float> inL(2048), inR(2048), outL(2048), outR(2048);
+  return std::thread([effect, &stop, &lengths, leftStep, rightStep] {
+    const int longest = *std::max_element(lengths, lengths + N);
+    std::vector<float> inL(static_cast<size_t>(longest)), inR(inL.size()), outL(inL.size()), outR(inL.size());
     float* in[] = {inL.data(), inR.data()};
     float* out[] = {outL.data(), outR.data()};
-    const int lengths[] = {64, 2048, 0, 1, 511, 1024, 7};
     long phase = 0;
-    for (int k = 0; !stop.load(); ++k)
+    for (size_t k = 0; !stop.load(); ++k)
     {
-      const int n = lengths[k % 7];
+      const int n = lengths[k % N];
       for (int i = 0; i < n; ++i, ++phase)
       {
-        inL[i] = static_cast<float>(0.8 * std::sin(0.03 * phase));
-        inR[i] = static_cast<float>(0.5 * std::sin(0.011 * phase));
+        inL[static_cast<size_t>(i)] = static_cast<float>(0.8 * std::sin(leftStep * static_cast<double>(phase)));
+        inR[static_cast<size_t>(i)] = static_cast<float>(0.5 * std::sin(rightStep * static_cast<double>(phase)));
       }
       effect->processReplacing(effect, in, out, n);
     }
   });
+}
+
+// An instance opened as a host opens it, its editor open, and an audio thread to start.
+class EveryViewThreads : public ::testing::Test
+{
+protected:
+  template <size_t N>
+  void StartAudio(float sampleRate, const int (&lengths)[N], double leftStep, double rightStep)
+  {
+    editor_test::OpenAsHostWould(plug, sampleRate, *std::max_element(lengths, lengths + N));
+    audio = PlayBlocks(effect, stop, lengths, leftStep, rightStep);
+  }
+  void StopAudio()
+  {
+    stop = true;
+    if (audio.joinable())
+      audio.join();
+  }
+  void TearDown() override { StopAudio(); }
+
+  Vorsint plug{&QuietHost};
+  AEffect* effect = plug.GetEffect();
+  IGraphics* graphics = plug.GetGUI();
+  std::atomic<bool> stop{false};
+  std::thread audio;
+};
+
+TEST_F(EveryViewThreads, ViewsInTurnWhileAudioAndHostRun)
+{
+  static const int kLengths[] = {64, 2048, 0, 1, 511, 1024, 7};
+  StartAudio(44100.0f, kLengths, 0.03, 0.011);
   std::thread host([&] {
     for (int k = 0; !stop.load(); ++k)
     {
@@ -58,12 +92,16 @@ TEST(EveryViewThreads, ViewsInTurnWhileAudioAndHostRun)
     }
   });
 
+  using namespace editor_places;
+  const int rightOfLeftPanel = StripButtonX(0, kRightButton), outOfRightPanel = StripButtonX(1, kOutButton);
   int combination = 0;
   for (int left = 0; left < 5; ++left)
     for (int right = 0; right < 5; ++right, ++combination)
     {
       plug.Editor().ViewMenu(0)->SelectItem(left);
       plug.Editor().ViewMenu(1)->SelectItem(right);
+      EXPECT_FALSE(plug.Editor().PanelViews(0)[static_cast<size_t>(left)]->IsHidden());
+      EXPECT_FALSE(plug.Editor().PanelViews(1)[static_cast<size_t>(right)]->IsHidden());
       if (combination % 7 == 3)
       {
         plug.HandleEditorClose();
@@ -77,22 +115,51 @@ TEST(EveryViewThreads, ViewsInTurnWhileAudioAndHostRun)
         // A strip click now and then: channel and source change under the audio thread.
         if (tick == 5)
         {
-          graphics->OnMouseDown(305, 377, IMouseMod(true));
-          graphics->OnMouseUp(305, 377, IMouseMod(true));
-          graphics->OnMouseDown(888, 377, IMouseMod(true));
-          graphics->OnMouseUp(888, 377, IMouseMod(true));
+          graphics->OnMouseDown(rightOfLeftPanel, kStripY, IMouseMod(true));
+          graphics->OnMouseUp(rightOfLeftPanel, kStripY, IMouseMod(true));
+          graphics->OnMouseDown(outOfRightPanel, kStripY, IMouseMod(true));
+          graphics->OnMouseUp(outOfRightPanel, kStripY, IMouseMod(true));
         }
       }
     }
-  stop = true;
-  audio.join();
+  StopAudio();
   host.join();
-  EXPECT_EQ(combination, 25);
 
   // Still drawing everything.
   graphics->SetAllControlsDirty();
   IRECT area;
   EXPECT_TRUE(graphics->Tick(&area));
+}
+
+// A host's UI thread opening and closing the editor again and again, as the dispatcher does it
+// (under the instance lock), each time with the next pair of views shown and a few frames
+// drawn, while the audio thread plays blocks of changing sizes: the drawing storage is made
+// and released while audio runs, and the editor draws fully after every reopening.
+TEST_F(EveryViewThreads, EditorOpenedAndClosedWhileAudioRuns)
+{
+  static const int kLengths[] = {512, 1, 4096, 0, 33, 1024, 2000};
+  StartAudio(48000.0f, kLengths, 0.02, 0.007);
+
+  for (int cycle = 0; cycle < 100; ++cycle)
+  {
+    {
+      std::lock_guard<std::recursive_mutex> lock(plug.Mutex());
+      plug.HandleEditorClose();
+    }
+    EXPECT_EQ(graphics->Bits(), nullptr) << "cycle " << cycle << ": the bitmap went with the editor";
+    {
+      std::lock_guard<std::recursive_mutex> lock(plug.Mutex());
+      plug.HandleEditorOpen();
+    }
+    plug.Editor().ViewMenu(0)->SelectItem(cycle % 5);
+    plug.Editor().ViewMenu(1)->SelectItem((cycle / 5) % 5);
+    IRECT area;
+    EXPECT_TRUE(graphics->Tick(&area)) << "cycle " << cycle;
+    EXPECT_EQ(area, IRECT(0, 0, layout::kEditorWidth, layout::kEditorHeight)) << "cycle " << cycle << ": an opened editor draws all of itself";
+    for (int tick = 0; tick < 3; ++tick)
+      graphics->Tick(&area, 1 + tick);
+  }
+  StopAudio();
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "platform/graphics/IGraphics.h"
 #include "plugin/ParamSpec.h"
 #include "plugin/Vorsint.h"
+#include "plugin/editor/EditorLayout.h"
 #include "tests/views/EditorFixture.h"
 
 namespace
@@ -98,8 +99,10 @@ TEST(RestlessUser, RandomMouseOverTheWholeEditorWhileAudioAndHostRun)
 
   // The editor's thread: mouse events and ticks interleaved, as a host's UI thread has them.
   std::mt19937 random(13);
-  std::uniform_int_distribution<int> x(-5, 955), y(-5, 405), step(-40, 40), kind(0, 9), wheel(-3, 3);
-  int lastX = 475, lastY = 200;
+  // Anywhere in the window and a few pixels beyond its edges.
+  constexpr int kW = layout::kEditorWidth, kH = layout::kEditorHeight;
+  std::uniform_int_distribution<int> x(-5, kW + 5), y(-5, kH + 5), step(-40, 40), kind(0, 9), wheel(-3, 3);
+  int lastX = kW / 2, lastY = kH / 2;
   bool pressed = false;
   for (int event = 0; event < kEvents; ++event)
   {
@@ -168,7 +171,7 @@ TEST(RestlessUser, RandomMouseOverTheWholeEditorWhileAudioAndHostRun)
   graphics->SetAllControlsDirty();
   IRECT area;
   EXPECT_TRUE(graphics->Tick(&area));
-  EXPECT_EQ(area, IRECT(0, 0, 950, 400));
+  EXPECT_EQ(area, IRECT(0, 0, kW, kH));
 }
 
 }  // namespace
