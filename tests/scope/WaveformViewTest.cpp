@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "plugin/editor/views/WaveformControl.h"
+#include "plugin/editor/views/WaveformFeed.h"
 #include "tests/scope/ReferencePicture.h"
 #include "tests/scope/ViewFixture.h"
 
@@ -55,6 +56,41 @@ protected:
 
   std::vector<uint32_t> ViewPixels() { return Pixels(IRECT(210, 32, 565, 385)); }
 };
+
+// The feed alone, as the audio thread drives it: it publishes only while open, leaves out
+// blocks of fewer than three frames, and while holding keeps its block unless it has
+// published none since it opened.
+TEST(WaveformFeedAlone, PublishesWhileOpenAndKeepsAHeldBlock)
+{
+  WaveformFeed feed(100.0, 50.0);
+  const std::vector<double> up(8, 0.5), down(8, -0.5);
+  feed.AnalyseBlock(up.data(), nullptr, 8, false);
+  EXPECT_EQ(feed.Take(), nullptr);
+
+  feed.Open();
+  feed.AnalyseBlock(up.data(), nullptr, 8, true);     // nothing published yet: this one is
+  feed.AnalyseBlock(down.data(), nullptr, 8, true);   // held
+  feed.AnalyseBlock(down.data(), nullptr, 2, false);  // too short for a curve
+  const WaveformPoints* points = feed.Take();
+  ASSERT_NE(points, nullptr);
+  EXPECT_EQ(points->count, 8);
+  EXPECT_DOUBLE_EQ(points->y[0], 75.0);
+  EXPECT_EQ(feed.Take(), nullptr);
+
+  feed.AnalyseBlock(up.data(), down.data(), 8, false);   // the mean of both: the middle line
+  points = feed.Take();
+  ASSERT_NE(points, nullptr);
+  EXPECT_DOUBLE_EQ(points->y[7], 100.0);
+
+  feed.Close();
+  feed.AnalyseBlock(up.data(), nullptr, 8, false);
+  EXPECT_EQ(feed.Take(), nullptr);
+  feed.Open();
+  feed.AnalyseBlock(down.data(), nullptr, 8, true);   // a new opening: the first block shows
+  points = feed.Take();
+  ASSERT_NE(points, nullptr);
+  EXPECT_DOUBLE_EQ(points->y[0], 125.0);
+}
 
 // Each point lies at x = left + i / (n - 1) * width and y = middle - halfHeight * sample, the
 // sample taken from the chosen channel (or the mean of both) of the chosen copy.

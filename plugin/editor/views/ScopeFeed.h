@@ -45,8 +45,10 @@ public:
   explicit ScopeFeed(const ScopePlacement& placement);
   ~ScopeFeed();
 
+  // Opening an open feed changes nothing.
   void Open();
   void Close();
+  bool IsOpen() const { return discs != nullptr; }
 
   // Audio thread: one channel pair of a block, the copy the view shows.
   void AnalyseBlock(const double* left, const double* right, int32_t blockLength);

@@ -98,6 +98,8 @@ StereoControl::~StereoControl() = default;
 
 void StereoControl::OpenDrawing()
 {
+  if (feed.IsOpen())
+    return;
   feed.Open();
   staticLayer = std::make_unique<LayerCache>(GetRECT());
   std::array<double, 4> green = kCurveGreen;

@@ -34,6 +34,8 @@ WaveformControl::~WaveformControl() = default;
 
 void WaveformControl::OpenDrawing()
 {
+  if (feed.IsOpen())
+    return;
   feed.Open();
   std::array<double, 4> green = kCurveGreen;
   green[3] = kCurveAlpha;

@@ -40,9 +40,9 @@ WaveformFeed::~WaveformFeed() = default;
 
 void WaveformFeed::Open()
 {
-  published = false;
   if (points)
     return;
+  published = false;
   WaveformPoints storage;
   storage.y.assign(WaveformPoints::kCapacity, 0.0);
   storage.frames.assign(WaveformPoints::kCapacity, 0);

@@ -40,8 +40,10 @@ public:
   WaveformFeed(double middle, double halfHeight);
   ~WaveformFeed();
 
+  // Opening an open feed changes nothing.
   void Open();
   void Close();
+  bool IsOpen() const { return points != nullptr; }
 
   // Audio thread: the block of channel a, or the mean of a and b when b is given. A holding
   // feed keeps the block it published last, unless it has published none since it opened.
