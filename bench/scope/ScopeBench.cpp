@@ -129,4 +129,26 @@ void BM_DrawWaveformSameBlock(benchmark::State& state)
 }
 BENCHMARK(BM_DrawWaveformSameBlock)->Unit(benchmark::kMicrosecond);
 
+// What the editor's opening and closing cost these views: the Scope's and the Waveform's
+// drawing storage and snapshots in both panels made and released again.
+void BM_OpenAndCloseDrawing(benchmark::State& state)
+{
+  bench::PluginFixture plugin(kRate, 512);
+  VorsintEditor& editor = plugin.plug.Editor();
+  std::vector<IControl*> views;
+  for (int panel = 0; panel < VorsintEditor::kPanels; ++panel)
+  {
+    views.push_back(editor.Scope(panel));
+    views.push_back(editor.Waveform(panel));
+  }
+  for (auto _ : state)
+  {
+    for (IControl* view : views)
+      view->OpenDrawing();
+    for (IControl* view : views)
+      view->CloseDrawing();
+  }
+}
+BENCHMARK(BM_OpenAndCloseDrawing)->Unit(benchmark::kMicrosecond);
+
 }  // namespace

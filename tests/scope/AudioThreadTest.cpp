@@ -36,14 +36,16 @@ TEST_F(AudioThread, FeedingBothViewsAllocatesNothing)
   float* outs[] = {outL.data(), outR.data()};
   {
     AllocationCounter counter;
-    for (int32_t frames : {64, 4096, 0, 1, 2, 3, 511, WaveformControl::kCapacity + 1, StereoControl::kFullBlock + 1,
+    for (int32_t frames : {64, 4096, 0, 1, 2, 3, 511, WaveformPoints::kCapacity + 1, ScopeFeed::kFullBlock + 1,
                            kLongest, 64})
       effect->processReplacing(effect, ins, outs, frames);
     EXPECT_EQ(counter.Count(), 0u);
   }
   Tick();
-  EXPECT_EQ(editor().Scope(0)->ShownDiscs().count, 21);
-  EXPECT_EQ(editor().Waveform(1)->ShownPoints().count, 64);
+  ASSERT_NE(editor().Scope(0)->DrawnDiscs(), nullptr);
+  ASSERT_NE(editor().Waveform(1)->DrawnPoints(), nullptr);
+  EXPECT_EQ(editor().Scope(0)->DrawnDiscs()->count, 21);
+  EXPECT_EQ(editor().Waveform(1)->DrawnPoints()->count, 64);
 }
 
 }  // namespace

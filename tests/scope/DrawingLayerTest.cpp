@@ -25,15 +25,7 @@ protected:
   }
   VisualizerBase& Shown() { return *editor().Scope(0); }
 
-  std::vector<uint32_t> ViewPixels()
-  {
-    std::vector<uint32_t> pixels;
-    const IRECT& r = Shown().GetRECT();
-    for (int y = r.T; y < r.B; ++y)
-      for (int x = r.L; x < r.R; ++x)
-        pixels.push_back(graphics->PixelAt(x, y));
-    return pixels;
-  }
+  std::vector<uint32_t> ViewPixels() { return Pixels(Shown().GetRECT()); }
 
   // A redraw pass over part of the editor only, as the toolkit makes one for a control whose
   // rectangle overlaps the view.

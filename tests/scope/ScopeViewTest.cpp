@@ -1,5 +1,5 @@
-// The Scope view: where each sample pair is drawn, which pairs of which block and source it
-// shows, and its picture.
+// The Scope's feed and view: where each sample pair is drawn, which pairs of which block and
+// source the view shows, its picture, and its storage over the editor's closing and opening.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "plugin/editor/views/ScopeFeed.h"
 #include "plugin/editor/views/StereoControl.h"
 #include "tests/scope/CloudShape.h"
 #include "tests/scope/ReferencePicture.h"
@@ -23,6 +24,14 @@ class ScopeView : public scope_test::ViewFixture
 {
 protected:
   StereoControl& Scope(int panel = 0) { return *editor().Scope(panel); }
+  // The discs the view draws; fails the test when it draws none.
+  const ScopeDiscs& Drawn(int panel = 0)
+  {
+    const ScopeDiscs* discs = Scope(panel).DrawnDiscs();
+    EXPECT_NE(discs, nullptr);
+    static const ScopeDiscs kNone;
+    return discs ? *discs : kNone;
+  }
 
   // Shows the Scope in both panels and draws one block there.
   void ShowAndFeed(const std::vector<double>& left, const std::vector<double>& right)
@@ -43,11 +52,65 @@ TEST_F(ScopeView, PanelGeometry)
   for (int panel = 0; panel < 2; ++panel)
   {
     SCOPED_TRACE(panel);
-    EXPECT_DOUBLE_EQ(Scope(panel).CentreX(), 387.5 + 370 * panel);
-    EXPECT_DOUBLE_EQ(Scope(panel).CentreY(), 201.0);
-    EXPECT_DOUBLE_EQ(Scope(panel).MinSide(), 332.0);
-    EXPECT_NEAR(Scope(panel).GridRadius(), 157.7, 1e-9);
+    const ScopePlacement& place = Scope(panel).Placement();
+    EXPECT_DOUBLE_EQ(place.centreX, 387.5 + 370 * panel);
+    EXPECT_DOUBLE_EQ(place.centreY, 201.0);
+    EXPECT_DOUBLE_EQ(place.minSide, 332.0);
+    EXPECT_NEAR(place.gridRadius, 157.7, 1e-9);
   }
+}
+
+// The feed alone, as the audio thread drives it: it publishes only between Open and Close,
+// and each take gives the newest block once.
+TEST(ScopeFeedAlone, PublishesOnlyWhileOpen)
+{
+  ScopeFeed feed(ScopePlacement{100.0, 50.0, 200.0, 95.0});
+  const std::vector<double> left(9, 0.1), right(9, 0.1);
+  feed.AnalyseBlock(left.data(), right.data(), 9);
+  EXPECT_FALSE(feed.HasFresh());
+  EXPECT_EQ(feed.Take(), nullptr);
+
+  feed.Open();
+  feed.AnalyseBlock(left.data(), right.data(), 6);
+  feed.AnalyseBlock(left.data(), right.data(), 9);
+  EXPECT_TRUE(feed.HasFresh());
+  const ScopeDiscs* discs = feed.Take();
+  ASSERT_NE(discs, nullptr);
+  EXPECT_EQ(discs->count, 3);   // the newer block
+  EXPECT_NEAR(discs->Y(0), 50.0 + 0.2 * 0.9 * 200.0 * std::sqrt(0.5), 1e-9);
+  EXPECT_EQ(feed.Take(), nullptr);
+
+  feed.Close();
+  feed.AnalyseBlock(left.data(), right.data(), 9);
+  EXPECT_FALSE(feed.HasFresh());
+  EXPECT_EQ(feed.Take(), nullptr);
+}
+
+// After the editor closed and opened again the view starts empty (the grid alone) and draws
+// the next block as it drew it before.
+TEST_F(ScopeView, ReopenedViewStartsEmptyAndFillsWithTheNextBlock)
+{
+  ShowView(0, kScope);
+  const IRECT& r = Scope().GetRECT();
+  ProcessConstant(0.0, 0.0, 2);   // no discs: the grid alone
+  Tick();
+  const std::vector<uint32_t> empty = Pixels(r);
+  const std::vector<double> left = scope_test::MakeWave(Wave::kTone, 512);
+  const std::vector<double> right = scope_test::MakeWave(Wave::kNoise, 512);
+  Process(left, right);
+  Tick();
+  const std::vector<uint32_t> before = Pixels(r);
+  ASSERT_NE(before, empty);
+
+  editor().SetOpen(false);
+  editor().SetOpen(true);
+  EXPECT_EQ(Scope().DrawnDiscs(), nullptr);
+  Scope().SetDirty();
+  Tick();
+  EXPECT_EQ(Pixels(r), empty);
+  Process(left, right);
+  Tick();
+  EXPECT_EQ(Pixels(r), before);
 }
 
 // Mono lies on the vertical (positive below the centre), opposite samples on the horizontal,
@@ -70,7 +133,7 @@ TEST_F(ScopeView, PairsLieWhereTheirBalancePointsThem)
     ShowAndFeed(std::vector<double>(30, c.left), std::vector<double>(30, c.right));
     for (int panel = 0; panel < 2; ++panel)
     {
-      const StereoControl::Discs& discs = Scope(panel).ShownDiscs();
+      const ScopeDiscs& discs = Drawn(panel);
       ASSERT_EQ(discs.count, 10);
       for (int32_t k = 0; k < discs.count; ++k)
       {
@@ -92,14 +155,14 @@ TEST_F(ScopeView, EveryThirdPairIsADisc)
     int frames, discs;
   };
   for (const Case c : {Case{0, 0}, Case{1, 0}, Case{2, 0}, Case{3, 1}, Case{4, 1}, Case{7, 2}, Case{1024, 341},
-                       Case{StereoControl::kFullBlock, StereoControl::kMaxDiscs}})
+                       Case{ScopeFeed::kFullBlock, ScopeFeed::kMaxDiscs}})
   {
     SCOPED_TRACE(testing::Message() << c.frames << " frames");
     std::vector<double> left(static_cast<size_t>(c.frames));
     for (size_t i = 0; i < left.size(); ++i)
       left[i] = perSample * static_cast<double>(i);
     ShowAndFeed(left, std::vector<double>(left.size(), 0.0));
-    const StereoControl::Discs& discs = Scope().ShownDiscs();
+    const ScopeDiscs& discs = Drawn();
     ASSERT_EQ(discs.count, c.discs);
     for (int32_t k = 0; k < discs.count; ++k)
       ASSERT_NEAR(pairOf(discs.X(k)), 3.0 * k, 1e-6) << "disc " << k;
@@ -116,11 +179,11 @@ TEST_F(ScopeView, LongBlockIsDecimatedOverItsWholeLength)
   for (size_t i = 0; i < left.size(); ++i)
     left[i] = perSample * static_cast<double>(i);
   ShowAndFeed(left, std::vector<double>(left.size(), 0.0));
-  const StereoControl::Discs& discs = Scope().ShownDiscs();
-  ASSERT_EQ(discs.count, StereoControl::kMaxDiscs);
+  const ScopeDiscs& discs = Drawn();
+  ASSERT_EQ(discs.count, ScopeFeed::kMaxDiscs);
   const auto frameOf = [&](int32_t k) { return (discs.X(k) - 387.5) / (perSample * 0.9 * 332 * std::sqrt(0.5)); };
   EXPECT_NEAR(frameOf(0), 0.0, 1e-6);
-  EXPECT_GT(frameOf(discs.count - 1), frames - 3.0 * frames / StereoControl::kMaxDiscs - 3);
+  EXPECT_GT(frameOf(discs.count - 1), frames - 3.0 * frames / ScopeFeed::kMaxDiscs - 3);
   EXPECT_LT(frameOf(discs.count - 1), frames);
   for (int32_t k = 1; k < discs.count; ++k)
     ASSERT_GT(frameOf(k), frameOf(k - 1)) << "disc " << k;
@@ -141,16 +204,16 @@ TEST_F(ScopeView, SourceButtonsChooseTheCopy)
   Tick();
   ASSERT_GT(outLeft[0], 2 * left[0]);
   const double scale = 0.9 * 332 * std::sqrt(0.5);
-  EXPECT_NEAR(Scope().ShownDiscs().X(0), 387.5 + (outLeft[0] - outRight[0]) * scale, 1e-9);
-  EXPECT_NEAR(Scope().ShownDiscs().Y(0), 201.0 + (outLeft[0] + outRight[0]) * scale, 1e-9);
+  EXPECT_NEAR(Drawn().X(0), 387.5 + (outLeft[0] - outRight[0]) * scale, 1e-9);
+  EXPECT_NEAR(Drawn().Y(0), 201.0 + (outLeft[0] + outRight[0]) * scale, 1e-9);
 
   ClickButton(0, VisualizerBase::kInButton);
   ClickButton(0, VisualizerBase::kLeftButton);
   EXPECT_EQ(Scope().ChannelMode(), VisualizerBase::kBothChannels);
   ProcessKeepingOutput(left, right, outLeft, outRight);
   Tick();
-  EXPECT_NEAR(Scope().ShownDiscs().X(0), 387.5 + (left[0] - right[0]) * scale, 1e-9);
-  EXPECT_NEAR(Scope().ShownDiscs().Y(0), 201.0 + (left[0] + right[0]) * scale, 1e-9);
+  EXPECT_NEAR(Drawn().X(0), 387.5 + (left[0] - right[0]) * scale, 1e-9);
+  EXPECT_NEAR(Drawn().Y(0), 201.0 + (left[0] + right[0]) * scale, 1e-9);
 }
 
 // A hidden view is not fed: it keeps its discs and shows them again when it comes back.
@@ -162,10 +225,10 @@ TEST_F(ScopeView, HiddenViewKeepsItsDiscs)
   Tick();
   ShowView(0, kScope);
   Tick();
-  EXPECT_NEAR(Scope().ShownDiscs().Y(0), 243.257, 1e-3);
+  EXPECT_NEAR(Drawn().Y(0), 243.257, 1e-3);
   ProcessConstant(0.1, -0.1, 30);
   Tick();
-  EXPECT_NEAR(Scope().ShownDiscs().X(0), 429.757, 1e-3);
+  EXPECT_NEAR(Drawn().X(0), 429.757, 1e-3);
 }
 
 // Samples that are not finite, or huge, draw nothing and break nothing.
@@ -179,7 +242,7 @@ TEST_F(ScopeView, NonFiniteSamplesAreLeftOut)
     for (size_t i = 0; i < left.size(); i += 6)
       left[i] = bad;
     ShowAndFeed(left, right);
-    EXPECT_EQ(Scope().ShownDiscs().count, 100);
+    EXPECT_EQ(Drawn().count, 100);
     EXPECT_NE(Rgb(387, 243), Rgb(387, 300)) << "the finite pairs are drawn";
   }
 }
@@ -189,7 +252,7 @@ TEST_F(ScopeView, NonFiniteSamplesAreLeftOut)
 TEST_F(ScopeView, LooksLikeEveryDiscFilledOnItsOwn)
 {
   ShowView(0, kScope);
-  const double R = Scope().GridRadius();
+  const double R = Scope().Placement().gridRadius;
   for (int frames : {64, 512, 4096, 20000})
   {
     for (Wave wave : {Wave::kSlowSine, Wave::kTone, Wave::kNoise, Wave::kSquare})
@@ -207,9 +270,9 @@ TEST_F(ScopeView, LooksLikeEveryDiscFilledOnItsOwn)
       Tick();
       // Every third pair, placed as atan2, cos and sin place it; a decimated block's discs
       // where the view put them.
-      const StereoControl::Discs& discs = Scope().ShownDiscs();
+      const ScopeDiscs& discs = Drawn();
       std::vector<double> x, y;
-      if (frames <= StereoControl::kFullBlock)
+      if (frames <= ScopeFeed::kFullBlock)
       {
         for (int i = 0; i + 2 < frames; i += 3)
         {

@@ -51,6 +51,16 @@ protected:
     plug->ProcessBlock(ins, outs, static_cast<int32_t>(left.size()));
   }
 
+  // The editor's pixels in r, row by row.
+  std::vector<uint32_t> Pixels(const IRECT& r)
+  {
+    std::vector<uint32_t> pixels;
+    for (int y = r.T; y < r.B; ++y)
+      for (int x = r.L; x < r.R; ++x)
+        pixels.push_back(graphics->PixelAt(x, y));
+    return pixels;
+  }
+
   // Sets a parameter as the host does.
   void SetParameter(int index, double value)
   {

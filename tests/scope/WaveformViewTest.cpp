@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "plugin/editor/views/WaveformControl.h"
+#include "plugin/editor/views/WaveformFeed.h"
 #include "tests/scope/ReferencePicture.h"
 #include "tests/scope/ViewFixture.h"
 
@@ -28,7 +29,16 @@ protected:
     ShowView(0, kWaveform);
   }
   WaveformControl& Waveform(int panel = 0) { return *editor().Waveform(panel); }
-  const WaveformControl::Points& Shown() { return Waveform().ShownPoints(); }
+  // The points the view draws; fails the test when it draws none.
+  const WaveformPoints& Shown()
+  {
+    const WaveformPoints* points = Waveform().DrawnPoints();
+    EXPECT_NE(points, nullptr);
+    static const WaveformPoints kNone;
+    return points ? *points : kNone;
+  }
+  // x of point i on the plot.
+  static double X(const WaveformPoints& points, int32_t i) { return kLeft + points.Along(i) * kWidth; }
   void ClickButton(int button)
   {
     Click(static_cast<int>(Waveform().RingCentreX(button)), static_cast<int>(Waveform().StripCentreY()));
@@ -36,17 +46,51 @@ protected:
   // The centre of the "Hold" button and one of its pixels' colour.
   void ClickHold() { Click(550, 355); }
   uint32_t HoldColour() { return Rgb(545, 348); }
-
-  // The view's pixels: plot and strip.
-  std::vector<uint32_t> ViewPixels()
+  // Whether "Hold" is on, as the next drawing shows it (once a curve is drawn).
+  bool Holding()
   {
-    std::vector<uint32_t> pixels;
-    for (int y = 32; y < 385; ++y)
-      for (int x = 210; x < 565; ++x)
-        pixels.push_back(graphics->PixelAt(x, y));
-    return pixels;
+    Tick();
+    return HoldColour() == kHoldYellow;
   }
+  static constexpr uint32_t kHoldYellow = 0xffe535u;
+
+  std::vector<uint32_t> ViewPixels() { return Pixels(IRECT(210, 32, 565, 385)); }
 };
+
+// The feed alone, as the audio thread drives it: it publishes only while open, leaves out
+// blocks of fewer than three frames, and while holding keeps its block unless it has
+// published none since it opened.
+TEST(WaveformFeedAlone, PublishesWhileOpenAndKeepsAHeldBlock)
+{
+  WaveformFeed feed(100.0, 50.0);
+  const std::vector<double> up(8, 0.5), down(8, -0.5);
+  feed.AnalyseBlock(up.data(), nullptr, 8, false);
+  EXPECT_EQ(feed.Take(), nullptr);
+
+  feed.Open();
+  feed.AnalyseBlock(up.data(), nullptr, 8, true);     // nothing published yet: this one is
+  feed.AnalyseBlock(down.data(), nullptr, 8, true);   // held
+  feed.AnalyseBlock(down.data(), nullptr, 2, false);  // too short for a curve
+  const WaveformPoints* points = feed.Take();
+  ASSERT_NE(points, nullptr);
+  EXPECT_EQ(points->count, 8);
+  EXPECT_DOUBLE_EQ(points->y[0], 75.0);
+  EXPECT_EQ(feed.Take(), nullptr);
+
+  feed.AnalyseBlock(up.data(), down.data(), 8, false);   // the mean of both: the middle line
+  points = feed.Take();
+  ASSERT_NE(points, nullptr);
+  EXPECT_DOUBLE_EQ(points->y[7], 100.0);
+
+  feed.Close();
+  feed.AnalyseBlock(up.data(), nullptr, 8, false);
+  EXPECT_EQ(feed.Take(), nullptr);
+  feed.Open();
+  feed.AnalyseBlock(down.data(), nullptr, 8, true);   // a new opening: the first block shows
+  points = feed.Take();
+  ASSERT_NE(points, nullptr);
+  EXPECT_DOUBLE_EQ(points->y[0], 125.0);
+}
 
 // Each point lies at x = left + i / (n - 1) * width and y = middle - halfHeight * sample, the
 // sample taken from the chosen channel (or the mean of both) of the chosen copy.
@@ -80,7 +124,7 @@ TEST_F(WaveformView, PointsFollowChannelAndSource)
     const bool output = c.sourceButton == VisualizerBase::kOutButton;
     const std::vector<double>& l = output ? outLeft : left;
     const std::vector<double>& r = output ? outRight : right;
-    const WaveformControl::Points& points = Shown();
+    const WaveformPoints& points = Shown();
     ASSERT_EQ(points.count, n);
     for (int i = 0; i < n; ++i)
     {
@@ -88,7 +132,7 @@ TEST_F(WaveformView, PointsFollowChannelAndSource)
       const double s = c.channelButton == VisualizerBase::kLeftButton    ? l[k]
                        : c.channelButton == VisualizerBase::kRightButton ? r[k]
                                                                          : (l[k] + r[k]) * 0.5;
-      ASSERT_NEAR(Waveform().PointX(points, i), kLeft + i / 1023.0 * kWidth, 1e-9) << "point " << i;
+      ASSERT_NEAR(X(points, i), kLeft + i / 1023.0 * kWidth, 1e-9) << "point " << i;
       ASSERT_NEAR(points.y[k], kMiddle - kHalfHeight * s, 1e-9) << "point " << i;
     }
   }
@@ -127,9 +171,7 @@ TEST_F(WaveformView, HoldFreezesTheCurve)
   Tick();
   const uint32_t off = HoldColour();
   ClickHold();
-  EXPECT_TRUE(Waveform().IsHolding());
-  Tick();
-  EXPECT_EQ(HoldColour(), 0xffe535u) << "hold yellow";
+  EXPECT_TRUE(Holding());
   const std::vector<uint32_t> frozen = ViewPixels();
 
   ProcessConstant(-0.5, -0.5, 512);
@@ -140,8 +182,7 @@ TEST_F(WaveformView, HoldFreezesTheCurve)
   EXPECT_EQ(ViewPixels(), frozen);
 
   ClickHold();
-  EXPECT_FALSE(Waveform().IsHolding());
-  Tick();
+  EXPECT_FALSE(Holding());
   EXPECT_EQ(HoldColour(), off);
   ProcessConstant(-0.5, -0.5, 512);
   Tick();
@@ -153,6 +194,8 @@ TEST_F(WaveformView, HoldFreezesTheCurve)
 // 339 <= y <= 372. Every press also goes to the strip.
 TEST_F(WaveformView, HoldHitZone)
 {
+  ProcessConstant(0.5, 0.5, 512);   // a curve, and with it the button
+  Tick();
   struct Case
   {
     int x, y;
@@ -165,21 +208,21 @@ TEST_F(WaveformView, HoldHitZone)
   for (const Case& c : cases)
   {
     SCOPED_TRACE(testing::Message() << "(" << c.x << ", " << c.y << ")");
-    const bool before = Waveform().IsHolding();
+    const bool before = Holding();
     Waveform().HandleMouseDown(c.x, c.y, IMouseMod(true));
-    EXPECT_EQ(Waveform().IsHolding(), before != c.toggles);
+    EXPECT_EQ(Holding(), before != c.toggles);
   }
 
   // On the strip's band below "OUT": the press toggles "Hold" and selects "OUT".
-  const bool before = Waveform().IsHolding();
+  const bool before = Holding();
   Click(540, 372);
-  EXPECT_NE(Waveform().IsHolding(), before);
+  EXPECT_NE(Holding(), before);
   EXPECT_EQ(Waveform().SignalSource(), VisualizerBase::kOutputSource);
 
   // A double-click is two presses: "Hold" ends as it was.
-  const bool beforeDouble = Waveform().IsHolding();
+  const bool beforeDouble = Holding();
   DoubleClick(550, 355);
-  EXPECT_EQ(Waveform().IsHolding(), beforeDouble);
+  EXPECT_EQ(Holding(), beforeDouble);
 }
 
 // Before the first block the view draws nothing at all; blocks of fewer than three samples
@@ -196,13 +239,13 @@ TEST_F(WaveformView, ShortBlocksKeepThePreviousCurve)
     SCOPED_TRACE(frames);
     ProcessConstant(0.3, 0.3, frames);
     Tick();
-    EXPECT_FALSE(Waveform().HasCurve());
+    EXPECT_EQ(Waveform().DrawnPoints(), nullptr);
     EXPECT_EQ(ViewPixels(), beneath);
   }
 
   ProcessConstant(0.3, 0.3, 3);
   Tick();
-  ASSERT_TRUE(Waveform().HasCurve());
+  ASSERT_NE(Waveform().DrawnPoints(), nullptr);
   EXPECT_EQ(Shown().count, 3);
   EXPECT_NE(ViewPixels(), beneath);
   const std::vector<uint32_t> curve = ViewPixels();
@@ -230,11 +273,11 @@ TEST_F(WaveformView, LongBlockKeepsItsPeaks)
   Process(left, left);
   Tick();
 
-  const WaveformControl::Points& points = Shown();
-  ASSERT_LE(points.count, WaveformControl::kCapacity);
-  ASSERT_GT(points.count, WaveformControl::kCapacity / 2);
-  EXPECT_DOUBLE_EQ(Waveform().PointX(points, 0), kLeft);
-  EXPECT_DOUBLE_EQ(Waveform().PointX(points, points.count - 1), kLeft + kWidth);
+  const WaveformPoints& points = Shown();
+  ASSERT_LE(points.count, WaveformPoints::kCapacity);
+  ASSERT_GT(points.count, WaveformPoints::kCapacity / 2);
+  EXPECT_DOUBLE_EQ(X(points, 0), kLeft);
+  EXPECT_DOUBLE_EQ(X(points, points.count - 1), kLeft + kWidth);
   bool peak = false, dip = false;
   for (int32_t i = 0; i < points.count; ++i)
   {
@@ -266,7 +309,7 @@ TEST_F(WaveformView, NonFiniteSamplesAreDrawnSafely)
       left[i] = bad;
     Process(left, left);
     Tick();
-    EXPECT_TRUE(Waveform().HasCurve());
+    EXPECT_NE(Waveform().DrawnPoints(), nullptr);
     const uint32_t atQuarter = Rgb(300, static_cast<int>(kMiddle - kHalfHeight * 0.25));
     EXPECT_GT((atQuarter >> 8) & 0xff, ((atQuarter >> 16) & 0xff) + 40) << std::hex << atQuarter;
   }
@@ -280,7 +323,7 @@ TEST_F(WaveformView, LooksLikeTheStrokedCurve)
   {
     for (Wave wave : {Wave::kSlowSine, Wave::kTone, Wave::kNoise, Wave::kSquare})
     {
-      if (frames > WaveformControl::kCapacity && wave == Wave::kNoise)
+      if (frames > WaveformPoints::kCapacity && wave == Wave::kNoise)
         continue;   // the reference stroke alone would take seconds
       SCOPED_TRACE(testing::Message() << frames << " frames, wave " << static_cast<int>(wave));
       ProcessConstant(10.0, 10.0, 16);   // a curve far above the plot: frame, plot and button
@@ -325,7 +368,31 @@ TEST_F(WaveformView, Screenshot)
   ClickHold();
   Tick();
   SavePng("waveform.png");
-  EXPECT_EQ(HoldColour(), 0xffe535u);
+  EXPECT_EQ(HoldColour(), kHoldYellow);
+}
+
+// After the editor closed and opened again the view starts empty and draws the next block as
+// it drew it before. "Hold" stays on over the closing and holds the first block after the
+// opening.
+TEST_F(WaveformView, ReopenedViewStartsEmptyAndHoldsTheFirstBlock)
+{
+  ProcessConstant(0.5, 0.5, 512);
+  Tick();
+  const std::vector<uint32_t> before = ViewPixels();
+  ClickHold();
+  ASSERT_TRUE(Holding());
+
+  editor().SetOpen(false);
+  editor().SetOpen(true);
+  EXPECT_EQ(Waveform().DrawnPoints(), nullptr);
+  ProcessConstant(0.5, 0.5, 512);
+  ProcessConstant(-0.5, -0.5, 512);
+  EXPECT_TRUE(Holding());
+  EXPECT_DOUBLE_EQ(Shown().y[0], 118.0);
+
+  ClickHold();
+  EXPECT_FALSE(Holding());
+  EXPECT_EQ(ViewPixels(), before);
 }
 
 }  // namespace

@@ -1,8 +1,7 @@
 #include "plugin/editor/views/StereoControl.h"
 
-#include <emmintrin.h>
-
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "platform/cairo/vcairo_text_painter.h"
@@ -16,46 +15,16 @@ constexpr double kGridGrey = 0.6;
 constexpr double kDiscRadius = 1.0;
 constexpr double kDiscAlpha = 0.95;
 
-StereoControl::Discs MakeDiscStorage()
+// A disc of radius 1 as cairo fills it, at each of kPhases x kPhases sub-pixel positions:
+// 3 x 3 coverages each.
+constexpr int kPhases = 8;
+using DiscKernels = std::array<std::array<uint8_t, 9>, kPhases * kPhases>;
+
+// The disc as cairo fills it, centred at (1 + px / kPhases, 1 + py / kPhases) of a 3 x 3 pixel
+// kernel. The same for every view: made once per process.
+DiscKernels MakeDiscKernels()
 {
-  StereoControl::Discs storage;
-  storage.xy.assign(2 * static_cast<size_t>(StereoControl::kMaxDiscs), 0.0);
-  return storage;
-}
-
-// The square around a circle, with room for a disc on its edge and for rounding.
-IRECT AroundCircle(double cx, double cy, double r)
-{
-  return IRECT(static_cast<int>(std::floor(cx - r)) - 2, static_cast<int>(std::floor(cy - r)) - 2,
-               static_cast<int>(std::ceil(cx + r)) + 2, static_cast<int>(std::ceil(cy + r)) + 2);
-}
-
-IRECT LabelRect(double cx, double cy)
-{
-  return IRECT(static_cast<int>(cx - 20), static_cast<int>(cy - 20), static_cast<int>(cx + 20),
-               static_cast<int>(cy + 20));
-}
-}  // namespace
-
-StereoControl::StereoControl(IPluginBase* plug, vcairo_context* context, IRECT rect)
-    : VisualizerBase(plug, context, rect),
-      labelPainter(std::make_unique<vcairo_text_painter>(context)),
-      discs(MakeDiscStorage()),
-      staticLayer(rect)
-{
-  InsetPlotArea(3.0);
-  minSide = std::min(plotArea.width, plotArea.height);
-  gridRadius = minSide * 0.95 * 0.5;
-  centreX = plotArea.left + plotArea.width * 0.5;
-  centreY = plotArea.top + plotArea.height * 0.5;
-
-  std::array<double, 4> green = kCurveGreen;
-  green[3] = kDiscAlpha;
-  cloud = std::make_unique<CoverageImage>(AroundCircle(centreX, centreY, gridRadius), green);
-  cloud->SetClip([this](cairo_t* cr) { cairo_arc(cr, centreX, centreY, gridRadius, 0.0, 2.0 * kPi); });
-
-  // The disc as cairo fills it, centred at (1 + px / kPhases, 1 + py / kPhases) of a 3 x 3
-  // pixel kernel.
+  DiscKernels kernels{};
   cairo_surface_t* kernel = cairo_image_surface_create(CAIRO_FORMAT_A8, 4, 4);
   for (int py = 0; py < kPhases; ++py)
   {
@@ -72,16 +41,81 @@ StereoControl::StereoControl(IPluginBase* plug, vcairo_context* context, IRECT r
       cairo_surface_flush(kernel);
       const unsigned char* data = cairo_image_surface_get_data(kernel);
       const int stride = cairo_image_surface_get_stride(kernel);
-      auto& k = discKernels[static_cast<size_t>(py * kPhases + px)];
+      auto& k = kernels[static_cast<size_t>(py * kPhases + px)];
       for (int row = 0; row < 3; ++row)
         for (int col = 0; col < 3; ++col)
           k[static_cast<size_t>(row * 3 + col)] = data ? data[row * stride + col] : 0;
     }
   }
   cairo_surface_destroy(kernel);
+  return kernels;
+}
+
+const DiscKernels& Kernels()
+{
+  static const DiscKernels kernels = MakeDiscKernels();
+  return kernels;
+}
+
+// The square around a circle, with room for a disc on its edge and for rounding.
+IRECT AroundCircle(double cx, double cy, double r)
+{
+  return IRECT(static_cast<int>(std::floor(cx - r)) - 2, static_cast<int>(std::floor(cy - r)) - 2,
+               static_cast<int>(std::ceil(cx + r)) + 2, static_cast<int>(std::ceil(cy + r)) + 2);
+}
+
+IRECT LabelRect(double cx, double cy)
+{
+  return IRECT(static_cast<int>(cx - 20), static_cast<int>(cy - 20), static_cast<int>(cx + 20),
+               static_cast<int>(cy + 20));
+}
+
+// The cloud's place: the largest circle centred in the plot once it is inset by d, a little
+// inside it.
+ScopePlacement PlaceCloud(const ViewRect& plot, double d)
+{
+  const double left = plot.left + d, top = plot.top + d;
+  const double width = plot.width - 2 * d, height = plot.height - 2 * d;
+  ScopePlacement p;
+  p.minSide = std::min(width, height);
+  p.gridRadius = p.minSide * 0.95 * 0.5;
+  p.centreX = left + width * 0.5;
+  p.centreY = top + height * 0.5;
+  return p;
+}
+}  // namespace
+
+StereoControl::StereoControl(IPluginBase* plug, vcairo_context* context, IRECT rect)
+    : VisualizerBase(plug, context, rect),
+      placement(PlaceCloud(plotArea, 3.0)),
+      feed(placement),
+      labelPainter(std::make_unique<vcairo_text_painter>(context))
+{
+  InsetPlotArea(3.0);
 }
 
 StereoControl::~StereoControl() = default;
+
+void StereoControl::OpenDrawing()
+{
+  if (feed.IsOpen())
+    return;
+  feed.Open();
+  staticLayer = std::make_unique<LayerCache>(GetRECT());
+  std::array<double, 4> green = kCurveGreen;
+  green[3] = kDiscAlpha;
+  const ScopePlacement& p = placement;
+  cloud = std::make_unique<CoverageImage>(AroundCircle(p.centreX, p.centreY, p.gridRadius), green);
+  cloud->SetClip([&p](cairo_t* cr) { cairo_arc(cr, p.centreX, p.centreY, p.gridRadius, 0.0, 2.0 * kPi); });
+}
+
+void StereoControl::CloseDrawing()
+{
+  drawn = nullptr;
+  cloud.reset();
+  staticLayer.reset();
+  feed.Close();
+}
 
 // ---- audio thread
 
@@ -92,41 +126,12 @@ void StereoControl::AnalyseBlock(const double* inLeft, const double* inRight, co
     return;
   // Read once: the source chosen for the whole block.
   const bool output = SignalSource() == kOutputSource;
-  ComputePoints(output ? outLeft : inLeft, output ? outRight : inRight, blockLength);
-}
-
-// The pair (l, r) at distance |(l, r)| * 0.9 minSide from the centre, turned by atan2(r, l) +
-// 45 degrees: that rotation of the vector (l, r) is (l cos 45 - r sin 45, r cos 45 + l sin 45),
-// with no trigonometry per sample. Drawing sees the new discs through NeedsRedraw: no redraw
-// request has to be made from here.
-void StereoControl::ComputePoints(const double* left, const double* right, int32_t blockLength)
-{
-  Discs& back = discs.Back();
-  const int32_t pairs = left && right && blockLength >= 3 ? blockLength / 3 : 0;
-  const int32_t count = std::min(pairs, kMaxDiscs);
-  // (x, y) = centre + a (l, r) + (-b, b) (r, l), both coordinates at once.
-  const double a = 0.9 * minSide * kCos45, b = 0.9 * minSide * kSin45;
-  const __m128d centre = _mm_set_pd(centreY, centreX), along = _mm_set1_pd(a), across = _mm_set_pd(b, -b);
-  double* xy = back.xy.data();
-  const auto place = [&](int32_t k, int64_t pair) {
-    const __m128d lr = _mm_set_pd(right[3 * pair], left[3 * pair]);
-    const __m128d rl = _mm_shuffle_pd(lr, lr, 1);
-    _mm_storeu_pd(xy + 2 * k, _mm_add_pd(_mm_add_pd(centre, _mm_mul_pd(along, lr)), _mm_mul_pd(across, rl)));
-  };
-  // Every third pair from the first; a longer block's discs spread evenly over all of it.
-  if (count == pairs)
-    for (int32_t k = 0; k < count; ++k)
-      place(k, k);
-  else
-    for (int32_t k = 0; k < count; ++k)
-      place(k, static_cast<int64_t>(k) * pairs / count);
-  back.count = count;
-  discs.Publish();
+  feed.AnalyseBlock(output ? outLeft : inLeft, output ? outRight : inRight, blockLength);
 }
 
 // ---- drawing
 
-bool StereoControl::NeedsRedraw() { return discs.HasFresh() || VisualizerBase::NeedsRedraw(); }
+bool StereoControl::NeedsRedraw() { return feed.HasFresh() || VisualizerBase::NeedsRedraw(); }
 
 bool StereoControl::Draw(IGraphics*)
 {
@@ -134,16 +139,21 @@ bool StereoControl::Draw(IGraphics*)
   if (!cr)
     return IsHidden();
   // At most once per published block.
-  if (discs.Take())
-    RenderCloud(discs.Front());
+  if (const ScopeDiscs* fresh = cloud ? feed.Take() : nullptr)
+  {
+    drawn = fresh;
+    RenderCloud(*fresh);
+  }
 
   const uint64_t key = ShownButtons().to_ulong() << kButtonCount | SelectedButtons().to_ulong();
-  if (!staticLayer.Paint(cr, key))
+  if (!staticLayer || !staticLayer->Paint(cr, key))
   {
     DrawStaticLayer(cr);
-    staticLayer.Keep(cr, key);
+    if (staticLayer)
+      staticLayer->Keep(cr, key);
   }
-  cloud->Paint(cr);
+  if (cloud)
+    cloud->Paint(cr);
   end_draw();
   return true;
 }
@@ -152,7 +162,7 @@ bool StereoControl::Draw(IGraphics*)
 void StereoControl::DrawStaticLayer(cairo_t* cr)
 {
   DrawFrameAndPlot(cr, UninsetPlotArea());
-  const double cx = centreX, cy = centreY, R = gridRadius;
+  const double cx = placement.centreX, cy = placement.centreY, R = placement.gridRadius;
   cairo_set_source_rgba(cr, kGridGrey, kGridGrey, kGridGrey, 1.0);
   cairo_set_line_width(cr, 0.5);
   for (double share : {0.25, 0.5, 0.75, 1.0})
@@ -181,7 +191,7 @@ void StereoControl::DrawStaticLayer(cairo_t* cr)
   DrawStrip();
 }
 
-void StereoControl::RenderCloud(const Discs& shown)
+void StereoControl::RenderCloud(const ScopeDiscs& shown)
 {
   cloud->Clear();
   for (int32_t k = 0; k < shown.count; ++k)
@@ -192,8 +202,8 @@ void StereoControl::RenderCloud(const Discs& shown)
 void StereoControl::StampDisc(double x, double y)
 {
   // Discs beyond the outer circle are clipped away; this also skips points that are not finite.
-  const double reach = gridRadius + kDiscRadius + 1.0;
-  if (!(std::fabs(x - centreX) <= reach && std::fabs(y - centreY) <= reach))
+  const double reach = placement.gridRadius + kDiscRadius + 1.0;
+  if (!(std::fabs(x - placement.centreX) <= reach && std::fabs(y - placement.centreY) <= reach))
     return;
   const double fx = std::floor(x), fy = std::floor(y);
   int px = static_cast<int>(std::lround((x - fx) * kPhases));
@@ -209,7 +219,7 @@ void StereoControl::StampDisc(double x, double y)
     py = 0;
     ++top;
   }
-  const auto& k = discKernels[static_cast<size_t>(py * kPhases + px)];
+  const auto& k = Kernels()[static_cast<size_t>(py * kPhases + px)];
   for (int row = 0; row < 3; ++row)
     for (int col = 0; col < 3; ++col)
       cloud->Cover(left + col, top + row, k[static_cast<size_t>(row * 3 + col)]);

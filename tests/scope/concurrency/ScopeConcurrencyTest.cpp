@@ -20,6 +20,42 @@ namespace
 
 constexpr int kScope = 3, kWaveform = 4;
 constexpr int32_t kLongBlock = 1 << 17;
+// The "Hold" button of the Waveform in each panel.
+constexpr int kHoldX[2] = {550, 920}, kHoldY = 355;
+
+// The discs a drawn Scope shows are those of one whole block the audio thread fed: a torn
+// hand-over would show a count of one block with points of another, or a count no block gives.
+void ExpectWholeBlock(const ScopeDiscs& discs)
+{
+  EXPECT_TRUE(discs.count == 64 / 3 || discs.count == 4096 / 3 || discs.count == ScopeFeed::kMaxDiscs)
+      << discs.count;
+}
+
+void ExpectWholeBlock(const WaveformPoints& points)
+{
+  if (points.blockLength == kLongBlock)
+  {
+    EXPECT_GT(points.count, WaveformPoints::kCapacity / 2);
+    EXPECT_LE(points.count, WaveformPoints::kCapacity);
+  }
+  else
+  {
+    EXPECT_TRUE(points.blockLength == 64 || points.blockLength == 4096) << points.blockLength;
+    EXPECT_EQ(points.count, points.blockLength);
+  }
+}
+
+// Checks what each panel's shown view draws.
+void ExpectWholeBlocks(VorsintEditor& editor)
+{
+  for (int panel = 0; panel < VorsintEditor::kPanels; ++panel)
+  {
+    if (const ScopeDiscs* discs = editor.Scope(panel)->DrawnDiscs())
+      ExpectWholeBlock(*discs);
+    if (const WaveformPoints* points = editor.Waveform(panel)->DrawnPoints())
+      ExpectWholeBlock(*points);
+  }
+}
 
 void Show(VorsintEditor& editor, int panel, int view)
 {
@@ -43,7 +79,7 @@ TEST(ScopeConcurrency, AudioFeedsBothViewsWhileTheEditorDrawsThem)
   Show(editor, 1, kWaveform);
 
   std::atomic<bool> stop{false};
-  std::atomic<long> blocks{0};
+  std::atomic<long> longBlocks{0};
   std::thread audio([&] {
     std::vector<float> inL(kLongBlock), inR(kLongBlock), outL(kLongBlock), outR(kLongBlock);
     for (size_t i = 0; i < inL.size(); ++i)
@@ -57,7 +93,8 @@ TEST(ScopeConcurrency, AudioFeedsBothViewsWhileTheEditorDrawsThem)
     {
       const int32_t frames = k % 40 == 39 ? kLongBlock : (k % 2 ? 4096 : 64);
       effect->processReplacing(effect, in, out, frames);
-      blocks.fetch_add(1);
+      if (frames == kLongBlock)
+        longBlocks.fetch_add(1);
     }
   });
 
@@ -66,6 +103,7 @@ TEST(ScopeConcurrency, AudioFeedsBothViewsWhileTheEditorDrawsThem)
   for (int tick = 0; tick < 400; ++tick)
   {
     graphics->Tick(&area);
+    ExpectWholeBlocks(editor);
     const int scopePanel = (tick / 100) % 2;   // the views swap panels now and then
     if (tick % 100 == 50)
     {
@@ -75,10 +113,9 @@ TEST(ScopeConcurrency, AudioFeedsBothViewsWhileTheEditorDrawsThem)
     if (tick % 7 == 3)
     {
       // "Hold" of whichever panel shows the Waveform, and the Scope's "OUT" or "IN".
-      WaveformControl* waveform = editor.Waveform(0)->IsHidden() ? editor.Waveform(1) : editor.Waveform(0);
-      const int x = static_cast<int>(waveform->HoldLeft() + 5), y = static_cast<int>(waveform->HoldTop() + 5);
-      graphics->OnMouseDown(x, y, IMouseMod(true));
-      graphics->OnMouseUp(x, y, IMouseMod(true));
+      const int waveformPanel = editor.Waveform(0)->IsHidden() ? 1 : 0;
+      graphics->OnMouseDown(kHoldX[waveformPanel], kHoldY, IMouseMod(true));
+      graphics->OnMouseUp(kHoldX[waveformPanel], kHoldY, IMouseMod(true));
       StereoControl* scope = editor.Scope(0)->IsHidden() ? editor.Scope(1) : editor.Scope(0);
       const int button = tick % 2 ? VisualizerBase::kOutButton : VisualizerBase::kInButton;
       const int bx = static_cast<int>(scope->RingCentreX(button)), by = static_cast<int>(scope->StripCentreY());
@@ -87,19 +124,20 @@ TEST(ScopeConcurrency, AudioFeedsBothViewsWhileTheEditorDrawsThem)
     }
   }
   // Let the audio thread reach a long block at least once.
-  while (blocks.load() < 45)
+  while (longBlocks.load() < 1)
+  {
     graphics->Tick(&area);
+    ExpectWholeBlocks(editor);
+  }
   stop = true;
   audio.join();
   graphics->Tick(&area);
+  ExpectWholeBlocks(editor);
 
-  EXPECT_GE(blocks.load(), 45);
-  for (int panel = 0; panel < 2; ++panel)
-  {
-    EXPECT_LE(editor.Scope(panel)->ShownDiscs().count, StereoControl::kMaxDiscs);
-    EXPECT_LE(editor.Waveform(panel)->ShownPoints().count, WaveformControl::kCapacity);
-  }
-  EXPECT_TRUE(editor.Waveform(0)->HasCurve() || editor.Waveform(1)->HasCurve());
+  // Both shown views drew a block.
+  const int scopePanel = editor.Scope(0)->IsHidden() ? 1 : 0;
+  EXPECT_NE(editor.Scope(scopePanel)->DrawnDiscs(), nullptr);
+  EXPECT_NE(editor.Waveform(1 - scopePanel)->DrawnPoints(), nullptr);
 }
 
 }  // namespace
