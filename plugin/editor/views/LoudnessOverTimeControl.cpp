@@ -17,12 +17,6 @@ namespace
 {
 constexpr double kThresholdMinDb = SpecOf(kThreshold).minValue;
 constexpr double kThresholdSpanDb = SpecOf(kThreshold).maxValue - kThresholdMinDb;
-constexpr double kLabelSize = 8.0;        // the scale labels' and the "Hold" text's size
-// Pixels the scale bar's brackets keep from a label's ink, sideways and above or below: a
-// bracket's end in line with a label, closer than a gap, reads as a stroke through it.
-constexpr double kLabelGapX = 3.0;
-constexpr double kLabelGapY = 1.0;
-
 // The layout's cuts and insets, in pixels.
 constexpr double kBottomPanel = 30.0;    // the navigator's row under the plot
 constexpr double kSideColumn = 30.0;     // the scale bar's and the "Hold" button's column
@@ -32,9 +26,7 @@ constexpr double kCornerRadius = 2.0;    // of the plot, the navigator, the scal
 constexpr double kPi = 3.14159265358979323846;
 
 constexpr std::array<double, 4> kInk{0.2, 0.2, 0.2, 1.0};
-constexpr std::array<double, 4> kBracketGrey{0.65, 0.65, 0.65, 1.0};
 constexpr std::array<double, 4> kLineGrey{0.8, 0.8, 0.8, 1.0};
-constexpr std::array<double, 4> kLabelGrey{0.8, 0.8, 0.8, 0.8};
 
 double Clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
 
@@ -78,17 +70,12 @@ LoudnessOverTimeControl::LoudnessOverTimeControl(IPluginBase* plug, vcairo_conte
   scaleBar = {plotArea.right + kScaleGap, plotArea.top, kSideColumn - 2 * kScaleGap, plotArea.height};
 
   textPainter = std::make_unique<vcairo_text_painter>(context);
-  // The face the painter draws the labels in, as it took it: measured to keep the scale
-  // bar's brackets off the labels.
-  if (context && context->font_loaded() && context->font_face())
-    labelFace = cairo_font_face_reference(context->font_face());
+  scale = std::make_unique<LoudnessScale>(scaleBar, context);
+  mouse = std::make_unique<LoudnessMouse>(
+      LoudnessMouse::Layout{plotArea.left, plotArea.right, plotArea.bottom, navigator, scaleBar, holdButton});
 }
 
-LoudnessOverTimeControl::~LoudnessOverTimeControl()
-{
-  if (labelFace)
-    cairo_font_face_destroy(labelFace);
-}
+LoudnessOverTimeControl::~LoudnessOverTimeControl() = default;
 
 LoudnessOverTimeControl::Drawing::Drawing(const IRECT& rect, const Box& plotBox, const Box& navigatorBox)
     : staticLayer(rect), plot(plotBox, rect.W()), navigator(navigatorBox, rect.W())
@@ -255,25 +242,6 @@ void LoudnessOverTimeControl::LevelMap(double bottom, double height, double* y0,
   *k = kDbRange / span * height;
 }
 
-void LoudnessOverTimeControl::DrawTimeBrackets(cairo_t* cr) const
-{
-  const Box& nav = navigator;
-  const double xL = nav.Right() - timeWindow.hi * nav.width;
-  const double xF = nav.Right() - timeWindow.lo * nav.width;
-  SetSource(cr, kBracketGrey);
-  cairo_set_line_width(cr, 2.0);
-  cairo_move_to(cr, xL, nav.top + 0.25 * nav.height);
-  cairo_line_to(cr, xL, nav.top + 1.0);
-  cairo_line_to(cr, xF, nav.top + 1.0);
-  cairo_line_to(cr, xF, nav.top + 0.25 * nav.height);
-  cairo_stroke(cr);
-  cairo_move_to(cr, xL, nav.Bottom() - 0.25 * nav.height);
-  cairo_line_to(cr, xL, nav.Bottom() - 1.0);
-  cairo_line_to(cr, xF, nav.Bottom() - 1.0);
-  cairo_line_to(cr, xF, nav.Bottom() - 0.25 * nav.height);
-  cairo_stroke(cr);
-}
-
 void LoudnessOverTimeControl::DrawHoldButton(cairo_t* cr)
 {
   const Box& b = holdButton;
@@ -292,73 +260,7 @@ void LoudnessOverTimeControl::DrawScaleBar(cairo_t* cr)
   rounded_rectangle(s.left, s.top, s.width, s.height, 2.0);
   cairo_fill(cr);
 
-  SetSource(cr, kLabelGrey);
-  for (double label : scaleLabels)
-  {
-    char text[32];
-    FormatValueText(label, 0, text, sizeof text);
-    const double y = s.top + s.height - (label - kMinDb) / kDbRange * s.height;
-    textPainter->draw_text(cr, text, TruncatedRect(s.left, y - 20, s.Right(), y + 20),
-                           vcairo_text_painter::kCentre, vcairo_text_painter::kMiddle, kLabelSize);
-  }
-
-  // The brackets pass around the labels: an end that falls on a label would strike it out.
-  cairo_save(cr);
-  ClipOutLabels(cr);
-  const double yTop = s.Bottom() - s.height * dbWindow.hi;
-  const double yBottom = s.Bottom() - s.height * dbWindow.lo;
-  SetSource(cr, kBracketGrey);
-  cairo_set_line_width(cr, 2.0);
-  cairo_move_to(cr, s.left + 0.2 * s.width, yBottom);
-  cairo_line_to(cr, s.left + 1.0, yBottom);
-  cairo_line_to(cr, s.left + 1.0, yTop);
-  cairo_line_to(cr, s.left + 0.2 * s.width, yTop);
-  cairo_stroke(cr);
-  cairo_move_to(cr, s.Right() - 0.2 * s.width, yBottom);
-  cairo_line_to(cr, s.Right() - 1.0, yBottom);
-  cairo_line_to(cr, s.Right() - 1.0, yTop);
-  cairo_line_to(cr, s.Right() - 0.2 * s.width, yTop);
-  cairo_stroke(cr);
-  cairo_restore(cr);
-}
-
-// Clips to the scale bar (with room for the brackets' line width) without the labels' ink,
-// each grown by the gaps. The ink is measured as the painter lays the text out:
-// centred by its advance, the baseline centred by the face's ascent and descent in the same
-// rectangle. The path outlives the font settings restored below; the clip is the caller's.
-void LoudnessOverTimeControl::ClipOutLabels(cairo_t* cr)
-{
-  const Box& s = scaleBar;
-  cairo_font_face_t* face = labelFace ? labelFace : vcairo_default_font_face();
-  if (!face)
-    return;
-  cairo_new_path(cr);
-  cairo_rectangle(cr, s.left - 2, s.top - 2, s.width + 4, s.height + 4);
-  cairo_save(cr);
-  cairo_set_font_face(cr, face);
-  cairo_set_font_size(cr, kLabelSize);
-  cairo_font_extents_t font;
-  cairo_font_extents(cr, &font);
-  for (double label : scaleLabels)
-  {
-    char text[32];
-    FormatValueText(label, 0, text, sizeof text);
-    const double y = s.top + s.height - (label - kMinDb) / kDbRange * s.height;
-    const IRECT r = TruncatedRect(s.left, y - 20, s.Right(), y + 20);
-    cairo_text_extents_t ink;
-    cairo_text_extents(cr, text, &ink);
-    const double originX = r.L + (r.W() - vcairo_text_advance(cr, text)) / 2.0;
-    const double baseline = r.T + (r.H() - (font.ascent + font.descent)) / 2.0 + font.ascent;
-    // Whole pixels, so that the brackets' ends stay crisp wherever the glyphs fall.
-    const double x0 = std::floor(originX + ink.x_bearing - kLabelGapX);
-    const double y0 = std::floor(baseline + ink.y_bearing - kLabelGapY);
-    const double x1 = std::ceil(originX + ink.x_bearing + ink.width + kLabelGapX);
-    const double y1 = std::ceil(baseline + ink.y_bearing + ink.height + kLabelGapY);
-    cairo_rectangle(cr, x0, y0, x1 - x0, y1 - y0);
-  }
-  cairo_restore(cr);
-  cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
-  cairo_clip(cr);
+  scale->Draw(cr, *textPainter, dbWindow);
 }
 
 // What the static layer shows: the strip's buttons, "Hold" and the dB window's brackets.
@@ -458,65 +360,18 @@ bool LoudnessOverTimeControl::Draw(IGraphics* graphics)
   const Box plot{plotArea.left, plotArea.top, plotArea.width, plotArea.height};
   RoundCorners(cr, plot);
   RoundCorners(cr, navigator);
-  DrawTimeBrackets(cr);
+  DrawTimeBrackets(cr, navigator, timeWindow);
   end_draw();
   return true;
 }
 
 // ---- mouse (editor thread)
 
-bool LoudnessOverTimeControl::InPlotColumn(int x, int y) const
-{
-  // No test against the plot's top: the view's frame above it counts.
-  return x >= plotArea.left && x <= plotArea.right && y <= plotArea.bottom;
-}
-
-bool LoudnessOverTimeControl::InNavigator(int x, int y) const
-{
-  return x >= navigator.left && x <= navigator.Right() && y >= navigator.top && y <= navigator.Bottom();
-}
-
-bool LoudnessOverTimeControl::OnScaleBar(int x, int y) const
-{
-  const int sx = static_cast<int>(scaleBar.left), sy = static_cast<int>(scaleBar.top);
-  const int sw = static_cast<int>(scaleBar.width), sh = static_cast<int>(scaleBar.height);
-  return x >= sx && x <= sx + sw && y >= sy && y <= sy + sh;
-}
-
-bool LoudnessOverTimeControl::OnHoldButton(int x, int y) const
-{
-  return x >= holdButton.left && x <= holdButton.Right() && y >= holdButton.top && y <= holdButton.Bottom();
-}
-
 void LoudnessOverTimeControl::HandleMouseDown(int x, int y, const IMouseMod&)
 {
   dragging.store(true, std::memory_order_relaxed);
-  if (InPlotColumn(x, y))
-  {
-    thresholdGrabbed = true;
-  }
-  else if (InNavigator(x, y))
-  {
-    const double right = navigator.Right();
-    const bool onWindow = x >= right - timeWindow.hi * navigator.width - grabTolerance &&
-                          x <= right - timeWindow.lo * navigator.width + grabTolerance;
-    if (!onWindow)
-      timeWindow.CentreOn((right - x) / navigator.width);
-    timeWindowGrabbed = true;
-  }
-  else if (OnScaleBar(x, y))
-  {
-    const int yw = static_cast<int>(scaleBar.Bottom() - dbWindow.hi * scaleBar.height);
-    const int extent = static_cast<int>(scaleBar.height * (dbWindow.hi - dbWindow.lo));
-    if (!(y >= yw - 5 && y <= yw + extent + 5))
-      dbWindow.CentreOn((scaleBar.Bottom() - y) / scaleBar.height);
-    dbWindowGrabbed = true;
-  }
-  else if (OnHoldButton(x, y))
-  {
-    if (stream)
-      stream->held.store(!IsHeld(), std::memory_order_relaxed);
-  }
+  if (mouse->Press(x, y, timeWindow, dbWindow) == LoudnessMouse::Target::kHold && stream)
+    stream->held.store(!IsHeld(), std::memory_order_relaxed);
   SetDirty();
   HandleStripClick(x, y);
 }
@@ -524,9 +379,7 @@ void LoudnessOverTimeControl::HandleMouseDown(int x, int y, const IMouseMod&)
 void LoudnessOverTimeControl::HandleMouseUp(int, int, const IMouseMod&)
 {
   dragging.store(false, std::memory_order_relaxed);
-  thresholdGrabbed = false;
-  timeWindowGrabbed = false;
-  dbWindowGrabbed = false;
+  mouse->Release();
 }
 
 void LoudnessOverTimeControl::SetThresholdFromGui(double norm)
@@ -542,38 +395,21 @@ void LoudnessOverTimeControl::SetThresholdFromGui(double norm)
 
 void LoudnessOverTimeControl::HandleMouseDrag(int, int, int dX, int dY, const IMouseMod&)
 {
-  if (thresholdGrabbed)
+  if (mouse->Grabbed() == LoudnessMouse::Target::kThreshold)
   {
     // The line follows the mouse: a pixel is visibleDbSpan / plot height dB; up raises it.
     const double pixelsPerNorm = kThresholdSpanDb / VisibleDbSpan() * plotArea.height;
     SetThresholdFromGui(Clamp01(ThresholdNorm() - dY / pixelsPerNorm));
   }
-  else if (timeWindowGrabbed)
-  {
-    // Sideways scrolls (right towards newer blocks), clearly vertical zooms (down narrows).
-    if (std::abs(dX) >= std::abs(dY))
-      timeWindow.MoveBy(dX / navigator.width);
-    else if (std::abs(dY) >= 5 * std::abs(dX))
-    {
-      if (dY > 0)
-        timeWindow.Shrink(dY * zoomStep, kHistorySeconds, minTimeSpan);
-      else
-        timeWindow.Grow(-dY * zoomStep, 2.0);
-    }
+  else if (mouse->DragWindow(dX, dY, timeWindow, dbWindow))
     SetDirty();
-  }
-  else if (dbWindowGrabbed)
-  {
-    dbWindow.MoveBy(dY / scaleBar.height);   // down towards lower levels
-    SetDirty();
-  }
   timeWindow.Limit();
 }
 
 void LoudnessOverTimeControl::HandleMouseDoubleClick(int x, int y, const IMouseMod& mod)
 {
   HandleMouseDown(x, y, mod);
-  if (!InPlotColumn(x, y))
+  if (!mouse->InPlotColumn(x, y))
     return;
   // The threshold jumps to the level at the clicked height.
   const double dB = (plotArea.bottom - y) / plotArea.height * VisibleDbSpan() + VisibleBottomDb();
@@ -582,27 +418,6 @@ void LoudnessOverTimeControl::HandleMouseDoubleClick(int x, int y, const IMouseM
 
 void LoudnessOverTimeControl::HandleMouseWheel(int x, int y, const IMouseMod&, int delta)
 {
-  FractionWindow* window = nullptr;
-  double unit = 0.0, minSpan = 0.0;
-  if (InNavigator(x, y))
-  {
-    window = &timeWindow;
-    unit = kHistorySeconds;
-    minSpan = minTimeSpan;
-  }
-  else if (OnScaleBar(x, y))
-  {
-    window = &dbWindow;
-    unit = kDbRange;
-    minSpan = minDbSpan;
-  }
-  if (!window || delta == 0)
-    return;
-  // Down narrows, up widens.
-  if (delta < 0)
-    window->Shrink(-delta * zoomStep, unit, minSpan);
-  else
-    window->Grow(delta * zoomStep, 1.0);
-  window->Limit();
-  SetDirty();
+  if (mouse->Wheel(x, y, delta, timeWindow, dbWindow))
+    SetDirty();
 }

@@ -9,6 +9,8 @@
 #include "platform/cairo/LayerCache.h"
 #include "plugin/editor/views/LevelHistory.h"
 #include "plugin/editor/views/LoudnessHistory.h"
+#include "plugin/editor/views/LoudnessMouse.h"
+#include "plugin/editor/views/LoudnessScale.h"
 #include "plugin/editor/views/LoudnessStrip.h"
 #include "plugin/editor/views/LoudnessWindow.h"
 #include "plugin/editor/views/VisualizerBase.h"
@@ -137,15 +139,9 @@ private:
   void DrawStaticLayer(cairo_t* cr);
   void DrawThresholdLine(cairo_t* cr);
   void RoundCorners(cairo_t* cr, const Box& box);
-  void DrawTimeBrackets(cairo_t* cr) const;
   void DrawHoldButton(cairo_t* cr);
   void DrawScaleBar(cairo_t* cr);
-  void ClipOutLabels(cairo_t* cr);
   void SetThresholdFromGui(double norm);
-  bool InPlotColumn(int x, int y) const;
-  bool InNavigator(int x, int y) const;
-  bool OnScaleBar(int x, int y) const;
-  bool OnHoldButton(int x, int y) const;
 
   // Copies of the parameters and the press state, shared with the hook's thread.
   std::atomic<double> thresholdDb{0.0};
@@ -154,23 +150,21 @@ private:
   std::atomic<double> mix{1.0};
   std::atomic<bool> dragging{false};
 
-  // Editor thread: the stream, the windows, the grabs, the drawn history and what the
+  // Editor thread: the stream, the windows, the drawn history and what the
   // outlines were built from.
   LevelHistory::Stream* stream = nullptr;
   FractionWindow timeWindow{0.0, 0.6};
   FractionWindow dbWindow{0.35, 1.0};
-  bool thresholdGrabbed = false;
-  bool timeWindowGrabbed = false;
-  bool dbWindowGrabbed = false;
   LoudnessHistory history;
   uint64_t builtEnd = 0;
   int32_t builtMode = -1;
   FractionWindow builtWindow{-1.0, -1.0};
   uint64_t builtTick = 0;
-  cairo_font_face_t* labelFace = nullptr;       // referenced; the scale labels' face, measured
   std::unique_ptr<Drawing> drawing;
 
   std::unique_ptr<vcairo_text_painter> textPainter;
+  std::unique_ptr<LoudnessScale> scale;
+  std::unique_ptr<LoudnessMouse> mouse;
   Box navigator{};
   Box holdButton{};
   Box scaleBar{};
@@ -180,9 +174,4 @@ private:
   std::array<double, 4> colourBelow = kLevelBlue;
   std::array<double, 4> colourMid = kLevelGreen;
   std::array<double, 4> colourHigh = kLevelOrange;
-  std::array<double, 7> scaleLabels{-36.0, -30.0, -24.0, -18.0, -12.0, -6.0, 0.0};
-  double minTimeSpan = 0.2;   // seconds
-  double minDbSpan = 4.0;     // dB
-  double zoomStep = 0.002;    // window fraction per pixel of drag or per wheel notch
-  int grabTolerance = 5;      // pixels of reach around the time window in the navigator
 };
