@@ -40,9 +40,9 @@ class IPluginBase;
 // from whichever thread changed the parameter; those and `dragging` are atomics.
 //
 // Storage. What only drawing uses (the kept layer, the strips' outlines, gradient images and
-// coverage) is made by OpenDrawing and released by CloseDrawing; a Draw or History() without
-// it (a view drawn headless, never opened) makes it first. The drawn history stays while the
-// editor is closed: it is what the view shows again on opening.
+// coverage) is made by OpenDrawing and released by CloseDrawing; a Draw without it (a view
+// drawn headless, never opened) makes it first. The drawn history stays while the editor is
+// closed: it is what the view shows again on opening.
 class LoudnessOverTimeControl : public VisualizerBase
 {
 public:
