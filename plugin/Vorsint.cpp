@@ -43,6 +43,9 @@ Vorsint::Vorsint(audioMasterCallback hostCallback)
   // Attaching makes the drawing surface and shows every knob its parameter's value; the core
   // owns the graphics from here on.
   ConnectGraphics(editor.Build(this).release());
+  for (int panel = 0; panel < VorsintEditor::kPanels; ++panel)
+    if (LoudnessOverTimeControl* loudness = editor.Loudness(panel))
+      loudness->SetLevelStream(&levels.StreamAt(panel));
 
   // Primed from the parameters' defaults, so that the plug-in compresses even before the
   // host opens it (the open passes every parameter through ApplyParamChange again).
@@ -56,6 +59,7 @@ Vorsint::Vorsint(audioMasterCallback hostCallback)
 
   ReserveBlockBuffers(BlockSize());
   SizeBlockBuffers(kInitialBufferSize);
+  levels.SetSampleRate(SampleRate());
   editor.PrepareForAudio(SampleRate(), std::max(BlockSize(), kMinBufferCapacity));
 }
 
@@ -88,6 +92,8 @@ void Vorsint::ResetProcessing()
     compressor.SetSampleRate(rate);
   // And after a block-size change: blocks up to that size must not reallocate.
   ReserveBlockBuffers(BlockSize());
+  if (rate != levels.SampleRate())
+    levels.SetSampleRate(rate);
   editor.PrepareForAudio(SampleRate(), std::max(BlockSize(), kMinBufferCapacity));
 }
 
@@ -160,7 +166,8 @@ void Vorsint::FeedViews(int32_t frames, const double* inLeft, const double* inRi
 {
   // Work that only serves drawing is skipped while nothing is drawn: hidden views, and every
   // view while the editor is closed. The level history and the meter's read-outs keep
-  // following the audio, so that they are right when the editor opens.
+  // following the audio, so that they are right when the editor opens; the history is
+  // counted at the running rate, whichever call announced it.
   const bool drawn = editor.IsOpen();
   const auto shown = [drawn](const IControl* view) { return drawn && view && !view->IsHidden(); };
 
@@ -174,9 +181,9 @@ void Vorsint::FeedViews(int32_t frames, const double* inLeft, const double* inRi
     if (StereoControl* scope = editor.Scope(panel); shown(scope))
       scope->AnalyseBlock(inLeft, inRight, outLeft, outRight, frames);
 
-  for (int panel = 0; panel < VorsintEditor::kPanels; ++panel)
-    if (LoudnessOverTimeControl* loudness = editor.Loudness(panel))
-      loudness->AnalyseBlock(inLeft, inRight, frames);
+  if (SampleRate() != levels.SampleRate())
+    levels.SetSampleRate(SampleRate());
+  levels.Record(inLeft, inRight, frames);
   if (PeakMeterControl* meter = editor.Meter())
     meter->FeedBlock(left, right, frames, drawn);
   for (int panel = 0; panel < VorsintEditor::kPanels; ++panel)

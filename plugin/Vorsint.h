@@ -9,6 +9,7 @@
 #include "plugin/dynamics/GainKernel.h"
 #include "plugin/dynamics/SimpleComp.h"
 #include "plugin/editor/VorsintEditor.h"
+#include "plugin/editor/views/LevelHistory.h"
 
 // The product: a stereo feed-forward compressor with make-up gain on the compressed path and
 // a dry/wet mix, as a VST 2 plug-in, with an editor that shows levels and analyses of the
@@ -53,6 +54,9 @@ private:
   double makeupGainDb = 0.0;   // the Gain the make-up factor was computed for
   double makeup = 1.0;
   VorsintEditor editor;
+  // The input's level for both Loudness views, recorded once whether they are shown or not
+  // and whether the editor is open or not (each view drains a stream of its own).
+  LevelHistory levels{VorsintEditor::kPanels};
   // Copies of the current block's input (before compression) and output.
   std::vector<double> preLeft, preRight, postLeft, postRight;
   int32_t lastBlockSize = 1024;

@@ -24,7 +24,7 @@ void BM_FeedKneeAndMeter(benchmark::State& state)
 BENCHMARK(BM_FeedKneeAndMeter)->Arg(64)->Arg(512)->Arg(4096);
 
 // The editor closed: what keeps running is what the user sees on opening (the Loudness
-// histories, the meter's holds), at the rate and block length given.
+// recording, once for both views, and the meter's holds), at the rate and block length given.
 void BM_FeedEditorClosed(benchmark::State& state)
 {
   const double rate = static_cast<double>(state.range(0));

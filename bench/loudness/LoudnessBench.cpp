@@ -1,6 +1,6 @@
 // The Loudness history views: what their recording adds to the process call while the editor
-// is closed (both views record whatever is shown), and what one drawing frame of a visible
-// view costs with a full history, at rates and block lengths from 44.1 kHz / 512 to
+// is closed (one recording for both views, whatever is shown), and what one drawing frame of a
+// visible view costs with a full history, at rates and block lengths from 44.1 kHz / 512 to
 // 384 kHz / 2. The history counts time, so the frame should cost the same at each.
 #include <benchmark/benchmark.h>
 
@@ -45,15 +45,16 @@ void BM_ProcessWithLoudnessHeld(benchmark::State& state) { ProcessAgainstCompres
 BENCHMARK(BM_ProcessWithLoudnessRecording)->Args({44100, 512})->Args({44100, 64})->Args({192000, 16});
 BENCHMARK(BM_ProcessWithLoudnessHeld)->Args({44100, 512})->Args({44100, 64})->Args({192000, 16});
 
-// The two views' recording alone, per block of the given length at 44.1 kHz.
+// The recording for both views alone, per block of the given length at 44.1 kHz; nothing
+// drains the streams (the editor closed), so they stay full.
 void BM_RecordBothViews(benchmark::State& state)
 {
   const int32_t n = static_cast<int32_t>(state.range(0));
   bench::PluginFixture plugin(44100.0, n);
-  LoudnessOverTimeControl* views[2] = {plugin.plug.Editor().Loudness(0), plugin.plug.Editor().Loudness(1)};
+  LevelHistory levels(2);
+  levels.SetSampleRate(44100.0);
   for (auto _ : state)
-    for (LoudnessOverTimeControl* view : views)
-      view->AnalyseBlock(plugin.left.data(), plugin.right.data(), n);
+    levels.Record(plugin.left.data(), plugin.right.data(), n);
   state.SetItemsProcessed(state.iterations() * n);
 }
 BENCHMARK(BM_RecordBothViews)->Arg(16)->Arg(64)->Arg(512);

@@ -1,6 +1,7 @@
 // The level history counted in time: the same audio gives the same points whatever blocks it
 // comes in, ten seconds are ten seconds at every rate, a single sample's peak stays in its
-// point, and the reader learns when the recording lapped its copy.
+// point, a held stream takes nothing, and a reader that fell behind finds ten seconds and is
+// told what it missed (also as the view's drawn history fills it in).
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,8 @@
 #include <vector>
 
 #include "plugin/editor/views/LevelHistory.h"
+#include "plugin/editor/views/LoudnessHistory.h"
+#include "plugin/editor/views/LoudnessOverTimeControl.h"
 
 namespace
 {
@@ -40,8 +43,33 @@ struct Drums
   std::vector<double> left, right;
 };
 
+// A recording and everything drained from its first stream, oldest first.
+struct Recording
+{
+  explicit Recording(int streams = 1) : history(streams) {}
+  void SetSampleRate(double rate) { history.SetSampleRate(rate); }
+  double SampleRate() const { return history.SampleRate(); }
+  void Record(const double* left, const double* right, int32_t frames) { history.Record(left, right, frames); }
+  // The points received so far.
+  uint64_t Count()
+  {
+    Drain();
+    return received.size();
+  }
+  void Drain()
+  {
+    const SpscRing<Peaks>::Reading reading = history.StreamAt(0).points.Read();
+    EXPECT_EQ(reading.Lost(), 0u);
+    for (size_t i = 0; i < reading.Size(); ++i)
+      received.push_back(reading[i]);
+  }
+
+  LevelHistory history;
+  std::vector<Peaks> received;
+};
+
 // Records the audio in blocks cycling through `sizes`.
-void RecordInBlocks(LevelHistory& history, const std::vector<double>& left, const std::vector<double>& right,
+void RecordInBlocks(Recording& history, const std::vector<double>& left, const std::vector<double>& right,
                     const std::vector<int32_t>& sizes)
 {
   size_t at = 0, k = 0;
@@ -54,11 +82,14 @@ void RecordInBlocks(LevelHistory& history, const std::vector<double>& left, cons
   }
 }
 
-std::vector<Peaks> Newest(const LevelHistory& history, int32_t count = kPoints)
+// The newest `count` points received (all of them by default), newest first.
+std::vector<Peaks> Newest(Recording& history, int32_t count = -1)
 {
-  std::vector<Peaks> points(static_cast<size_t>(count));
-  EXPECT_TRUE(history.Read(history.End(), count, points.data()));
-  return points;
+  history.Drain();
+  const std::vector<Peaks>& r = history.received;
+  const size_t n = count < 0 ? r.size() : static_cast<size_t>(count);
+  EXPECT_GE(r.size(), n);
+  return std::vector<Peaks>(r.rbegin(), r.rbegin() + static_cast<ptrdiff_t>(std::min(n, r.size())));
 }
 
 bool Same(const std::vector<Peaks>& a, const std::vector<Peaks>& b, std::string* where)
@@ -85,18 +116,18 @@ TEST(LevelHistory, AnySplitIntoBlocksGivesTheSameHistory)
   for (double rate : {22050.0, 44100.0, 48000.0, 96000.0, 192000.0, 384000.0})
   {
     const Drums drums(rate, 2.5);
-    LevelHistory reference;
+    Recording reference;
     reference.SetSampleRate(rate);
     RecordInBlocks(reference, drums.left, drums.right, {512});
-    ASSERT_EQ(reference.End() - kPoints, 500u) << rate;
+    ASSERT_EQ(reference.Count(), 500u) << rate;
     const std::vector<Peaks> expected = Newest(reference);
     for (const std::vector<int32_t>& pattern : patterns)
     {
-      LevelHistory history;
+      Recording history;
       history.SetSampleRate(rate);
       RecordInBlocks(history, drums.left, drums.right, pattern);
       std::string where;
-      EXPECT_EQ(history.End(), reference.End()) << rate << " Hz, pattern from " << pattern[0];
+      EXPECT_EQ(history.Count(), reference.Count()) << rate << " Hz, pattern from " << pattern[0];
       EXPECT_TRUE(Same(Newest(history), expected, &where)) << rate << " Hz, pattern from " << pattern[0] << ": " << where;
     }
   }
@@ -111,10 +142,10 @@ TEST(LevelHistory, TenSecondsCoverTenSecondsAtEveryRate)
     std::vector<double> left(static_cast<size_t>(rate * 10)), right(left.size());
     left.front() = 0.5;
     right.back() = 0.25;
-    LevelHistory history;
+    Recording history;
     history.SetSampleRate(rate);
     RecordInBlocks(history, left, right, {1000, 37, 0, 4096});
-    EXPECT_EQ(history.End() - kPoints, static_cast<uint64_t>(kPoints)) << rate;
+    EXPECT_EQ(history.Count(), static_cast<uint64_t>(kPoints)) << rate;
     const std::vector<Peaks> points = Newest(history);
     EXPECT_EQ(points.front().right, 0.25f) << rate;
     EXPECT_EQ(points.back().left, 0.5f) << rate;
@@ -148,10 +179,10 @@ TEST(LevelHistory, ASingleSampleStaysInItsPoint)
   {
     std::vector<double> left(65536, 0.01), right(65536, 0.0);
     left[c.sample] = 1.0;
-    LevelHistory history;
+    Recording history;
     history.SetSampleRate(c.rate);
     history.Record(left.data(), right.data(), 65536);
-    const int complete = static_cast<int>(history.End() - kPoints);
+    const int complete = static_cast<int>(history.Count());
     const std::vector<Peaks> points = Newest(history, complete);
     for (int k = 0; k < complete; ++k)
       ASSERT_EQ(points[static_cast<size_t>(complete - 1 - k)].left, k == c.point ? 1.0f : 0.01f)
@@ -160,7 +191,7 @@ TEST(LevelHistory, ASingleSampleStaysInItsPoint)
     {
       std::vector<double> more(static_cast<size_t>(c.rate / 100), 0.0);
       history.Record(more.data(), more.data(), static_cast<int32_t>(more.size()));
-      EXPECT_EQ(Newest(history, kPoints)[static_cast<size_t>(history.End() - kPoints - 1 - c.point)].left, 1.0f)
+      EXPECT_EQ(Newest(history)[static_cast<size_t>(history.Count() - 1 - c.point)].left, 1.0f)
           << c.rate << " Hz, sample " << c.sample;
     }
   }
@@ -170,7 +201,7 @@ TEST(LevelHistory, ASingleSampleStaysInItsPoint)
 // empty block changes nothing.
 TEST(LevelHistory, OddInput)
 {
-  LevelHistory history;
+  Recording history;
   history.SetSampleRate(48000);
   std::vector<double> left(240, 0.25), right(240, std::numeric_limits<double>::quiet_NaN());
   right[10] = -0.5;
@@ -179,7 +210,7 @@ TEST(LevelHistory, OddInput)
   history.Record(left.data(), right.data(), 0);
   history.Record(left.data(), right.data(), -5);
   const std::vector<Peaks> points = Newest(history, 2);
-  EXPECT_EQ(history.End() - kPoints, 2u);
+  EXPECT_EQ(history.Count(), 2u);
   EXPECT_EQ(points[1].left, 0.25f);
   EXPECT_EQ(points[1].right, 0.5f);
   EXPECT_EQ(points[0].left, 0.0f);
@@ -187,18 +218,18 @@ TEST(LevelHistory, OddInput)
 }
 
 // A new rate keeps what was recorded and counts the next points at the new rate from the next
-// sample on; so does a pause, with the boundaries where they were.
-TEST(LevelHistory, RateChangesAndPauses)
+// sample on.
+TEST(LevelHistory, RateChanges)
 {
-  LevelHistory history;
+  Recording history;
   history.SetSampleRate(44100);
   std::vector<double> loud(44100, 0.5), quiet(96000, 0.125);
   history.Record(loud.data(), loud.data(), 44100);   // 200 points
   history.Record(loud.data(), loud.data(), 100);                              // part of one
   history.SetSampleRate(96000);
   history.Record(quiet.data(), quiet.data(), 48000);   // half a second: 100 points
-  EXPECT_EQ(history.End() - kPoints, 300u);
-  std::vector<Peaks> points = Newest(history, 301);
+  EXPECT_EQ(history.Count(), 300u);
+  std::vector<Peaks> points = Newest(history, 300);
   EXPECT_EQ(points[0].left, 0.125f);
   EXPECT_EQ(points[99].left, 0.125f);   // the partial loud point was dropped with the rate
   EXPECT_EQ(points[100].left, 0.5f);
@@ -209,41 +240,83 @@ TEST(LevelHistory, RateChangesAndPauses)
                       std::numeric_limits<double>::infinity()})
     history.SetSampleRate(rate);
   EXPECT_EQ(history.SampleRate(), 96000.0);
-
-  // Half a point loud, the pause, then the point's second half quiet: the point is quiet.
-  history.Record(loud.data(), loud.data(), 240);
-  history.DropPartialPoint();
-  history.Record(quiet.data(), quiet.data(), 240);
-  EXPECT_EQ(history.End() - kPoints, 301u);
-  EXPECT_EQ(Newest(history, 1)[0].left, 0.125f);
 }
 
-// The reader's copy is good unless the recording went round the ring into it.
-TEST(LevelHistory, AReaderLearnsWhenItWasLapped)
+// Two streams of one recording: each point is the same in both, except that a held stream
+// receives nothing, and after its release its point in progress holds only what followed.
+TEST(LevelHistory, AHoldStopsOneStreamOnly)
 {
-  const struct
+  Recording history(2);
+  LevelHistory::Stream& other = history.history.StreamAt(1);
+  history.SetSampleRate(96000);   // 480 samples a point
+  std::vector<double> loud(960, 0.5), quiet(480, 0.125);
+  history.Record(loud.data(), loud.data(), 480);
+  history.Record(loud.data(), loud.data(), 240);   // half a point loud
+  history.history.StreamAt(0).held = true;
+  history.Record(loud.data(), loud.data(), 960);    // held through a whole point
+  history.history.StreamAt(0).held = false;
+  history.Record(quiet.data(), quiet.data(), 240);   // the point's second half quiet
+  // Received: the first loud point, then the quiet half of the point after the hold.
+  ASSERT_EQ(history.Count(), 2u);
+  EXPECT_EQ(history.received[0].left, 0.5f);
+  EXPECT_EQ(history.received[1].left, 0.125f);
+  const SpscRing<Peaks>::Reading all = other.points.Read();
+  ASSERT_EQ(all.Size(), 4u);
+  for (size_t i = 0; i < 4; ++i)
+    EXPECT_EQ(all[i].left, 0.5f) << i;
+}
+
+// Each point's level tells its number, so what the reader finds tells which points it
+// received.
+double NumberedPeak(int p) { return 0.02 + p * 1e-4; }
+double NumberedValue(int p) { return LoudnessOverTimeControl::LevelValue(static_cast<float>(NumberedPeak(p))); }
+void RecordNumberedPoints(LevelHistory& history, int first, int count)
+{
+  std::vector<double> audio(240);
+  for (int p = first; p < first + count; ++p)
   {
-    int32_t count;     // points copied
-    int32_t later;     // points recorded after the reader took End()
-    bool intact;
-  } cases[] = {
-      {kPoints, 0, true},
-      {kPoints, LevelHistory::kRingSize - kPoints, true},
-      {kPoints, LevelHistory::kRingSize - kPoints + 1, false},
-      {1, LevelHistory::kRingSize - 1, true},
-      {1, LevelHistory::kRingSize, false},
-  };
-  for (const auto& c : cases)
-  {
-    LevelHistory history;
-    history.SetSampleRate(48000);
-    std::vector<double> audio(240 * static_cast<size_t>(LevelHistory::kRingSize + 1), 0.5);
-    history.Record(audio.data(), audio.data(), 240 * 10);
-    const uint64_t end = history.End();
-    history.Record(audio.data(), audio.data(), 240 * c.later);
-    std::vector<Peaks> out(static_cast<size_t>(c.count));
-    EXPECT_EQ(history.Read(end, c.count, out.data()), c.intact) << c.count << " copied, " << c.later << " later";
+    std::fill(audio.begin(), audio.end(), NumberedPeak(p));
+    history.Record(audio.data(), audio.data(), 240);
   }
+}
+
+// A reader that drains nothing for longer than ten seconds (the editor closed) finds the
+// newest ten seconds and is told how many points it missed; the view's drawn history places
+// them on the right time, and fills in points given up while a reading was open.
+TEST(LevelHistory, AReaderThatFellBehindFindsTenSeconds)
+{
+  LevelHistory history(1);
+  history.SetSampleRate(48000);
+  RecordNumberedPoints(history, 1, kPoints + 5);
+  LevelHistory::Stream& stream = history.StreamAt(0);
+  {
+    const SpscRing<Peaks>::Reading reading = stream.points.Read();
+    ASSERT_EQ(reading.Size(), static_cast<size_t>(kPoints));
+    EXPECT_EQ(reading.Lost(), 5u);
+    EXPECT_EQ(reading[0].left, static_cast<float>(NumberedPeak(6)));
+  }
+
+  RecordNumberedPoints(history, 1, kPoints + 5);
+  LoudnessHistory drawn;
+  drawn.Connect(&stream);
+  ASSERT_TRUE(drawn.Update(VisualizerBase::kLeftChannel));
+  EXPECT_EQ(drawn.End(), static_cast<uint64_t>(2 * kPoints + 5));   // the silence, then every point since
+  EXPECT_EQ(drawn.Values()[0], NumberedValue(kPoints + 5));
+  EXPECT_EQ(drawn.Values()[kPoints - 1], NumberedValue(6));
+  EXPECT_FALSE(drawn.Update(VisualizerBase::kLeftChannel));
+
+  // A full ring drops a point published while a reading is open: the reader learns of it
+  // with the next point, and the drawn history shows that point in its place too.
+  RecordNumberedPoints(history, 1, kPoints);
+  {
+    const SpscRing<Peaks>::Reading open = stream.points.Read();
+    RecordNumberedPoints(history, 5000, 1);
+  }
+  RecordNumberedPoints(history, 6000, 1);
+  ASSERT_TRUE(drawn.Update(VisualizerBase::kLeftChannel));
+  EXPECT_EQ(drawn.Values()[0], NumberedValue(6000));
+  EXPECT_EQ(drawn.Values()[1], NumberedValue(6000));
+  EXPECT_EQ(drawn.Values()[2], NumberedValue(kPoints + 5));
 }
 
 }  // namespace

@@ -262,4 +262,36 @@ TEST_F(LoudnessDraw, TheSamePictureAtAnyRateAndBlockLength)
   EXPECT_TRUE(pictures[0] == pictures[1]);
 }
 
+// The editor closed for longer than the history (its drawing storage released meanwhile),
+// then opened again: the view draws what a view drawn all along draws, pixel for pixel, since
+// its stream kept the newest ten seconds while nothing drained it.
+TEST_F(LoudnessDraw, AReopenedEditorDrawsWhatAnOpenOneDraws)
+{
+  std::vector<double> audio(44100 * 14);
+  for (size_t i = 0; i < audio.size(); ++i)
+    audio[i] = PeakForValue(0.3 + 0.1 * static_cast<double>((i * 3 / 44100) % 5));
+  const auto second = [&audio](int s) {
+    return std::vector<double>(audio.begin() + 44100 * s, audio.begin() + 44100 * (s + 1));
+  };
+  std::vector<uint32_t> pictures[2];
+  for (int closed = 0; closed < 2; ++closed)
+  {
+    SetUp();   // a fresh instance
+    for (int s = 0; s < 14; ++s)
+    {
+      if (closed && s == 2)
+        editor().SetOpen(false);
+      ProcessBlocks(second(s), 441);
+      if (!closed || s < 2)
+        Tick();
+    }
+    editor().SetOpen(true);
+    Tick();
+    for (int y = 32; y < 385; ++y)
+      for (int x = 210; x < 565; ++x)
+        pictures[closed].push_back(Rgb(x, y));
+  }
+  EXPECT_TRUE(pictures[0] == pictures[1]);
+}
+
 }  // namespace

@@ -5,11 +5,10 @@
 
 #include "plugin/dynamics/BlockStatistics.h"
 
-LevelHistory::LevelHistory() : ring(new std::atomic<Peaks>[kRingSize])
+LevelHistory::LevelHistory(int count) : streams(static_cast<size_t>(std::max(count, 0)))
 {
-  for (int32_t i = 0; i < kRingSize; ++i)
-    ring[i].store(Peaks{}, std::memory_order_relaxed);
-  static_assert(std::atomic<Peaks>::is_always_lock_free, "the audio thread must not lock");
+  for (Sink& sink : streams)
+    sink.stream = std::make_unique<Stream>();
   SetSampleRate(sampleRate);
 }
 
@@ -23,54 +22,41 @@ void LevelHistory::SetSampleRate(double rate)
   // Point k ends at the sample nearest to (k + 1) / kPointsPerSecond seconds: lengths differ
   // by a sample where the rate is no multiple of the point rate, and never drift.
   pointEnd = std::llround(rate / kPointsPerSecond);
-  partialLeft = partialRight = 0.0;
-}
-
-void LevelHistory::DropPartialPoint()
-{
-  // The boundaries stay where the rate put them; the point in progress starts empty.
-  partialLeft = partialRight = 0.0;
+  for (Sink& sink : streams)
+    sink.partial = Peaks{};
 }
 
 void LevelHistory::Record(const double* left, const double* right, int32_t frames)
 {
-  const uint64_t before = written;
+  // A hold is read once a block: held, a stream's share of the point starts again empty.
+  for (Sink& sink : streams)
+    if ((sink.held = sink.stream->held.load(std::memory_order_relaxed)))
+      sink.partial = Peaks{};
   int32_t at = 0;
   while (at < frames)
   {
     const int32_t take = static_cast<int32_t>(std::min<int64_t>(frames - at, pointEnd - position));
-    if (left)
-      partialLeft = std::max(partialLeft, dynamics::MeasureBlock(left + at, take).peak);
-    if (right)
-      partialRight = std::max(partialRight, dynamics::MeasureBlock(right + at, take).peak);
+    const float l = left ? static_cast<float>(dynamics::MeasureBlock(left + at, take).peak) : 0.0f;
+    const float r = right ? static_cast<float>(dynamics::MeasureBlock(right + at, take).peak) : 0.0f;
+    for (Sink& sink : streams)
+      if (!sink.held)
+        sink.partial = {std::max(sink.partial.left, l), std::max(sink.partial.right, r)};
     at += take;
     position += take;
     if (position == pointEnd)
+    {
+      for (Sink& sink : streams)
+        if (!sink.held)
+          sink.stream->points.Push(sink.partial);
       CompletePoint();
+    }
   }
-  if (written != before)
-    end.store(written, std::memory_order_release);
 }
 
 void LevelHistory::CompletePoint()
 {
-  // The slot's release publishes `reserved` with it: a reader that sees the new value also
-  // sees that its copy may be broken.
-  reserved.store(written + 1, std::memory_order_relaxed);
-  ring[written & kRingMask].store(Peaks{static_cast<float>(partialLeft), static_cast<float>(partialRight)},
-                                  std::memory_order_release);
-  ++written;
   ++pointsSinceRate;
   pointEnd = std::llround(static_cast<double>(pointsSinceRate + 1) * sampleRate / kPointsPerSecond);
-  partialLeft = partialRight = 0.0;
-}
-
-bool LevelHistory::Read(uint64_t endIndex, int32_t count, Peaks* out) const
-{
-  count = std::clamp(count, 0, kPoints);
-  for (int32_t i = 0; i < count; ++i)
-    out[i] = ring[(endIndex - 1 - static_cast<uint64_t>(i)) & kRingMask].load(std::memory_order_acquire);
-  // The oldest point copied shares its slot with the point kRingSize later: intact while the
-  // recording has not begun that one.
-  return reserved.load(std::memory_order_relaxed) <= endIndex - static_cast<uint64_t>(count) + kRingSize;
+  for (Sink& sink : streams)
+    sink.partial = Peaks{};
 }

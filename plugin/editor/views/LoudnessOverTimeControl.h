@@ -7,34 +7,15 @@
 #include <vector>
 
 #include "platform/cairo/LayerCache.h"
-#include "plugin/editor/views/ColumnCoverage.h"
-#include "plugin/editor/views/HistoryOutline.h"
 #include "plugin/editor/views/LevelHistory.h"
+#include "plugin/editor/views/LoudnessHistory.h"
+#include "plugin/editor/views/LoudnessMouse.h"
+#include "plugin/editor/views/LoudnessScale.h"
+#include "plugin/editor/views/LoudnessStrip.h"
+#include "plugin/editor/views/LoudnessWindow.h"
 #include "plugin/editor/views/VisualizerBase.h"
 
 class IPluginBase;
-
-// A part of a unit range, lo < hi within [0, 1], that the mouse scrolls and zooms: the time
-// window over the history (0 the newest block, 1 the oldest) or the dB window over the full
-// level range (0 its bottom, 1 its top). `unit` is the range's length in its own unit
-// (seconds, dB) and `minSpan` the least span in that unit.
-struct FractionWindow
-{
-  double lo;
-  double hi;
-
-  // A press beside the window: the window, same width, around c, pushed inside the range.
-  void CentreOn(double c);
-  // Towards lo by d (away when d < 0); at an end of the range only the other end moves.
-  void MoveBy(double d);
-  // Both ends inwards by a, never below the least span (then centred on the old centre).
-  void Shrink(double a, double unit, double minSpan);
-  // Both ends outwards by a; at an end of the range the other end moves by 2a (at lo) or by
-  // otherEnd * a (at hi). Nothing while the window is the whole range.
-  void Grow(double a, double otherEnd);
-  // Each end into [0, 1].
-  void Limit();
-};
 
 // The "Loudness" view: the input level of the last ten seconds as a gradient-filled curve
 // with the compressor's threshold drawn across it. Under the plot a navigator shows the whole
@@ -50,14 +31,18 @@ struct FractionWindow
 // A frame paints the parts that change only with the mouse from a kept layer, and the level
 // areas from a gradient painted once, through column coverage where the points crowd.
 //
-// Threads. The audio thread records (AnalyseBlock) and the host's thread announces the rate
-// (PrepareForAudio), both under the plug-in's lock; the history hands complete points to
-// drawing without either side waiting. Drawing copies the points recorded since its last
-// copy, once per drawing frame and only while the view is drawn, and builds the outlines
-// from its copy; the view asks to be redrawn whenever a point was completed. The time and dB
-// windows belong to the editor's thread (the mouse and drawing), so the audio thread never
-// reads them. The parameter-change hook writes the threshold, ratio and mix copies from
-// whichever thread changed the parameter; those, `hold` and `dragging` are atomics.
+// Threads. The plug-in records the input once for both panels (LevelHistory, on the audio
+// thread) and hands each view its own stream of points (SetLevelStream, at construction);
+// "Hold" is the stream's, so the recording skips a held view. The view drains its stream into
+// the history it draws, once per drawing frame and only while it is drawn, and asks to be
+// redrawn whenever points wait. The time and dB windows belong to the editor's thread (the
+// mouse and drawing). The parameter-change hook writes the threshold, ratio and mix copies
+// from whichever thread changed the parameter; those and `dragging` are atomics.
+//
+// Storage. What only drawing uses (the kept layer, the strips' outlines, gradient images and
+// coverage) is made by OpenDrawing and released by CloseDrawing; a Draw without it (a view
+// drawn headless, never opened) makes it first. The drawn history stays while the editor is
+// closed: it is what the view shows again on opening.
 class LoudnessOverTimeControl : public VisualizerBase
 {
 public:
@@ -76,15 +61,14 @@ public:
   void HandleMouseDoubleClick(int x, int y, const IMouseMod& mod) override;
   void HandleMouseWheel(int x, int y, const IMouseMod& mod, int delta) override;
   bool Draw(IGraphics* graphics) override;
-  // Also when something was recorded since the history was last drawn.
+  // Also when points wait in the stream.
   bool NeedsRedraw() override;
+  void OpenDrawing() override;
+  void CloseDrawing() override;
 
-  // ---- audio thread, under the plug-in's lock
-  // Records the block's input samples of both channels, unless held; the rate is the
-  // plug-in's.
-  void AnalyseBlock(const double* inLeft, const double* inRight, int32_t frames);
-  // Outside the process call, under the plug-in's lock: the rate the points are counted in.
-  void PrepareForAudio(double sampleRate, int32_t maxBlockLength) override;
+  // The points this view shows, and where its "Hold" goes; without one the view shows
+  // silence and "Hold" does nothing. Set once, before the editor opens.
+  void SetLevelStream(LevelHistory::Stream* source);
 
   // ---- the parameter-change hook's copies; the threshold is left alone while the user
   // presses in this view (the press's own edits are the ones drawn)
@@ -97,7 +81,7 @@ public:
   int32_t thresholdParam = 1;
 
   bool IsDragging() const { return dragging.load(std::memory_order_relaxed); }
-  bool IsHeld() const { return hold.load(std::memory_order_relaxed); }
+  bool IsHeld() const { return stream && stream->held.load(std::memory_order_relaxed); }
   double ThresholdDb() const { return thresholdDb.load(std::memory_order_relaxed); }
   double ThresholdNorm() const { return thresholdNorm.load(std::memory_order_relaxed); }
   double Ratio() const { return ratio.load(std::memory_order_relaxed); }
@@ -119,63 +103,45 @@ public:
   double VisibleBottomDb() const { return kMinDb + kDbRange * dbWindow.lo; }
   double VisibleDbSpan() const { return VisibleTopDb() - VisibleBottomDb(); }
   // The history as drawing sees it, kHistoryPoints values newest first, with the channel
-  // choice applied (fetches what was recorded since the last look).
+  // choice applied (drains what was recorded since the last look).
   const std::vector<double>& History();
-  // The outlines as the last drawing built them.
-  const HistoryOutline& PlotOutline() const { return plotOutline; }
-  const HistoryOutline& NavigatorOutline() const { return navigatorOutline; }
+  // The outlines as the last drawing built them (after a Draw, while the storage is made).
+  const HistoryOutline& PlotOutline() const { return drawing->plot.Outline(); }
+  const HistoryOutline& NavigatorOutline() const { return drawing->navigator.Outline(); }
 
-  // The fill's colour stops (offset, then red, green, blue, alpha) for the current copies
-  // and dB window; at most five.
-  struct GradientStop
-  {
-    double offset;
-    std::array<double, 4> colour;
-  };
-  static constexpr int kMaxStops = 5;
+  // The fill's colour stops for the current copies and dB window; at most kMaxStops.
+  using GradientStop = LoudnessGradientStop;
+  static constexpr int kMaxStops = LoudnessStrip::kMaxStops;
   int GradientStops(GradientStop* stops) const;
 
   // Layout, in editor pixels.
-  struct Box
-  {
-    double left, top, width, height;
-    double Right() const { return left + width; }
-    double Bottom() const { return top + height; }
-  };
+  using Box = LoudnessBox;
   const Box& Navigator() const { return navigator; }
   const Box& HoldButton() const { return holdButton; }
   const Box& ScaleBar() const { return scaleBar; }
 
 private:
-  // Editor side.
-  bool FetchHistory();
+  // What only drawing uses: the pixels that change only with the buttons, hold and the dB
+  // window, and the plot's and the navigator's strips.
+  struct Drawing
+  {
+    Drawing(const IRECT& rect, const Box& plot, const Box& navigator);
+    LayerCache staticLayer;
+    LoudnessStrip plot;
+    LoudnessStrip navigator;
+  };
+
+  void MakeDrawing();
   void BuildOutlines(uint64_t tick);
-  // The area under an outline, in the y map of a strip `height` pixels tall ending at
-  // `bottom`.
-  void FillLevelArea(cairo_t* cr, const HistoryOutline& outline, ColumnCoverage& columns, double bottom,
-                     double height) const;
+  // The plot y of `value` in a strip `height` pixels tall ending at `bottom`: y0 - value * k.
+  void LevelMap(double bottom, double height, double* y0, double* k) const;
   uint64_t StaticKey() const;
   void DrawStaticLayer(cairo_t* cr);
-  void PaintFillImages();
-  void FillStrip(cairo_t* cr, const HistoryOutline& outline, ColumnCoverage& columns, cairo_surface_t* fill,
-                 const Box& box);
+  void DrawThresholdLine(cairo_t* cr);
   void RoundCorners(cairo_t* cr, const Box& box);
-  void DrawTimeBrackets(cairo_t* cr) const;
   void DrawHoldButton(cairo_t* cr);
   void DrawScaleBar(cairo_t* cr);
-  void ClipOutLabels(cairo_t* cr);
   void SetThresholdFromGui(double norm);
-  bool InPlotColumn(int x, int y) const;
-  bool InNavigator(int x, int y) const;
-  bool OnScaleBar(int x, int y) const;
-  bool OnHoldButton(int x, int y) const;
-
-  IPluginBase* plugin;   // the running sample rate
-
-  // Recording (the plug-in's lock); `paused` notes a hold, after which the next point starts
-  // afresh.
-  LevelHistory history;
-  bool paused = false;
 
   // Copies of the parameters and the press state, shared with the hook's thread.
   std::atomic<double> thresholdDb{0.0};
@@ -183,39 +149,22 @@ private:
   std::atomic<double> ratio{2.0};
   std::atomic<double> mix{1.0};
   std::atomic<bool> dragging{false};
-  std::atomic<bool> hold{false};
 
-  // Editor thread: the windows, the grabs, the drawn copy of the history (what it was taken
-  // up to, in which channel mode) and its outlines (what they were built from).
+  // Editor thread: the stream, the windows, the drawn history and what the
+  // outlines were built from.
+  LevelHistory::Stream* stream = nullptr;
   FractionWindow timeWindow{0.0, 0.6};
   FractionWindow dbWindow{0.35, 1.0};
-  bool thresholdGrabbed = false;
-  bool timeWindowGrabbed = false;
-  bool dbWindowGrabbed = false;
-  std::vector<double> shown;                    // level values, newest first
-  std::vector<LevelHistory::Peaks> incoming;    // the copy being taken
-  uint64_t shownEnd = 0;
-  int32_t shownMode = -1;
-  HistoryOutline plotOutline;
-  HistoryOutline navigatorOutline;
+  LoudnessHistory history;
   uint64_t builtEnd = 0;
   int32_t builtMode = -1;
   FractionWindow builtWindow{-1.0, -1.0};
   uint64_t builtTick = 0;
-  cairo_font_face_t* labelFace = nullptr;       // referenced; the scale labels' face, measured
-
-  // Editor thread: the pixels that change only with the buttons, hold and the dB window; the
-  // fill's gradient as images of the plot's and the navigator's size, with the stops they
-  // were painted with; the column coverage of each strip.
-  LayerCache staticLayer;
-  cairo_surface_t* plotFill = nullptr;
-  cairo_surface_t* navigatorFill = nullptr;
-  std::unique_ptr<ColumnCoverage> plotColumns;
-  std::unique_ptr<ColumnCoverage> navigatorColumns;
-  std::array<GradientStop, kMaxStops> paintedStops{};
-  int paintedStopCount = -1;
+  std::unique_ptr<Drawing> drawing;
 
   std::unique_ptr<vcairo_text_painter> textPainter;
+  std::unique_ptr<LoudnessScale> scale;
+  std::unique_ptr<LoudnessMouse> mouse;
   Box navigator{};
   Box holdButton{};
   Box scaleBar{};
@@ -225,9 +174,4 @@ private:
   std::array<double, 4> colourBelow = kLevelBlue;
   std::array<double, 4> colourMid = kLevelGreen;
   std::array<double, 4> colourHigh = kLevelOrange;
-  std::array<double, 7> scaleLabels{-36.0, -30.0, -24.0, -18.0, -12.0, -6.0, 0.0};
-  double minTimeSpan = 0.2;   // seconds
-  double minDbSpan = 4.0;     // dB
-  double zoomStep = 0.002;    // window fraction per pixel of drag or per wheel notch
-  int grabTolerance = 5;      // pixels of reach around the time window in the navigator
 };
