@@ -102,10 +102,10 @@ TEST(SpectrumThreads, AudioRateChangesAndDrawingTogether)
     SCOPED_TRACE(panel);
     const SpectrumControl* view = editor.Spectrum(panel);
     EXPECT_DOUBLE_EQ(view->MaxFrequency(), 22050.0);
-    EXPECT_GT(view->FramesAnalysed(), 1);
-    EXPECT_EQ(view->FirstBin(), 15);
-    EXPECT_EQ(view->EndBin(), 16384);
-    EXPECT_DOUBLE_EQ(view->BandEdge(SpectrumControl::kBandCount), 22050.0);
+    EXPECT_GT(view->Drawing().framesAnalysed, 1);
+    EXPECT_EQ(view->Analysis().Plan().firstBin, 15);
+    EXPECT_EQ(view->Analysis().Plan().endBin, 16384);
+    EXPECT_DOUBLE_EQ(view->Analysis().Plan().edges[static_cast<size_t>(SpectrumControl::kBandCount)], 22050.0);
   }
 }
 
