@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "tests/spectrum/SpectrumFixture.h"
 
@@ -265,6 +266,7 @@ TEST_F(SpectrumDrawingTest, FramesBetweenTwoDrawingsAreAnalysedInOrder)
       }
       Tick();
       EXPECT_EQ(view->Drawing().framesAnalysed, 1 + std::min(frames, 3));
+      EXPECT_EQ(view->Drawing().framesLost, static_cast<uint64_t>(std::max(frames - 3, 0)));
       for (int b = 0; b < kBands; ++b)
       {
         EXPECT_DOUBLE_EQ(view->Analysis().BandDb(b), levels[b]) << b;
@@ -275,6 +277,32 @@ TEST_F(SpectrumDrawingTest, FramesBetweenTwoDrawingsAreAnalysedInOrder)
       }
     }
   }
+}
+
+// The editor closed and opened again: the view starts empty, drops what was gathered or left
+// untaken before, and then draws what it drew the first time.
+TEST_F(SpectrumDrawingTest, ClosedAndOpenedAgainItDrawsTheSamePicture)
+{
+  const auto playAndShoot = [this] {
+    position = 0;
+    PlaySines(1000.0, 3000.0, 0.5, 4 * 1024, 512);
+    std::vector<uint32_t> plot;
+    const ViewRect& p = view->PlotArea();
+    for (int y = static_cast<int>(p.top); y < static_cast<int>(p.bottom); ++y)
+      for (int x = static_cast<int>(p.left); x < static_cast<int>(p.right); ++x)
+        plot.push_back(Rgb(x, y));
+    return plot;
+  };
+  const std::vector<uint32_t> first = playAndShoot();
+  ASSERT_GT(GreenPixelsInPlot(), 0);
+  FeedSines(1000.0, 3000.0, 0.5, 1024 + 512, 512);   // a frame untaken and half a frame
+  editor().SetOpen(false);
+  Tick();   // closed: nothing to take or transform
+  editor().SetOpen(true);
+  Tick();
+  EXPECT_EQ(GreenPixelsInPlot(), 0);
+  EXPECT_FALSE(view->Drawing().curveReady);
+  EXPECT_TRUE(playAndShoot() == first);
 }
 
 // With a 1 kHz sine the curve peaks at the 1 kHz grid line; choosing "OUT" shows the output

@@ -60,6 +60,7 @@ void SpectrumControl::OpenDrawing()
   feed.Open();
   analysis.Open();
   StartFromTheFloor();
+  SetDirty();   // whatever was drawn before the close goes
 }
 
 void SpectrumControl::CloseDrawing()
