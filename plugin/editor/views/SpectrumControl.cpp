@@ -13,6 +13,8 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr double kPlotInset = 3.0;
 constexpr double kLabelPanelSize = 15.0;
 constexpr double kPlotRadius = 2.0;
+static_assert(SpectrumFeed::kMaxFrameLength == SpectrumAnalysis::kTransformLength,
+              "a frame fits the transform's input");
 
 }  // namespace
 

@@ -20,9 +20,9 @@
 // released by Close (editor close); while it is closed the feed publishes nothing and holds
 // only its counters. A frame holds the largest announced block, at least the 2046 samples
 // that short blocks can gather (apart, until they make a frame) and at most the transform's
-// length. A block the host announces
-// while the editor is open and that outgrows the ring's frames is cut to them until the next
-// open: the ring is read by drawing, which never waits for the host's calls.
+// length. A block size announced while the editor is open that outgrows the ring's frames
+// is cut to them until the next open: drawing reads the ring without the instance lock, so
+// only the editor's opening and closing may make or release it.
 //
 // Threads: Feed runs on the audio thread; PrepareForAudio, Open and Close run under the
 // instance lock, like the process call, Open and Close on the editor's thread, which is the
