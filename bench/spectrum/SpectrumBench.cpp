@@ -1,10 +1,10 @@
 // The Spectrum views' cost: the whole process call with none, one or two visible views against
 // the compressor path alone; the block that completes a frame (gathered, mixed and handed to
-// drawing) against its real-time duration; and drawing ticks of the views, with and without
-// new frames to transform.
+// drawing) against its real-time duration; drawing ticks of the views, with and without new
+// frames to transform; and the editor's opening and closing of a view.
 //
-// Nothing draws while the process call is timed, so the feed always hands over the three
-// latest frames, as it does when drawing has fallen behind: the most the audio thread does.
+// Nothing draws while the process call is timed: the feed's ring stays full and every frame
+// replaces the oldest, as when drawing has fallen behind.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -186,5 +186,22 @@ BENCHMARK(BM_SpectrumViewArea)
     ->Args({1, 1})
     ->Args({1, 3})
     ->Unit(benchmark::kMicrosecond);
+
+// A view's share of the editor's opening (its frames' ring, the transform planned and its
+// powers) and closing, at the plug-in's least announced block and at the transform's length.
+void BM_SpectrumOpenClose(benchmark::State& state)
+{
+  bench::PluginFixture plugin(44100.0, static_cast<int32_t>(state.range(0)));
+  SpectrumControl* view = plugin.plug.Editor().Spectrum(0);
+  view->CloseDrawing();
+  for (auto _ : state)
+  {
+    view->OpenDrawing();
+    state.PauseTiming();
+    view->CloseDrawing();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_SpectrumOpenClose)->ArgName("block")->Arg(1024)->Arg(32768)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

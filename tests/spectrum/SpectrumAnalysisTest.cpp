@@ -20,7 +20,7 @@ constexpr double kFullScaleSineDb = -6.020599913279624;
 
 double BinHz(const SpectrumControl& view, int k)
 {
-  return static_cast<double>(k) * view.SampleRateHz() / kT;
+  return static_cast<double>(k) * view.Analysis().Plan().rateHz / kT;
 }
 
 // ---- band plan
@@ -29,15 +29,15 @@ using BandPlanTest = SpectrumFixture;
 
 TEST_F(BandPlanTest, SixtyFourLogarithmicBandsFromTwentyHertz)
 {
-  EXPECT_DOUBLE_EQ(view->BandEdge(0), 20.0);
-  EXPECT_DOUBLE_EQ(view->BandEdge(kBands), 22050.0);
+  EXPECT_DOUBLE_EQ(Edge(0), 20.0);
+  EXPECT_DOUBLE_EQ(Edge(kBands), 22050.0);
   for (int b = 0; b < kBands; ++b)
-    EXPECT_NEAR(view->BandEdge(b + 1) / view->BandEdge(b), 1.11567, 5e-6) << b;
+    EXPECT_NEAR(Edge(b + 1) / Edge(b), 1.11567, 5e-6) << b;
   // 44100 Hz: bins 15 .. 16383; band 0 (20 to 22.313 Hz) holds two of them.
-  EXPECT_EQ(view->FirstBin(), 15);
-  EXPECT_EQ(view->EndBin(), 16384);
-  EXPECT_NEAR(view->BandEdge(1), 22.313, 5e-4);
-  EXPECT_EQ(view->BinsInBand(0), 2);
+  EXPECT_EQ(Plan().firstBin, 15);
+  EXPECT_EQ(Plan().endBin, 16384);
+  EXPECT_NEAR(Edge(1), 22.313, 5e-4);
+  EXPECT_EQ(Plan().BinsInBand(0), 2);
 }
 
 // Every analysed bin lies in exactly one band, the one whose edges hold its frequency (a bin
@@ -59,26 +59,26 @@ TEST_F(BandPlanTest, EveryBinInTheBandThatHoldsIt)
   {
     SCOPED_TRACE(c.rate);
     ChangeRate(c.rate);
-    ASSERT_TRUE(view->Analysing());
-    EXPECT_EQ(view->FirstBin(), c.firstBin);
-    EXPECT_EQ(view->EndBin(), c.endBin);
+    ASSERT_TRUE(Plan().analysing);
+    EXPECT_EQ(Plan().firstBin, c.firstBin);
+    EXPECT_EQ(Plan().endBin, c.endBin);
     EXPECT_DOUBLE_EQ(view->MaxFrequency(), c.top);
-    EXPECT_DOUBLE_EQ(view->BandEdge(kBands), c.top);
+    EXPECT_DOUBLE_EQ(Edge(kBands), c.top);
     int counted = 0;
     for (int b = 0; b < kBands; ++b)
-      counted += view->BinsInBand(b);
+      counted += Plan().BinsInBand(b);
     EXPECT_EQ(counted, c.endBin - c.firstBin);
-    int k = view->FirstBin();
+    int k = Plan().firstBin;
     for (int b = 0; b < kBands; ++b)
     {
-      for (int i = 0; i < view->BinsInBand(b); ++i, ++k)
+      for (int i = 0; i < Plan().BinsInBand(b); ++i, ++k)
       {
         const double hz = BinHz(*view, k);
-        ASSERT_LE(hz, view->BandEdge(b + 1)) << "band " << b << " bin " << k;
-        ASSERT_GE(hz, view->BandEdge(0));
+        ASSERT_LE(hz, Edge(b + 1)) << "band " << b << " bin " << k;
+        ASSERT_GE(hz, Edge(0));
         if (b > 0)
         {
-          ASSERT_GT(hz, view->BandEdge(b)) << "band " << b << " bin " << k;
+          ASSERT_GT(hz, Edge(b)) << "band " << b << " bin " << k;
         }
       }
     }
@@ -104,9 +104,9 @@ TEST_F(BandPlanTest, TheTopEdgeFollowsTheRateBackUp)
   {
     SCOPED_TRACE(s.rate);
     ChangeRate(s.rate);
-    EXPECT_EQ(view->SampleRateHz(), s.hz);
+    EXPECT_EQ(Plan().rateHz, s.hz);
     EXPECT_DOUBLE_EQ(view->MaxFrequency(), s.top);
-    EXPECT_EQ(view->EndBin(), s.endBin);
+    EXPECT_EQ(Plan().endBin, s.endBin);
     // The grid follows it: the top edge at the plot's right side.
     EXPECT_NEAR(view->GridX(s.top), view->PlotArea().right, 1e-9);
   }
@@ -115,16 +115,15 @@ TEST_F(BandPlanTest, TheTopEdgeFollowsTheRateBackUp)
 TEST_F(BandPlanTest, RatesTooLowForABandAnalyseNothing)
 {
   SetRate(40.0);   // the top edge would be 20 Hz, the bottom edge's own
-  EXPECT_FALSE(view->Analysing());
   PlaySines(5.0, 5.0, 1.0, 4096, 512);
-  EXPECT_EQ(view->FramesPublished(), 0u);
-  EXPECT_EQ(view->FramesAnalysed(), 0);
+  EXPECT_FALSE(Plan().analysing);
+  EXPECT_EQ(view->Drawing().framesAnalysed, 0);
   // The grid keeps a sane scale.
   EXPECT_TRUE(std::isfinite(view->GridX(1000.0)));
   SetRate(44100.0);
-  EXPECT_TRUE(view->Analysing());
   PlaySines(1000.0, 1000.0, 1.0, 1024, 512);
-  EXPECT_EQ(view->FramesAnalysed(), 1);
+  EXPECT_TRUE(Plan().analysing);
+  EXPECT_EQ(view->Drawing().framesAnalysed, 1);
 }
 
 // ---- gathering
@@ -152,19 +151,18 @@ TEST_F(GatheringTest, ShortBlocksGatherIntoFramesAndLongBlocksAreFrames)
     SCOPED_TRACE(::testing::PrintToString(c.blocks));
     view->PrepareForAudio(48000.0, 8192);
     view->PrepareForAudio(44100.0, 8192);   // a rate change empties the gathering
-    ASSERT_EQ(view->GatheredCount(), 0);
     for (size_t i = 0; i < c.blocks.size(); ++i)
     {
-      const int before = view->FramesAnalysed();
+      const int before = view->Drawing().framesAnalysed;
       PlaySines(440.0, 440.0, 0.5, c.blocks[i], c.blocks[i]);
       if (c.frameAfterBlock[i] == 0)
       {
-        EXPECT_EQ(view->FramesAnalysed(), before) << "block " << i;
+        EXPECT_EQ(view->Drawing().framesAnalysed, before) << "block " << i;
       }
       else
       {
-        EXPECT_EQ(view->FramesAnalysed(), before + 1) << "block " << i;
-        EXPECT_EQ(view->LastFrameLength(), c.frameAfterBlock[i]) << "block " << i;
+        EXPECT_EQ(view->Drawing().framesAnalysed, before + 1) << "block " << i;
+        EXPECT_EQ(view->Drawing().lastFrameLength, c.frameAfterBlock[i]) << "block " << i;
       }
     }
   }
@@ -195,10 +193,10 @@ TEST_F(GatheringTest, BlockPatternsGatherTheSameFrame)
     for (int n : blocks)
       FeedSines(1000.0, 5000.0, 1.0, n, n);
     Tick();
-    EXPECT_EQ(view->FramesAnalysed(), 1);
+    EXPECT_EQ(view->Drawing().framesAnalysed, 1);
     std::vector<double> levels;
-    for (int k = view->FirstBin(); k < view->EndBin(); ++k)
-      levels.push_back(view->BinLevelDb(k));
+    for (int k = Plan().firstBin; k < Plan().endBin; ++k)
+      levels.push_back(view->Analysis().BinLevelDb(k));
     return levels;
   };
   for (const Case& c : cases)
@@ -209,43 +207,45 @@ TEST_F(GatheringTest, BlockPatternsGatherTheSameFrame)
       total += n;
     const std::vector<double> whole = binLevels(c.channelButton, {total});
     const std::vector<double> gathered = binLevels(c.channelButton, c.blocks);
-    EXPECT_EQ(view->LastFrameLength(), total);
+    EXPECT_EQ(view->Drawing().lastFrameLength, total);
     ASSERT_EQ(gathered.size(), whole.size());
     for (size_t k = 0; k < whole.size(); ++k)
-      ASSERT_EQ(gathered[k], whole[k]) << "bin " << view->FirstBin() + static_cast<int>(k);
+      ASSERT_EQ(gathered[k], whole[k]) << "bin " << Plan().firstBin + static_cast<int>(k);
   }
 }
 
+// A host that announces blocks longer than the transform: the editor opened after it makes
+// room for the transform's length, and such a block is cut to it.
 TEST_F(GatheringTest, ABlockLongerThanTheTransformIsCutToIt)
 {
   const int n = kT + 7233;
+  view->PrepareForAudio(44100.0, n);
+  editor().SetOpen(false);
+  editor().SetOpen(true);
   std::vector<double> left(static_cast<size_t>(n)), right(static_cast<size_t>(n));
   for (int i = 0; i < n; ++i)
     left[static_cast<size_t>(i)] = right[static_cast<size_t>(i)] = Sine(1000.0, 1.0, i);
   view->AnalyseBlock(left.data(), right.data(), left.data(), right.data(), n);
   Tick();
-  EXPECT_EQ(view->FramesAnalysed(), 1);
-  EXPECT_EQ(view->LastFrameLength(), kT);
+  EXPECT_EQ(view->Drawing().framesAnalysed, 1);
+  EXPECT_EQ(view->Drawing().lastFrameLength, kT);
   EXPECT_NEAR(PeakBinDb(1000.0), kFullScaleSineDb, 0.02);
   // Empty blocks and missing buffers change nothing.
   view->AnalyseBlock(nullptr, nullptr, nullptr, nullptr, 512);
   view->AnalyseBlock(left.data(), right.data(), left.data(), right.data(), 0);
   view->AnalyseBlock(left.data(), right.data(), left.data(), right.data(), -5);
   Tick();
-  EXPECT_EQ(view->FramesPublished(), 1u);
-  EXPECT_EQ(view->FramesAnalysed(), 1);
-  EXPECT_EQ(view->GatheredCount(), 0);
+  EXPECT_EQ(view->Drawing().framesAnalysed, 1);
 }
 
 TEST_F(GatheringTest, AHiddenViewGathersNothing)
 {
   ShowView(0, editor_test::kKnee);
   PlaySines(1000.0, 1000.0, 1.0, 8192, 512);
-  EXPECT_EQ(view->FramesAnalysed(), 0);
-  EXPECT_EQ(view->GatheredCount(), 0);
+  EXPECT_EQ(view->Drawing().framesAnalysed, 0);
   ShowView(0, editor_test::kSpectrum);
   PlaySines(1000.0, 1000.0, 1.0, 1024, 512);
-  EXPECT_EQ(view->FramesAnalysed(), 1);
+  EXPECT_EQ(view->Drawing().framesAnalysed, 1);
 }
 
 // Whether drawing takes every frame at once or falls behind (the frames it missed then travel
@@ -272,7 +272,7 @@ TEST_F(GatheringTest, NothingAllocatesInTheProcessCall)
         Tick();
     }
   EXPECT_EQ(allocations, 0u);
-  EXPECT_GT(editor().Spectrum(1)->FramesAnalysed(), 8);
+  EXPECT_GT(editor().Spectrum(1)->Drawing().framesAnalysed, 8);
 }
 
 // ---- levels
@@ -282,14 +282,14 @@ using LevelsTest = SpectrumFixture;
 TEST_F(LevelsTest, AFullScaleSinePeaksInItsBandAtTheWindowsLevel)
 {
   PlaySines(1000.0, 1000.0, 1.0, 8 * 1024, 512);
-  ASSERT_EQ(view->FramesAnalysed(), 8);
+  ASSERT_EQ(view->Drawing().framesAnalysed, 8);
   const int band = BandOf(1000.0);
   EXPECT_EQ(band, 35);
   EXPECT_EQ(LoudestBand(), band);
   EXPECT_NEAR(PeakBinDb(1000.0), kFullScaleSineDb, 0.01);
-  EXPECT_NEAR(view->BandLevelDb(band), ExpectedBandDb(band, 1000.0, 1.0, 5 * 1024, 1024, 3), 0.02);
+  EXPECT_NEAR(view->Analysis().BandDb(band), ExpectedBandDb(band, 1000.0, 1.0, 5 * 1024, 1024, 3), 0.02);
   // Far from the sine the window leaves the floor.
-  EXPECT_DOUBLE_EQ(view->BandLevelDb(kBands - 1), SpectrumControl::kFloorDb);
+  EXPECT_DOUBLE_EQ(view->Analysis().BandDb(kBands - 1), SpectrumControl::kFloorDb);
 }
 
 // Sines at even and odd multiples of the frame's bin spacing (44100 / 1024 Hz) read the same
@@ -318,17 +318,17 @@ TEST_F(LevelsTest, SilenceAndBadSamplesReadTheFloor)
 {
   PlaySines(0.0, 0.0, 0.0, 4 * 1024, 512);
   for (int b = 0; b < kBands; ++b)
-    EXPECT_DOUBLE_EQ(view->BandLevelDb(b), SpectrumControl::kFloorDb) << b;
+    EXPECT_DOUBLE_EQ(view->Analysis().BandDb(b), SpectrumControl::kFloorDb) << b;
   // Not-a-number samples give the floor; infinite ones a finite ceiling.
   std::vector<double> nan(1024, std::nan("")), inf(1024, HUGE_VAL);
   view->AnalyseBlock(nan.data(), nan.data(), nan.data(), nan.data(), 1024);
   Tick();
   for (int b = 0; b < kBands; ++b)
-    EXPECT_TRUE(std::isfinite(view->BandLevelDb(b))) << b;
+    EXPECT_TRUE(std::isfinite(view->Analysis().BandDb(b))) << b;
   view->AnalyseBlock(inf.data(), inf.data(), inf.data(), inf.data(), 1024);
   Tick();
   for (int b = 0; b < kBands; ++b)
-    EXPECT_TRUE(std::isfinite(view->BandLevelDb(b))) << b;
+    EXPECT_TRUE(std::isfinite(view->Analysis().BandDb(b))) << b;
 }
 
 // At 192 kHz the lowest bands are narrower than the bin spacing: they show their nearest
@@ -338,16 +338,16 @@ TEST_F(LevelsTest, ABandWithoutABinTakesItsNearestBin)
   SetRate(192000.0);
   PlaySines(21.0, 21.0, 1.0, 4 * 4096, 4096);
   for (int b : {0, 2, 4})
-    EXPECT_EQ(view->BinsInBand(b), 0) << b;
+    EXPECT_EQ(Plan().BinsInBand(b), 0) << b;
   const double r = kT / 192000.0;
   for (int b : {0, 2, 4})
   {
     SCOPED_TRACE(b);
-    const double centre = std::sqrt(view->BandEdge(b) * view->BandEdge(b + 1));
+    const double centre = std::sqrt(Edge(b) * Edge(b + 1));
     const int below = static_cast<int>(std::floor(centre * r));
     const int nearest = std::fabs((below + 1) / r - centre) < std::fabs(below / r - centre) ? below + 1 : below;
-    EXPECT_DOUBLE_EQ(view->BandLevelDb(b), view->BinLevelDb(nearest));
-    EXPECT_GT(view->BandLevelDb(b), -20.0);
+    EXPECT_DOUBLE_EQ(view->Analysis().BandDb(b), view->Analysis().BinLevelDb(nearest));
+    EXPECT_GT(view->Analysis().BandDb(b), -20.0);
   }
 }
 
@@ -381,7 +381,7 @@ TEST_F(LevelsTest, ARateChangeStartsTheAveragesAfresh)
       SetRate(hz);
     const int block = rate > 96000.0 ? 4096 : 1024;
     PlaySines(c.hzAfter, c.hzAfter, 1.0, block, block);
-    EXPECT_EQ(view->EndBin(), static_cast<int>(std::min(16384.0, std::ceil(22050.0 * kT / rate))));
+    EXPECT_EQ(Plan().endBin, static_cast<int>(std::min(16384.0, std::ceil(22050.0 * kT / rate))));
     EXPECT_NEAR(PeakBinDb(1000.0), c.levelDb, 0.02);
   }
 }

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "tests/spectrum/SpectrumFixture.h"
 
@@ -30,7 +31,7 @@ protected:
   {
     double best = SpectrumControl::kFloorDb;
     for (int b = 0; b < kBands; ++b)
-      best = std::max(best, view->PeakDb(b));
+      best = std::max(best, view->Drawing().peakDb[static_cast<size_t>(b)]);
     return best;
   }
 
@@ -80,7 +81,7 @@ protected:
 TEST_F(SpectrumDrawingTest, BeforeTheFirstFrameOnlyGridLabelsAndStripShow)
 {
   Tick();
-  EXPECT_FALSE(view->CurveReady());
+  EXPECT_FALSE(view->Drawing().curveReady);
   EXPECT_EQ(GreenPixelsInPlot(), 0);
   // A vertical grid line at 1 kHz over the plot grey.
   const int gridX = static_cast<int>(view->GridX(1000.0));   // the pixel the thin line crosses
@@ -108,7 +109,7 @@ TEST_F(SpectrumDrawingTest, PeaksStartAtTheFloorRiseToAFrameAndFallAtTheRate)
     SetUp();
     FeedSines(0.0, 0.0, 0.0, 1024, 512);
     Tick(framesPerTick);
-    ASSERT_TRUE(view->CurveReady());
+    ASSERT_TRUE(view->Drawing().curveReady);
     EXPECT_DOUBLE_EQ(HighestPeak(), SpectrumControl::kFloorDb);
     EXPECT_EQ(GreenPixelsInPlot(), 0);
     EXPECT_FALSE(view->NeedsRedraw());
@@ -117,7 +118,7 @@ TEST_F(SpectrumDrawingTest, PeaksStartAtTheFloorRiseToAFrameAndFallAtTheRate)
     Tick(framesPerTick);
     const double start = HighestPeak();
     ASSERT_GT(start, -20.0);
-    EXPECT_DOUBLE_EQ(view->PeakDb(BandOf(1000.0)), start);
+    EXPECT_DOUBLE_EQ(view->Drawing().peakDb[static_cast<size_t>(BandOf(1000.0))], start);
     int frames = 0;
     while (start - kFallPerFrame * (frames + framesPerTick) > SpectrumControl::kFloorDb)
     {
@@ -128,8 +129,8 @@ TEST_F(SpectrumDrawingTest, PeaksStartAtTheFloorRiseToAFrameAndFallAtTheRate)
     }
     Tick(framesPerTick);
     for (int b = 0; b < kBands; ++b)
-      EXPECT_DOUBLE_EQ(view->PeakDb(b), SpectrumControl::kFloorDb) << b;
-    EXPECT_DOUBLE_EQ(view->PointY(0), view->PlotArea().bottom);
+      EXPECT_DOUBLE_EQ(view->Drawing().peakDb[static_cast<size_t>(b)], SpectrumControl::kFloorDb) << b;
+    EXPECT_DOUBLE_EQ(view->Drawing().pointY[static_cast<size_t>(0)], view->PlotArea().bottom);
     EXPECT_FALSE(view->NeedsRedraw());
     EXPECT_EQ(GreenPixelsInPlot(), 0);
   }
@@ -146,13 +147,13 @@ TEST_F(SpectrumDrawingTest, TheCurveNeverStandsAboveTheLoudestBand)
     TearDown();
     SetUp();
     const int band = BandOf(hz);
-    const double next = std::sqrt(view->BandEdge(band + 1) * view->BandEdge(band + 2));
+    const double next = std::sqrt(Edge(band + 1) * Edge(band + 2));
     FeedSines(hz, next, 0.5, 1024, 512);
     Tick();
-    ASSERT_TRUE(view->CurveReady());
+    ASSERT_TRUE(view->Drawing().curveReady);
     double topY = view->PlotArea().bottom;
     for (int b = 0; b < kBands; ++b)
-      topY = std::min(topY, view->PointY(b));
+      topY = std::min(topY, view->Drawing().pointY[static_cast<size_t>(b)]);
     const ViewRect& p = view->PlotArea();
     for (int x = static_cast<int>(p.left) + 1; x < static_cast<int>(p.right) - 1; ++x)
       ASSERT_GE(CurveTop(x), static_cast<int>(std::floor(topY)) - 1) << "column " << x;
@@ -202,7 +203,7 @@ TEST_F(SpectrumDrawingTest, ShownAgainOrAtANewRateItStartsFromTheFloor)
     PlaySines(1000.0, 1000.0, 1.0, 3 * 1024, 512);
     ASSERT_GT(HighestPeak(), -20.0);
     c.disturb();
-    const int analysed = view->FramesAnalysed();
+    const int analysed = view->Drawing().framesAnalysed;
     for (int block = 0; block < 8; ++block)
     {
       if (block > 0)
@@ -210,12 +211,12 @@ TEST_F(SpectrumDrawingTest, ShownAgainOrAtANewRateItStartsFromTheFloor)
       Tick();
       ASSERT_EQ(GreenPixelsInPlot(), 0) << "drawing " << block;
       // Only peaks the silence raised, or old ones that fell that far, are drawn.
-      if (view->FramesAnalysed() > analysed)
+      if (view->Drawing().framesAnalysed > analysed)
       {
         ASSERT_DOUBLE_EQ(HighestPeak(), SpectrumControl::kFloorDb) << "drawing " << block;
       }
     }
-    EXPECT_GE(view->FramesAnalysed(), analysed + 3);
+    EXPECT_GE(view->Drawing().framesAnalysed, analysed + 3);
   }
 }
 
@@ -255,26 +256,53 @@ TEST_F(SpectrumDrawingTest, FramesBetweenTwoDrawingsAreAnalysedInOrder)
           continue;
         Tick();
         for (int b = 0; b < kBands; ++b)
-          highest[b] = std::max(highest[b], view->BandLevelDb(b));
+          highest[b] = std::max(highest[b], view->Analysis().BandDb(b));
       }
       if (eachFrame)
       {
         for (int b = 0; b < kBands; ++b)
-          levels[b] = view->BandLevelDb(b);
+          levels[b] = view->Analysis().BandDb(b);
         continue;
       }
       Tick();
-      EXPECT_EQ(view->FramesAnalysed(), 1 + std::min(frames, 3));
+      EXPECT_EQ(view->Drawing().framesAnalysed, 1 + std::min(frames, 3));
+      EXPECT_EQ(view->Drawing().framesLost, static_cast<uint64_t>(std::max(frames - 3, 0)));
       for (int b = 0; b < kBands; ++b)
       {
-        EXPECT_DOUBLE_EQ(view->BandLevelDb(b), levels[b]) << b;
+        EXPECT_DOUBLE_EQ(view->Analysis().BandDb(b), levels[b]) << b;
         if (frames <= 3)
         {
-          EXPECT_DOUBLE_EQ(view->PeakDb(b), highest[b]) << b;
+          EXPECT_DOUBLE_EQ(view->Drawing().peakDb[static_cast<size_t>(b)], highest[b]) << b;
         }
       }
     }
   }
+}
+
+// The editor closed and opened again: the view starts empty, drops what was gathered or left
+// untaken before, and then draws what it drew the first time.
+TEST_F(SpectrumDrawingTest, ClosedAndOpenedAgainItDrawsTheSamePicture)
+{
+  const auto playAndShoot = [this] {
+    position = 0;
+    PlaySines(1000.0, 3000.0, 0.5, 4 * 1024, 512);
+    std::vector<uint32_t> plot;
+    const ViewRect& p = view->PlotArea();
+    for (int y = static_cast<int>(p.top); y < static_cast<int>(p.bottom); ++y)
+      for (int x = static_cast<int>(p.left); x < static_cast<int>(p.right); ++x)
+        plot.push_back(Rgb(x, y));
+    return plot;
+  };
+  const std::vector<uint32_t> first = playAndShoot();
+  ASSERT_GT(GreenPixelsInPlot(), 0);
+  FeedSines(1000.0, 3000.0, 0.5, 1024 + 512, 512);   // a frame untaken and half a frame
+  editor().SetOpen(false);
+  Tick();   // closed: nothing to take or transform
+  editor().SetOpen(true);
+  Tick();
+  EXPECT_EQ(GreenPixelsInPlot(), 0);
+  EXPECT_FALSE(view->Drawing().curveReady);
+  EXPECT_TRUE(playAndShoot() == first);
 }
 
 // With a 1 kHz sine the curve peaks at the 1 kHz grid line; choosing "OUT" shows the output

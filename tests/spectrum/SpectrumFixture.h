@@ -82,11 +82,15 @@ protected:
     return hz > 0.0 ? amplitude * std::sin(2.0 * kPi * hz * static_cast<double>(sample) / rate + 0.3) : 0.0;
   }
 
+  // Drawing's bands, as planned for the rate of the latest frame drawn.
+  const SpectrumAnalysis::BandPlan& Plan() const { return view->Analysis().Plan(); }
+  double Edge(int edge) const { return Plan().edges[static_cast<size_t>(edge)]; }
+
   // The band whose edges hold hz (a frequency on an edge belongs to the lower band).
   int BandOf(double hz) const
   {
     for (int b = 0; b < SpectrumControl::kBandCount; ++b)
-      if (hz <= view->BandEdge(b + 1))
+      if (hz <= Edge(b + 1))
         return b;
     return -1;
   }
@@ -95,7 +99,7 @@ protected:
   {
     int best = 0;
     for (int b = 1; b < SpectrumControl::kBandCount; ++b)
-      if (view->BandLevelDb(b) > view->BandLevelDb(best))
+      if (view->Analysis().BandDb(b) > view->Analysis().BandDb(best))
         best = b;
     return best;
   }
@@ -106,7 +110,7 @@ protected:
     const int centre = static_cast<int>(std::lround(hz * SpectrumControl::kTransformLength / rate));
     double best = SpectrumControl::kFloorDb;
     for (int k = centre - reach; k <= centre + reach; ++k)
-      best = std::max(best, view->BinLevelDb(k));
+      best = std::max(best, view->Analysis().BinLevelDb(k));
     return best;
   }
 
@@ -123,10 +127,10 @@ protected:
       windowSum += 0.5 * (1.0 - std::cos(2.0 * kPi * j / n));
     double sumDb = 0.0;
     int bins = 0;
-    for (int k = view->FirstBin(); k < view->EndBin(); ++k)
+    for (int k = Plan().firstBin; k < Plan().endBin; ++k)
     {
-      const double binHz = static_cast<double>(k) * view->SampleRateHz() / SpectrumControl::kTransformLength;
-      if (!(binHz <= view->BandEdge(band + 1) && (band == 0 || binHz > view->BandEdge(band))))
+      const double binHz = static_cast<double>(k) * Plan().rateHz / SpectrumControl::kTransformLength;
+      if (!(binHz <= Edge(band + 1) && (band == 0 || binHz > Edge(band))))
         continue;
       double power = 0.0;
       for (int f = 0; f < frames; ++f)

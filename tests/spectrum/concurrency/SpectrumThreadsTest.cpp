@@ -1,11 +1,13 @@
 // The Spectrum views under the threads of a host, run under ThreadSanitizer: the audio thread
-// feeding both views, a host thread changing the sample rate between suspend and resume, and
-// the editor's thread drawing (and so analysing) them while the user switches views, channels
-// and sources; the audio runs unthrottled, so drawing falls behind and frames it has seen come
-// again. And transforms planned on several threads at once.
+// feeding both views, a host thread changing the sample rate and the block size between
+// suspend and resume, and the editor's thread drawing (and so analysing) them while the user
+// switches views, channels and sources and the editor closes and opens; the audio runs
+// unthrottled, so drawing falls behind and the ring replaces the frames it did not take. And
+// transforms planned on several threads at once.
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <mutex>
 #include <cmath>
 #include <thread>
 #include <vector>
@@ -59,10 +61,12 @@ TEST(SpectrumThreads, AudioRateChangesAndDrawingTogether)
   });
   std::thread host([&] {
     const float rates[] = {32000.0f, 44100.0f, 192000.0f, 48000.0f};
+    const int blocks[] = {kBlock, 16384, 512};
     for (int k = 0; !stop.load(); ++k)
     {
       effect->dispatcher(effect, effMainsChanged, 0, 0, nullptr, 0.0f);
       effect->dispatcher(effect, effSetSampleRate, 0, 0, nullptr, rates[k % 4]);
+      effect->dispatcher(effect, effSetBlockSize, 0, blocks[k % 3], nullptr, 0.0f);
       effect->dispatcher(effect, effMainsChanged, 0, 1, nullptr, 0.0f);
       std::this_thread::yield();
     }
@@ -83,6 +87,14 @@ TEST(SpectrumThreads, AudioRateChangesAndDrawingTogether)
       show(1, editor.Knee(1));
     if (pass % 25 == 5)
       show(1, editor.Spectrum(1));
+    // And the editor closes and opens again, under the instance lock as the dispatcher's
+    // calls do: the views' frames and transforms go and come while the audio runs.
+    if (pass % 40 == 20)
+    {
+      std::lock_guard<std::recursive_mutex> lock(plug.Mutex());
+      plug.HandleEditorClose();
+      plug.HandleEditorOpen();
+    }
   }
   stop = true;
   audio.join();
@@ -102,10 +114,10 @@ TEST(SpectrumThreads, AudioRateChangesAndDrawingTogether)
     SCOPED_TRACE(panel);
     const SpectrumControl* view = editor.Spectrum(panel);
     EXPECT_DOUBLE_EQ(view->MaxFrequency(), 22050.0);
-    EXPECT_GT(view->FramesAnalysed(), 1);
-    EXPECT_EQ(view->FirstBin(), 15);
-    EXPECT_EQ(view->EndBin(), 16384);
-    EXPECT_DOUBLE_EQ(view->BandEdge(SpectrumControl::kBandCount), 22050.0);
+    EXPECT_GT(view->Drawing().framesAnalysed, 1);
+    EXPECT_EQ(view->Analysis().Plan().firstBin, 15);
+    EXPECT_EQ(view->Analysis().Plan().endBin, 16384);
+    EXPECT_DOUBLE_EQ(view->Analysis().Plan().edges[static_cast<size_t>(SpectrumControl::kBandCount)], 22050.0);
   }
 }
 
