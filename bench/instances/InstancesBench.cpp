@@ -157,8 +157,9 @@ void CloseEditor(PluginLoader& plugin)
   plugin.Dispatch(effEditClose);
 }
 
-// The first editor this process shows: run once, before any other open.
-void EditorFirstOpen(benchmark::State& state, const std::string& path)
+// Opening the editor of one instance: the process's first open (run once, before any other)
+// with the memory it adds, or later opens of an editor already shown once.
+void EditorOpens(benchmark::State& state, const std::string& path, bool first)
 {
   HostBuffers buffers;
   ParentWindow parent;
@@ -167,6 +168,11 @@ void EditorFirstOpen(benchmark::State& state, const std::string& path)
   {
     state.SkipWithError("the plug-in did not load");
     return;
+  }
+  if (!first)
+  {
+    OpenEditor(*plugin, parent);
+    CloseEditor(*plugin);
   }
   double added = 0.0;
   for (auto _ : state)
@@ -179,30 +185,8 @@ void EditorFirstOpen(benchmark::State& state, const std::string& path)
     state.ResumeTiming();
   }
   state.SetLabel(parent.Mode());
-  state.counters["MB_open"] = added;
-}
-
-// Later opens: the same instance's editor closed and opened again.
-void EditorLaterOpens(benchmark::State& state, const std::string& path)
-{
-  HostBuffers buffers;
-  ParentWindow parent;
-  std::unique_ptr<PluginLoader> plugin = MakeInstance(path, buffers);
-  if (!plugin)
-  {
-    state.SkipWithError("the plug-in did not load");
-    return;
-  }
-  OpenEditor(*plugin, parent);
-  CloseEditor(*plugin);
-  for (auto _ : state)
-  {
-    OpenEditor(*plugin, parent);
-    state.PauseTiming();
-    CloseEditor(*plugin);
-    state.ResumeTiming();
-  }
-  state.SetLabel(parent.Mode());
+  if (first)
+    state.counters["MB_open"] = added;
 }
 
 std::string NameOf(const std::string& path)
@@ -224,11 +208,11 @@ void Register(const std::string& path)
   if (path != VORSINT_PLUGIN_PATH)
     return;
   // After the instances, which show no editor: this is the process's first open.
-  benchmark::RegisterBenchmark("editor/Vorsint/first_open", EditorFirstOpen, path)
+  benchmark::RegisterBenchmark("editor/Vorsint/first_open", EditorOpens, path, true)
       ->Iterations(1)
       ->Unit(benchmark::kMillisecond)
       ->UseRealTime();
-  benchmark::RegisterBenchmark("editor/Vorsint/later_opens", EditorLaterOpens, path)
+  benchmark::RegisterBenchmark("editor/Vorsint/later_opens", EditorOpens, path, false)
       ->Iterations(20)
       ->Unit(benchmark::kMillisecond)
       ->UseRealTime();

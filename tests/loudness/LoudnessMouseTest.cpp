@@ -330,7 +330,7 @@ TEST_F(LoudnessGradient, StopsFollowThresholdRatioMixAndTheDbWindow)
       // Half dry: g = (2 - 20 log10(0.5 * 10^(-6/20) + 0.5 * 10^(2/20))) / 8 * 0.5.
       {-6, 2, 0.5, {0.35, 1.0}, {{0, below}, {t6, below}, {1, blend(below, mid, 0.388724, 1.0)}}},
       // The threshold above the dB window: no reduction shown.
-      {-6, 2, 1, {0.1, 0.5}, {{0, below}, {(-6.0 + 34.0) / 16.0, below}}},
+      {-6, 2, 1, {0.1, 0.5}, {{0, below}, {(-6.0 + 34.0) / 16.0, below}, {1, below}}},
   };
   for (const auto& c : cases)
   {

@@ -51,9 +51,7 @@ std::unique_ptr<PluginLoader> ReadyInstance()
 // meter's held levels, the gathering of the next Spectrum frame) and the editor's controls
 // with their state. What only drawing needs (the 950 x 400 bitmap of 1.5 MB, layer caches,
 // transform buffers, decoded images) must not be there.
-// Off while the views still make their drawing storage in their constructors (6.6 MB an
-// instance with the bitmap, layers, images and fonts gone); on once they make it at opening.
-TEST(InstanceFootprint, DISABLED_FiftyInstancesWithClosedEditorsHoldOnlyWhatRunsWhileClosed)
+TEST(InstanceFootprint, FiftyInstancesWithClosedEditorsHoldOnlyWhatRunsWhileClosed)
 {
   // The first instance loads the libraries and decodes the shared images; not counted.
   std::vector<std::unique_ptr<PluginLoader>> instances;
@@ -70,8 +68,8 @@ TEST(InstanceFootprint, DISABLED_FiftyInstancesWithClosedEditorsHoldOnlyWhatRuns
     return;
   const long perInstanceKiB = (ResidentKiB() - before) / kInstances;
 
-  // The storage that must exist, in KiB: two histories (a ring of 4096 points of two floats,
-  // one per panel), a Spectrum frame being gathered per panel (at most the block, never less
+  // The storage that must exist, in KiB: two streams of the level history (rings of 2000
+  // points of two floats, counted here as 4096, one per panel), a Spectrum frame being gathered per panel (at most the block, never less
   // than 1024 samples, both channels, in doubles), the meter and the compressor (a few KiB),
   // and some 60 controls with their painters (about 2 KiB each). The bound doubles it for
   // the allocator's slack and page rounding.

@@ -30,16 +30,6 @@ constexpr std::array<double, 4> kLineGrey{0.8, 0.8, 0.8, 1.0};
 
 double Clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
 
-std::array<double, 4> Blend(const std::array<double, 4>& a, const std::array<double, 4>& b, double t,
-                            double alpha)
-{
-  std::array<double, 4> c;
-  for (std::size_t i = 0; i < 3; ++i)
-    c[i] = Clamp01(a[i] + (b[i] - a[i]) * t);
-  c[3] = alpha;
-  return c;
-}
-
 IRECT TruncatedRect(double l, double t, double r, double b)
 {
   return IRECT(static_cast<int>(l), static_cast<int>(t), static_cast<int>(r), static_cast<int>(b));
@@ -199,38 +189,9 @@ void LoudnessOverTimeControl::BuildOutlines(uint64_t tick)
 
 int LoudnessOverTimeControl::GradientStops(GradientStop* stops) const
 {
-  const double R = referenceReductionDb;
-  const double p = gradientSplit;
   const double thr = ThresholdDb();
-  const double m = Mix();
-  const double top = VisibleTopDb();
-  const double t = (thr - VisibleBottomDb()) / VisibleDbSpan();
-  // w / R: what is left of an R-dB reduction after the dry/wet mix; g: the reduction a level
-  // at the top of the dB window receives, after the mix, in units of R. w is
-  // (thr + R) - 20 log10(m 10^(thr/20) + (1 - m) 10^((thr + R)/20)) with the threshold taken
-  // out, so that a dry mix leaves exactly nothing rather than a rounding below zero.
-  const double w = -std::log(std::fabs(m * dynamics::DbToAmplitude(-R) + (1.0 - m))) * dynamics::kDbPerNeper;
-  const double g = (w / R) * ((1.0 - 1.0 / Ratio()) * (top - thr) / R);
-
-  int n = 0;
-  stops[n++] = {0.0, colourBelow};
-  stops[n++] = {t, colourBelow};
-  if (g >= 0.0 && g <= p)
-  {
-    stops[n++] = {1.0, Blend(colourBelow, colourMid, 2.0 * g, colourBelow[3])};
-  }
-  else if (g > p && g <= 1.0)
-  {
-    stops[n++] = {t + (1.0 - t) * p / g, colourMid};
-    stops[n++] = {1.0, Blend(colourMid, colourHigh, (g - p) / p, colourHigh[3])};
-  }
-  else if (g > 1.0)
-  {
-    stops[n++] = {t + (1.0 - t) * p / g, colourMid};
-    stops[n++] = {t + (1.0 - t) / g, colourHigh};
-    stops[n++] = {1.0, colourHigh};
-  }
-  return n;
+  return gradient.Stops((thr - VisibleBottomDb()) / VisibleDbSpan(),
+                        gradient.Warmth(thr, VisibleTopDb(), Ratio(), Mix()), stops);
 }
 
 // Value v stands at y0 - v * k: y0 is where the dB window puts kMinDb (at or below the

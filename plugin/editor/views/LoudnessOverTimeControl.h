@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "platform/cairo/LayerCache.h"
+#include "plugin/editor/views/LevelGradient.h"
 #include "plugin/editor/views/LevelHistory.h"
 #include "plugin/editor/views/LoudnessHistory.h"
 #include "plugin/editor/views/LoudnessMouse.h"
 #include "plugin/editor/views/LoudnessScale.h"
+#include "plugin/editor/views/LevelGradient.h"
 #include "plugin/editor/views/LoudnessStrip.h"
 #include "plugin/editor/views/LoudnessWindow.h"
 #include "plugin/editor/views/VisualizerBase.h"
@@ -110,8 +112,8 @@ public:
   const HistoryOutline& NavigatorOutline() const { return drawing->navigator.Outline(); }
 
   // The fill's colour stops for the current copies and dB window; at most kMaxStops.
-  using GradientStop = LoudnessGradientStop;
-  static constexpr int kMaxStops = LoudnessStrip::kMaxStops;
+  using GradientStop = LevelGradient::Stop;
+  static constexpr int kMaxStops = LevelGradient::kMaxStops;
   int GradientStops(GradientStop* stops) const;
 
   // Layout, in editor pixels.
@@ -169,9 +171,5 @@ private:
   Box holdButton{};
   Box scaleBar{};
 
-  double referenceReductionDb = 8.0;
-  double gradientSplit = 0.6;
-  std::array<double, 4> colourBelow = kLevelBlue;
-  std::array<double, 4> colourMid = kLevelGreen;
-  std::array<double, 4> colourHigh = kLevelOrange;
+  LevelGradient gradient{0.6};
 };

@@ -19,27 +19,12 @@ LoudnessStrip::LoudnessStrip(const LoudnessBox& b, int maxColumns)
 
 LoudnessStrip::~LoudnessStrip() { cairo_surface_destroy(gradient); }
 
-void LoudnessStrip::PaintGradient(const LoudnessGradientStop* stops, int count)
+void LoudnessStrip::PaintGradient(const LevelGradient::Stop* stops, int count)
 {
-  const auto same = [](const LoudnessGradientStop& a, const LoudnessGradientStop& b) {
-    return a.offset == b.offset && a.colour == b.colour;
-  };
-  if (count == paintedStopCount && std::equal(stops, stops + count, paintedStops.begin(), same))
+  if (count == paintedStopCount && std::equal(stops, stops + count, paintedStops.begin()))
     return;
   const double height = cairo_image_surface_get_height(gradient);
-  cairo_pattern_t* pattern = cairo_pattern_create_linear(0.0, height, 0.0, 0.0);
-  for (int i = 0; i < count; ++i)
-  {
-    const auto& c = stops[i].colour;
-    cairo_pattern_add_color_stop_rgba(pattern, stops[i].offset, c[0], c[1], c[2], c[3]);
-  }
-  cairo_t* paint = cairo_create(gradient);
-  cairo_set_operator(paint, CAIRO_OPERATOR_SOURCE);
-  cairo_set_source(paint, pattern);
-  cairo_paint(paint);
-  cairo_destroy(paint);
-  cairo_pattern_destroy(pattern);
-  cairo_surface_flush(gradient);
+  PaintLevelGradient(gradient, stops, count, 0.0, height, 0.0, 0.0);
   std::copy(stops, stops + count, paintedStops.begin());
   paintedStopCount = count;
 }

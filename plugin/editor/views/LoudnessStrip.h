@@ -6,6 +6,7 @@
 
 #include "plugin/editor/views/ColumnCoverage.h"
 #include "plugin/editor/views/HistoryOutline.h"
+#include "plugin/editor/views/LevelGradient.h"
 
 // A rectangle in editor pixels.
 struct LoudnessBox
@@ -13,13 +14,6 @@ struct LoudnessBox
   double left, top, width, height;
   double Right() const { return left + width; }
   double Bottom() const { return top + height; }
-};
-
-// A colour stop of the level fill's gradient: offset, then red, green, blue, alpha.
-struct LoudnessGradientStop
-{
-  double offset;
-  std::array<double, 4> colour;
 };
 
 // What drawing keeps for one strip of the Loudness view (the plot, the navigator): the outline
@@ -30,7 +24,7 @@ struct LoudnessGradientStop
 class LoudnessStrip
 {
 public:
-  static constexpr int kMaxStops = 5;
+  static constexpr int kMaxStops = LevelGradient::kMaxStops;
 
   LoudnessStrip(const LoudnessBox& box, int maxColumns);
   ~LoudnessStrip();
@@ -39,7 +33,7 @@ public:
 
   HistoryOutline& Outline() { return outline; }
   const HistoryOutline& Outline() const { return outline; }
-  void PaintGradient(const LoudnessGradientStop* stops, int count);
+  void PaintGradient(const LevelGradient::Stop* stops, int count);
   // The area under the outline through the gradient, clipped to the strip's rectangle (a
   // rectangular clip costs cairo next to nothing, where a rounded one makes it mask every
   // pixel). Value v stands at y0 - v * k.
@@ -52,6 +46,6 @@ private:
   HistoryOutline outline;
   ColumnCoverage columns;
   cairo_surface_t* gradient;
-  std::array<LoudnessGradientStop, kMaxStops> paintedStops{};
+  std::array<LevelGradient::Stop, kMaxStops> paintedStops{};
   int paintedStopCount = -1;
 };

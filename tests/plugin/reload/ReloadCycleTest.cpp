@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/ResidentMemory.h"
 #include "tools/plughost/PluginLoader.h"
 
 namespace
@@ -25,18 +26,6 @@ constexpr int kCycles = 20;
 constexpr bool kMeasuresMemory = true;
 constexpr int kCycles = 100;
 #endif
-
-long ResidentKiB()
-{
-  long pages = 0, resident = 0;
-  if (FILE* statm = std::fopen("/proc/self/statm", "r"))
-  {
-    if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
-      resident = 0;
-    std::fclose(statm);
-  }
-  return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
 
 // Loads, opens the editor (headless: it draws itself whole, fonts and images included, then
 // finds no window to go into), closes it and unloads.
