@@ -4,8 +4,11 @@
 
 #include <clocale>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <ostream>
+#include <string>
 
 namespace
 {
@@ -16,6 +19,19 @@ struct FormatCase
   int decimals;
   const char* expected;
 };
+
+// Names the case after what it checks, e.g. "minus12_345_to_1_decimals".
+void PrintTo(const FormatCase& c, std::ostream* out)
+{
+  std::string name;
+  for (const char ch : std::to_string(c.value))
+    name += ch == '-' ? std::string("minus") : ch == '.' ? std::string("_") : std::string(1, ch);
+  while (name.size() > 1 && name.back() == '0')
+    name.pop_back();
+  if (name.back() == '_')
+    name.pop_back();
+  *out << name << "_to_" << (c.decimals < 0 ? "minus" : "") << std::abs(c.decimals) << "_decimals";
+}
 
 class FormatValueTextCases : public ::testing::TestWithParam<FormatCase>
 {
@@ -48,7 +64,10 @@ INSTANTIATE_TEST_SUITE_P(
     FormatCase{1e12, 0, "2147483647"}, FormatCase{-1e12, 0, "-2147483648"},
     FormatCase{std::numeric_limits<double>::infinity(), 2, "inf"},
     FormatCase{-std::numeric_limits<double>::infinity(), 0, "-inf"},
-    FormatCase{std::numeric_limits<double>::quiet_NaN(), 2, "nan"}));
+    FormatCase{std::numeric_limits<double>::quiet_NaN(), 2, "nan"}),
+  [](const ::testing::TestParamInfo<FormatCase>& info) {
+    return ::testing::PrintToString(info.param) + "_" + std::to_string(info.index);
+  });
 
 TEST(FormatValueText, HugeValuesKeepAllIntegerDigits)
 {

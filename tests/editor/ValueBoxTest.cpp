@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "platform/graphics/IGraphics.h"
@@ -87,6 +89,24 @@ struct TypedCase
   const char* shown;    // the box text afterwards
 };
 
+// Names the case after the box and what is typed, e.g. "DryWet_typed_12abc"; bytes that
+// cannot stand in a test name become "x", and long texts are cut.
+void PrintTo(const TypedCase& c, std::ostream* out)
+{
+  std::string typed;
+  for (const char* p = c.typed; *p && typed.size() < 16; ++p)
+  {
+    const unsigned char ch = static_cast<unsigned char>(*p);
+    typed += std::isalnum(ch) ? std::string(1, *p)
+             : *p == '-'      ? std::string("minus")
+             : *p == '+'      ? std::string("plus")
+             : *p == '.'      ? std::string("dot")
+                              : std::string("x");
+  }
+  *out << (c.param == EditorTestPlugin::kDryWet ? "DryWet" : "Threshold") << "_typed_"
+       << (typed.empty() ? std::string("nothing") : typed);
+}
+
 class TypedTextTest : public ValueBoxTest, public ::testing::WithParamInterface<TypedCase>
 {
 };
@@ -143,7 +163,10 @@ INSTANTIATE_TEST_SUITE_P(
     TypedCase{kTh, "-12.3456", true, -12.3456, "-12.34 dB"},
     TypedCase{kTh, ".", true, 0.0, "0.00 dB"},
     TypedCase{kTh, "-", true, 0.0, "0.00 dB"},
-    TypedCase{kTh, "+.", true, 0.0, "0.00 dB"}));
+    TypedCase{kTh, "+.", true, 0.0, "0.00 dB"}),
+  [](const ::testing::TestParamInfo<TypedCase>& info) {
+    return ::testing::PrintToString(info.param) + "_" + std::to_string(info.index);
+  });
 
 TEST_F(ValueBoxTest, NullTypedTextIsIgnored)
 {
