@@ -9,7 +9,8 @@
 #include "core/IPluginBase.h"
 #include "core/Trace.h"
 
-namespace {
+namespace
+{
 
 // The clipped record range [begin, end) of (first, count).
 struct Range
@@ -21,7 +22,8 @@ struct Range
 Range ClipRange(int32_t first, int32_t count, size_t records)
 {
   const int64_t b = std::max<int64_t>(first, 0);
-  const int64_t e = std::min<int64_t>(static_cast<int64_t>(first) + count, static_cast<int64_t>(records));
+  const int64_t e = std::min<int64_t>(static_cast<int64_t>(first) + count,
+                                      static_cast<int64_t>(records));
   if (e <= b)
     return {0, 0};
   return {static_cast<size_t>(b), static_cast<size_t>(e)};
@@ -63,8 +65,8 @@ void Connect(std::vector<Channel>& channels, int32_t first, int32_t count, bool 
 template <typename Channel>
 bool IsConnected(const std::vector<Channel>& channels, int32_t index)
 {
-  return index >= 0 && static_cast<size_t>(index) < channels.size()
-         && channels[static_cast<size_t>(index)].connected;
+  return index >= 0 && static_cast<size_t>(index) < channels.size() &&
+         channels[static_cast<size_t>(index)].connected;
 }
 
 // Host buffers go to the connected records only, in order. A missing host buffer leaves the
@@ -211,15 +213,9 @@ void IPluginBase::LimitToStereo()
     mOutputs[i].connected = true;
 }
 
-bool IPluginBase::IsInputConnected(int32_t index) const
-{
-  return IsConnected(mInputs, index);
-}
+bool IPluginBase::IsInputConnected(int32_t index) const { return IsConnected(mInputs, index); }
 
-bool IPluginBase::IsOutputConnected(int32_t index) const
-{
-  return IsConnected(mOutputs, index);
-}
+bool IPluginBase::IsOutputConnected(int32_t index) const { return IsConnected(mOutputs, index); }
 
 void IPluginBase::SetInputLabel(int32_t index, const char* text)
 {
@@ -233,7 +229,8 @@ void IPluginBase::SetOutputLabel(int32_t index, const char* text)
     channel->label = text ? text : "";
 }
 
-namespace {
+namespace
+{
 
 void ReplaceBusLabel(std::vector<std::string>& labels, int32_t index, const char* text)
 {
@@ -281,7 +278,8 @@ void ConvertInputPiece(InputChannel& channel, int32_t offset, int32_t frames)
   if (channel.hostFloat)
     WidenFloats(channel.hostFloat + offset, channel.scratch.data(), n);
   else
-    std::fill(channel.scratch.begin(), channel.scratch.begin() + static_cast<std::ptrdiff_t>(n), 0.0);
+    std::fill(channel.scratch.begin(), channel.scratch.begin() + static_cast<std::ptrdiff_t>(n),
+              0.0);
 }
 
 }  // namespace
@@ -356,7 +354,8 @@ void IPluginBase::ProcessHostBuffers(int32_t frames, ProcessPrecision precision)
 
 void IPluginBase::PassThroughBuffers(int32_t frames, bool singlePrecision)
 {
-  RunFrame(frames, singlePrecision ? ProcessPrecision::FloatReplacing : ProcessPrecision::Double, true);
+  RunFrame(frames, singlePrecision ? ProcessPrecision::FloatReplacing : ProcessPrecision::Double,
+           true);
 }
 
 void IPluginBase::RunFrame(int32_t frames, ProcessPrecision precision, bool passThrough)
@@ -484,20 +483,23 @@ void IPluginBase::PassThroughPiece(double** inputs, double** outputs, int32_t fr
   const int32_t length = line->length;
   if (line->inputChannels <= 0)
   {
-    line->writePosition = static_cast<int32_t>((static_cast<int64_t>(line->writePosition) + frames) % length);
+    line->writePosition = static_cast<int32_t>(
+        (static_cast<int64_t>(line->writePosition) + frames) % length);
     return;
   }
 
   // Channels that exist on the line, in its buffer and among the records.
   size_t channels = static_cast<size_t>(std::min(line->inputChannels, line->outputChannels));
-  channels = std::min({channels, mInputs.size(), mOutputs.size(), line->samples.size() / static_cast<size_t>(length)});
+  channels = std::min({channels, mInputs.size(), mOutputs.size(),
+                       line->samples.size() / static_cast<size_t>(length)});
   for (int32_t s = 0; s < frames; ++s)
   {
     for (size_t c = 0; c < channels; ++c)
     {
       const double* in = inputs ? inputs[c] : nullptr;
       double* out = outputs ? outputs[c] : nullptr;
-      double& slot = line->samples[c * static_cast<size_t>(length) + static_cast<size_t>(line->writePosition)];
+      double& slot =
+          line->samples[c * static_cast<size_t>(length) + static_cast<size_t>(line->writePosition)];
       // The input is read before the output is written: they may be one buffer.
       const double x = in ? in[s] : 0.0;
       if (out)
@@ -533,7 +535,9 @@ void IPluginBase::ChangeLatency(int32_t samples)
   if (LatencyDelayLine* line = mDelayLine.get())
   {
     line->length = std::max(samples, 0);
-    line->samples.assign(static_cast<size_t>(std::max(line->inputChannels, 0)) * static_cast<size_t>(line->length), 0.0);
+    line->samples.assign(static_cast<size_t>(std::max(line->inputChannels, 0)) *
+                             static_cast<size_t>(line->length),
+                         0.0);
     line->writePosition = 0;
   }
 }

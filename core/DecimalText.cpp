@@ -15,7 +15,8 @@ char* FormatDecimal(char* out, size_t capacity, double value, int decimals)
   // The largest double has 309 integer digits; with sign, point and decimals this holds it.
   char text[400];
   const int precision = std::clamp(decimals, 0, 60);
-  const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, precision);
+  const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed,
+                                    precision);
   const size_t length = result.ec == std::errc() ? static_cast<size_t>(result.ptr - text) : 0;
   const size_t kept = std::min(length, capacity - 1);
   std::memcpy(out, text, kept);

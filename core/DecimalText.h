@@ -22,4 +22,4 @@ double NearestDecimalWithin(double value, int decimals, double tolerance);
 // The largest error a value picks up when its normalised position in a range `span` wide
 // travels as a 32-bit float and back (half a float step below 1 is 2^-25), with room to
 // spare for the double arithmetic around it.
-constexpr double FloatPositionNoise(double span) { return span * (1.0 / 8388608.0); }   // 2^-23
+constexpr double FloatPositionNoise(double span) { return span * (1.0 / 8388608.0); }  // 2^-23

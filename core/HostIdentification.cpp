@@ -4,7 +4,8 @@
 
 #include "core/Trace.h"
 
-namespace {
+namespace
+{
 
 struct HostPattern
 {
@@ -14,30 +15,45 @@ struct HostPattern
 
 // Order matters: the first substring found wins ("live" is tested before "logic").
 constexpr HostPattern kPatterns[] = {
-  {"cubase", kHostCubase},         {"reaper", kHostReaper},
-  {"nuendo", kHostNuendo},         {"cakewalk", kHostSonar},
-  {"samplitude", kHostSamplitude}, {"fruity", kHostFLStudio},
-  {"live", kHostLive},             {"melodyne", kHostMelodyne},
-  {"vstmanlib", kHostVSTScanner},  {"aulab", kHostAULab},
-  {"garageband", kHostGarageBand}, {"forte", kHostForte},
-  {"chainer", kHostChainer},       {"audition", kHostAudition},
-  {"orion", kHostOrion},           {"sawstudio", kHostSAWStudio},
-  {"logic", kHostLogic},           {"digital", kHostDigitalPerformer},
-  {"audiomulch", kHostAudioMulch}, {"presonus", kHostStudioOne},
-  {"vst3plugintesthost", kHostVST3PluginTestHost},
-  {"protools", kHostProTools},     {"ardour", kHostArdour},
-  {"openmpt", kHostOpenMPT},       {"renoise", kHostRenoise},
-  {"standalone", kHostStandalone}, {"wavelab", kHostWaveLab},
+    {"cubase", kHostCubase},
+    {"reaper", kHostReaper},
+    {"nuendo", kHostNuendo},
+    {"cakewalk", kHostSonar},
+    {"samplitude", kHostSamplitude},
+    {"fruity", kHostFLStudio},
+    {"live", kHostLive},
+    {"melodyne", kHostMelodyne},
+    {"vstmanlib", kHostVSTScanner},
+    {"aulab", kHostAULab},
+    {"garageband", kHostGarageBand},
+    {"forte", kHostForte},
+    {"chainer", kHostChainer},
+    {"audition", kHostAudition},
+    {"orion", kHostOrion},
+    {"sawstudio", kHostSAWStudio},
+    {"logic", kHostLogic},
+    {"digital", kHostDigitalPerformer},
+    {"audiomulch", kHostAudioMulch},
+    {"presonus", kHostStudioOne},
+    {"vst3plugintesthost", kHostVST3PluginTestHost},
+    {"protools", kHostProTools},
+    {"ardour", kHostArdour},
+    {"openmpt", kHostOpenMPT},
+    {"renoise", kHostRenoise},
+    {"standalone", kHostStandalone},
+    {"wavelab", kHostWaveLab},
 };
 
 // Indexed by kind.
 constexpr const char* kNames[kLastHostKind + 1] = {
-  "Unknown",    "Reaper",     "ProTools",   "Cubase",     "Nuendo",    "Sonar",
-  "Vegas",      "FLStudio",   "Samplitude", "Live",       "Unknown",   "Unknown",
-  "Unknown",    "VSTScanner", "AULab",      "Forte",      "Chainer",   "Audition",
-  "Orion",      "Unknown",    "SAWStudio",  "Logic",      "GarageBand", "DigitalPerformer",
-  "Standalone", "AudioMulch", "StudioOne",  "VST3PluginTestHost",       "Ardour",
-  "Renoise",    "OpenMPT",    "WaveLab",
+    "Unknown",    "Reaper",     "ProTools",   "Cubase",
+    "Nuendo",     "Sonar",      "Vegas",      "FLStudio",
+    "Samplitude", "Live",       "Unknown",    "Unknown",
+    "Unknown",    "VSTScanner", "AULab",      "Forte",
+    "Chainer",    "Audition",   "Orion",      "Unknown",
+    "SAWStudio",  "Logic",      "GarageBand", "DigitalPerformer",
+    "Standalone", "AudioMulch", "StudioOne",  "VST3PluginTestHost",
+    "Ardour",     "Renoise",    "OpenMPT",    "WaveLab",
 };
 
 constexpr size_t kProductTextSize = 256;

@@ -8,7 +8,8 @@
 
 #include "core/DecimalText.h"
 
-namespace {
+namespace
+{
 
 void CopyText(char* out, size_t capacity, const char* text)
 {
@@ -35,8 +36,9 @@ void IParam::SetTexts(const char* newName, const char* newLabel, const char* new
   CopyText(group, sizeof group, newGroup);
 }
 
-void IParam::Define(int32_t newKind, const char* newName, const char* newLabel, const char* newGroup,
-                    double defaultVal, double newMin, double newMax, double newStep)
+void IParam::Define(int32_t newKind, const char* newName, const char* newLabel,
+                    const char* newGroup, double defaultVal, double newMin, double newMax,
+                    double newStep)
 {
   if (kind == kTypeNone)
     kind = newKind;
@@ -49,7 +51,8 @@ void IParam::Define(int32_t newKind, const char* newName, const char* newLabel, 
   displayPrecision = 0;
 }
 
-void IParam::DefineBool(const char* newName, bool defaultVal, const char* newLabel, const char* newGroup)
+void IParam::DefineBool(const char* newName, bool defaultVal, const char* newLabel,
+                        const char* newGroup)
 {
   Define(kTypeBool, newName, newLabel, newGroup, defaultVal ? 1.0 : 0.0, 0.0, 1.0, 1.0);
   shape = 1.0;
@@ -65,8 +68,8 @@ void IParam::DefineInt(const char* newName, int32_t defaultVal, int32_t newMin, 
   shape = 1.0;
 }
 
-void IParam::DefineEnum(const char* newName, int32_t defaultVal, int32_t count, const char* newLabel,
-                        const char* newGroup)
+void IParam::DefineEnum(const char* newName, int32_t defaultVal, int32_t count,
+                        const char* newLabel, const char* newGroup)
 {
   Define(kTypeEnum, newName, newLabel, newGroup, defaultVal, 0.0,
          std::max(1.0, static_cast<double>(count) - 1.0), 1.0);
@@ -74,10 +77,11 @@ void IParam::DefineEnum(const char* newName, int32_t defaultVal, int32_t count, 
 }
 
 void IParam::DefineDouble(const char* newName, double defaultVal, double newMin, double newMax,
-                          double newStep, const char* newLabel, const char* newGroup, double newShape)
+                          double newStep, const char* newLabel, const char* newGroup,
+                          double newShape)
 {
-  Define(kTypeDouble, newName, newLabel, newGroup, defaultVal, newMin, std::max(newMin + newStep, newMax),
-         newStep);
+  Define(kTypeDouble, newName, newLabel, newGroup, defaultVal, newMin,
+         std::max(newMin + newStep, newMax), newStep);
   // A shape of 0 keeps the one set before.
   SetShapeExponent(newShape);
 
@@ -122,10 +126,7 @@ void IParam::SetFromNormalized(double x)
   value = v;
 }
 
-void IParam::SetValue(double v)
-{
-  value = v < min ? min : std::min(max, v);
-}
+void IParam::SetValue(double v) { value = v < min ? min : std::min(max, v); }
 
 double IParam::NormalizeValue(double v) const
 {
@@ -135,20 +136,14 @@ double IParam::NormalizeValue(double v) const
   return std::pow((v - min) / (max - min), 1.0 / shape);
 }
 
-double IParam::NormalizedValue() const
-{
-  return NormalizeValue(value);
-}
+double IParam::NormalizedValue() const { return NormalizeValue(value); }
 
 double IParam::ValueFromNormalized(double x) const
 {
   return (max - min) * std::pow(x, shape) + min;
 }
 
-double IParam::GainFromDecibels() const
-{
-  return std::exp(value * 0.1151292546497);
-}
+double IParam::GainFromDecibels() const { return std::exp(value * 0.1151292546497); }
 
 void IParam::ValueBounds(double* outMin, double* outMax) const
 {
@@ -158,7 +153,8 @@ void IParam::ValueBounds(double* outMin, double* outMax) const
     *outMax = max;
 }
 
-void IParam::FormatValue(double v, bool isNormalised, char* out, bool useDisplayTexts, size_t capacity) const
+void IParam::FormatValue(double v, bool isNormalised, char* out, bool useDisplayTexts,
+                         size_t capacity) const
 {
   if (!out || capacity == 0)
     return;
@@ -168,7 +164,8 @@ void IParam::FormatValue(double v, bool isNormalised, char* out, bool useDisplay
   // Whole-number texts cut the value: one that a host's 32-bit float moved just below a whole
   // number reads as that number. The value itself is left as it is.
   int32_t asInt = 0;
-  const double whole = NearestDecimalWithin(v, 0, FloatPositionNoise(max - min) * std::max(1.0, shape));
+  const double whole = NearestDecimalWithin(v, 0,
+                                            FloatPositionNoise(max - min) * std::max(1.0, shape));
   if (useDisplayTexts && !displayTexts.empty() && TruncatedInt(whole, &asInt))
   {
     const char* text = DisplayTextFor(asInt);

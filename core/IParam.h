@@ -10,7 +10,14 @@
 class IParam
 {
 public:
-  enum Kind : int32_t { kTypeNone = 0, kTypeBool = 1, kTypeInt = 2, kTypeEnum = 3, kTypeDouble = 4 };
+  enum Kind : int32_t
+  {
+    kTypeNone = 0,
+    kTypeBool = 1,
+    kTypeInt = 2,
+    kTypeEnum = 3,
+    kTypeDouble = 4
+  };
 
   // Name, label, group and display texts hold up to 31 characters and the terminator;
   // longer texts are cut.
@@ -29,8 +36,16 @@ public:
   public:
     Value(double v = 0.0) : mValue(v) {}
     Value(const Value& other) : mValue(other.Get()) {}
-    Value& operator=(const Value& other) { Set(other.Get()); return *this; }
-    Value& operator=(double v) { Set(v); return *this; }
+    Value& operator=(const Value& other)
+    {
+      Set(other.Get());
+      return *this;
+    }
+    Value& operator=(double v)
+    {
+      Set(v);
+      return *this;
+    }
     operator double() const { return Get(); }
     double Get() const { return mValue.load(std::memory_order_relaxed); }
     void Set(double v) { mValue.store(v, std::memory_order_relaxed); }
@@ -42,11 +57,12 @@ public:
   IParam() = default;
 
   // Definition. The first Define call fixes the kind; later ones change range and texts only.
-  void DefineBool(const char* name, bool defaultValue, const char* label = "", const char* group = "");
+  void DefineBool(const char* name, bool defaultValue, const char* label = "",
+                  const char* group = "");
   void DefineInt(const char* name, int32_t defaultValue, int32_t min, int32_t max,
                  const char* label = "", const char* group = "");
-  void DefineEnum(const char* name, int32_t defaultValue, int32_t count,
-                  const char* label = "", const char* group = "");
+  void DefineEnum(const char* name, int32_t defaultValue, int32_t count, const char* label = "",
+                  const char* group = "");
   void DefineDouble(const char* name, double defaultValue, double min, double max, double step,
                     const char* label = "", const char* group = "", double shape = 1.0);
   void AddDisplayText(int32_t value, const char* text);

@@ -9,7 +9,8 @@
 #include "platform/cairo/vcairo_context.h"
 #include "platform/graphics/IGraphics.h"
 
-namespace {
+namespace
+{
 
 void CopyName(char* out, size_t capacity, const char* text)
 {
@@ -29,21 +30,21 @@ bool LimitPosition(double* normalised)
 }  // namespace
 
 IPluginBase::IPluginBase(int32_t parameterCount, int32_t extraParameterCount,
-                         const char* channelConfigurations, int32_t presetCount, const char* effectName,
-                         const char* productName, const char* makerName, int32_t version,
-                         int32_t uniqueId, int32_t makerId, int32_t latency, bool midi,
-                         bool stateChunks, bool instrument, int32_t apiKind)
-  : mUniqueId(uniqueId),
-    mMakerId(makerId),
-    mVersion(version),
-    mApiKind(apiKind),
-    mHostKind(kHostNotIdentified),
-    mStateChunks(stateChunks),
-    mInstrument(instrument),
-    mMidi(midi),
-    mLatency(latency),
-    mParamCount(parameterCount > 0 ? parameterCount : 0),
-    mExtraParamCount(extraParameterCount > 0 ? extraParameterCount : 0)
+                         const char* channelConfigurations, int32_t presetCount,
+                         const char* effectName, const char* productName, const char* makerName,
+                         int32_t version, int32_t uniqueId, int32_t makerId, int32_t latency,
+                         bool midi, bool stateChunks, bool instrument, int32_t apiKind)
+    : mUniqueId(uniqueId),
+      mMakerId(makerId),
+      mVersion(version),
+      mApiKind(apiKind),
+      mHostKind(kHostNotIdentified),
+      mStateChunks(stateChunks),
+      mInstrument(instrument),
+      mMidi(midi),
+      mLatency(latency),
+      mParamCount(parameterCount > 0 ? parameterCount : 0),
+      mExtraParamCount(extraParameterCount > 0 ? extraParameterCount : 0)
 {
   WriteTrace("IPluginBase", __LINE__, "%s:%s", effectName ? effectName : "", FormatTimestamp());
 
@@ -71,29 +72,17 @@ IPluginBase::~IPluginBase()
 
 // ---- Default virtual operations ----
 
-void IPluginBase::ResetProcessing()
-{
-  std::lock_guard<std::recursive_mutex> lock(mMutex);
-}
+void IPluginBase::ResetProcessing() { std::lock_guard<std::recursive_mutex> lock(mMutex); }
 
-void IPluginBase::ApplyParamChange(int32_t)
-{
-  std::lock_guard<std::recursive_mutex> lock(mMutex);
-}
+void IPluginBase::ApplyParamChange(int32_t) { std::lock_guard<std::recursive_mutex> lock(mMutex); }
 
 void IPluginBase::HandleEditorOpen() {}
 void IPluginBase::HandleEditorClose() {}
 void IPluginBase::SpareHookA() {}
 
-void IPluginBase::HandleActivation(bool)
-{
-  std::lock_guard<std::recursive_mutex> lock(mMutex);
-}
+void IPluginBase::HandleActivation(bool) { std::lock_guard<std::recursive_mutex> lock(mMutex); }
 
-void IPluginBase::HandleMidiMessage(MidiMessage* message)
-{
-  SendMidiToHost(message);
-}
+void IPluginBase::HandleMidiMessage(MidiMessage* message) { SendMidiToHost(message); }
 
 void IPluginBase::HandleSysEx(SysExMessage*) {}
 
@@ -104,10 +93,7 @@ bool IPluginBase::NameForMidiNote(int32_t, char* name)
   return false;
 }
 
-bool IPluginBase::WriteState(StateChunk* chunk)
-{
-  return SerializeParams(chunk);
-}
+bool IPluginBase::WriteState(StateChunk* chunk) { return SerializeParams(chunk); }
 
 int32_t IPluginBase::ReadState(const StateChunk* chunk, int32_t position)
 {
@@ -117,10 +103,7 @@ int32_t IPluginBase::ReadState(const StateChunk* chunk, int32_t position)
 void IPluginBase::HandleEditorResize(int32_t, int32_t) {}
 void IPluginBase::HandleGuiScaleChange(int32_t, double, double) {}
 
-bool IPluginBase::SpareQueryB()
-{
-  return false;
-}
+bool IPluginBase::SpareQueryB() { return false; }
 
 void IPluginBase::HandleHostIdentified() {}
 void IPluginBase::SpareHookC() {}
@@ -139,7 +122,8 @@ void IPluginBase::SetParameterFromGUI(int index, double normalised)
   ApplyParamChange(index);
 }
 
-void IPluginBase::SetParametersFromGUI(const int32_t* indices, const double* normalised, int32_t count)
+void IPluginBase::SetParametersFromGUI(const int32_t* indices, const double* normalised,
+                                       int32_t count)
 {
   WriteTrace("SetParametersFromGUI", __LINE__, "%d", count);
   if (!indices || !normalised)
@@ -173,20 +157,11 @@ double IPluginBase::NormalizeParamValue(int index, double value)
   return param ? param->NormalizeValue(value) : value;
 }
 
-bool IPluginBase::HostRendersOffline()
-{
-  return false;
-}
+bool IPluginBase::HostRendersOffline() { return false; }
 
-int32_t IPluginBase::HostId()
-{
-  return mHostKind;
-}
+int32_t IPluginBase::HostId() { return mHostKind; }
 
-int32_t IPluginBase::PluginApi()
-{
-  return mApiKind;
-}
+int32_t IPluginBase::PluginApi() { return mApiKind; }
 
 void IPluginBase::InitForHost() {}
 
@@ -206,10 +181,7 @@ void IPluginBase::ConnectGraphics(IGraphics* graphics)
     mDrawingContext->create_surface(graphics);
 }
 
-bool IPluginBase::SendSysExToHost(SysExMessage*)
-{
-  return false;
-}
+bool IPluginBase::SendSysExToHost(SysExMessage*) { return false; }
 
 void IPluginBase::SpareHookD() {}
 void IPluginBase::HandlePresetsChanged() {}

@@ -20,10 +20,23 @@ class vcairo_context;
 struct TransportInfo;
 
 // Plug-in interface kinds.
-enum ApiKind : int32_t { kApiVST2 = 0, kApiVST3 = 1, kApiAU = 2, kApiRTAS = 3, kApiAAX = 4, kApiStandalone = 5 };
+enum ApiKind : int32_t
+{
+  kApiVST2 = 0,
+  kApiVST3 = 1,
+  kApiAU = 2,
+  kApiRTAS = 3,
+  kApiAAX = 4,
+  kApiStandalone = 5
+};
 
 // Which host buffers a process frame works on.
-enum class ProcessPrecision { Double, FloatReplacing, FloatAccumulating };
+enum class ProcessPrecision
+{
+  Double,
+  FloatReplacing,
+  FloatAccumulating
+};
 
 // Base of every plug-in: parameters, preset slots, channel configurations and records, names
 // and ids, host identity, sample rate, block size, latency, the attached graphics and the one
@@ -38,10 +51,11 @@ public:
   // pieces anyway.
   static constexpr int32_t kMaxBlockSize = 1 << 22;
 
-  IPluginBase(int32_t parameterCount, int32_t extraParameterCount, const char* channelConfigurations,
-              int32_t presetCount, const char* effectName, const char* productName,
-              const char* makerName, int32_t version, int32_t uniqueId, int32_t makerId,
-              int32_t latency, bool midi, bool stateChunks, bool instrument, int32_t apiKind);
+  IPluginBase(int32_t parameterCount, int32_t extraParameterCount,
+              const char* channelConfigurations, int32_t presetCount, const char* effectName,
+              const char* productName, const char* makerName, int32_t version, int32_t uniqueId,
+              int32_t makerId, int32_t latency, bool midi, bool stateChunks, bool instrument,
+              int32_t apiKind);
   IPluginBase(const IPluginBase&) = delete;
   IPluginBase& operator=(const IPluginBase&) = delete;
 
@@ -97,7 +111,7 @@ public:
   // told of them after the lock is released. Positions are limited to 0..1 as in
   // SetParameterFromGUI; unknown indices and NaN positions are skipped.
   void SetParametersFromGUI(const int32_t* indices, const double* normalised, int32_t count);
-  void ApplyAllParamChanges();   // the hook for every parameter, extras included; no lock of its own
+  void ApplyAllParamChanges();  // the hook for every parameter, extras included; no lock of its own
   void ReportAllParamsToHost();  // every host-visible parameter, under the lock
 
   void SetHost(const char* productString, int32_t version);
@@ -194,7 +208,7 @@ public:
   int32_t Latency() const { return mLatency; }
   int32_t TailSize() const { return mTailSize; }
 
-  int32_t ParamCount() const { return mParamCount; }            // what hosts see
+  int32_t ParamCount() const { return mParamCount; }  // what hosts see
   int32_t ExtraParamCount() const { return mExtraParamCount; }
   int32_t TotalParamCount() const { return static_cast<int32_t>(mParams.size()); }
   IParam* GetParam(int32_t index) const;  // null outside [0, TotalParamCount())

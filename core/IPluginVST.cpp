@@ -115,17 +115,17 @@ int32_t IPluginVST::SpeakerArrangementType(int32_t channels)
 {
   switch (channels)
   {
-    case 0: return kSpeakerArrEmpty;
-    case 1: return kSpeakerArrMono;
-    case 2: return kSpeakerArrStereo;
-    default: return kSpeakerArrUserDefined;
+  case 0: return kSpeakerArrEmpty;
+  case 1: return kSpeakerArrMono;
+  case 2: return kSpeakerArrStereo;
+  default: return kSpeakerArrUserDefined;
   }
 }
 
 // ---- Record callbacks -----------------------------------------------------------------------
 
-intptr_t IPluginVST::VSTDispatcher(AEffect* effect, int32_t opcode, int32_t index,
-                                   intptr_t value, void* ptr, float opt)
+intptr_t IPluginVST::VSTDispatcher(AEffect* effect, int32_t opcode, int32_t index, intptr_t value,
+                                   void* ptr, float opt)
 {
   IPluginVST* plug = PluginOf(effect);
   if (!plug)
@@ -194,50 +194,49 @@ intptr_t IPluginVST::CloseEditor(std::unique_lock<std::recursive_mutex>& lock)
   return 1;
 }
 
-intptr_t IPluginVST::Dispatch(int32_t opcode, int32_t index, intptr_t value, void* ptr,
-                              float opt)
+intptr_t IPluginVST::Dispatch(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt)
 {
   switch (opcode)
   {
-    case effOpen: return OpenForHost();
-    case effSetProgram: return SetProgram(value);
-    case effGetProgram: return CurrentPreset();
-    case effSetProgramName: return SetProgramName(static_cast<const char*>(ptr));
-    case effGetProgramName: return GetProgramName(ptr);
-    case effGetParamLabel: return GetParamLabel(index, ptr);
-    case effGetParamDisplay: return GetParamDisplay(index, ptr);
-    case effGetParamName: return GetParamName(index, ptr);
-    case effSetSampleRate: return SetSampleRate(opt);
-    case effSetBlockSize: return SetBlockSize(value);
-    case effMainsChanged: return SwitchMains(value != 0);
-    case effEditGetRect: return GetEditRect(ptr);
-    case effIdentify: return kIdentifyAnswer;
-    case effGetChunk: return GetChunk(index, ptr);
-    case effSetChunk: return SetChunk(index, value, ptr);
-    case effProcessEvents: return ProcessEvents(static_cast<const VstEvents*>(ptr));
-    case effCanBeAutomated: return 1;
-    case effString2Parameter: return StringToParameter(index, static_cast<const char*>(ptr));
-    case effGetProgramNameIndexed: return GetProgramNameIndexed(index, ptr);
-    case effGetInputProperties:
-      return PinProperties(true, index, static_cast<VstPinProperties*>(ptr));
-    case effGetOutputProperties:
-      return PinProperties(false, index, static_cast<VstPinProperties*>(ptr));
-    case effGetPlugCategory: return IsInstrument() ? kPlugCategSynth : kPlugCategEffect;
-    case effProcessVarIo: return 0;
-    case effSetSpeakerArrangement:
-      return SetSpeakerArrangement(reinterpret_cast<const VstSpeakerArrangement*>(value),
-                                   static_cast<const VstSpeakerArrangement*>(ptr));
-    case effGetEffectName: return NameToHost(ptr, EffectName());
-    case effGetVendorString: return NameToHost(ptr, MakerName());
-    case effGetProductString: return NameToHost(ptr, ProductName());
-    case effGetVendorVersion: return EffectVersion(true);
-    case effVendorSpecific: return VendorSpecific(index, value, ptr, opt);
-    case effCanDo: return CanDo(static_cast<const char*>(ptr));
-    case effGetTailSize: return TailSize();
-    case effGetVstVersion: return kVstVersion;
-    case effGetMidiKeyName: return GetMidiKeyName(static_cast<MidiKeyName*>(ptr));
-    case effGetSpeakerArrangement: return GetSpeakerArrangement(value, ptr);
-    default: return 0;
+  case effOpen: return OpenForHost();
+  case effSetProgram: return SetProgram(value);
+  case effGetProgram: return CurrentPreset();
+  case effSetProgramName: return SetProgramName(static_cast<const char*>(ptr));
+  case effGetProgramName: return GetProgramName(ptr);
+  case effGetParamLabel: return GetParamLabel(index, ptr);
+  case effGetParamDisplay: return GetParamDisplay(index, ptr);
+  case effGetParamName: return GetParamName(index, ptr);
+  case effSetSampleRate: return SetSampleRate(opt);
+  case effSetBlockSize: return SetBlockSize(value);
+  case effMainsChanged: return SwitchMains(value != 0);
+  case effEditGetRect: return GetEditRect(ptr);
+  case effIdentify: return kIdentifyAnswer;
+  case effGetChunk: return GetChunk(index, ptr);
+  case effSetChunk: return SetChunk(index, value, ptr);
+  case effProcessEvents: return ProcessEvents(static_cast<const VstEvents*>(ptr));
+  case effCanBeAutomated: return 1;
+  case effString2Parameter: return StringToParameter(index, static_cast<const char*>(ptr));
+  case effGetProgramNameIndexed: return GetProgramNameIndexed(index, ptr);
+  case effGetInputProperties:
+    return PinProperties(true, index, static_cast<VstPinProperties*>(ptr));
+  case effGetOutputProperties:
+    return PinProperties(false, index, static_cast<VstPinProperties*>(ptr));
+  case effGetPlugCategory: return IsInstrument() ? kPlugCategSynth : kPlugCategEffect;
+  case effProcessVarIo: return 0;
+  case effSetSpeakerArrangement:
+    return SetSpeakerArrangement(reinterpret_cast<const VstSpeakerArrangement*>(value),
+                                 static_cast<const VstSpeakerArrangement*>(ptr));
+  case effGetEffectName: return NameToHost(ptr, EffectName());
+  case effGetVendorString: return NameToHost(ptr, MakerName());
+  case effGetProductString: return NameToHost(ptr, ProductName());
+  case effGetVendorVersion: return EffectVersion(true);
+  case effVendorSpecific: return VendorSpecific(index, value, ptr, opt);
+  case effCanDo: return CanDo(static_cast<const char*>(ptr));
+  case effGetTailSize: return TailSize();
+  case effGetVstVersion: return kVstVersion;
+  case effGetMidiKeyName: return GetMidiKeyName(static_cast<MidiKeyName*>(ptr));
+  case effGetSpeakerArrangement: return GetSpeakerArrangement(value, ptr);
+  default: return 0;
   }
 }
 
@@ -528,7 +527,8 @@ intptr_t IPluginVST::VendorSpecific(int32_t index, intptr_t value, void* ptr, fl
   {
     // Display text of a normalised value, without changing the parameter. The value is kept
     // in [0, 1] so that the integer display of a stepped parameter cannot overflow.
-    const double normalised = std::isnan(opt) ? 0.0 : std::clamp(static_cast<double>(opt), 0.0, 1.0);
+    const double normalised = std::isnan(opt) ? 0.0
+                                              : std::clamp(static_cast<double>(opt), 0.0, 1.0);
     if (ParamInRange(value))
       GetParam(static_cast<int32_t>(value))
           ->FormatValue(normalised, true, static_cast<char*>(ptr), true);
@@ -598,8 +598,7 @@ void IPluginVST::VSTSetParameter(AEffect* effect, int32_t index, float value)
   plug->ApplyParamChange(index);
 }
 
-void IPluginVST::RunProcess(void* inputs, void* outputs, int32_t frames,
-                            ProcessPrecision precision)
+void IPluginVST::RunProcess(void* inputs, void* outputs, int32_t frames, ProcessPrecision precision)
 {
   std::lock_guard<std::recursive_mutex> lock(Mutex());
   // Without the host's pointer arrays there is nothing to bind; a negative count is no block.

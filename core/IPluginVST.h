@@ -9,19 +9,19 @@
 
 // The VST 2.4 binding of the plug-in core: the effect record that the exported entry hands to
 // the host, the record's callbacks (dispatcher, parameters, three process paths), and the
-// operations through which the plug-in calls its host (core/IPluginVSTHostCalls.cpp). Every callback finds the plug-in
-// through the record's object field and runs under the core's instance lock.
+// operations through which the plug-in calls its host (core/IPluginVSTHostCalls.cpp). Every
+// callback finds the plug-in through the record's object field and runs under the core's instance
+// lock.
 class IPluginVST : public IPluginBase
 {
 public:
   // Chunks handed to effSetChunk larger than this are refused as corrupt.
   static constexpr intptr_t kMaxChunkSize = 64 << 20;
 
-  IPluginVST(audioMasterCallback hostCallback, int32_t parameterCount,
-             int32_t extraParameterCount, const char* channelConfigurations, int32_t presetCount,
-             const char* effectName, const char* productName, const char* makerName,
-             int32_t version, int32_t uniqueId, int32_t makerId, int32_t latency, bool midi,
-             bool stateChunks, bool instrument);
+  IPluginVST(audioMasterCallback hostCallback, int32_t parameterCount, int32_t extraParameterCount,
+             const char* channelConfigurations, int32_t presetCount, const char* effectName,
+             const char* productName, const char* makerName, int32_t version, int32_t uniqueId,
+             int32_t makerId, int32_t latency, bool midi, bool stateChunks, bool instrument);
   ~IPluginVST() override;
 
   // ---- Core virtuals implemented for VST 2, in slot order ----
@@ -71,8 +71,7 @@ public:
   static void VSTSetParameter(AEffect* effect, int32_t index, float value);
   static void VSTProcessAccumulating(AEffect* effect, float** inputs, float** outputs,
                                      int32_t frames);
-  static void VSTProcessReplacing(AEffect* effect, float** inputs, float** outputs,
-                                  int32_t frames);
+  static void VSTProcessReplacing(AEffect* effect, float** inputs, float** outputs, int32_t frames);
   static void VSTProcessDoubleReplacing(AEffect* effect, double** inputs, double** outputs,
                                         int32_t frames);
 

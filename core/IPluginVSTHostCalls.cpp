@@ -76,8 +76,8 @@ void IPluginVST::TransportTimeSignature(int32_t* numerator, int32_t* denominator
 
 void IPluginVST::ReadTransportInfo(TransportInfo* info)
 {
-  constexpr int32_t kAsked =
-      kVstPpqPosValid | kVstTempoValid | kVstBarsValid | kVstCyclePosValid | kVstTimeSigValid;
+  constexpr int32_t kAsked = kVstPpqPosValid | kVstTempoValid | kVstBarsValid | kVstCyclePosValid |
+                             kVstTimeSigValid;
   const VstTimeInfo* time = HostTime(kAsked);
   if (!info || !time || !(time->flags & kAsked))
     return;

@@ -3,7 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
-namespace {
+namespace
+{
 
 uint8_t StatusByte(int32_t kindNibble, int32_t channel)
 {
@@ -69,10 +70,7 @@ void MidiMessage::MakeControlChange(int32_t controller, double value, int32_t ch
   data2 = static_cast<uint8_t>(scaled);
 }
 
-int32_t MidiMessage::Channel() const
-{
-  return status & 0x0F;
-}
+int32_t MidiMessage::Channel() const { return status & 0x0F; }
 
 int32_t MidiMessage::StatusKind() const
 {
@@ -93,20 +91,11 @@ int32_t MidiMessage::Velocity() const
   return (kind == kNoteOff || kind == kNoteOn) ? data2 : -1;
 }
 
-int32_t MidiMessage::PolyAftertouch() const
-{
-  return (status & 0xF0) == 0xA0 ? data2 : -1;
-}
+int32_t MidiMessage::PolyAftertouch() const { return (status & 0xF0) == 0xA0 ? data2 : -1; }
 
-int32_t MidiMessage::ChannelAftertouch() const
-{
-  return (status & 0xF0) == 0xD0 ? data1 : -1;
-}
+int32_t MidiMessage::ChannelAftertouch() const { return (status & 0xF0) == 0xD0 ? data1 : -1; }
 
-int32_t MidiMessage::Program() const
-{
-  return (status & 0xF0) == 0xC0 ? data1 : -1;
-}
+int32_t MidiMessage::Program() const { return (status & 0xF0) == 0xC0 ? data1 : -1; }
 
 double MidiMessage::PitchWheel() const
 {
@@ -116,10 +105,7 @@ double MidiMessage::PitchWheel() const
   return (u - 8192) / 8192.0;
 }
 
-int32_t MidiMessage::ControlChangeIndex() const
-{
-  return data1;
-}
+int32_t MidiMessage::ControlChangeIndex() const { return data1; }
 
 double MidiMessage::ControlChangeValue(int32_t controller) const
 {
@@ -138,9 +124,9 @@ void SysExMessage::Clear()
 const char* StatusKindName(int32_t kind)
 {
   static const char* const kNames[] = {
-    "none",    "unknown",       "unknown",       "unknown",       "unknown",
-    "unknown", "unknown",       "unknown",       "noteoff",       "noteon",
-    "aftertouch", "controlchange", "programchange", "channelaftertouch", "pitchwheel",
+      "none",       "unknown",       "unknown",       "unknown",           "unknown",
+      "unknown",    "unknown",       "unknown",       "noteoff",           "noteon",
+      "aftertouch", "controlchange", "programchange", "channelaftertouch", "pitchwheel",
   };
   if (kind < 0 || kind > 14)
     return "unknown";

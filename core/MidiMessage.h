@@ -18,8 +18,8 @@ struct MidiMessage
     kPitchWheel = 14
   };
 
-  int32_t offset = 0;   // sample offset within the current block
-  uint8_t status = 0;   // kind in the upper four bits, channel 0 to 15 in the lower four
+  int32_t offset = 0;  // sample offset within the current block
+  uint8_t status = 0;  // kind in the upper four bits, channel 0 to 15 in the lower four
   uint8_t data1 = 0;
   uint8_t data2 = 0;
 
@@ -34,14 +34,14 @@ struct MidiMessage
   void Clear();
 
   int32_t Channel() const;
-  int32_t StatusKind() const;            // 8 to 14, or 0 for data and system bytes
-  int32_t NoteNumber() const;            // note off, note on, poly aftertouch; else -1
-  int32_t Velocity() const;              // note off, note on; else -1
-  int32_t PolyAftertouch() const;        // else -1
-  int32_t ChannelAftertouch() const;     // else -1
-  int32_t Program() const;               // else -1
-  double PitchWheel() const;             // -1 to 8191/8192; 0 for other kinds
-  int32_t ControlChangeIndex() const;    // data1, whatever the kind
+  int32_t StatusKind() const;          // 8 to 14, or 0 for data and system bytes
+  int32_t NoteNumber() const;          // note off, note on, poly aftertouch; else -1
+  int32_t Velocity() const;            // note off, note on; else -1
+  int32_t PolyAftertouch() const;      // else -1
+  int32_t ChannelAftertouch() const;   // else -1
+  int32_t Program() const;             // else -1
+  double PitchWheel() const;           // -1 to 8191/8192; 0 for other kinds
+  int32_t ControlChangeIndex() const;  // data1, whatever the kind
   double ControlChangeValue(int32_t controller) const;  // 0 to 1, or -1
 };
 

@@ -7,7 +7,8 @@
 #include "core/IPluginBase.h"
 #include "core/Trace.h"
 
-namespace {
+namespace
+{
 
 constexpr int32_t kStateVersion = 0x00010000;
 
@@ -22,8 +23,8 @@ double ClampedStoredValue(const IParam& param, double v)
 
 // Reads up to `want` of `stored` values into parameters first, first + 1, ... and steps over
 // the surplus, so the position ends just past the stored group.
-int32_t ReadValueGroup(IPluginBase& plug, const StateChunk* chunk, int32_t position,
-                       int32_t first, int32_t want, int32_t stored)
+int32_t ReadValueGroup(IPluginBase& plug, const StateChunk* chunk, int32_t position, int32_t first,
+                       int32_t want, int32_t stored)
 {
   const int32_t n = std::min(want, stored);
   for (int32_t i = 0; i < n && position >= 0; ++i)
@@ -122,8 +123,8 @@ bool IPluginBase::MatchesCurrentState(const uint8_t* data, int32_t byteCount, in
       return false;
     double stored = 0.0;
     std::memcpy(&stored, data + offset, sizeof stored);
-    const float difference = static_cast<float>(mParams[static_cast<size_t>(i)]->value.Get())
-                             - static_cast<float>(stored);
+    const float difference = static_cast<float>(mParams[static_cast<size_t>(i)]->value.Get()) -
+                             static_cast<float>(stored);
     if (!(std::fabs(difference) < 1e-5f))
       return false;
   }

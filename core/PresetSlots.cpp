@@ -10,7 +10,8 @@
 #include "core/Trace.h"
 #include "platform/graphics/IGraphics.h"
 
-namespace {
+namespace
+{
 
 constexpr const char* kUserPresetName = "user preset";
 // Values never given to MakePresetFromNamedParams take the parameter's current value.
@@ -39,7 +40,8 @@ void SetSlotName(PresetSlot* slot, const char* name)
 
 // The first uninitialised slot, now initialised under the name with an empty state; null
 // when every slot is taken.
-PresetSlot* ClaimEmptyPreset(const std::vector<std::unique_ptr<PresetSlot>>& slots, const char* name)
+PresetSlot* ClaimEmptyPreset(const std::vector<std::unique_ptr<PresetSlot>>& slots,
+                             const char* name)
 {
   PresetSlot* slot = FirstEmptyPreset(slots);
   if (!slot)
@@ -52,8 +54,8 @@ PresetSlot* ClaimEmptyPreset(const std::vector<std::unique_ptr<PresetSlot>>& slo
 
 bool TakesIntArgument(const IParam& param)
 {
-  return param.kind == IParam::kTypeBool || param.kind == IParam::kTypeInt
-         || param.kind == IParam::kTypeEnum;
+  return param.kind == IParam::kTypeBool || param.kind == IParam::kTypeInt ||
+         param.kind == IParam::kTypeEnum;
 }
 
 // The next variadic value for a parameter: an int for the bool, int and enum kinds, a double
@@ -70,10 +72,7 @@ double NextValueArgument(const IParam& param, va_list& args)
 // Every state the core captures into a slot is a whole parameter state (counts first), so
 // the slot loads back through ReadState; the initialising paths start from an empty state.
 
-void IPluginBase::FillAllEmptyPresets()
-{
-  FillEmptyPresets("Empty", PresetSlotCount());
-}
+void IPluginBase::FillAllEmptyPresets() { FillEmptyPresets("Empty", PresetSlotCount()); }
 
 void IPluginBase::FillEmptyPresets(const char* name, int32_t count)
 {
@@ -88,9 +87,10 @@ void IPluginBase::FillEmptyPresets(const char* name, int32_t count)
 
 void IPluginBase::RemoveEmptyPresets()
 {
-  mPresets.erase(std::remove_if(mPresets.begin(), mPresets.end(),
-                                [](const std::unique_ptr<PresetSlot>& slot) { return !slot->initialised; }),
-                 mPresets.end());
+  mPresets.erase(
+      std::remove_if(mPresets.begin(), mPresets.end(),
+                     [](const std::unique_ptr<PresetSlot>& slot) { return !slot->initialised; }),
+      mPresets.end());
 }
 
 void IPluginBase::MakePresetFromValues(const char* name, ...)
@@ -211,10 +211,7 @@ const char* IPluginBase::PresetName(int32_t index)
   return slot ? slot->name : "";
 }
 
-void IPluginBase::ModifyCurrentPreset(const char* name)
-{
-  RecapturePreset(mCurrentPreset, name);
-}
+void IPluginBase::ModifyCurrentPreset(const char* name) { RecapturePreset(mCurrentPreset, name); }
 
 void IPluginBase::RecapturePreset(int32_t index, const char* name)
 {

@@ -13,7 +13,8 @@
 #include "core/Trace.h"
 #include "platform/vst2/FourCC.h"
 
-namespace {
+namespace
+{
 
 using Bytes = std::vector<uint8_t>;
 
@@ -60,8 +61,8 @@ void PutName(Bytes& out, const char* name)
 // Callers check the size first.
 uint32_t GetBE32(const Bytes& in, size_t offset)
 {
-  return (uint32_t{in[offset]} << 24) | (uint32_t{in[offset + 1]} << 16) | (uint32_t{in[offset + 2]} << 8)
-         | uint32_t{in[offset + 3]};
+  return (uint32_t{in[offset]} << 24) | (uint32_t{in[offset + 1]} << 16) |
+         (uint32_t{in[offset + 2]} << 8) | uint32_t{in[offset + 3]};
 }
 
 float GetBEFloat(const Bytes& in, size_t offset)
@@ -107,7 +108,8 @@ bool WriteWholeFile(const std::string& path, const Bytes& bytes)
   FILE* f = std::fopen(path.c_str(), "wb");
   if (!f)
     return false;
-  const bool written = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  const bool written = bytes.empty() ||
+                       std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
   return (std::fclose(f) == 0) && written;
 }
 
@@ -138,7 +140,8 @@ int32_t ChunkFromFile(IPluginBase& plug, const Bytes& file, size_t start, StateC
 }
 
 // The normalised values of a program record, or false when one is not a number.
-bool ReadNormalisedValues(const Bytes& file, size_t offset, int32_t count, std::vector<double>* values)
+bool ReadNormalisedValues(const Bytes& file, size_t offset, int32_t count,
+                          std::vector<double>* values)
 {
   values->clear();
   for (int32_t i = 0; i < count; ++i)
@@ -168,7 +171,8 @@ std::vector<double> SlotValues(IPluginBase& plug, const StateChunk& state)
     state.GetDouble(position + 8 * i, &values[static_cast<size_t>(i)]);
   const int64_t extraStart = position + 8 * static_cast<int64_t>(storedCount);
   for (int32_t j = 0; j < std::min(extra, storedExtra) && extraStart + 8 * j <= INT32_MAX; ++j)
-    state.GetDouble(static_cast<int32_t>(extraStart + 8 * j), &values[static_cast<size_t>(count + j)]);
+    state.GetDouble(static_cast<int32_t>(extraStart + 8 * j),
+                    &values[static_cast<size_t>(count + j)]);
   return values;
 }
 
@@ -239,7 +243,8 @@ bool IPluginBase::SaveProgramFile(const std::string& path)
       StateChunk chunk;
       WriteStateHeader(&chunk);
       WriteState(&chunk);
-      PutProgramHeader(file, static_cast<uint32_t>(chunk.Size()) + kProgramChunkStart, kCodeProgramChunk, *this, name);
+      PutProgramHeader(file, static_cast<uint32_t>(chunk.Size()) + kProgramChunkStart,
+                       kCodeProgramChunk, *this, name);
       PutSizedChunk(file, chunk);
     }
     else
@@ -264,7 +269,8 @@ bool IPluginBase::SaveBankFile(const std::string& path)
       StateChunk chunk;
       WriteStateHeader(&chunk);
       SerializePresets(&chunk);
-      PutBankHeader(file, static_cast<uint32_t>(chunk.Size()) + kBankChunkStart, kCodeBankChunk, *this);
+      PutBankHeader(file, static_cast<uint32_t>(chunk.Size()) + kBankChunkStart, kCodeBankChunk,
+                    *this);
       PutSizedChunk(file, chunk);
     }
     else
@@ -275,7 +281,8 @@ bool IPluginBase::SaveBankFile(const std::string& path)
         PutProgramHeader(file, 0, kCodeProgramValues, *this, slot->name);
         const std::vector<double> values = SlotValues(*this, slot->state);
         for (size_t i = 0; i < values.size(); ++i)
-          PutBEFloat(file, static_cast<float>(std::clamp(mParams[i]->NormalizeValue(values[i]), 0.0, 1.0)));
+          PutBEFloat(file, static_cast<float>(
+                               std::clamp(mParams[i]->NormalizeValue(values[i]), 0.0, 1.0)));
       }
     }
   }
@@ -288,8 +295,8 @@ bool IPluginBase::LoadProgramFile(const std::string& path)
   if (!ReadWholeFile(path, &file))
     return false;
   // Every field the reader compares or takes must be there: the 56-byte header at least.
-  if (file.size() < kProgramHeaderSize || GetBE32(file, 0) != kCodeMagic || GetBE32(file, 12) != 1
-      || static_cast<int32_t>(GetBE32(file, 16)) != mUniqueId)
+  if (file.size() < kProgramHeaderSize || GetBE32(file, 0) != kCodeMagic ||
+      GetBE32(file, 12) != 1 || static_cast<int32_t>(GetBE32(file, 16)) != mUniqueId)
     return false;
   const std::string name = GetName(file, 28);
   const uint32_t code = GetBE32(file, 8);
@@ -314,8 +321,8 @@ bool IPluginBase::LoadProgramFile(const std::string& path)
   {
     const int32_t count = TotalParamCount();
     std::vector<double> values;
-    if (file.size() < kProgramHeaderSize + 4 * static_cast<size_t>(count)
-        || !ReadNormalisedValues(file, kProgramHeaderSize, count, &values))
+    if (file.size() < kProgramHeaderSize + 4 * static_cast<size_t>(count) ||
+        !ReadNormalisedValues(file, kProgramHeaderSize, count, &values))
       return false;
     for (int32_t i = 0; i < count; ++i)
       mParams[static_cast<size_t>(i)]->SetFromNormalized(values[static_cast<size_t>(i)]);
@@ -338,8 +345,8 @@ bool IPluginBase::LoadBankFile(const std::string& path)
   Bytes file;
   if (!ReadWholeFile(path, &file))
     return false;
-  if (file.size() < kBankHeaderSize || GetBE32(file, 0) != kCodeMagic
-      || static_cast<int32_t>(GetBE32(file, 16)) != mUniqueId)
+  if (file.size() < kBankHeaderSize || GetBE32(file, 0) != kCodeMagic ||
+      static_cast<int32_t>(GetBE32(file, 16)) != mUniqueId)
     return false;
   const uint32_t code = GetBE32(file, 8);
 
@@ -371,10 +378,10 @@ bool IPluginBase::LoadBankFile(const std::string& path)
   for (int32_t k = 0; k < programs; ++k)
   {
     const size_t offset = kBankHeaderSize + static_cast<size_t>(k) * recordSize;
-    if (file.size() < offset + recordSize || GetBE32(file, offset) != kCodeMagic
-        || GetBE32(file, offset + 8) != kCodeProgramValues || GetBE32(file, offset + 12) != 1
-        || static_cast<int32_t>(GetBE32(file, offset + 24)) != count
-        || !ReadNormalisedValues(file, offset + kProgramHeaderSize, count, &values))
+    if (file.size() < offset + recordSize || GetBE32(file, offset) != kCodeMagic ||
+        GetBE32(file, offset + 8) != kCodeProgramValues || GetBE32(file, offset + 12) != 1 ||
+        static_cast<int32_t>(GetBE32(file, offset + 24)) != count ||
+        !ReadNormalisedValues(file, offset + kProgramHeaderSize, count, &values))
     {
       // The programs before this record stay loaded, the last of them current.
       if (k > 0)
@@ -411,20 +418,19 @@ bool IPluginBase::ExportPresetAsSource(const char* path, const char** parameterN
       char valueText[400];  // the widest double in full
       switch (param.kind)
       {
-        case IParam::kTypeInt:
-        case IParam::kTypeEnum:
-          // Cut toward zero; the range check keeps the conversion defined.
-          std::snprintf(valueText, sizeof valueText, "%d",
-                        std::isfinite(v) && std::fabs(v) < 2147483647.0 ? static_cast<int>(v) : 0);
-          break;
-        case IParam::kTypeBool:
-          std::snprintf(valueText, sizeof valueText, "%s", v >= 0.5 ? "true" : "false");
-          break;
-        default:
-          FormatDecimal(valueText, sizeof valueText, v, 6);
-          break;
+      case IParam::kTypeInt:
+      case IParam::kTypeEnum:
+        // Cut toward zero; the range check keeps the conversion defined.
+        std::snprintf(valueText, sizeof valueText, "%d",
+                      std::isfinite(v) && std::fabs(v) < 2147483647.0 ? static_cast<int>(v) : 0);
+        break;
+      case IParam::kTypeBool:
+        std::snprintf(valueText, sizeof valueText, "%s", v >= 0.5 ? "true" : "false");
+        break;
+      default: FormatDecimal(valueText, sizeof valueText, v, 6); break;
       }
-      const char* name = parameterNames && parameterNames[i] ? parameterNames[i] : param.ParamName();
+      const char* name = parameterNames && parameterNames[i] ? parameterNames[i]
+                                                             : param.ParamName();
       text += ",\n    ";
       text += name;
       text += ", ";

@@ -4,7 +4,8 @@
 #include <cstring>
 #include <limits>
 
-namespace {
+namespace
+{
 
 constexpr size_t kPage = 4096;
 constexpr size_t kMinReserve = 4096;
@@ -19,10 +20,7 @@ bool Fits(int32_t position, int32_t n, int32_t size)
 
 }  // namespace
 
-void StateChunk::Clear()
-{
-  mBytes.clear();
-}
+void StateChunk::Clear() { mBytes.clear(); }
 
 bool StateChunk::Grow(int32_t n)
 {
@@ -49,20 +47,11 @@ int32_t StateChunk::PutBytes(const void* bytes, int32_t n)
   return Size();
 }
 
-int32_t StateChunk::PutInt32(int32_t value)
-{
-  return PutBytes(&value, sizeof value);
-}
+int32_t StateChunk::PutInt32(int32_t value) { return PutBytes(&value, sizeof value); }
 
-int32_t StateChunk::PutDouble(double value)
-{
-  return PutBytes(&value, sizeof value);
-}
+int32_t StateChunk::PutDouble(double value) { return PutBytes(&value, sizeof value); }
 
-int32_t StateChunk::PutByte(uint8_t value)
-{
-  return PutBytes(&value, 1);
-}
+int32_t StateChunk::PutByte(uint8_t value) { return PutBytes(&value, 1); }
 
 int32_t StateChunk::PutChunk(const StateChunk& other)
 {

@@ -7,15 +7,9 @@
 
 void WriteTrace(const char*, int32_t, const char*, ...) {}
 
-const char* OpcodeName(int32_t)
-{
-  return "";
-}
+const char* OpcodeName(int32_t) { return ""; }
 
-const char* EmptyTraceText()
-{
-  return "";
-}
+const char* EmptyTraceText() { return ""; }
 
 char* FormatTimestampFrom(const struct tm& local, const struct tm& utc, char* out, size_t capacity)
 {
@@ -38,7 +32,8 @@ char* FormatTimestampFrom(const struct tm& local, const struct tm& utc, char* ou
     minutes += dayDifference * 1440;
 
   const int magnitude = std::abs(minutes);
-  std::snprintf(out, capacity, "%s%c%02d%02d", date, minutes < 0 ? '-' : '+', magnitude / 60, magnitude % 60);
+  std::snprintf(out, capacity, "%s%c%02d%02d", date, minutes < 0 ? '-' : '+', magnitude / 60,
+                magnitude % 60);
   return out;
 }
 
@@ -46,8 +41,10 @@ const char* FormatTimestamp()
 {
   thread_local char text[kTimestampSize];
   const time_t now = std::time(nullptr);
-  struct tm local{};
-  struct tm utc{};
+  struct tm local
+  {};
+  struct tm utc
+  {};
   localtime_r(&now, &local);
   gmtime_r(&now, &utc);
   return FormatTimestampFrom(local, utc, text, sizeof text);
@@ -69,14 +66,17 @@ void CopyLowercase(char* out, size_t capacity, const char* text)
   out[i] = '\0';
 }
 
-namespace {
+namespace
+{
 
 // Processor time in microseconds, as a wrapping 32-bit count.
 uint32_t ProcessorMicroseconds()
 {
-  struct timespec ts{};
+  struct timespec ts
+  {};
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-  const uint64_t us = static_cast<uint64_t>(ts.tv_sec) * 1000000u + static_cast<uint64_t>(ts.tv_nsec) / 1000u;
+  const uint64_t us = static_cast<uint64_t>(ts.tv_sec) * 1000000u +
+                      static_cast<uint64_t>(ts.tv_nsec) / 1000u;
   return static_cast<uint32_t>(us);
 }
 
@@ -103,10 +103,7 @@ bool TimerElapsed(int32_t* timer, double seconds)
   return false;
 }
 
-bool IsBlankChar(char c)
-{
-  return c == '\t' || c == '\n' || c == '\r' || c == ' ';
-}
+bool IsBlankChar(char c) { return c == '\t' || c == '\n' || c == '\r' || c == ' '; }
 
 void MakeTraceTag(const char* file, const char* function, std::string* out)
 {

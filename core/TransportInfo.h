@@ -6,7 +6,7 @@
 // binding overwrites only what the host marks valid.
 struct TransportInfo
 {
-  double tempo = 120.0;          // beats per minute
+  double tempo = 120.0;  // beats per minute
   double samplePosition = 0.0;
   double ppqPosition = 0.0;      // quarter notes
   double lastBarPosition = 0.0;  // quarter-note position of the last bar start

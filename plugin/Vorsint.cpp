@@ -29,14 +29,14 @@ constexpr int32_t kMinBufferCapacity = 8192;
 }  // namespace
 
 Vorsint::Vorsint(audioMasterCallback hostCallback)
-    : IPluginVST(hostCallback, kParamCount, 0, "1-1 2-2", 1, "Vorsint", "", "Quen Barrow",
-                 kVersion, kUniqueId, kMakerId, 0, false, false, false)
+    : IPluginVST(hostCallback, kParamCount, 0, "1-1 2-2", 1, "Vorsint", "", "Quen Barrow", kVersion,
+                 kUniqueId, kMakerId, 0, false, false, false)
 {
   for (const ParamSpec& def : kParamSpecs)
   {
     IParam* param = GetParam(def.index);
-    param->DefineDouble(def.name, def.defaultValue, def.minValue, def.maxValue, def.step,
-                        def.label, "", 1.0);
+    param->DefineDouble(def.name, def.defaultValue, def.minValue, def.maxValue, def.step, def.label,
+                        "", 1.0);
     param->SetShapeExponent(1.0);
   }
 
@@ -144,14 +144,14 @@ void Vorsint::ProcessBlock(double** inputs, double** outputs, int32_t frames)
   // The input is copied before any output is written, so in-place buffers are safe, and its
   // statistics for the analysis are taken on the way. A channel without a buffer reads as
   // silence and is not written.
-  const dynamics::BlockStatistics left =
-      dynamics::CopyAndMeasure(inputs ? inputs[0] : nullptr, preLeft.data(), n);
-  const dynamics::BlockStatistics right =
-      dynamics::CopyAndMeasure(inputs ? inputs[1] : nullptr, preRight.data(), n);
+  const dynamics::BlockStatistics left = dynamics::CopyAndMeasure(inputs ? inputs[0] : nullptr,
+                                                                  preLeft.data(), n);
+  const dynamics::BlockStatistics right = dynamics::CopyAndMeasure(inputs ? inputs[1] : nullptr,
+                                                                   preRight.data(), n);
   if (n > 0)
   {
     const double gainDb = GetParam(kGain)->value;
-    if (gainDb != makeupGainDb)   // one exp per change of Gain, not per block
+    if (gainDb != makeupGainDb)  // one exp per change of Gain, not per block
     {
       makeupGainDb = gainDb;
       makeup = dynamics::MakeupGain(gainDb);
@@ -168,12 +168,14 @@ void Vorsint::ProcessBlock(double** inputs, double** outputs, int32_t frames)
       if (outputs[c])
         std::memcpy(outputs[c], c == 0 ? postLeft.data() : postRight.data(), bytes);
   }
-  FeedViews(frames, preLeft.data(), preRight.data(), postLeft.data(), postRight.data(), left, right);
+  FeedViews(frames, preLeft.data(), preRight.data(), postLeft.data(), postRight.data(), left,
+            right);
 }
 
 void Vorsint::FeedViews(int32_t frames, const double* inLeft, const double* inRight,
                         const double* outLeft, const double* outRight,
-                        const dynamics::BlockStatistics& left, const dynamics::BlockStatistics& right)
+                        const dynamics::BlockStatistics& left,
+                        const dynamics::BlockStatistics& right)
 {
   // Work that only serves drawing is skipped while nothing is drawn: hidden views, and every
   // view while the editor is closed. The level history and the meter's read-outs keep

@@ -41,9 +41,9 @@ private:
   // for an empty block) and the block copies, what each shown view and the meter take of the
   // block, then a pending change of the block copies' length. At the end of every process
   // call, on the audio thread; it allocates nothing.
-  void FeedViews(int32_t frames, const double* inLeft, const double* inRight,
-                 const double* outLeft, const double* outRight,
-                 const dynamics::BlockStatistics& left, const dynamics::BlockStatistics& right);
+  void FeedViews(int32_t frames, const double* inLeft, const double* inRight, const double* outLeft,
+                 const double* outRight, const dynamics::BlockStatistics& left,
+                 const dynamics::BlockStatistics& right);
   // Capacity for blocks of up to max(frames, 8192) samples; outside the process call.
   void ReserveBlockBuffers(int32_t frames);
   // The four copies' length, frames < 0 counting as 0.
@@ -51,7 +51,7 @@ private:
 
   dynamics::SimpleComp compressor;
   dynamics::MixKernel mixKernel = dynamics::BestMixKernel();
-  double makeupGainDb = 0.0;   // the Gain the make-up factor was computed for
+  double makeupGainDb = 0.0;  // the Gain the make-up factor was computed for
   double makeup = 1.0;
   VorsintEditor editor;
   // The input's level for both Loudness views, recorded once whether they are shown or not

@@ -61,7 +61,8 @@ void BM_GainKernel(benchmark::State& state)
   std::vector<double> left(n), right(n), gains(n);
   FillNoise(left, 1);
   FillNoise(right, 2);
-  dynamics::GainKernelState st{-20.0, 0.25, std::exp(-1000.0 / 88200.0), std::exp(-1000.0 / 2205000.0), 1e-25};
+  dynamics::GainKernelState st{-20.0, 0.25, std::exp(-1000.0 / 88200.0),
+                               std::exp(-1000.0 / 2205000.0), 1e-25};
   for (auto _ : state)
   {
     kernels[kVariant](left.data(), right.data(), gains.data(), n, st);

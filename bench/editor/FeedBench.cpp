@@ -19,7 +19,8 @@ void BM_FeedKneeAndMeter(benchmark::State& state)
   plugin.SetEditorOpen(true);
   plugin.ShowView(1, -1);
   bench::CompressorPath compressor(n);
-  bench::MeasureAgainst(state, n, kRate, [&] { plugin.Process(); }, [&] { compressor.Process(); });
+  bench::MeasureAgainst(
+      state, n, kRate, [&] { plugin.Process(); }, [&] { compressor.Process(); });
 }
 BENCHMARK(BM_FeedKneeAndMeter)->Arg(64)->Arg(512)->Arg(4096);
 
@@ -32,9 +33,14 @@ void BM_FeedEditorClosed(benchmark::State& state)
   bench::PluginFixture plugin(rate, n);
   plugin.SetEditorOpen(false);
   bench::CompressorPath compressor(n);
-  bench::MeasureAgainst(state, n, rate, [&] { plugin.Process(); }, [&] { compressor.Process(); });
+  bench::MeasureAgainst(
+      state, n, rate, [&] { plugin.Process(); }, [&] { compressor.Process(); });
 }
-BENCHMARK(BM_FeedEditorClosed)->Args({44100, 64})->Args({192000, 16})->Args({44100, 512})->Args({44100, 4096});
+BENCHMARK(BM_FeedEditorClosed)
+    ->Args({44100, 64})
+    ->Args({192000, 16})
+    ->Args({44100, 512})
+    ->Args({44100, 4096});
 
 // One redraw tick of the left Knee view and the meter (the only controls that redraw at every
 // tick), with audio fed in between.

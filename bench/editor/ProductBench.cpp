@@ -12,7 +12,14 @@
 namespace
 {
 
-enum View { kKnee = 0, kLoudness = 1, kSpectrum = 2, kScope = 3, kWaveform = 4 };
+enum View
+{
+  kKnee = 0,
+  kLoudness = 1,
+  kSpectrum = 2,
+  kScope = 3,
+  kWaveform = 4
+};
 
 // Rate and block in the benchmark's arguments.
 struct Setting
@@ -20,9 +27,8 @@ struct Setting
   double rate;
   int32_t block;
   explicit Setting(const benchmark::State& state)
-    : rate(static_cast<double>(state.range(0))), block(static_cast<int32_t>(state.range(1)))
-  {
-  }
+      : rate(static_cast<double>(state.range(0))), block(static_cast<int32_t>(state.range(1)))
+  {}
 };
 
 // Editor closed, default views (Knee left, Loudness right): against the compressor path.
@@ -32,7 +38,8 @@ void BM_FloatCallEditorClosed(benchmark::State& state)
   bench::PluginFixture plugin(s.rate, s.block);
   plugin.SetEditorOpen(false);
   bench::CompressorPath compressor(s.block);
-  bench::MeasureAgainst(state, s.block, s.rate, [&] { plugin.ProcessFloat(); }, [&] { compressor.Process(); });
+  bench::MeasureAgainst(
+      state, s.block, s.rate, [&] { plugin.ProcessFloat(); }, [&] { compressor.Process(); });
 }
 BENCHMARK(BM_FloatCallEditorClosed)->Args({44100, 512})->Args({44100, 64})->Args({192000, 64});
 
@@ -43,7 +50,8 @@ void BM_FloatCallAgainstGains(benchmark::State& state)
   bench::PluginFixture plugin(s.rate, s.block);
   plugin.SetEditorOpen(false);
   bench::CompressorPath compressor(s.block);
-  bench::MeasureAgainst(state, s.block, s.rate, [&] { plugin.ProcessFloat(); }, [&] { compressor.Gains(); });
+  bench::MeasureAgainst(
+      state, s.block, s.rate, [&] { plugin.ProcessFloat(); }, [&] { compressor.Gains(); });
 }
 BENCHMARK(BM_FloatCallAgainstGains)->Args({44100, 512})->Args({44100, 64});
 
@@ -56,7 +64,8 @@ void BM_FloatCallHeaviestViews(benchmark::State& state)
   plugin.ShowView(0, kSpectrum);
   plugin.ShowView(1, kWaveform);
   bench::CompressorPath compressor(s.block);
-  bench::MeasureAgainst(state, s.block, s.rate, [&] { plugin.ProcessFloat(); }, [&] { compressor.Process(); });
+  bench::MeasureAgainst(
+      state, s.block, s.rate, [&] { plugin.ProcessFloat(); }, [&] { compressor.Process(); });
 }
 BENCHMARK(BM_FloatCallHeaviestViews)->Args({44100, 512})->Args({44100, 64});
 
@@ -71,7 +80,7 @@ void DrawEditor(benchmark::State& state, bool full)
   plugin.ShowView(1, right);
   IGraphics* graphics = plugin.plug.GetGUI();
   IRECT area;
-  for (int i = 0; i < 200; ++i)   // the views fill with audio
+  for (int i = 0; i < 200; ++i)  // the views fill with audio
   {
     plugin.Process();
     graphics->Tick(&area);
@@ -89,9 +98,15 @@ void DrawEditor(benchmark::State& state, bool full)
 }
 void BM_DrawFullFrame(benchmark::State& state) { DrawEditor(state, true); }
 void BM_DrawTypicalFrame(benchmark::State& state) { DrawEditor(state, false); }
-BENCHMARK(BM_DrawFullFrame)->Args({kKnee, kLoudness})->Args({kSpectrum, kWaveform})->Args({kScope, kLoudness})
+BENCHMARK(BM_DrawFullFrame)
+    ->Args({kKnee, kLoudness})
+    ->Args({kSpectrum, kWaveform})
+    ->Args({kScope, kLoudness})
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_DrawTypicalFrame)->Args({kKnee, kLoudness})->Args({kSpectrum, kWaveform})->Args({kScope, kLoudness})
+BENCHMARK(BM_DrawTypicalFrame)
+    ->Args({kKnee, kLoudness})
+    ->Args({kSpectrum, kWaveform})
+    ->Args({kScope, kLoudness})
     ->Unit(benchmark::kMicrosecond);
 
 // The editor's thread while audio plays in real time: 120 ticks a second for two seconds of
@@ -103,7 +118,7 @@ void BM_EditorThreadShare(benchmark::State& state)
   IGraphics* graphics = plugin.plug.GetGUI();
   IRECT area;
   const int ticks = 240;
-  const int blocksPerTick = 1;   // 44100 / 512 blocks a second, about one per tick of 120
+  const int blocksPerTick = 1;  // 44100 / 512 blocks a second, about one per tick of 120
   double share = 0.0;
   for (auto _ : state)
   {
@@ -112,7 +127,7 @@ void BM_EditorThreadShare(benchmark::State& state)
     for (int t = 0; t < ticks; ++t)
     {
       for (int b = 0; b < blocksPerTick; ++b)
-        plugin.Process();   // the audio thread's work, not counted
+        plugin.Process();  // the audio thread's work, not counted
       clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
       graphics->Tick(&area);
       clock_gettime(CLOCK_THREAD_CPUTIME_ID, &end);

@@ -12,7 +12,8 @@
 #include "platform/graphics/IGraphics.h"
 #include "tests/graphics/TestControls.h"
 
-namespace {
+namespace
+{
 
 class NullDelegate : public IEditorDelegate
 {
@@ -50,7 +51,8 @@ struct Editor
   {
     context.load_font_file("/Library/Fonts/Futura.ttc");
     g.AddControl(new Backdrop(&plug, IRECT(0, 0, 950, 400)));
-    for (int i = 0; i < 36; ++i) {   // a grid of 6 x 6 plates of 120 x 40
+    for (int i = 0; i < 36; ++i)
+    {  // a grid of 6 x 6 plates of 120 x 40
       const int x = 20 + (i % 6) * 150, y = 20 + (i / 6) * 60;
       char caption[32];
       std::snprintf(caption, sizeof caption, "%d.00 dB", i);
@@ -67,7 +69,8 @@ struct Editor
 void BM_FullInvalidation(benchmark::State& state)
 {
   Editor e;
-  for (auto _ : state) {
+  for (auto _ : state)
+  {
     e.g.SetAllControlsDirty();
     benchmark::DoNotOptimize(e.g.Tick(nullptr));
   }
@@ -77,8 +80,10 @@ BENCHMARK(BM_FullInvalidation)->Unit(benchmark::kMicrosecond);
 void BM_EveryControlAsks(benchmark::State& state)
 {
   Editor e;
-  for (auto _ : state) {
-    for (IControl* c : e.controls) c->CommitValue(true);
+  for (auto _ : state)
+  {
+    for (IControl* c : e.controls)
+      c->CommitValue(true);
     benchmark::DoNotOptimize(e.g.Tick(nullptr));
   }
 }
@@ -87,7 +92,8 @@ BENCHMARK(BM_EveryControlAsks)->Unit(benchmark::kMicrosecond);
 void BM_OneControlAsks(benchmark::State& state)
 {
   Editor e;
-  for (auto _ : state) {
+  for (auto _ : state)
+  {
     e.controls[7]->CommitValue(true);
     benchmark::DoNotOptimize(e.g.Tick(nullptr));
   }
@@ -97,10 +103,11 @@ BENCHMARK(BM_OneControlAsks)->Unit(benchmark::kMicrosecond);
 void BM_IdleTick(benchmark::State& state)
 {
   Editor e;
-  for (auto _ : state) benchmark::DoNotOptimize(e.g.Tick(nullptr));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(e.g.Tick(nullptr));
 }
 BENCHMARK(BM_IdleTick);
 
-} // namespace
+}  // namespace
 
 BENCHMARK_MAIN();

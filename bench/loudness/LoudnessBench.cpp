@@ -38,11 +38,18 @@ void ProcessAgainstCompressor(benchmark::State& state, bool held)
     for (int panel = 0; panel < 2; ++panel)
       PressHold(plugin.plug.Editor().Loudness(panel));
   bench::CompressorPath compressor(n);
-  bench::MeasureAgainst(state, n, rate, [&] { plugin.Process(); }, [&] { compressor.Process(); });
+  bench::MeasureAgainst(
+      state, n, rate, [&] { plugin.Process(); }, [&] { compressor.Process(); });
 }
-void BM_ProcessWithLoudnessRecording(benchmark::State& state) { ProcessAgainstCompressor(state, false); }
+void BM_ProcessWithLoudnessRecording(benchmark::State& state)
+{
+  ProcessAgainstCompressor(state, false);
+}
 void BM_ProcessWithLoudnessHeld(benchmark::State& state) { ProcessAgainstCompressor(state, true); }
-BENCHMARK(BM_ProcessWithLoudnessRecording)->Args({44100, 512})->Args({44100, 64})->Args({192000, 16});
+BENCHMARK(BM_ProcessWithLoudnessRecording)
+    ->Args({44100, 512})
+    ->Args({44100, 64})
+    ->Args({192000, 16});
 BENCHMARK(BM_ProcessWithLoudnessHeld)->Args({44100, 512})->Args({44100, 64})->Args({192000, 16});
 
 // The recording for both views alone, per block of the given length at 44.1 kHz; nothing

@@ -34,7 +34,7 @@ void BM_TickMenusMovingAgainstClosed(benchmark::State& state)
   {
     p->SetEditorOpen(true);
     p->Process();
-    p->plug.GetGUI()->Tick(&area);   // the first tick draws everything
+    p->plug.GetGUI()->Tick(&area);  // the first tick draws everything
   }
   bench::MeasureAgainst(
       state, 1, layout::kFrameRate,

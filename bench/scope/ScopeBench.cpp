@@ -27,7 +27,8 @@ void MeasureFeed(benchmark::State& state, int leftView, int rightView)
   plugin.ShowView(0, leftView);
   plugin.ShowView(1, rightView);
   bench::CompressorPath compressor(n);
-  bench::MeasureAgainst(state, n, kRate, [&] { plugin.Process(); }, [&] { compressor.Process(); });
+  bench::MeasureAgainst(
+      state, n, kRate, [&] { plugin.Process(); }, [&] { compressor.Process(); });
 }
 
 // Scope on the left, Waveform on the right: the feed hands both their block.
@@ -73,11 +74,11 @@ public:
     plugin.ShowView(1, -1);
     control = plugin.plug.Editor().PanelViews(0)[static_cast<size_t>(view)];
     IRECT area;
-    graphics->Tick(&area);   // the whole editor once, as when it opens
+    graphics->Tick(&area);  // the whole editor once, as when it opens
     const IRECT& r = control->GetRECT();
     const int stride = graphics->Stride();
-    surface = cairo_image_surface_create_for_data(graphics->Bits() + r.T * stride + r.L * 4, CAIRO_FORMAT_ARGB32,
-                                                  r.W(), r.H(), stride);
+    surface = cairo_image_surface_create_for_data(graphics->Bits() + r.T * stride + r.L * 4,
+                                                  CAIRO_FORMAT_ARGB32, r.W(), r.H(), stride);
     cairo_surface_set_device_offset(surface, -r.L, -r.T);
   }
   ~DrawFrame() { cairo_surface_destroy(surface); }
@@ -102,7 +103,7 @@ void DrawWithNewBlocks(benchmark::State& state, int view)
 {
   DrawFrame frame(static_cast<int32_t>(state.range(0)), view);
   frame.plugin.Process();
-  frame.Draw();   // keeps the unchanging layer
+  frame.Draw();  // keeps the unchanging layer
   for (auto _ : state)
   {
     state.PauseTiming();

@@ -21,7 +21,7 @@
 namespace
 {
 
-constexpr int kSpectrum = 2;   // the panels' view order: Knee, Loudness, Spectrum, Scope, Waveform
+constexpr int kSpectrum = 2;  // the panels' view order: Knee, Loudness, Spectrum, Scope, Waveform
 
 // Rate in Hz, block in samples, visible Spectrum views (the other panels hidden).
 void ShowSpectrum(bench::PluginFixture& plugin, int views)
@@ -39,7 +39,8 @@ void BM_FeedSpectrum(benchmark::State& state)
   bench::PluginFixture plugin(rate, block);
   ShowSpectrum(plugin, static_cast<int>(state.range(2)));
   bench::CompressorPath compressor(block);
-  bench::MeasureAgainst(state, block, rate, [&] { plugin.Process(); }, [&] { compressor.Process(); });
+  bench::MeasureAgainst(
+      state, block, rate, [&] { plugin.Process(); }, [&] { compressor.Process(); });
 }
 BENCHMARK(BM_FeedSpectrum)
     ->ArgNames({"rate", "block", "views"})
@@ -63,7 +64,7 @@ void BM_FrameBlock(benchmark::State& state)
   ShowSpectrum(plugin, static_cast<int>(state.range(2)));
   const int blocksPerFrame = std::max(1, (1024 + block - 1) / block);
   for (int i = 0; i < 4 * blocksPerFrame; ++i)
-    plugin.Process();   // settles the gathering on a frame boundary
+    plugin.Process();  // settles the gathering on a frame boundary
   std::vector<double> times;
   times.reserve(1 << 16);
   for (auto _ : state)
@@ -202,6 +203,10 @@ void BM_SpectrumOpenClose(benchmark::State& state)
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_SpectrumOpenClose)->ArgName("block")->Arg(1024)->Arg(32768)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SpectrumOpenClose)
+    ->ArgName("block")
+    ->Arg(1024)
+    ->Arg(32768)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -32,16 +32,19 @@ inline void FillSignal(std::vector<double>& left, std::vector<double>& right, in
   for (int32_t i = 0; i < n; ++i)
   {
     s = s * 1664525u + 1013904223u;
-    left[static_cast<size_t>(i)] = ((s >> 8) * (1.0 / 16777216.0) - 0.5) * std::exp(-(i % 2205) / 300.0);
+    left[static_cast<size_t>(i)] = ((s >> 8) * (1.0 / 16777216.0) - 0.5) *
+                                   std::exp(-(i % 2205) / 300.0);
   }
   for (int32_t i = 0; i < n; ++i)
-    right[static_cast<size_t>(i)] = 0.7 * left[static_cast<size_t>((static_cast<int64_t>(i) * 7) % n)];
+    right[static_cast<size_t>(i)] = 0.7 *
+                                    left[static_cast<size_t>((static_cast<int64_t>(i) * 7) % n)];
 }
 
 // One instance at the given rate and block size, opened and resumed through its record.
 struct PluginFixture
 {
-  PluginFixture(double sampleRate, int32_t block) : plug(nullptr), effect(plug.GetEffect()), frames(block)
+  PluginFixture(double sampleRate, int32_t block)
+      : plug(nullptr), effect(plug.GetEffect()), frames(block)
   {
     effect->dispatcher(effect, effOpen, 0, 0, nullptr, 0.0f);
     effect->dispatcher(effect, effSetSampleRate, 0, 0, nullptr, static_cast<float>(sampleRate));

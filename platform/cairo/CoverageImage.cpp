@@ -6,7 +6,10 @@
 
 namespace
 {
-int ToByte(double unit) { return static_cast<int>(std::lround(std::clamp(unit, 0.0, 1.0) * 255.0)); }
+int ToByte(double unit)
+{
+  return static_cast<int>(std::lround(std::clamp(unit, 0.0, 1.0) * 255.0));
+}
 
 // a * b / 255, rounded, for a and b in 0 .. 255.
 int MulDiv255(int a, int b)
@@ -18,10 +21,16 @@ int MulDiv255(int a, int b)
 
 CoverageImage::CoverageImage(const IRECT& area_, const std::array<double, 4>& colour)
     : area(area_),
-      image(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(area_.W(), 1), std::max(area_.H(), 1))),
-      clip(static_cast<size_t>(std::max(area_.W(), 1)) * static_cast<size_t>(std::max(area_.H(), 1)), 255),
+      image(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(area_.W(), 1),
+                                       std::max(area_.H(), 1))),
+      clip(static_cast<size_t>(std::max(area_.W(), 1)) *
+               static_cast<size_t>(std::max(area_.H(), 1)),
+           255),
       alpha(ToByte(colour[3])),
-      left(0), top(0), right(-1), bottom(-1)
+      left(0),
+      top(0),
+      right(-1),
+      bottom(-1)
 {
   cairo_surface_flush(image);
   pixels = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(image));
@@ -31,8 +40,9 @@ CoverageImage::CoverageImage(const IRECT& area_, const std::array<double, 4>& co
   {
     piece[static_cast<size_t>(a)] = static_cast<uint8_t>(MulDiv255(a, alpha));
     const auto channel = [a](double c) { return static_cast<uint32_t>(MulDiv255(ToByte(c), a)); };
-    premultiplied[static_cast<size_t>(a)] = static_cast<uint32_t>(a) << 24 | channel(colour[0]) << 16 |
-                                            channel(colour[1]) << 8 | channel(colour[2]);
+    premultiplied[static_cast<size_t>(a)] = static_cast<uint32_t>(a) << 24 |
+                                            channel(colour[0]) << 16 | channel(colour[1]) << 8 |
+                                            channel(colour[2]);
   }
 }
 
@@ -62,7 +72,8 @@ void CoverageImage::Clear()
     return;
   cairo_surface_flush(image);
   for (int row = top; row <= bottom; ++row)
-    std::memset(pixels + row * stride + left, 0, static_cast<size_t>(right - left + 1) * sizeof(uint32_t));
+    std::memset(pixels + row * stride + left, 0,
+                static_cast<size_t>(right - left + 1) * sizeof(uint32_t));
   left = top = 0;
   right = bottom = -1;
 }
@@ -88,7 +99,8 @@ void CoverageImage::CoverAt(int col, int row, int coverage)
 {
   if (!pixels || coverage <= 0)
     return;
-  const int a = MulDiv255(piece[static_cast<size_t>(std::min(coverage, 255))], clip[static_cast<size_t>(row * area.W() + col)]);
+  const int a = MulDiv255(piece[static_cast<size_t>(std::min(coverage, 255))],
+                          clip[static_cast<size_t>(row * area.W() + col)]);
   uint32_t& pixel = pixels[row * stride + col];
   const int before = static_cast<int>(pixel >> 24);
   pixel = premultiplied[static_cast<size_t>(before + a - MulDiv255(before, a))];

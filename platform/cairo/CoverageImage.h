@@ -74,12 +74,12 @@ private:
   IRECT area;
   cairo_surface_t* image;
   uint32_t* pixels = nullptr;
-  int stride = 0;                          // in pixels
-  std::vector<uint8_t> clip;               // per pixel, 255 inside
-  bool clipped = false;                    // a clip was set
-  int alpha;                               // the colour's alpha, 0 to 255
-  std::array<uint8_t, 256> piece;          // a coverage's alpha in the colour
-  std::array<uint32_t, 256> premultiplied; // the colour's pixel for each combined coverage
+  int stride = 0;                           // in pixels
+  std::vector<uint8_t> clip;                // per pixel, 255 inside
+  bool clipped = false;                     // a clip was set
+  int alpha;                                // the colour's alpha, 0 to 255
+  std::array<uint8_t, 256> piece;           // a coverage's alpha in the colour
+  std::array<uint32_t, 256> premultiplied;  // the colour's pixel for each combined coverage
   // The covered pixels' bounds, relative to the area; empty when left > right.
   int left, top, right, bottom;
 };

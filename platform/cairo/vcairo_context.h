@@ -19,7 +19,7 @@ public:
   vcairo_context& operator=(const vcairo_context&) = delete;
 
   void set_bundle_id(const char* id);
-  void load_font_file(const char* path);   // face index 0; marks the face loaded even on failure
+  void load_font_file(const char* path);  // face index 0; marks the face loaded even on failure
   // Registers with the graphics and makes the surface and context over its bitmap, releasing
   // the previous pair first; that pair may lie over a bitmap already freed, which it never
   // touches again. While the graphics has no bitmap (editor closed) there is no pair: the

@@ -13,7 +13,8 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
-namespace {
+namespace
+{
 
 bool IsRegularFile(const char* path)
 {
@@ -26,9 +27,11 @@ bool IsRegularFile(const char* path)
 bool CoversPrintableAscii(FcPattern* match)
 {
   FcCharSet* charset = nullptr;
-  if (FcPatternGetCharSet(match, FC_CHARSET, 0, &charset) != FcResultMatch || !charset) return false;
+  if (FcPatternGetCharSet(match, FC_CHARSET, 0, &charset) != FcResultMatch || !charset)
+    return false;
   for (FcChar32 c = 0x20; c < 0x7F; ++c)
-    if (!FcCharSetHasChar(charset, c)) return false;
+    if (!FcCharSetHasChar(charset, c))
+      return false;
   return true;
 }
 
@@ -38,21 +41,24 @@ bool CoversPrintableAscii(FcPattern* match)
 bool MatchFamily(FcConfig* config, const char* family, bool exact, char* file, std::size_t fileSize)
 {
   FcPattern* pattern = FcPatternCreate();
-  if (!pattern) return false;
+  if (!pattern)
+    return false;
   FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
   FcConfigSubstitute(config, pattern, FcMatchPattern);
   FcDefaultSubstitute(pattern);
   FcResult result = FcResultNoMatch;
   FcPattern* match = FcFontMatch(config, pattern, &result);
   FcPatternDestroy(pattern);
-  if (!match) return false;
+  if (!match)
+    return false;
   bool ok = false;
   FcChar8* matchedFile = nullptr;
   FcChar8* matchedFamily = nullptr;
   if (FcPatternGetString(match, FC_FILE, 0, &matchedFile) == FcResultMatch &&
       FcPatternGetString(match, FC_FAMILY, 0, &matchedFamily) == FcResultMatch &&
       (!exact || (strcasecmp(reinterpret_cast<const char*>(matchedFamily), family) == 0 &&
-                  CoversPrintableAscii(match)))) {
+                  CoversPrintableAscii(match))))
+  {
     std::snprintf(file, fileSize, "%s", reinterpret_cast<const char*>(matchedFile));
     ok = true;
   }
@@ -68,7 +74,8 @@ const char* StandInFile()
 {
   std::call_once(gStandInOnce, [] {
     FcConfig* config = FcInitLoadConfigAndFonts();
-    if (!config) return;
+    if (!config)
+      return;
     gStandInFound = MatchFamily(config, "Futura", true, gStandInFile, sizeof gStandInFile) ||
                     MatchFamily(config, "Beteckna", true, gStandInFile, sizeof gStandInFile) ||
                     MatchFamily(config, "BetecknaGS", true, gStandInFile, sizeof gStandInFile) ||
@@ -91,40 +98,48 @@ const cairo_user_data_key_t kFaceKey = {0};
 void ReleaseFace(void* data)
 {
   auto* ft = static_cast<FreeTypeFace*>(data);
-  if (ft->face) FT_Done_Face(ft->face);
-  if (ft->library) FT_Done_FreeType(ft->library);
+  if (ft->face)
+    FT_Done_Face(ft->face);
+  if (ft->library)
+    FT_Done_FreeType(ft->library);
   delete ft;
 }
 
-} // namespace
+}  // namespace
 
 bool vcairo_resolve_font_file(const char* path, char* out, std::size_t outSize)
 {
-  if (!out || outSize == 0) return false;
+  if (!out || outSize == 0)
+    return false;
   out[0] = '\0';
   const char* file = IsRegularFile(path) ? path : StandInFile();
-  if (!file) return false;
+  if (!file)
+    return false;
   std::snprintf(out, outSize, "%s", file);
   return true;
 }
 
 cairo_font_face_t* vcairo_open_font_face(const char* file)
 {
-  if (!IsRegularFile(file)) return nullptr;
+  if (!IsRegularFile(file))
+    return nullptr;
   auto* ft = new FreeTypeFace;
-  if (FT_Init_FreeType(&ft->library) != 0) {
+  if (FT_Init_FreeType(&ft->library) != 0)
+  {
     ft->library = nullptr;
     ReleaseFace(ft);
     return nullptr;
   }
-  if (FT_New_Face(ft->library, file, 0, &ft->face) != 0) {
+  if (FT_New_Face(ft->library, file, 0, &ft->face) != 0)
+  {
     ft->face = nullptr;
     ReleaseFace(ft);
     return nullptr;
   }
   cairo_font_face_t* face = cairo_ft_font_face_create_for_ft_face(ft->face, 0);
   if (cairo_font_face_status(face) != CAIRO_STATUS_SUCCESS ||
-      cairo_font_face_set_user_data(face, &kFaceKey, ft, ReleaseFace) != CAIRO_STATUS_SUCCESS) {
+      cairo_font_face_set_user_data(face, &kFaceKey, ft, ReleaseFace) != CAIRO_STATUS_SUCCESS)
+  {
     cairo_font_face_destroy(face);
     ReleaseFace(ft);
     return nullptr;
@@ -140,7 +155,7 @@ cairo_font_face_t* vcairo_shared_font_face(const char* file)
     cairo_font_face_t* face;
   };
   static std::mutex mutex;
-  static std::vector<Opened> opened;   // kept for the process, as the library stays loaded
+  static std::vector<Opened> opened;  // kept for the process, as the library stays loaded
   if (!file)
     return nullptr;
   std::lock_guard<std::mutex> lock(mutex);
@@ -162,7 +177,8 @@ cairo_font_face_t* vcairo_default_font_face()
   return face;
 }
 
-namespace {
+namespace
+{
 
 // The options every text is laid out with, made once; released when the library goes (a
 // host unloads the plug-in), as cairo copies them into each context that takes them.
@@ -180,29 +196,34 @@ struct TextOptions
   TextOptions& operator=(const TextOptions&) = delete;
 };
 
-} // namespace
+}  // namespace
 
 void vcairo_set_text_options(cairo_t* cr)
 {
   static const TextOptions text;
-  if (cr) cairo_set_font_options(cr, text.options);
+  if (cr)
+    cairo_set_font_options(cr, text.options);
 }
 
-namespace {
+namespace
+{
 
 // Lays the text out run by run between points; draws when draw is set. Answers the advance.
 double LayOutText(cairo_t* cr, const char* text, double x, double y, bool draw)
 {
-  if (!cr || !text) return 0.0;
+  if (!cr || !text)
+    return 0.0;
   cairo_text_extents_t point;
   cairo_text_extents(cr, ".", &point);
   cairo_matrix_t matrix;
   cairo_get_font_matrix(cr, &matrix);
   const double minPoint = kMinPointAdvance * matrix.xx;
-  if (!std::strchr(text, '.') || point.x_advance >= minPoint) {
+  if (!std::strchr(text, '.') || point.x_advance >= minPoint)
+  {
     cairo_text_extents_t all;
     cairo_text_extents(cr, text, &all);
-    if (draw) {
+    if (draw)
+    {
       cairo_move_to(cr, x, y);
       cairo_show_text(cr, text);
     }
@@ -211,25 +232,31 @@ double LayOutText(cairo_t* cr, const char* text, double x, double y, bool draw)
 
   char run[512];
   double pen = 0.0;
-  for (const char* p = text; *p;) {
+  for (const char* p = text; *p;)
+  {
     const char* dot = std::strchr(p, '.');
     const std::size_t length = dot ? static_cast<std::size_t>(dot - p) : std::strlen(p);
     std::size_t n = std::min<std::size_t>(length, sizeof run - 1);
     // A cut run ends on a whole character: cairo stops drawing after malformed UTF-8.
-    while (n > 0 && n < length && (static_cast<unsigned char>(p[n]) & 0xC0) == 0x80) --n;
-    if (n > 0) {
+    while (n > 0 && n < length && (static_cast<unsigned char>(p[n]) & 0xC0) == 0x80)
+      --n;
+    if (n > 0)
+    {
       std::memcpy(run, p, n);
       run[n] = '\0';
       cairo_text_extents_t e;
       cairo_text_extents(cr, run, &e);
-      if (draw) {
+      if (draw)
+      {
         cairo_move_to(cr, x + pen, y);
         cairo_show_text(cr, run);
       }
       pen += e.x_advance;
     }
-    if (!dot) break;
-    if (draw) {
+    if (!dot)
+      break;
+    if (draw)
+    {
       cairo_move_to(cr, x + pen + (minPoint - point.width) / 2.0 - point.x_bearing, y);
       cairo_show_text(cr, ".");
     }
@@ -239,12 +266,16 @@ double LayOutText(cairo_t* cr, const char* text, double x, double y, bool draw)
   return pen;
 }
 
-} // namespace
+}  // namespace
 
-double vcairo_text_advance(cairo_t* cr, const char* text) { return LayOutText(cr, text, 0.0, 0.0, false); }
+double vcairo_text_advance(cairo_t* cr, const char* text)
+{
+  return LayOutText(cr, text, 0.0, 0.0, false);
+}
 
 void vcairo_show_text(cairo_t* cr, const char* text, double x, double y)
 {
   LayOutText(cr, text, x, y, true);
-  if (cr) cairo_new_path(cr);
+  if (cr)
+    cairo_new_path(cr);
 }

@@ -6,9 +6,8 @@
 #include "platform/graphics/IControl.h"
 
 vcairo_gui::vcairo_gui(vcairo_context* context_, IControl* control_)
-  : context(context_), control(control_)
-{
-}
+    : context(context_), control(control_)
+{}
 
 vcairo_gui::~vcairo_gui() = default;
 
@@ -17,7 +16,8 @@ cairo_t* vcairo_gui::get_cairo() const { return context ? context->get_cairo() :
 void vcairo_gui::begin_draw()
 {
   cairo_t* cr = get_cairo();
-  if (!cr || !control) return;
+  if (!cr || !control)
+    return;
   const IRECT& r = control->GetDrawRECT();
   cairo_new_path(cr);
   cairo_rectangle(cr, r.L, r.T, r.W(), r.H());
@@ -26,13 +26,15 @@ void vcairo_gui::begin_draw()
 
 void vcairo_gui::end_draw()
 {
-  if (cairo_t* cr = get_cairo()) cairo_reset_clip(cr);
+  if (cairo_t* cr = get_cairo())
+    cairo_reset_clip(cr);
 }
 
 void vcairo_gui::rounded_rectangle(double x, double y, double w, double h, double radius)
 {
   cairo_t* cr = get_cairo();
-  if (!cr) return;
+  if (!cr)
+    return;
   const double r = std::fmax(0.0, std::fmin(radius, std::fmin(w, h) / 2.0));
   cairo_new_sub_path(cr);
   cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2.0, 0.0);
@@ -45,7 +47,8 @@ void vcairo_gui::rounded_rectangle(double x, double y, double w, double h, doubl
 void vcairo_gui::circle(double cx, double cy, double radius)
 {
   cairo_t* cr = get_cairo();
-  if (!cr) return;
+  if (!cr)
+    return;
   cairo_new_sub_path(cr);
   cairo_arc(cr, cx, cy, std::fabs(radius), 0.0, 2.0 * M_PI);
   cairo_close_path(cr);
@@ -54,7 +57,8 @@ void vcairo_gui::circle(double cx, double cy, double radius)
 void vcairo_gui::triangle(double x1, double y1, double x2, double y2, double x3, double y3)
 {
   cairo_t* cr = get_cairo();
-  if (!cr) return;
+  if (!cr)
+    return;
   cairo_move_to(cr, x1, y1);
   cairo_line_to(cr, x2, y2);
   cairo_line_to(cr, x3, y3);

@@ -27,7 +27,7 @@ void KeepLoaded(const void* symbol)
 {
   Dl_info info;
   if (dladdr(symbol, &info) && info.dli_fname)
-    dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);   // never closed
+    dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);  // never closed
 }
 
 // Installs FFTW's planner lock once per process. The hooks it installs live in

@@ -36,7 +36,7 @@ public:
 
 private:
   int length;
-  float* data = nullptr;   // Length() + 2 floats: the last bin needs two more
+  float* data = nullptr;  // Length() + 2 floats: the last bin needs two more
   fftwf_plan_s* plan = nullptr;
 };
 

@@ -12,8 +12,8 @@ class EditorWindow
 public:
   // Null when no display can be opened or the window cannot be made.
   static std::unique_ptr<EditorWindow> Open(IGraphics& graphics, unsigned long parentWindow);
-  virtual ~EditorWindow() = default;   // destroys the window and releases every X resource
+  virtual ~EditorWindow() = default;  // destroys the window and releases every X resource
 
-  virtual void* View() const = 0;      // the child window id, as the editor-open answer
-  virtual void Idle() = 0;             // pump events, run the redraw ticks that fell due, present
+  virtual void* View() const = 0;  // the child window id, as the editor-open answer
+  virtual void Idle() = 0;         // pump events, run the redraw ticks that fell due, present
 };

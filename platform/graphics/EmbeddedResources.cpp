@@ -3,21 +3,25 @@
 #include <cstring>
 #include <vector>
 
-namespace {
+namespace
+{
 
 std::vector<EmbeddedResources::Entry>& Table()
 {
-  static std::vector<EmbeddedResources::Entry> table;   // filled before main / at dlopen
+  static std::vector<EmbeddedResources::Entry> table;  // filled before main / at dlopen
   return table;
 }
 
-} // namespace
+}  // namespace
 
 void EmbeddedResources::Register(const char* name, const unsigned char* data, std::size_t size)
 {
-  if (!name) return;
-  for (Entry& e : Table()) {
-    if (std::strcmp(e.name, name) == 0) {
+  if (!name)
+    return;
+  for (Entry& e : Table())
+  {
+    if (std::strcmp(e.name, name) == 0)
+    {
       e.data = data;
       e.size = size;
       return;
@@ -28,8 +32,10 @@ void EmbeddedResources::Register(const char* name, const unsigned char* data, st
 
 const EmbeddedResources::Entry* EmbeddedResources::Find(const char* name)
 {
-  if (!name) return nullptr;
+  if (!name)
+    return nullptr;
   for (const Entry& e : Table())
-    if (std::strcmp(e.name, name) == 0) return &e;
+    if (std::strcmp(e.name, name) == 0)
+      return &e;
   return nullptr;
 }

@@ -17,5 +17,5 @@ public:
 
   // A later registration under the same name replaces the earlier one.
   static void Register(const char* name, const unsigned char* data, std::size_t size);
-  static const Entry* Find(const char* name);   // null when no such resource
+  static const Entry* Find(const char* name);  // null when no such resource
 };

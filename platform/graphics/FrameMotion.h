@@ -22,5 +22,5 @@ public:
   }
 
 private:
-  uint64_t lastTick = 0;   // tick counts start at 1
+  uint64_t lastTick = 0;  // tick counts start at 1
 };

@@ -10,7 +10,8 @@ class IBitmapControl : public IControl
 public:
   IBitmapControl(IEditorDelegate* plug, int x, int y, int paramIdx, const IBitmap& bitmap);
   IBitmapControl(IEditorDelegate* plug, int x, int y, const IBitmap& bitmap)
-    : IBitmapControl(plug, x, y, -1, bitmap) {}
+      : IBitmapControl(plug, x, y, -1, bitmap)
+  {}
 
   bool Draw(IGraphics* graphics) override;
 

@@ -1,9 +1,8 @@
 #include "platform/graphics/IControl.h"
 
 IControl::IControl(IEditorDelegate* plug_, const IRECT& rect_, int paramIdx_)
-  : plug(plug_), rect(rect_), drawRect(rect_), paramIdx(paramIdx_)
-{
-}
+    : plug(plug_), rect(rect_), drawRect(rect_), paramIdx(paramIdx_)
+{}
 
 IControl::~IControl() = default;
 
@@ -38,12 +37,14 @@ void IControl::TakeEnteredText(const char*) {}
 void IControl::SetHidden(bool hide)
 {
   // A change repaints the area, so a hidden control disappears and a shown one appears.
-  if (hidden.exchange(hide, std::memory_order_relaxed) != hide) SetDirty();
+  if (hidden.exchange(hide, std::memory_order_relaxed) != hide)
+    SetDirty();
 }
 
 void IControl::SetGrayed(bool gray)
 {
-  if (grayed != gray) {
+  if (grayed != gray)
+  {
     grayed = gray;
     SetDirty();
   }
@@ -56,9 +57,11 @@ void IControl::CommitValue(bool pushToPlug)
   // Written only when out of range: views call this from the audio thread and nobody
   // else touches their value.
   const double v = Value();
-  if (!(v >= 0.0 && v <= 1.0)) SetValue(Clamp01(v));
+  if (!(v >= 0.0 && v <= 1.0))
+    SetValue(Clamp01(v));
   SetDirty();
-  if (pushToPlug && paramIdx >= 0 && plug) plug->SetParameterFromGUI(paramIdx, Value());
+  if (pushToPlug && paramIdx >= 0 && plug)
+    plug->SetParameterFromGUI(paramIdx, Value());
 }
 
 void IControl::ConsumeDirty()

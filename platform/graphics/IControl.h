@@ -30,21 +30,21 @@ public:
   virtual void HandleMouseDrag(int x, int y, int dX, int dY, const IMouseMod& mod);
   virtual void HandleMouseDoubleClick(int x, int y, const IMouseMod& mod);
   virtual void HandleMouseWheel(int x, int y, const IMouseMod& mod, int delta);
-  virtual bool HandleKeyDown(int x, int y, int key);        // true when the key was used
+  virtual bool HandleKeyDown(int x, int y, int key);  // true when the key was used
   virtual void HandleMouseOver(int x, int y, const IMouseMod& mod);
   virtual void HandleMouseOut();
-  virtual bool Draw(IGraphics* graphics);                   // true when something was drawn
+  virtual bool Draw(IGraphics* graphics);  // true when something was drawn
   virtual void Rescale(IGraphics* graphics);
-  virtual void ShowParameterValue(double normalised);       // moves the control, tells nobody
+  virtual void ShowParameterValue(double normalised);  // moves the control, tells nobody
   virtual void TakeEnteredValue(double normalised);
-  virtual void TakeEnteredText(const char* utf8);           // end of a text entry
+  virtual void TakeEnteredText(const char* utf8);  // end of a text entry
   virtual void SetHidden(bool hide);
   virtual void SetGrayed(bool gray);
   virtual bool HitTest(int x, int y);
-  virtual void CommitValue(bool pushToPlug);                // marks for redraw; pushes a bound value
+  virtual void CommitValue(bool pushToPlug);  // marks for redraw; pushes a bound value
   virtual void ConsumeDirty();
   virtual bool NeedsRedraw();
-  virtual void IdleTick();                                  // once per redraw tick
+  virtual void IdleTick();  // once per redraw tick
   virtual void ShowAuxParameterValue(int auxIndex, double normalised);
   // Storage that only drawing uses is made when the editor opens and released when it
   // closes, so that an instance with its editor closed stays light. Both run on the editor's
@@ -93,10 +93,10 @@ protected:
   void SetValue(double normalised) { value.store(normalised, std::memory_order_relaxed); }
 
 private:
-  std::atomic<double> value{0.0};   // normalised value of the bound parameter, 0 to 1
+  std::atomic<double> value{0.0};  // normalised value of the bound parameter, 0 to 1
   std::atomic<bool> hidden{false};
-  std::atomic<unsigned> requests{1};   // a new control is drawn by the first pass
+  std::atomic<unsigned> requests{1};  // a new control is drawn by the first pass
   std::atomic<unsigned> consumed{0};
-  unsigned seenRequests = 0;           // editor thread: the count at MarkRedrawStart
+  unsigned seenRequests = 0;  // editor thread: the count at MarkRedrawStart
   bool seenValid = false;
 };

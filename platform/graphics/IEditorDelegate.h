@@ -14,7 +14,11 @@ public:
   // IGraphics::PushParameterToControls(..., normalized = false). The core overrides it
   // with the parameter's own mapping (IParam::NormalizeValue); this default serves only
   // delegates whose values are already normalised.
-  virtual double NormalizeParamValue(int index, double value) { (void)index; return value; }
+  virtual double NormalizeParamValue(int index, double value)
+  {
+    (void)index;
+    return value;
+  }
 
 protected:
   ~IEditorDelegate() = default;

@@ -8,13 +8,14 @@
 #include "platform/cairo/SharedImages.h"
 #include "platform/cairo/vcairo_context.h"
 #include "platform/cairo/vcairo_font.h"
+#include "platform/graphics/EditorWindow.h"
 #include "platform/graphics/EmbeddedResources.h"
 #include "platform/graphics/IBitmapControl.h"
 #include "platform/graphics/IControl.h"
 #include "platform/graphics/ITextEntry.h"
-#include "platform/graphics/EditorWindow.h"
 
-namespace {
+namespace
+{
 
 constexpr int kDefaultFrameRate = 120;
 
@@ -23,28 +24,32 @@ void SetSource(cairo_t* cr, const IColor& c)
   cairo_set_source_rgba(cr, c.R / 255.0, c.G / 255.0, c.B / 255.0, c.A / 255.0);
 }
 
-} // namespace
+}  // namespace
 
 IGraphics::IGraphics(IEditorDelegate* plug, int width, int height, int fps)
-  : frameRate(fps > 0 ? fps : kDefaultFrameRate), mPlug(plug), mWidth(width > 0 ? width : 0),
-    mHeight(height > 0 ? height : 0)
-{
-}
+    : frameRate(fps > 0 ? fps : kDefaultFrameRate),
+      mPlug(plug),
+      mWidth(width > 0 ? width : 0),
+      mHeight(height > 0 ? height : 0)
+{}
 
 IGraphics::~IGraphics()
 {
-  mWindow.reset();       // the window calls back into the graphics while it goes
+  mWindow.reset();  // the window calls back into the graphics while it goes
   mTextEntry.reset();
-  for (IControl* c : mControls) delete c;
+  for (IControl* c : mControls)
+    delete c;
   mControls.clear();
-  if (mDrawingContext) mDrawingContext->detach_graphics(this);
+  if (mDrawingContext)
+    mDrawingContext->detach_graphics(this);
   FreeSurface();
   FreeBitmaps();
 }
 
 void IGraphics::FreeBitmaps()
 {
-  for (cairo_surface_t* s : mImages) cairo_surface_destroy(s);
+  for (cairo_surface_t* s : mImages)
+    cairo_surface_destroy(s);
   mImages.clear();
 }
 
@@ -58,27 +63,33 @@ void IGraphics::SetBundleId(const char* id)
 
 void IGraphics::PrepareDrawing()
 {
-  if (mSurface || mWidth <= 0 || mHeight <= 0) return;
+  if (mSurface || mWidth <= 0 || mHeight <= 0)
+    return;
   mSurface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, mWidth, mHeight);
-  if (cairo_surface_status(mSurface) != CAIRO_STATUS_SUCCESS) {
+  if (cairo_surface_status(mSurface) != CAIRO_STATUS_SUCCESS)
+  {
     cairo_surface_destroy(mSurface);
     mSurface = nullptr;
     return;
   }
-  if (mDrawingContext) mDrawingContext->create_surface(this);
+  if (mDrawingContext)
+    mDrawingContext->create_surface(this);
   SetAllControlsDirty();
 }
 
 void IGraphics::ReleaseDrawing()
 {
-  if (!mWindow) FreeSurface();
+  if (!mWindow)
+    FreeSurface();
 }
 
 void IGraphics::FreeSurface()
 {
-  if (!mSurface) return;
+  if (!mSurface)
+    return;
   // The context's pair lies over the bitmap: it goes first.
-  if (mDrawingContext) mDrawingContext->release_surface();
+  if (mDrawingContext)
+    mDrawingContext->release_surface();
   cairo_surface_destroy(mSurface);
   mSurface = nullptr;
 }
@@ -95,13 +106,15 @@ int IGraphics::Stride() const { return mSurface ? cairo_image_surface_get_stride
 
 void IGraphics::SetDrawingContext(vcairo_context* context)
 {
-  if (mDrawingContext && mDrawingContext != context) mDrawingContext->detach_graphics(this);
+  if (mDrawingContext && mDrawingContext != context)
+    mDrawingContext->detach_graphics(this);
   mDrawingContext = context;
 }
 
 int IGraphics::AddControl(IControl* control)
 {
-  if (!control) return -1;
+  if (!control)
+    return -1;
   mControls.push_back(control);
   mNeedsRedraw.push_back(0);
   control->SetDirty();
@@ -115,15 +128,18 @@ IControl* IGraphics::GetControl(int idx) const
 
 void IGraphics::SetAllControlsDirty()
 {
-  for (IControl* c : mControls) c->SetDirty();
+  for (IControl* c : mControls)
+    c->SetDirty();
   mPendingArea = IRECT(0, 0, mWidth, mHeight);
 }
 
 void IGraphics::PushParameterToControls(int paramIdx, double value, bool normalized)
 {
-  if (!normalized) value = mPlug ? mPlug->NormalizeParamValue(paramIdx, value) : value;
+  if (!normalized)
+    value = mPlug ? mPlug->NormalizeParamValue(paramIdx, value) : value;
   for (IControl* c : mControls)
-    if (c->ParamIdx() == paramIdx) c->ShowParameterValue(value);
+    if (c->ParamIdx() == paramIdx)
+      c->ShowParameterValue(value);
 }
 
 IBitmap IGraphics::LoadBitmapResource(int, const char* fileName, int frames, bool sideBySide)
@@ -132,7 +148,8 @@ IBitmap IGraphics::LoadBitmapResource(int, const char* fileName, int frames, boo
   bitmap.N = frames > 0 ? frames : 1;
   bitmap.framesAreHorizontal = sideBySide;
   cairo_surface_t* image = shared_images::Open(fileName);
-  if (!image) return bitmap;
+  if (!image)
+    return bitmap;
   mImages.push_back(image);
   bitmap.image = image;
   bitmap.W = cairo_image_surface_get_width(image);
@@ -147,14 +164,17 @@ void IGraphics::SetBackgroundBitmap(int id, const char* fileName)
   mControls.insert(mControls.begin(), control);
   mNeedsRedraw.push_back(0);
   // Indices moved by one: a control holding the mouse moved with them.
-  if (mCapture >= 0) ++mCapture;
+  if (mCapture >= 0)
+    ++mCapture;
 }
 
 void IGraphics::DrawBitmap(const IBitmap& bitmap, const IRECT& dest, int frame)
 {
-  if (!mPassCairo || !bitmap.image) return;
+  if (!mPassCairo || !bitmap.image)
+    return;
   const int fw = bitmap.FrameWidth(), fh = bitmap.FrameHeight();
-  if (frame < 0 || frame >= bitmap.N) frame = 0;
+  if (frame < 0 || frame >= bitmap.N)
+    frame = 0;
   const int sx = bitmap.framesAreHorizontal ? frame * fw : 0;
   const int sy = bitmap.framesAreHorizontal ? 0 : frame * fh;
   cairo_t* cr = mPassCairo;
@@ -171,41 +191,50 @@ bool IGraphics::Tick(IRECT* redrawn, int frames)
 {
   // Headless drawing (tests, benchmarks) makes the bitmap at its first tick.
   PrepareDrawing();
-  if (!mSurface) return false;
+  if (!mSurface)
+    return false;
   ++mTickCount;
   mFramesThisTick = std::max(frames, 1);
   const IRECT bounds(0, 0, mWidth, mHeight);
   IRECT area = mPendingArea.Intersection(bounds);
   const int n = NControls();
   bool any = !area.Empty();
-  for (int i = 0; i < n; ++i) {
+  for (int i = 0; i < n; ++i)
+  {
     IControl* c = mControls[i];
     c->IdleTick();
     // A hidden control only asks for its area to be repainted once, after it was hidden;
     // what it draws is not seen.
     const bool need = c->IsHidden() ? c->IsDirty() : (c->NeedsRedraw() || c->IsDirty());
     mNeedsRedraw[i] = need;
-    if (need) {
+    if (need)
+    {
       c->MarkRedrawStart();
       any = true;
       area = area.Union(c->GetDrawRECT().Intersection(bounds));
     }
   }
-  if (!any) return false;
+  if (!any)
+    return false;
 
   const IRECT pending = mPendingArea.Intersection(bounds);
   mPendingArea = IRECT();
-  if (!pending.Empty()) RedrawArea(pending);
-  for (int i = 0; i < n; ++i) {
-    if (!mNeedsRedraw[i]) continue;
+  if (!pending.Empty())
+    RedrawArea(pending);
+  for (int i = 0; i < n; ++i)
+  {
+    if (!mNeedsRedraw[i])
+      continue;
     IControl* c = mControls[i];
     const IRECT r = c->GetDrawRECT().Intersection(bounds);
     // Inside the pending area it was just drawn: drawing it again would only advance
     // animations twice in one tick.
-    if (!r.Empty() && pending.Union(r) != pending) RedrawArea(r);
+    if (!r.Empty() && pending.Union(r) != pending)
+      RedrawArea(r);
     c->ConsumeDirty();
   }
-  if (redrawn) *redrawn = area;
+  if (redrawn)
+    *redrawn = area;
   return !area.Empty();
 }
 
@@ -214,9 +243,10 @@ void IGraphics::RedrawArea(const IRECT& area)
   // The pass draws on a surface that covers only the area, so nothing a control does
   // (including resetting its clip) reaches pixels outside it.
   const int stride = Stride();
-  uint8_t* origin = Bits() + static_cast<std::size_t>(area.T) * stride + static_cast<std::size_t>(area.L) * 4;
-  cairo_surface_t* surface =
-    cairo_image_surface_create_for_data(origin, CAIRO_FORMAT_ARGB32, area.W(), area.H(), stride);
+  uint8_t* origin = Bits() + static_cast<std::size_t>(area.T) * stride +
+                    static_cast<std::size_t>(area.L) * 4;
+  cairo_surface_t* surface = cairo_image_surface_create_for_data(origin, CAIRO_FORMAT_ARGB32,
+                                                                 area.W(), area.H(), stride);
   cairo_surface_set_device_offset(surface, -area.L, -area.T);
   cairo_t* cr = cairo_create(surface);
 
@@ -226,17 +256,22 @@ void IGraphics::RedrawArea(const IRECT& area)
   cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
 
   mPassCairo = cr;
-  if (mDrawingContext) mDrawingContext->begin_pass(cr);
-  for (IControl* c : mControls) {
-    if (c->IsHidden() || !c->GetDrawRECT().Intersects(area)) continue;
+  if (mDrawingContext)
+    mDrawingContext->begin_pass(cr);
+  for (IControl* c : mControls)
+  {
+    if (c->IsHidden() || !c->GetDrawRECT().Intersects(area))
+      continue;
     cairo_save(cr);
     cairo_new_path(cr);
     c->Draw(this);
     cairo_restore(cr);
     cairo_new_path(cr);
   }
-  if (mTextEntry && mTextEntry->Rect().Intersects(area)) DrawTextEntry(cr);
-  if (mDrawingContext) mDrawingContext->end_pass();
+  if (mTextEntry && mTextEntry->Rect().Intersects(area))
+    DrawTextEntry(cr);
+  if (mDrawingContext)
+    mDrawingContext->end_pass();
   mPassCairo = nullptr;
 
   cairo_destroy(cr);
@@ -259,7 +294,8 @@ void IGraphics::DrawTextEntry(cairo_t* cr)
 
   // The field writes in the editor's face (Futura or its stand-in) whatever family the
   // style names: that is the only one this product asks for.
-  if (cairo_font_face_t* face = vcairo_default_font_face()) cairo_set_font_face(cr, face);
+  if (cairo_font_face_t* face = vcairo_default_font_face())
+    cairo_set_font_face(cr, face);
   cairo_set_font_size(cr, style.size > 0 ? style.size : 13);
   vcairo_set_text_options(cr);
   cairo_font_extents_t fe;
@@ -289,9 +325,11 @@ void IGraphics::DrawTextEntry(cairo_t* cr)
 
 int IGraphics::TopControlAt(int x, int y) const
 {
-  for (int i = NControls() - 1; i >= 0; --i) {
+  for (int i = NControls() - 1; i >= 0; --i)
+  {
     IControl* c = mControls[i];
-    if (!c->IsHidden() && !c->IsGrayed() && c->HitTest(x, y)) return i;
+    if (!c->IsHidden() && !c->IsGrayed() && c->HitTest(x, y))
+      return i;
   }
   return -1;
 }
@@ -302,27 +340,35 @@ void IGraphics::OnMouseDblClick(int x, int y, const IMouseMod& mod) { Press(x, y
 
 void IGraphics::Press(int x, int y, const IMouseMod& mod, bool doubleClick)
 {
-  if (mTextEntry) {
-    if (mTextEntry->Rect().Contains(x, y)) return;   // a click inside the field keeps it
+  if (mTextEntry)
+  {
+    if (mTextEntry->Rect().Contains(x, y))
+      return;  // a click inside the field keeps it
     EndTextEntry(true);
   }
   // A press without the release of the previous one (lost outside the window) ends it.
-  if (mCapture >= 0) OnMouseUp(mLastX, mLastY, mod);
+  if (mCapture >= 0)
+    OnMouseUp(mLastX, mLastY, mod);
   const int i = TopControlAt(x, y);
-  if (i < 0) return;
+  if (i < 0)
+    return;
   IControl* c = mControls[i];
   mCapture = i;
   mCaptureParam = c->ParamIdx();
   mLastX = x;
   mLastY = y;
-  if (mCaptureParam >= 0 && mPlug) mPlug->BeginParamEdit(mCaptureParam);
-  if (doubleClick) c->HandleMouseDoubleClick(x, y, mod);
-  else c->HandleMouseDown(x, y, mod);
+  if (mCaptureParam >= 0 && mPlug)
+    mPlug->BeginParamEdit(mCaptureParam);
+  if (doubleClick)
+    c->HandleMouseDoubleClick(x, y, mod);
+  else
+    c->HandleMouseDown(x, y, mod);
 }
 
 void IGraphics::OnMouseDrag(int x, int y, int, int, const IMouseMod& mod)
 {
-  if (mCapture < 0) return;
+  if (mCapture < 0)
+    return;
   const int dX = x - mLastX, dY = y - mLastY;
   mLastX = x;
   mLastY = y;
@@ -331,7 +377,8 @@ void IGraphics::OnMouseDrag(int x, int y, int, int, const IMouseMod& mod)
 
 void IGraphics::OnMouseUp(int x, int y, const IMouseMod& mod)
 {
-  if (mCapture < 0) return;
+  if (mCapture < 0)
+    return;
   IControl* c = mControls[mCapture];
   const int param = mCaptureParam;
   mCapture = -1;
@@ -339,15 +386,18 @@ void IGraphics::OnMouseUp(int x, int y, const IMouseMod& mod)
   mLastX = x;
   mLastY = y;
   c->HandleMouseUp(x, y, mod);
-  if (param >= 0 && mPlug) mPlug->EndParamEdit(param);
+  if (param >= 0 && mPlug)
+    mPlug->EndParamEdit(param);
 }
 
 void IGraphics::OnMouseWheel(int x, int y, const IMouseMod& mod, double delta)
 {
   const long notches = std::lround(delta);
-  if (notches == 0) return;
+  if (notches == 0)
+    return;
   const int i = TopControlAt(x, y);
-  if (i >= 0) mControls[i]->HandleMouseWheel(x, y, mod, static_cast<int>(notches));
+  if (i >= 0)
+    mControls[i]->HandleMouseWheel(x, y, mod, static_cast<int>(notches));
 }
 
 // ---- text entry
@@ -355,7 +405,8 @@ void IGraphics::OnMouseWheel(int x, int y, const IMouseMod& mod, double delta)
 void IGraphics::CreateTextEntry(IControl* control, const IText* style, const IRECT* rect,
                                 const char* initialText, IParam*)
 {
-  if (mTextEntry || !control || !rect || rect->Empty()) return;
+  if (mTextEntry || !control || !rect || rect->Empty())
+    return;
   mTextEntry.reset(new ITextEntry(control, style ? *style : IText(), *rect, initialText));
   mPendingArea = mPendingArea.Union(*rect);
 }
@@ -368,34 +419,39 @@ void IGraphics::EndTextEntry(bool commit)
 {
   // The field is gone before the control hears of it, so the control may open another.
   std::unique_ptr<ITextEntry> entry = std::move(mTextEntry);
-  if (!entry) return;
+  if (!entry)
+    return;
   mPendingArea = mPendingArea.Union(entry->Rect());
   entry->Owner()->TakeEnteredText(commit ? entry->Text() : "");
 }
 
 void IGraphics::OnKey(Key key, const char* utf8)
 {
-  if (!mTextEntry) return;
+  if (!mTextEntry)
+    return;
   bool changed = false;
-  switch (key) {
-    case Key::Text: changed = mTextEntry->Insert(utf8); break;
-    case Key::Enter: EndTextEntry(true); return;
-    case Key::Escape: EndTextEntry(false); return;
-    case Key::Backspace: changed = mTextEntry->Backspace(); break;
-    case Key::Delete: changed = mTextEntry->Delete(); break;
-    case Key::Left: changed = mTextEntry->Left(); break;
-    case Key::Right: changed = mTextEntry->Right(); break;
-    case Key::Home: changed = mTextEntry->Home(); break;
-    case Key::End: changed = mTextEntry->End(); break;
+  switch (key)
+  {
+  case Key::Text: changed = mTextEntry->Insert(utf8); break;
+  case Key::Enter: EndTextEntry(true); return;
+  case Key::Escape: EndTextEntry(false); return;
+  case Key::Backspace: changed = mTextEntry->Backspace(); break;
+  case Key::Delete: changed = mTextEntry->Delete(); break;
+  case Key::Left: changed = mTextEntry->Left(); break;
+  case Key::Right: changed = mTextEntry->Right(); break;
+  case Key::Home: changed = mTextEntry->Home(); break;
+  case Key::End: changed = mTextEntry->End(); break;
   }
-  if (changed) mPendingArea = mPendingArea.Union(mTextEntry->Rect());
+  if (changed)
+    mPendingArea = mPendingArea.Union(mTextEntry->Rect());
 }
 
 // ---- headless access
 
 uint32_t IGraphics::PixelAt(int x, int y) const
 {
-  if (!mSurface || x < 0 || y < 0 || x >= mWidth || y >= mHeight) return 0;
+  if (!mSurface || x < 0 || y < 0 || x >= mWidth || y >= mHeight)
+    return 0;
   const uint8_t* row = cairo_image_surface_get_data(mSurface) +
                        static_cast<std::size_t>(y) * cairo_image_surface_get_stride(mSurface);
   uint32_t px;
@@ -405,7 +461,8 @@ uint32_t IGraphics::PixelAt(int x, int y) const
 
 bool IGraphics::WritePng(const char* path) const
 {
-  if (!mSurface || !path) return false;
+  if (!mSurface || !path)
+    return false;
   cairo_surface_flush(mSurface);
   return cairo_surface_write_to_png(mSurface, path) == CAIRO_STATUS_SUCCESS;
 }
@@ -414,9 +471,11 @@ bool IGraphics::WritePng(const char* path) const
 
 void* IGraphics::AttachEditorView(void* parentWindow)
 {
-  if (mWindow) return mWindow->View();
+  if (mWindow)
+    return mWindow->View();
   PrepareDrawing();
-  if (!mSurface) return nullptr;
+  if (!mSurface)
+    return nullptr;
   // The window shows the bitmap from its first moment: draw all of it now.
   SetAllControlsDirty();
   Tick(nullptr);
@@ -429,7 +488,8 @@ void IGraphics::DetachEditorView()
   // A field still open is cancelled; a press still held ends, so the host leaves its
   // touch state.
   EndTextEntry(false);
-  if (mCapture >= 0) OnMouseUp(mLastX, mLastY, IMouseMod());
+  if (mCapture >= 0)
+    OnMouseUp(mLastX, mLastY, IMouseMod());
   // A host may close the editor from a callback made while the window dispatches an event
   // (an automate or begin-edit); the window then goes when its idle call has returned.
   if (mInIdle)
@@ -440,7 +500,8 @@ void IGraphics::DetachEditorView()
 
 void IGraphics::EditorIdle()
 {
-  if (!mWindow || mInIdle) return;
+  if (!mWindow || mInIdle)
+    return;
   mInIdle = true;
   mWindow->Idle();
   mInIdle = false;

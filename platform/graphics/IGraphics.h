@@ -30,10 +30,10 @@ class vcairo_context;
 class IGraphics
 {
 public:
-  IGraphics(IEditorDelegate* plug, int width, int height, int fps);   // fps <= 0 means 120
+  IGraphics(IEditorDelegate* plug, int width, int height, int fps);  // fps <= 0 means 120
   IGraphics(const IGraphics&) = delete;
   IGraphics& operator=(const IGraphics&) = delete;
-  virtual ~IGraphics();                                               // deletes the controls
+  virtual ~IGraphics();  // deletes the controls
 
   // Redraw ticks per second; animated controls read it at every drawing.
   int frameRate;
@@ -60,10 +60,10 @@ public:
   int Stride() const;
 
   // Controls. The list order is the drawing order; the graphics owns and deletes them.
-  int AddControl(IControl* control);                  // returns the control's index
+  int AddControl(IControl* control);  // returns the control's index
   int NControls() const { return static_cast<int>(mControls.size()); }
-  IControl* GetControl(int idx) const;                // null outside the list
-  void SetAllControlsDirty();                         // the next tick redraws everything
+  IControl* GetControl(int idx) const;  // null outside the list
+  void SetAllControlsDirty();           // the next tick redraws everything
 
   // Bitmaps from the resources compiled into the library (cmake/EmbedResources.cmake),
   // decoded once per process and shared read-only (platform/cairo/SharedImages.h).
@@ -82,7 +82,7 @@ public:
   // further call opens nothing. The parameter is not used by this toolkit.
   void CreateTextEntry(IControl* control, const IText* style, const IRECT* rect,
                        const char* initialText, IParam* param);
-  const char* TextEntryText() const;                  // null when no field is open
+  const char* TextEntryText() const;  // null when no field is open
 
   // Used by the window layer and by headless tests.
   // One redraw pass; true and the union when something was drawn. Every visible control is
@@ -108,49 +108,60 @@ public:
   void OnMouseWheel(int x, int y, const IMouseMod& mod, double delta);
   bool TextEntryActive() const;
   // Keys for the text field: a printable UTF-8 text, or one of the editing keys.
-  enum class Key { Text, Enter, Escape, Backspace, Delete, Left, Right, Home, End };
+  enum class Key
+  {
+    Text,
+    Enter,
+    Escape,
+    Backspace,
+    Delete,
+    Left,
+    Right,
+    Home,
+    End
+  };
   void OnKey(Key key, const char* utf8);
 
   // Headless use: read back and save the bitmap.
-  uint32_t PixelAt(int x, int y) const;               // premultiplied 0xAARRGGBB; 0 outside
+  uint32_t PixelAt(int x, int y) const;  // premultiplied 0xAARRGGBB; 0 outside
   bool WritePng(const char* path) const;
 
   // Used by the VST 2 binding: the editor inside the host's window.
-  void* AttachEditorView(void* parentWindow);   // null when no window could be made
+  void* AttachEditorView(void* parentWindow);  // null when no window could be made
   void DetachEditorView();
-  void EditorIdle();                            // pump window events, run due redraw ticks
+  void EditorIdle();  // pump window events, run due redraw ticks
 
   // The cairo layer's context registers here so that its cairo context draws inside the
   // area of each redraw pass (vcairo_context::create_surface); null unregisters.
   void SetDrawingContext(vcairo_context* context);
 
 private:
-  int TopControlAt(int x, int y) const;   // topmost visible, ungrayed control under the point
-  void Press(int x, int y, const IMouseMod& mod, bool doubleClick);   // takes the mouse
+  int TopControlAt(int x, int y) const;  // topmost visible, ungrayed control under the point
+  void Press(int x, int y, const IMouseMod& mod, bool doubleClick);  // takes the mouse
   void EndTextEntry(bool commit);
   void RedrawArea(const IRECT& area);
   void DrawTextEntry(cairo_t* cr);
   void FreeBitmaps();
   void FreeSurface();
-  void CloseWindow();   // the window goes, and the bitmap it showed with it
+  void CloseWindow();  // the window goes, and the bitmap it showed with it
 
   IEditorDelegate* mPlug;
   int mWidth, mHeight;
   char mBundleId[128] = {0};
   std::vector<IControl*> mControls;
-  std::vector<unsigned char> mNeedsRedraw;    // per control, kept between ticks (no allocation)
-  std::vector<cairo_surface_t*> mImages;       // own surfaces over the shared decoded images
-  cairo_surface_t* mSurface = nullptr;         // over the bitmap
+  std::vector<unsigned char> mNeedsRedraw;  // per control, kept between ticks (no allocation)
+  std::vector<cairo_surface_t*> mImages;    // own surfaces over the shared decoded images
+  cairo_surface_t* mSurface = nullptr;      // over the bitmap
   cairo_t* mPassCairo = nullptr;
   vcairo_context* mDrawingContext = nullptr;
   std::unique_ptr<ITextEntry> mTextEntry;
-  IRECT mPendingArea;                          // redrawn at the next tick (text field)
-  int mCapture = -1;                           // control holding the mouse
-  int mCaptureParam = -1;                      // its parameter, -1 when no begin-edit was sent
+  IRECT mPendingArea;      // redrawn at the next tick (text field)
+  int mCapture = -1;       // control holding the mouse
+  int mCaptureParam = -1;  // its parameter, -1 when no begin-edit was sent
   int mLastX = 0, mLastY = 0;
   std::unique_ptr<EditorWindow> mWindow;
   uint64_t mTickCount = 0;
   int mFramesThisTick = 1;
-  bool mInIdle = false;                        // the window is dispatching its events
-  bool mDetachPending = false;                 // closed from inside that dispatch
+  bool mInIdle = false;         // the window is dispatching its events
+  bool mDetachPending = false;  // closed from inside that dispatch
 };

@@ -9,7 +9,11 @@
 class IKnobMultiControl : public IBitmapControl
 {
 public:
-  enum EDirection { kVertical = 0, kHorizontal = 1 };
+  enum EDirection
+  {
+    kVertical = 0,
+    kHorizontal = 1
+  };
 
   IKnobMultiControl(IEditorDelegate* plug, int x, int y, int paramIdx, const IBitmap& bitmap,
                     EDirection direction = kVertical, double gearing = 4.0);

@@ -25,15 +25,18 @@ struct IRECT
   // The overlap of both; empty (all zero) when they do not overlap.
   IRECT Intersection(const IRECT& o) const
   {
-    if (!Intersects(o)) return IRECT();
+    if (!Intersects(o))
+      return IRECT();
     return IRECT(std::max(L, o.L), std::max(T, o.T), std::min(R, o.R), std::min(B, o.B));
   }
 
   // The smallest rectangle holding both; an empty rectangle adds nothing.
   IRECT Union(const IRECT& o) const
   {
-    if (Empty()) return o;
-    if (o.Empty()) return *this;
+    if (Empty())
+      return o;
+    if (o.Empty())
+      return *this;
     return IRECT(std::min(L, o.L), std::min(T, o.T), std::max(R, o.R), std::max(B, o.B));
   }
 

@@ -8,9 +8,24 @@
 // field, style, alignment, orientation and rendering quality.
 struct IText
 {
-  enum EStyle { kStyleNormal = 0, kStyleBold = 1, kStyleItalic = 2 };
-  enum EAlign { kAlignNear = 0, kAlignCenter = 1, kAlignFar = 2 };
-  enum EQuality { kQualityDefault = 0, kQualityNonAntiAliased = 1, kQualityAntiAliased = 2 };
+  enum EStyle
+  {
+    kStyleNormal = 0,
+    kStyleBold = 1,
+    kStyleItalic = 2
+  };
+  enum EAlign
+  {
+    kAlignNear = 0,
+    kAlignCenter = 1,
+    kAlignFar = 2
+  };
+  enum EQuality
+  {
+    kQualityDefault = 0,
+    kQualityNonAntiAliased = 1,
+    kQualityAntiAliased = 2
+  };
 
   static constexpr int kFontNameSize = 32;
 
@@ -29,10 +44,17 @@ struct IText
         int align_ = kAlignCenter, int orientation_ = 0, int quality_ = kQualityDefault,
         const IColor& entryBackground = IColor(255, 255, 255, 255),
         const IColor& entryText = IColor(255, 0, 0, 0))
-    : size(size_), color(color_), entryBackgroundColor(entryBackground), entryTextColor(entryText),
-      style(style_), align(align_), orientation(orientation_), quality(quality_)
+      : size(size_),
+        color(color_),
+        entryBackgroundColor(entryBackground),
+        entryTextColor(entryText),
+        style(style_),
+        align(align_),
+        orientation(orientation_),
+        quality(quality_)
   {
-    if (fontName) SetFont(fontName);
+    if (fontName)
+      SetFont(fontName);
   }
 
   // Cut to the field's size; always terminated.

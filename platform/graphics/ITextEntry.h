@@ -12,7 +12,7 @@ class IControl;
 class ITextEntry
 {
 public:
-  static constexpr std::size_t kMaxBytes = 255;   // typed text, without the terminator
+  static constexpr std::size_t kMaxBytes = 255;  // typed text, without the terminator
 
   ITextEntry(IControl* owner, const IText& style, const IRECT& rect, const char* initialText);
 
@@ -21,7 +21,7 @@ public:
   const IRECT& Rect() const { return mRect; }
   const char* Text() const { return mText; }
   std::size_t Length() const { return mLength; }
-  std::size_t Caret() const { return mCaret; }      // byte offset, on a character boundary
+  std::size_t Caret() const { return mCaret; }  // byte offset, on a character boundary
 
   // Inserts at the caret the printable characters of utf8 that fit whole; control
   // characters and malformed sequences are dropped. Returns true when anything changed.
@@ -49,5 +49,5 @@ private:
   char mText[kMaxBytes + 1] = {0};
   std::size_t mLength = 0;
   std::size_t mCaret = 0;
-  double mOffset = kPadding;   // of the last layout: a scrolled text moves on from there
+  double mOffset = kPadding;  // of the last layout: a scrolled text moves on from there
 };

@@ -32,7 +32,8 @@ public:
   T& Back() { return slots[back]; }
   void Publish()
   {
-    const uint8_t previous = middle.exchange(static_cast<uint8_t>(back | kFresh), std::memory_order_acq_rel);
+    const uint8_t previous = middle.exchange(static_cast<uint8_t>(back | kFresh),
+                                             std::memory_order_acq_rel);
     back = previous & kSlotMask;
   }
 
@@ -56,7 +57,7 @@ private:
   static constexpr uint8_t kFresh = 0x4;
 
   T slots[3];
-  uint8_t front = 0;                  // consumer only
-  std::atomic<uint8_t> middle{1};     // slot index, and kFresh while not yet taken
-  uint8_t back = 2;                   // producer only
+  uint8_t front = 0;               // consumer only
+  std::atomic<uint8_t> middle{1};  // slot index, and kFresh while not yet taken
+  uint8_t back = 2;                // producer only
 };

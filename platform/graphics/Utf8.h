@@ -6,4 +6,5 @@
 // 0 for a malformed, overlong or truncated sequence, a surrogate or a value past U+10FFFF.
 // A terminating zero byte ends a sequence early like any other non-continuation byte. When
 // codePoint is given it receives the character's value.
-std::size_t Utf8CharLength(const unsigned char* s, std::size_t n, unsigned int* codePoint = nullptr);
+std::size_t Utf8CharLength(const unsigned char* s, std::size_t n,
+                           unsigned int* codePoint = nullptr);

@@ -19,8 +19,8 @@ typedef intptr_t(VST_CALL* AEffectDispatcherProc)(AEffect* effect, int32_t opcod
                                                   intptr_t value, void* ptr, float opt);
 typedef void(VST_CALL* AEffectProcessProc)(AEffect* effect, float** inputs, float** outputs,
                                            int32_t sampleFrames);
-typedef void(VST_CALL* AEffectProcessDoubleProc)(AEffect* effect, double** inputs,
-                                                 double** outputs, int32_t sampleFrames);
+typedef void(VST_CALL* AEffectProcessDoubleProc)(AEffect* effect, double** inputs, double** outputs,
+                                                 int32_t sampleFrames);
 typedef void(VST_CALL* AEffectSetParameterProc)(AEffect* effect, int32_t index, float parameter);
 typedef float(VST_CALL* AEffectGetParameterProc)(AEffect* effect, int32_t index);
 
@@ -125,8 +125,8 @@ enum AEffectOpcodes : int32_t
   effVendorSpecific,
   effCanDo,
   effGetTailSize,
-  effIdle,     // deprecated
-  effGetIcon,  // deprecated
+  effIdle,             // deprecated
+  effGetIcon,          // deprecated
   effSetViewPosition,  // deprecated
   effGetParameterProperties,
   effKeysRequired,  // deprecated
@@ -166,10 +166,10 @@ enum AudioMasterOpcodes : int32_t
   audioMasterWantMidi,  // deprecated
   audioMasterGetTime,
   audioMasterProcessEvents,
-  audioMasterSetTime,                        // deprecated
-  audioMasterTempoAt,                        // deprecated
-  audioMasterGetNumAutomatableParameters,    // deprecated
-  audioMasterGetParameterQuantization,       // deprecated
+  audioMasterSetTime,                      // deprecated
+  audioMasterTempoAt,                      // deprecated
+  audioMasterGetNumAutomatableParameters,  // deprecated
+  audioMasterGetParameterQuantization,     // deprecated
   audioMasterIOChanged,
   audioMasterNeedIdle,  // deprecated
   audioMasterSizeWindow,
@@ -177,9 +177,9 @@ enum AudioMasterOpcodes : int32_t
   audioMasterGetBlockSize,
   audioMasterGetInputLatency,
   audioMasterGetOutputLatency,
-  audioMasterGetPreviousPlug,           // deprecated
-  audioMasterGetNextPlug,               // deprecated
-  audioMasterWillReplaceOrAccumulate,   // deprecated
+  audioMasterGetPreviousPlug,          // deprecated
+  audioMasterGetNextPlug,              // deprecated
+  audioMasterWillReplaceOrAccumulate,  // deprecated
   audioMasterGetCurrentProcessLevel,
   audioMasterGetAutomationState,
   audioMasterOfflineStart,

@@ -3,9 +3,8 @@
 #include <algorithm>
 
 RedrawClock::RedrawClock(int ticksPerSecond, int maxTicksPerCall)
-  : mRate(std::max(1, ticksPerSecond)), mMaxPerCall(std::max(1, maxTicksPerCall))
-{
-}
+    : mRate(std::max(1, ticksPerSecond)), mMaxPerCall(std::max(1, maxTicksPerCall))
+{}
 
 void RedrawClock::Start(Clock::time_point now)
 {
@@ -25,8 +24,8 @@ int RedrawClock::TicksDue(Clock::time_point now)
   if (now < TickTime(mNextTick))
     return 0;
   const int64_t elapsedNs =
-    std::chrono::duration_cast<std::chrono::nanoseconds>(now - mOrigin).count();
-  const int64_t lastDue = elapsedNs * mRate / 1000000000LL;   // last tick index with time <= now
+      std::chrono::duration_cast<std::chrono::nanoseconds>(now - mOrigin).count();
+  const int64_t lastDue = elapsedNs * mRate / 1000000000LL;  // last tick index with time <= now
   const int64_t due = lastDue - mNextTick + 1;
   if (due > mMaxPerCall)
   {

@@ -24,5 +24,5 @@ private:
   int mRate;
   int mMaxPerCall;
   Clock::time_point mOrigin{};
-  int64_t mNextTick = 1;   // index of the next tick after mOrigin
+  int64_t mNextTick = 1;  // index of the next tick after mOrigin
 };

@@ -15,8 +15,8 @@ namespace
 {
 constexpr int kDefaultTicksPerSecond = 120;
 constexpr int kMaxTicksPerIdle = 12;
-constexpr long kEventMask = ExposureMask | ButtonPressMask | ButtonReleaseMask | ButtonMotionMask
-                            | KeyPressMask | StructureNotifyMask;
+constexpr long kEventMask = ExposureMask | ButtonPressMask | ButtonReleaseMask | ButtonMotionMask |
+                            KeyPressMask | StructureNotifyMask;
 
 unsigned int ButtonMask(int button)
 {
@@ -39,7 +39,7 @@ IMouseMod ModFromState(unsigned int state)
   mod.A = (state & Mod1Mask) != 0;
   return mod;
 }
-}
+}  // namespace
 
 std::unique_ptr<EditorWindow> EditorWindow::Open(IGraphics& graphics, unsigned long parentWindow)
 {
@@ -66,7 +66,7 @@ std::unique_ptr<X11EditorWindow> X11EditorWindow::Create(IGraphics& graphics, un
   // and losing it (a killed client, xkill on the editor) must not take the host with it.
   XSetIOErrorExitHandler(display, &X11EditorWindow::ConnectionLost, window.get());
   if (!window->Build(parent) || window->mConnectionLost)
-    return nullptr;   // the destructor releases what was made
+    return nullptr;  // the destructor releases what was made
 
   // The toolkit drew everything before opening and Build put it into the window's
   // background, so the window is right before the first idle call.
@@ -75,16 +75,12 @@ std::unique_ptr<X11EditorWindow> X11EditorWindow::Create(IGraphics& graphics, un
 }
 
 X11EditorWindow::X11EditorWindow(IGraphics& graphics, Display* display)
-  : mGraphics(graphics),
-    mDisplay(display),
-    mClock(graphics.frameRate > 0 ? graphics.frameRate : kDefaultTicksPerSecond, kMaxTicksPerIdle)
-{
-}
+    : mGraphics(graphics),
+      mDisplay(display),
+      mClock(graphics.frameRate > 0 ? graphics.frameRate : kDefaultTicksPerSecond, kMaxTicksPerIdle)
+{}
 
-X11EditorWindow::~X11EditorWindow()
-{
-  Teardown();
-}
+X11EditorWindow::~X11EditorWindow() { Teardown(); }
 
 bool X11EditorWindow::Build(unsigned long parent)
 {
@@ -98,8 +94,8 @@ bool X11EditorWindow::Build(unsigned long parent)
 
   // The bitmap is 32-bit xRGB, which a 24-bit TrueColor visual takes as it is.
   XVisualInfo info;
-  if (!XMatchVisualInfo(mDisplay, screen, 24, TrueColor, &info) || info.red_mask != 0xff0000
-      || info.green_mask != 0x00ff00 || info.blue_mask != 0x0000ff)
+  if (!XMatchVisualInfo(mDisplay, screen, 24, TrueColor, &info) || info.red_mask != 0xff0000 ||
+      info.green_mask != 0x00ff00 || info.blue_mask != 0x0000ff)
     return false;
   mVisual = info.visual;
   mDepth = info.depth;
@@ -124,11 +120,10 @@ bool X11EditorWindow::Build(unsigned long parent)
   attributes.border_pixel = 0;
   attributes.background_pixmap = mPixmap;
   attributes.event_mask = kEventMask;
-  mWindow = XCreateWindow(mDisplay, static_cast<Window>(parent), 0, 0,
-                          static_cast<unsigned>(mGraphics.Width()),
-                          static_cast<unsigned>(mGraphics.Height()), 0, mDepth, InputOutput,
-                          mVisual, CWColormap | CWBorderPixel | CWBackPixmap | CWEventMask,
-                          &attributes);
+  mWindow = XCreateWindow(
+      mDisplay, static_cast<Window>(parent), 0, 0, static_cast<unsigned>(mGraphics.Width()),
+      static_cast<unsigned>(mGraphics.Height()), 0, mDepth, InputOutput, mVisual,
+      CWColormap | CWBorderPixel | CWBackPixmap | CWEventMask, &attributes);
   if (!mWindow || trap.Sync() != 0)
     return false;
   mGC = XCreateGC(mDisplay, mWindow, 0, nullptr);
@@ -153,7 +148,7 @@ void X11EditorWindow::Teardown()
   if (mFocusTaken && mWindowAlive && !mConnectionLost)
     GiveBackFocus(trap);
   if (mGC)
-    XFreeGC(mDisplay, mGC);   // client memory too, so also after a lost connection
+    XFreeGC(mDisplay, mGC);  // client memory too, so also after a lost connection
   if (mPixmapGC)
     XFreeGC(mDisplay, mPixmapGC);
   // A lost connection took the window and the rest with it on the server.
@@ -226,19 +221,13 @@ int X11EditorWindow::Pump(Input* inputs, int capacity, bool& fullPresent)
     XNextEvent(mDisplay, &event);
     switch (event.type)
     {
-    case Expose:
-      fullPresent = true;
-      break;
+    case Expose: fullPresent = true; break;
     case DestroyNotify:
       if (event.xdestroywindow.window == mWindow)
         mWindowAlive = false;
       break;
-    case MappingNotify:
-      XRefreshKeyboardMapping(&event.xmapping);
-      break;
-    default:
-      TakeInput(event, inputs, count);
-      break;
+    case MappingNotify: XRefreshKeyboardMapping(&event.xmapping); break;
+    default: TakeInput(event, inputs, count); break;
     }
   }
   return count;
@@ -257,13 +246,13 @@ void X11EditorWindow::TakeInput(XEvent& event, Input* inputs, int& count)
     if (b.button == Button4 || b.button == Button5)
     {
       if (event.type == ButtonRelease)
-        break;   // a wheel notch is a press and a release; the press carries it
+        break;  // a wheel notch is a press and a release; the press carries it
       kind = Input::Kind::Wheel;
     }
     else if (b.button >= Button1 && b.button <= Button3)
       kind = event.type == ButtonPress ? Input::Kind::Press : Input::Kind::Release;
     else
-      break;     // sideways wheel and extra buttons: the editor has no use for them
+      break;  // sideways wheel and extra buttons: the editor has no use for them
     Append(inputs, count, kind, b.x, b.y, b.state, b.time).button = static_cast<int>(b.button);
     break;
   }
@@ -291,8 +280,7 @@ void X11EditorWindow::TakeInput(XEvent& event, Input* inputs, int& count)
     in.textLength = std::clamp(length, 0, static_cast<int>(sizeof in.text) - 1);
     break;
   }
-  default:
-    break;
+  default: break;
   }
 }
 
@@ -318,7 +306,7 @@ void X11EditorWindow::Dispatch(const Input& input)
   {
     const unsigned int bit = ButtonMask(input.button);
     if (!(mButtonsHeld & bit))
-      break;   // pressed before the window existed: the toolkit saw no press to end
+      break;  // pressed before the window existed: the toolkit saw no press to end
     mButtonsHeld &= ~bit;
     mGraphics.OnMouseUp(input.x, input.y, ModFromState(input.state));
     SyncKeyboardFocus();
@@ -383,12 +371,12 @@ void X11EditorWindow::GiveBackFocus(X11ErrorTrap& trap)
   int revert = 0;
   XGetInputFocus(mDisplay, &focus, &revert);
   if (focus != mWindow)
-    return;   // someone else took it meanwhile
+    return;  // someone else took it meanwhile
   // None and PointerRoot are not windows to return to.
   const int errors = trap.Errors();
-  XSetInputFocus(mDisplay, mFocusBefore > PointerRoot ? mFocusBefore : PointerRoot,
-                 RevertToParent, CurrentTime);
-  if (trap.Sync() != errors)   // the earlier focus window is gone
+  XSetInputFocus(mDisplay, mFocusBefore > PointerRoot ? mFocusBefore : PointerRoot, RevertToParent,
+                 CurrentTime);
+  if (trap.Sync() != errors)  // the earlier focus window is gone
     XSetInputFocus(mDisplay, PointerRoot, RevertToParent, CurrentTime);
 }
 

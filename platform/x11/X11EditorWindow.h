@@ -29,15 +29,22 @@ private:
   // released (a dispatch can reach the host, which may call back into another editor).
   struct Input
   {
-    enum class Kind : uint8_t { Press, Release, Motion, Wheel, Key };
+    enum class Kind : uint8_t
+    {
+      Press,
+      Release,
+      Motion,
+      Wheel,
+      Key
+    };
     Kind kind;
     int button;
     int x;
     int y;
-    unsigned int state;   // X modifier and button mask before the event
+    unsigned int state;  // X modifier and button mask before the event
     uint32_t time;
     unsigned long keysym;
-    char text[8];         // what XLookupString made of a key (Latin-1)
+    char text[8];  // what XLookupString made of a key (Latin-1)
     int textLength;
   };
   static constexpr int kMaxInputsPerIdle = 256;
@@ -47,9 +54,9 @@ private:
   static void ConnectionLost(Display* display, void* window);
   void Teardown();
   int Pump(Input* inputs, int capacity, bool& fullPresent);
-  static void TakeInput(XEvent& event, Input* inputs, int& count);   // a mouse or key event
-  static Input& Append(Input* inputs, int& count, Input::Kind kind, int x, int y, unsigned int state,
-                       unsigned long time);
+  static void TakeInput(XEvent& event, Input* inputs, int& count);  // a mouse or key event
+  static Input& Append(Input* inputs, int& count, Input::Kind kind, int x, int y,
+                       unsigned int state, unsigned long time);
   void Dispatch(const Input& input);
   void SyncKeyboardFocus();
   void GiveBackFocus(X11ErrorTrap& trap);
@@ -64,16 +71,16 @@ private:
   Window mWindow = 0;
   Colormap mColormap = 0;
   GC mGC = nullptr;
-  Pixmap mPixmap = 0;            // the window's background: the last presented bitmap
+  Pixmap mPixmap = 0;  // the window's background: the last presented bitmap
   GC mPixmapGC = nullptr;
   Visual* mVisual = nullptr;
   int mDepth = 0;
-  bool mWindowAlive = false;     // false once X destroyed it with the host's parent
-  bool mConnectionLost = false;  // the display is unusable; only closing it is left
-  bool mNeedsFullPresent = true; // until the whole bitmap has gone out once
+  bool mWindowAlive = false;      // false once X destroyed it with the host's parent
+  bool mConnectionLost = false;   // the display is unusable; only closing it is left
+  bool mNeedsFullPresent = true;  // until the whole bitmap has gone out once
   bool mFocusTaken = false;
-  Window mFocusBefore = 0;       // where the keyboard focus goes back after text entry
-  unsigned int mButtonsHeld = 0; // bit per button 1..3 for which we saw the press
+  Window mFocusBefore = 0;        // where the keyboard focus goes back after text entry
+  unsigned int mButtonsHeld = 0;  // bit per button 1..3 for which we saw the press
   int mLastX = 0;
   int mLastY = 0;
   ClickTracker mClicks;

@@ -9,7 +9,7 @@ std::atomic<Display*> gTrapped{nullptr};
 std::atomic<XErrorHandler> gPrevious{nullptr};
 std::atomic<XIOErrorHandler> gPreviousIO{nullptr};
 std::atomic<int> gErrors{0};
-}
+}  // namespace
 
 std::mutex& X11ErrorTrap::Mutex()
 {
@@ -18,7 +18,7 @@ std::mutex& X11ErrorTrap::Mutex()
 }
 
 X11ErrorTrap::X11ErrorTrap(Display* display)
-  : mLock(Mutex()), mDisplay(display), mErrorsAtStart(gErrors.load())
+    : mLock(Mutex()), mDisplay(display), mErrorsAtStart(gErrors.load())
 {
   gTrapped.store(display);
   mPrevious = XSetErrorHandler(&X11ErrorTrap::Handler);
@@ -43,10 +43,7 @@ X11ErrorTrap::~X11ErrorTrap()
   gTrapped.store(nullptr);
 }
 
-int X11ErrorTrap::Errors() const
-{
-  return gErrors.load() - mErrorsAtStart;
-}
+int X11ErrorTrap::Errors() const { return gErrors.load() - mErrorsAtStart; }
 
 int X11ErrorTrap::Sync()
 {
@@ -55,10 +52,7 @@ int X11ErrorTrap::Sync()
   return Errors();
 }
 
-void X11ErrorTrap::ReleaseDisplay()
-{
-  mDisplay = nullptr;
-}
+void X11ErrorTrap::ReleaseDisplay() { mDisplay = nullptr; }
 
 int X11ErrorTrap::Handler(Display* display, XErrorEvent* error)
 {

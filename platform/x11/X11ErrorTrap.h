@@ -12,13 +12,13 @@ class X11ErrorTrap
 {
 public:
   explicit X11ErrorTrap(Display* display);
-  ~X11ErrorTrap();   // XSync, so every error of the batch is seen here, then restore
+  ~X11ErrorTrap();  // XSync, so every error of the batch is seen here, then restore
   X11ErrorTrap(const X11ErrorTrap&) = delete;
   X11ErrorTrap& operator=(const X11ErrorTrap&) = delete;
 
   // Errors so far in this batch (after an XSync, all of them).
   int Errors() const;
-  int Sync();   // XSync and return Errors()
+  int Sync();  // XSync and return Errors()
   // For teardown: the display is about to be closed, so the destructor must not touch it.
   void ReleaseDisplay();
 

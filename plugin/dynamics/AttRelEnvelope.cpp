@@ -5,8 +5,7 @@ namespace dynamics
 
 AttRelEnvelope::AttRelEnvelope(double attackMs, double releaseMs, double sampleRate)
     : attack(attackMs, sampleRate), release(releaseMs, sampleRate)
-{
-}
+{}
 
 void AttRelEnvelope::SetAttack(double ms) { attack.SetTimeConstant(ms); }
 double AttRelEnvelope::GetAttack() const { return attack.GetTimeConstant(); }

@@ -22,7 +22,8 @@ typedef int64_t LaneMask __attribute__((vector_size(64)));
 #endif
 
 // The magnitude of v raised into peak, lane by lane: a NaN is never greater.
-inline __attribute__((always_inline)) void RaisePeak(Lanes& peak, const Lanes& v, const LaneMask& noSign)
+inline __attribute__((always_inline)) void RaisePeak(Lanes& peak, const Lanes& v,
+                                                     const LaneMask& noSign)
 {
   const Lanes magnitude = __builtin_bit_cast(Lanes, __builtin_bit_cast(LaneMask, v) & noSign);
   const LaneMask greater = magnitude > peak;
@@ -31,7 +32,8 @@ inline __attribute__((always_inline)) void RaisePeak(Lanes& peak, const Lanes& v
 }
 
 template <bool kCopy>
-inline __attribute__((always_inline)) BlockStatistics Measure(const double* samples, double* copy, int32_t frames)
+inline __attribute__((always_inline)) BlockStatistics Measure(const double* samples, double* copy,
+                                                              int32_t frames)
 {
   BlockStatistics result;
   if (frames <= 0 || !samples)
@@ -83,7 +85,8 @@ VORSINT_STATISTICS_CLONES BlockStatistics MeasureBlock(const double* samples, in
   return Measure<false>(samples, nullptr, frames);
 }
 
-VORSINT_STATISTICS_CLONES BlockStatistics CopyAndMeasure(const double* samples, double* copy, int32_t frames)
+VORSINT_STATISTICS_CLONES BlockStatistics CopyAndMeasure(const double* samples, double* copy,
+                                                         int32_t frames)
 {
   if (!samples)
   {

@@ -8,8 +8,8 @@ namespace dynamics
 // The level statistics of one channel of a block.
 struct BlockStatistics
 {
-  double peak = 0.0;         // largest absolute sample value; NaN samples are passed over
-  double sumSquares = 0.0;   // sum of the squared samples
+  double peak = 0.0;        // largest absolute sample value; NaN samples are passed over
+  double sumSquares = 0.0;  // sum of the squared samples
 };
 
 // One pass over samples[0 .. frames - 1]; an empty block (frames <= 0) gives zeros.

@@ -12,8 +12,8 @@ void ComputeGainsSse2(const double* left, const double* right, double* gains, in
   ComputeGainsBody<vecmath::Vec2>(left, right, gains, frames, state);
 }
 
-void ComputeGainsScalar(const double* left, const double* right, double* gains,
-                        int32_t frames, GainKernelState& state)
+void ComputeGainsScalar(const double* left, const double* right, double* gains, int32_t frames,
+                        GainKernelState& state)
 {
   const double slopeMinusOne = state.slope - 1.0;
   double env = state.envelope;

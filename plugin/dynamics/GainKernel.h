@@ -9,29 +9,29 @@ namespace dynamics
 struct GainKernelState
 {
   double thresholdDb;
-  double slope;        // gain dB = (slope - 1) * envelope
+  double slope;  // gain dB = (slope - 1) * envelope
   double attackCoef;
   double releaseCoef;
-  double envelope;     // in and out
+  double envelope;  // in and out
 };
 
 // gains[i] for `frames` stereo frames; see SimpleComp::ComputeGains.
-using GainKernel = void (*)(const double* left, const double* right, double* gains,
-                            int32_t frames, GainKernelState& state);
+using GainKernel = void (*)(const double* left, const double* right, double* gains, int32_t frames,
+                            GainKernelState& state);
 
 // The same kernel built for three instruction sets; all give identical bits.
 void ComputeGainsSse2(const double* left, const double* right, double* gains, int32_t frames,
                       GainKernelState& state);
 void ComputeGainsAvx2(const double* left, const double* right, double* gains, int32_t frames,
                       GainKernelState& state);
-void ComputeGainsAvx512(const double* left, const double* right, double* gains,
-                        int32_t frames, GainKernelState& state);
+void ComputeGainsAvx512(const double* left, const double* right, double* gains, int32_t frames,
+                        GainKernelState& state);
 
 // The same gains one frame at a time with the C library's log and exp. It is faster than
 // the two- and four-lane kernels, whose vector work has too little to hide behind the
 // serial envelope. It agrees with the others to 1e-12, not to the bit.
-void ComputeGainsScalar(const double* left, const double* right, double* gains,
-                        int32_t frames, GainKernelState& state);
+void ComputeGainsScalar(const double* left, const double* right, double* gains, int32_t frames,
+                        GainKernelState& state);
 
 // out[i] = ((in[i] * gains[i]) * wet) * makeup + in[i] * dry: a compressed (wet) path with
 // make-up gain mixed with the dry signal, multiplied out in that order. `out` may be `gains`.

@@ -5,8 +5,8 @@
 namespace dynamics
 {
 
-void ComputeGainsAvx512(const double* left, const double* right, double* gains,
-                        int32_t frames, GainKernelState& state)
+void ComputeGainsAvx512(const double* left, const double* right, double* gains, int32_t frames,
+                        GainKernelState& state)
 {
   ComputeGainsBody<vecmath::Vec8>(left, right, gains, frames, state);
 }

@@ -20,7 +20,7 @@ using vecmath::Select;
 using vecmath::Splat;
 
 constexpr double kGuard = kLevelGuard;
-constexpr double kNonFinite = -1.0;                  // an excess is never negative
+constexpr double kNonFinite = -1.0;  // an excess is never negative
 
 // Frames [0, count) of a group into whole vectors; the rest of the lanes are silence.
 template <class V>

@@ -8,7 +8,6 @@ namespace dynamics
 
 // The compressor keyed by the running RMS of both channels instead of the peak.
 class SimpleCompRms : public RmsKeyed<SimpleComp>
-{
-};
+{};
 
 }  // namespace dynamics

@@ -8,7 +8,6 @@ namespace dynamics
 
 // The gate keyed by the running RMS of both channels instead of the peak.
 class SimpleGateRms : public RmsKeyed<SimpleGate>
-{
-};
+{};
 
 }  // namespace dynamics

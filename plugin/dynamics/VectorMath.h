@@ -27,20 +27,24 @@ typedef double Vec2 __attribute__((vector_size(16)));
 typedef double Vec4 __attribute__((vector_size(32)));
 typedef double Vec8 __attribute__((vector_size(64)));
 
-template <class V> struct Lanes;
-template <> struct Lanes<Vec2>
+template <class V>
+struct Lanes;
+template <>
+struct Lanes<Vec2>
 {
   static constexpr int kCount = 2;
   typedef int64_t Mask __attribute__((vector_size(16)));   // comparison results
   typedef uint64_t Bits __attribute__((vector_size(16)));  // bit patterns
 };
-template <> struct Lanes<Vec4>
+template <>
+struct Lanes<Vec4>
 {
   static constexpr int kCount = 4;
   typedef int64_t Mask __attribute__((vector_size(32)));
   typedef uint64_t Bits __attribute__((vector_size(32)));
 };
-template <> struct Lanes<Vec8>
+template <>
+struct Lanes<Vec8>
 {
   static constexpr int kCount = 8;
   typedef int64_t Mask __attribute__((vector_size(64)));
@@ -49,7 +53,8 @@ template <> struct Lanes<Vec8>
 
 #define VORSINT_VECMATH_INLINE static inline __attribute__((always_inline))
 
-template <class V> VORSINT_VECMATH_INLINE V Splat(double x)
+template <class V>
+VORSINT_VECMATH_INLINE V Splat(double x)
 {
   V v;
   for (int i = 0; i < Lanes<V>::kCount; ++i)
@@ -57,12 +62,14 @@ template <class V> VORSINT_VECMATH_INLINE V Splat(double x)
   return v;
 }
 
-template <class V> VORSINT_VECMATH_INLINE typename Lanes<V>::Bits Bits(const V& x)
+template <class V>
+VORSINT_VECMATH_INLINE typename Lanes<V>::Bits Bits(const V& x)
 {
   return __builtin_bit_cast(typename Lanes<V>::Bits, x);
 }
 
-template <class V> VORSINT_VECMATH_INLINE V FromBits(const typename Lanes<V>::Bits& x)
+template <class V>
+VORSINT_VECMATH_INLINE V FromBits(const typename Lanes<V>::Bits& x)
 {
   return __builtin_bit_cast(V, x);
 }
@@ -83,7 +90,8 @@ constexpr double kTwoPow52 = 4503599627370496.0;
 
 // out = ln(x) for positive normal x. Zero, subnormals, infinities and NaN give finite
 // values of no meaning: callers screen them out.
-template <class V> VORSINT_VECMATH_INLINE void Log(const V& x, V& out)
+template <class V>
+VORSINT_VECMATH_INLINE void Log(const V& x, V& out)
 {
   const auto bits = Bits(x);
   // Mantissa m in [1, 2) and the biased exponent as a double (the 2^52 trick stands in for
@@ -121,7 +129,8 @@ template <class V> VORSINT_VECMATH_INLINE void Log(const V& x, V& out)
 
 // exp(r) for |r| <= ln2 / 2 by its Taylor series to r^13 / 13! (the next term is below 1e-17
 // relative), in two interleaved halves to shorten the dependency chain.
-template <class V> VORSINT_VECMATH_INLINE V ExpReduced(const V& r)
+template <class V>
+VORSINT_VECMATH_INLINE V ExpReduced(const V& r)
 {
   const V r2 = r * r;
   V odd = Splat<V>(1.0 / 6227020800.0);  // odd powers: r * (1/1! + r^2/3! + ... )
@@ -140,12 +149,13 @@ template <class V> VORSINT_VECMATH_INLINE V ExpReduced(const V& r)
   return (even * r2 + r * odd) + 1.0;
 }
 
-constexpr double kExpLowest = -708.3964185322641;   // ln(DBL_MIN)
-constexpr double kExpHighest = 709.782712893384;    // ln(DBL_MAX)
-constexpr double kShifter = 6755399441055744.0;     // 1.5 * 2^52: adding it rounds to integer
+constexpr double kExpLowest = -708.3964185322641;  // ln(DBL_MIN)
+constexpr double kExpHighest = 709.782712893384;   // ln(DBL_MAX)
+constexpr double kShifter = 6755399441055744.0;    // 1.5 * 2^52: adding it rounds to integer
 
 // x = n ln2 + r with n an integer (as a double) and |r| <= ln2 / 2, for x in the clamped range.
-template <class V> VORSINT_VECMATH_INLINE void ExpSplit(const V& xc, V& n, V& r)
+template <class V>
+VORSINT_VECMATH_INLINE void ExpSplit(const V& xc, V& n, V& r)
 {
   const V t = xc * 0x1.71547652b82fep+0 + kShifter;
   n = t - kShifter;
@@ -154,7 +164,8 @@ template <class V> VORSINT_VECMATH_INLINE void ExpSplit(const V& xc, V& n, V& r)
 
 // 2^k for integer k in [-1022, 1023] given as a double: k + kShifter holds k in its low
 // mantissa bits (two's complement against the shifter's).
-template <class V> VORSINT_VECMATH_INLINE V PowerOfTwo(const V& k)
+template <class V>
+VORSINT_VECMATH_INLINE V PowerOfTwo(const V& k)
 {
   const auto kBits = Bits(V(k + kShifter)) - 0x4338000000000000ULL;
   return FromBits<V>((kBits + 1023) << 52);
@@ -162,7 +173,8 @@ template <class V> VORSINT_VECMATH_INLINE V PowerOfTwo(const V& k)
 
 // out = exp(x) for every double: 0 below ln(DBL_MIN) (results there would be subnormal, and
 // the process call flushes those anyway), +inf above ln(DBL_MAX), NaN for NaN.
-template <class V> VORSINT_VECMATH_INLINE void Exp(const V& x, V& out)
+template <class V>
+VORSINT_VECMATH_INLINE void Exp(const V& x, V& out)
 {
   V xc = Select<V>(x > kExpLowest, x, Splat<V>(kExpLowest));  // NaN becomes kExpLowest here
   xc = Select<V>(xc < kExpHighest, xc, Splat<V>(kExpHighest));
@@ -181,7 +193,8 @@ template <class V> VORSINT_VECMATH_INLINE void Exp(const V& x, V& out)
 
 // Exp for x <= ln2 / 2 that is not NaN (no overflow, no positive exponent), with the same
 // bits as Exp there and fewer instructions: the compressor's gains, which never exceed 1.
-template <class V> VORSINT_VECMATH_INLINE void ExpNotAboveHalfLn2(const V& x, V& out)
+template <class V>
+VORSINT_VECMATH_INLINE void ExpNotAboveHalfLn2(const V& x, V& out)
 {
   const V xc = Select<V>(x > kExpLowest, x, Splat<V>(kExpLowest));
   V n, r;

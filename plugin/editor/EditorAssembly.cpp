@@ -35,7 +35,8 @@ const VisualizerBase::ButtonFlags kSourceButtons{0b11000};
 
 // A panel's view menu lists the views in the order of VorsintEditor::PanelViews; the left
 // panel starts on "Knee", the right one on "Loudness".
-constexpr std::array<const char*, 5> kViewLabels{"Knee", "Loudness", "Spectrum", "Scope", "Waveform"};
+constexpr std::array<const char*, 5> kViewLabels{"Knee", "Loudness", "Spectrum", "Scope",
+                                                 "Waveform"};
 constexpr std::array<int32_t, layout::kPanelCount> kStartView{0, 1};
 
 // The factory settings in menu order. "Piano" and "Master Smooth" ask for an attack of
@@ -43,15 +44,15 @@ constexpr std::array<int32_t, layout::kPanelCount> kStartView{0, 1};
 struct FactoryRow
 {
   const char* name;
-  double threshold, ratio, attack, release;   // dB, ratio, ms, ms
+  double threshold, ratio, attack, release;  // dB, ratio, ms, ms
 };
 constexpr FactoryRow kFactoryRows[] = {
-    {"Default", -12, 2, 2, 50},         {"Kick Drum", -12, 5, 45, 250},
-    {"Snare", -12, 5, 10, 120},         {"Percussion", -12, 4, 15, 50},
-    {"Synth Bass", -12, 4, 2, 10},      {"Electric Bass", -12, 8, 5, 10},
-    {"Piano", -12, 4, 100, 120},        {"Classic String", -12, 10, 2, 300},
-    {"Lead Vocals", -12, 1.7, 2, 40},   {"Bkg. Vocals", -12, 2.5, 2, 40},
-    {"Master Tight", -6, 3, 30, 100},   {"Master Smooth", -6, 2, 100, 250},
+    {"Default", -12, 2, 2, 50},       {"Kick Drum", -12, 5, 45, 250},
+    {"Snare", -12, 5, 10, 120},       {"Percussion", -12, 4, 15, 50},
+    {"Synth Bass", -12, 4, 2, 10},    {"Electric Bass", -12, 8, 5, 10},
+    {"Piano", -12, 4, 100, 120},      {"Classic String", -12, 10, 2, 300},
+    {"Lead Vocals", -12, 1.7, 2, 40}, {"Bkg. Vocals", -12, 2.5, 2, 40},
+    {"Master Tight", -6, 3, 30, 100}, {"Master Smooth", -6, 2, 100, 250},
 };
 
 // The parameters whose knobs and boxes lie under the factory-setting menu, in the order their
@@ -81,8 +82,8 @@ std::unique_ptr<IGraphics> CreateGraphics(IPluginBase* plug, int width, int heig
 
 std::unique_ptr<IGraphics> VorsintEditor::Build(IPluginBase* plug)
 {
-  std::unique_ptr<IGraphics> graphics =
-      CreateGraphics(plug, layout::kEditorWidth, layout::kEditorHeight, 0);
+  std::unique_ptr<IGraphics> graphics = CreateGraphics(plug, layout::kEditorWidth,
+                                                       layout::kEditorHeight, 0);
   graphics->frameRate = layout::kFrameRate;
   graphics->SetBackgroundBitmap(layout::kBackgroundId, layout::kBackgroundFile);
   // Before the first text painter: a painter takes the face only when it is already loaded.
@@ -101,7 +102,8 @@ std::unique_ptr<IGraphics> VorsintEditor::Build(IPluginBase* plug)
 void VorsintEditor::BuildKnobSection(IPluginBase* plug, IGraphics& graphics)
 {
   vcairo_context* context = plug->GetDrawingContext();
-  const IBitmap knobStrip = graphics.LoadBitmapResource(layout::kKnobId, layout::kKnobFile, layout::kKnobFrames, false);
+  const IBitmap knobStrip = graphics.LoadBitmapResource(layout::kKnobId, layout::kKnobFile,
+                                                        layout::kKnobFrames, false);
 
   // Made in index order and added later, each after its caption; held here until then so
   // that a failure on the way frees them.
@@ -131,7 +133,8 @@ void VorsintEditor::BuildKnobSection(IPluginBase* plug, IGraphics& graphics)
 
   for (const ParamSpec& spec : kParamSpecs)
   {
-    auto box = std::make_unique<EditableTextBox>(plug, context, layout::ValueBoxRect(spec.column, spec.row));
+    auto box = std::make_unique<EditableTextBox>(plug, context,
+                                                 layout::ValueBoxRect(spec.column, spec.row));
     box->link = Link(spec.index);
     box->backgroundColor = kClear;
     box->textColor = kValueTextColor;
@@ -139,7 +142,8 @@ void VorsintEditor::BuildKnobSection(IPluginBase* plug, IGraphics& graphics)
     box->decimals = spec.decimals;
     box->SetDisplayValue(plug->GetParam(spec.index)->value);
 
-    auto caption = std::make_unique<TextBox>(plug, context, layout::CaptionRect(spec.column, spec.row));
+    auto caption = std::make_unique<TextBox>(plug, context,
+                                             layout::CaptionRect(spec.column, spec.row));
     caption->text = spec.caption;
     caption->backgroundColor = kClear;
     caption->textColor = kCaptionTextColor;
@@ -190,7 +194,8 @@ void VorsintEditor::BuildPanel(IPluginBase* plug, IGraphics& graphics, int panel
 
 void VorsintEditor::BuildMeter(IPluginBase* plug, IGraphics& graphics)
 {
-  auto meter = std::make_unique<PeakMeterControl>(plug, plug->GetDrawingContext(), layout::MeterRect());
+  auto meter = std::make_unique<PeakMeterControl>(plug, plug->GetDrawingContext(),
+                                                  layout::MeterRect());
   meter->SetThreshold(SpecOf(kThreshold).defaultValue);
   meter->SetRatio(SpecOf(kRatio).defaultValue);
   peakMeter = Add(graphics, std::move(meter));

@@ -13,11 +13,11 @@ class IPluginBase;
 // value on the host's, so both are atomic.
 struct ParamLink
 {
-  IPluginBase* plugin = nullptr;          // whose SetParameterFromGUI is called
+  IPluginBase* plugin = nullptr;  // whose SetParameterFromGUI is called
   int32_t paramIndex = 0;
-  IControl* knob = nullptr;               // told the new normalised value
-  std::atomic<double> value{0.0};         // parameter units
-  std::atomic<double> normalised{0.0};    // (value - minValue) / (maxValue - minValue)
+  IControl* knob = nullptr;             // told the new normalised value
+  std::atomic<double> value{0.0};       // parameter units
+  std::atomic<double> normalised{0.0};  // (value - minValue) / (maxValue - minValue)
   double minValue = 0.0;
   double maxValue = 1.0;
 };

@@ -68,9 +68,7 @@ void VorsintEditor::RefreshParam(int32_t index, double value)
     peakMeter->SetMix(mix);
     break;
   }
-  default:
-    RefreshValueBox(index, value);
-    break;
+  default: RefreshValueBox(index, value); break;
   }
 }
 
@@ -91,7 +89,7 @@ void VorsintEditor::PrepareForAudio(double sampleRate, int32_t maxBlockLength)
 // it, it goes with the window instead.
 void VorsintEditor::SetOpen(bool open)
 {
-  std::array<IControl*, kPanels * 5 + 1> drawn{};   // five views a panel, and the meter
+  std::array<IControl*, kPanels * 5 + 1> drawn{};  // five views a panel, and the meter
   size_t n = 0;
   for (int panel = 0; panel < kPanels; ++panel)
     for (VisualizerBase* view : PanelViews(panel))

@@ -103,7 +103,7 @@ private:
   std::array<WaveformControl*, kPanels> waveformViews{};
   std::array<DropDownMenu*, kPanels> viewMenus{};
   PeakMeterControl* peakMeter = nullptr;
-  IGraphics* drawnOn = nullptr;   // made by Build, owned by the plug-in
+  IGraphics* drawnOn = nullptr;  // made by Build, owned by the plug-in
   ClickthroughLayer* clickLayer = nullptr;
   DDPresetMenu* presetMenu = nullptr;
   std::atomic<bool> editorOpen{false};

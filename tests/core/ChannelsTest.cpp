@@ -6,7 +6,8 @@
 
 #include "tests/core/TestPlugin.h"
 
-namespace {
+namespace
+{
 
 using Configs = std::vector<std::pair<int, int>>;
 
@@ -20,15 +21,18 @@ Configs ConfigsOf(const IPluginBase& plug)
 
 TEST(Channels, ConfigurationTexts)
 {
-  struct Case { const char* text; Configs configs; int inputs; int outputs; };
+  struct Case
+  {
+    const char* text;
+    Configs configs;
+    int inputs;
+    int outputs;
+  };
   const Case cases[] = {
-    {"1-1 2-2", {{1, 1}, {2, 2}}, 2, 2},
-    {"", {{0, 0}}, 0, 0},
-    {"1-1 ", {{1, 1}, {0, 0}}, 1, 1},
-    {"1-1  2-2", {{1, 1}, {2, 2}, {2, 2}}, 2, 2},
-    {"0-2 4-1", {{0, 2}, {4, 1}}, 4, 2},
-    {"3", {{3, 0}}, 3, 0},
-    {"x-1 1-x", {{0, 0}, {1, 0}}, 1, 0},
+      {"1-1 2-2", {{1, 1}, {2, 2}}, 2, 2}, {"", {{0, 0}}, 0, 0},
+      {"1-1 ", {{1, 1}, {0, 0}}, 1, 1},    {"1-1  2-2", {{1, 1}, {2, 2}, {2, 2}}, 2, 2},
+      {"0-2 4-1", {{0, 2}, {4, 1}}, 4, 2}, {"3", {{3, 0}}, 3, 0},
+      {"x-1 1-x", {{0, 0}, {1, 0}}, 1, 0},
   };
   for (const Case& c : cases)
   {
@@ -47,8 +51,13 @@ TEST(Channels, ConfigurationTexts)
 TEST(Channels, LegalIO)
 {
   TestPlugin plug("1-1 2-2");
-  struct Case { int in; int out; bool legal; };
-  const Case cases[] = {{1, -1, true}, {2, 2, true}, {-1, -1, true}, {1, 2, false},
+  struct Case
+  {
+    int in;
+    int out;
+    bool legal;
+  };
+  const Case cases[] = {{1, -1, true},  {2, 2, true},  {-1, -1, true}, {1, 2, false},
                         {-1, 3, false}, {-1, 2, true}, {3, -1, false}, {0, 0, false}};
   for (const Case& c : cases)
     EXPECT_EQ(plug.LegalIO(c.in, c.out), c.legal) << c.in << "-" << c.out;

@@ -9,7 +9,8 @@
 #include "tests/support/GainProcess.h"
 #include "tests/support/ProductParams.h"
 
-namespace {
+namespace
+{
 
 // The audio thread reads a parameter at every block, the host thread sets it, and the editor
 // thread both edits it and reads it without the lock to show it. None of them may race.
@@ -29,7 +30,7 @@ public:
     ProcessWithGain(*this, 0, inputs, outputs, frames);
   }
 
-  int reports = 0;     // under the lock
+  int reports = 0;      // under the lock
   int lastHooked = -1;  // under the lock
 };
 

@@ -8,14 +8,17 @@
 #include "platform/graphics/IGraphics.h"
 #include "tests/core/TestPlugin.h"
 
-namespace {
+namespace
+{
 
 // A control bound to a parameter that records what it is shown, and whether the plug-in's
 // lock was held at that moment.
 class ShownControl : public IControl
 {
 public:
-  ShownControl(IPluginBase* plug, int paramIdx) : IControl(plug, IRECT(0, 0, 10, 10), paramIdx), mPlug(plug) {}
+  ShownControl(IPluginBase* plug, int paramIdx)
+      : IControl(plug, IRECT(0, 0, 10, 10), paramIdx), mPlug(plug)
+  {}
 
   void ShowParameterValue(double normalised) override
   {
@@ -108,7 +111,7 @@ TEST(GraphicsAttach, WithoutDrawingContextOrGraphics)
   auto* graphics = new IGraphics(&plug, 10, 10, 0);
   plug.ConnectGraphics(graphics);
   EXPECT_EQ(plug.GetGUI(), graphics);
-  plug.RecreateDrawingSurface();  // no context: nothing happens
+  plug.RecreateDrawingSurface();   // no context: nothing happens
   plug.ConnectGraphics(graphics);  // the same graphics again is kept, not freed
   EXPECT_EQ(plug.GetGUI(), graphics);
 }

@@ -8,9 +8,11 @@
 
 #include "core/IParam.h"
 
-namespace {
+namespace
+{
 
-std::string Format(const IParam& p, double v, bool normalised = false, bool texts = true, size_t capacity = 32)
+std::string Format(const IParam& p, double v, bool normalised = false, bool texts = true,
+                   size_t capacity = 32)
 {
   char out[64];
   std::memset(out, 'x', sizeof out);
@@ -34,7 +36,11 @@ TEST(IParam, UndefinedParameterRoundsToItsUnitStep)
 
 TEST(IParam, DisplayPrecisionFollowsTheStepsRunningProduct)
 {
-  struct Case { double step; int precision; };
+  struct Case
+  {
+    double step;
+    int precision;
+  };
   const Case cases[] = {{0.01, 2}, {0.1, 1}, {1.0, 0}, {0.25, 2}, {0.07, 6}, {1e-9, 6}, {2.0, 0}};
   for (const Case& c : cases)
   {
@@ -87,7 +93,8 @@ TEST(IParam, SetFromNormalizedRoundsEveryKindButDouble)
 {
   IParam i;
   i.DefineInt("i", 0, 0, 10);
-  const std::pair<double, double> intCases[] = {{0.55, 6}, {1.0, 10}, {0.04, 0}, {0.05, 1}, {1.2, 10}};
+  const std::pair<double, double> intCases[] = {
+      {0.55, 6}, {1.0, 10}, {0.04, 0}, {0.05, 1}, {1.2, 10}};
   for (auto [x, v] : intCases)
   {
     i.SetFromNormalized(x);
@@ -142,10 +149,17 @@ TEST(IParam, NumericDisplayTexts)
   step1.DefineDouble("a", 0, -10, 10, 1);
   IParam tenth;
   tenth.DefineDouble("t", 0, -36, 0, 0.1);
-  struct Case { const IParam* p; double v; const char* text; };
+  struct Case
+  {
+    const IParam* p;
+    double v;
+    const char* text;
+  };
   const Case cases[] = {
-    {&step1, 2.7, "2"}, {&step1, -2.7, "-2"}, {&tenth, -6, "-6.0"},
-    {&step1, 1e20, "100000000000000000000"},
+      {&step1, 2.7, "2"},
+      {&step1, -2.7, "-2"},
+      {&tenth, -6, "-6.0"},
+      {&step1, 1e20, "100000000000000000000"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(Format(*c.p, c.v), c.text) << c.v;
@@ -181,10 +195,10 @@ TEST(IParam, WholeTextsReadThroughFloatNoise)
     const char* text;
   };
   const Case cases[] = {
-      {&release, 1.99999999, "2"},      {&release, 2.0000001, "2"},   {&release, 1.99, "1"},
-      {&release, 1.9999, "1"},          {&release, 299.999995, "300"},
-      {&offset, -2.9999999, "-3"},      {&offset, -0.0000001, "0"},   {&offset, -2.7, "-2"},
-      {&counted, 1.99999999, "two"},    {&counted, 1.9, "1"},
+      {&release, 1.99999999, "2"}, {&release, 2.0000001, "2"},    {&release, 1.99, "1"},
+      {&release, 1.9999, "1"},     {&release, 299.999995, "300"}, {&offset, -2.9999999, "-3"},
+      {&offset, -0.0000001, "0"},  {&offset, -2.7, "-2"},         {&counted, 1.99999999, "two"},
+      {&counted, 1.9, "1"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(Format(*c.p, c.v), c.text) << c.v;
@@ -222,7 +236,7 @@ TEST(IParam, NumericTextsIgnoreTheProcessLocale)
   const std::string texts[] = {Format(p, -6.5), Format(p, 0.125), Format(p, 1e300, false, true, 8)};
   std::setlocale(LC_NUMERIC, saved.c_str());
   EXPECT_EQ(texts[0], "-6.50");
-  EXPECT_EQ(texts[1], "0.12");  // an exact tie goes to the even digit, as printf rounds it
+  EXPECT_EQ(texts[1], "0.12");     // an exact tie goes to the even digit, as printf rounds it
   EXPECT_EQ(texts[2], "1000000");  // cut to the buffer like snprintf
 }
 
@@ -276,7 +290,8 @@ TEST(IParam, LongTextsAreCutAndTerminated)
   IParam p;
   p.DefineDouble(longText.c_str(), 0, 0, 1, 0.1, longText.c_str(), longText.c_str());
   p.AddDisplayText(0, longText.c_str());
-  for (const char* text : {p.ParamName(), static_cast<const char*>(p.label), p.GroupName(), p.DisplayTextFor(0)})
+  for (const char* text :
+       {p.ParamName(), static_cast<const char*>(p.label), p.GroupName(), p.DisplayTextFor(0)})
     EXPECT_EQ(std::string(text), longText.substr(0, 31));
 
   IParam q;

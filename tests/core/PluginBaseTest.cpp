@@ -6,7 +6,8 @@
 #include "core/Trace.h"
 #include "tests/core/TestPlugin.h"
 
-namespace {
+namespace
+{
 
 TEST(PluginBase, NewObjectState)
 {
@@ -109,8 +110,15 @@ TEST(PluginBase, ParameterFromEditorReportsThePositionTheControlGave)
 
 TEST(PluginBase, Versions)
 {
-  struct Case { int32_t packed; int32_t decimal; const char* text; };
-  const Case cases[] = {{65536, 10000, "v1.0.0"}, {66051, 10203, "v1.2.3"}, {0, 0, "v0.0.0"},
+  struct Case
+  {
+    int32_t packed;
+    int32_t decimal;
+    const char* text;
+  };
+  const Case cases[] = {{65536, 10000, "v1.0.0"},
+                        {66051, 10203, "v1.2.3"},
+                        {0, 0, "v0.0.0"},
                         {(801 << 16) | (2 << 8) | 3, 8010203, "v801.2.3"}};
   for (const Case& c : cases)
   {

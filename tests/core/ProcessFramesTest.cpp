@@ -9,13 +9,15 @@
 #include "core/DenormalGuard.h"
 #include "tests/core/TestPlugin.h"
 
-namespace {
+namespace
+{
 
 constexpr unsigned kFtzDaz = DenormalGuard::kFlushToZero | DenormalGuard::kDenormalsAreZero;
 
 // What the binding's process callbacks do around the core's frame.
 template <typename Sample>
-void HostCall(IPluginBase& plug, ProcessPrecision precision, Sample** in, Sample** out, int32_t frames)
+void HostCall(IPluginBase& plug, ProcessPrecision precision, Sample** in, Sample** out,
+              int32_t frames)
 {
   std::lock_guard<std::recursive_mutex> lock(plug.Mutex());
   if constexpr (std::is_same_v<Sample, float>)
@@ -162,7 +164,8 @@ TEST(ProcessFrames, LongSinglePrecisionCallsRunInBlockSizePieces)
         result.assign(outs[0], outs[0] + kFrames);
         result.insert(result.end(), outs[1], outs[1] + kFrames);
       }
-      EXPECT_EQ(outputs[0], outputs[1]) << "precision " << static_cast<int>(p) << " in place " << inPlace;
+      EXPECT_EQ(outputs[0], outputs[1])
+          << "precision " << static_cast<int>(p) << " in place " << inPlace;
     }
   }
 }

@@ -15,11 +15,10 @@ public:
   explicit TestPlugin(const char* channels = "1-1 2-2", int32_t params = 6, int32_t extras = 0,
                       int32_t presets = 1, const char* name = "Test", int32_t version = 0x10000,
                       int32_t latency = 0)
-    : HostlessPlugin(params, extras, channels, presets, name, "Product", "Maker", version,
-                     VstFourCC('T', 's', 't', '1'), VstFourCC('M', 'k', 'r', '1'), latency, false,
-                     false, false, kApiVST2)
-  {
-  }
+      : HostlessPlugin(params, extras, channels, presets, name, "Product", "Maker", version,
+                       VstFourCC('T', 's', 't', '1'), VstFourCC('M', 'k', 'r', '1'), latency, false,
+                       false, false, kApiVST2)
+  {}
 
   void ApplyParamChange(int32_t index) override
   {
@@ -28,7 +27,10 @@ public:
   }
   void BeginParamEdit(int index) override { begun.push_back(index); }
   void EndParamEdit(int index) override { ended.push_back(index); }
-  void ReportParamChange(int32_t index, double normalised) override { reported.emplace_back(index, normalised); }
+  void ReportParamChange(int32_t index, double normalised) override
+  {
+    reported.emplace_back(index, normalised);
+  }
   double TransportTempo() override { return tempo; }
   bool SendMidiToHost(MidiMessage* message) override
   {

@@ -5,11 +5,13 @@
 
 #include "core/Trace.h"
 
-namespace {
+namespace
+{
 
 struct tm At(int year, int yday, int mon, int mday, int hour, int min)
 {
-  struct tm t{};
+  struct tm t
+  {};
   t.tm_year = year - 1900;
   t.tm_yday = yday;
   t.tm_mon = mon;
@@ -21,18 +23,23 @@ struct tm At(int year, int yday, int mon, int mday, int hour, int min)
 
 TEST(Trace, TimestampOffsetAcrossDayAndYearBoundaries)
 {
-  struct Case { struct tm local; struct tm utc; const char* text; };
+  struct Case
+  {
+    struct tm local;
+    struct tm utc;
+    const char* text;
+  };
   const Case cases[] = {
-    // 23:30 UTC on 31 December, one hour ahead: already the new year locally.
-    {At(2027, 0, 0, 1, 0, 30), At(2026, 364, 11, 31, 23, 30), "20270101 00:30 +0100"},
-    // The same moment seen from one hour behind UTC, the other way round.
-    {At(2026, 364, 11, 31, 23, 30), At(2027, 0, 0, 1, 0, 30), "20261231 23:30 -0100"},
-    // After a leap year's 366th day.
-    {At(2025, 0, 0, 1, 1, 0), At(2024, 365, 11, 31, 23, 0), "20250101 01:00 +0200"},
-    // Midnight within the year, half-hour zones.
-    {At(2026, 100, 3, 11, 2, 0), At(2026, 99, 3, 10, 20, 30), "20260411 02:00 +0530"},
-    {At(2026, 99, 3, 10, 20, 30), At(2026, 100, 3, 11, 0, 0), "20260410 20:30 -0330"},
-    {At(2026, 50, 1, 20, 12, 0), At(2026, 50, 1, 20, 12, 0), "20260220 12:00 +0000"},
+      // 23:30 UTC on 31 December, one hour ahead: already the new year locally.
+      {At(2027, 0, 0, 1, 0, 30), At(2026, 364, 11, 31, 23, 30), "20270101 00:30 +0100"},
+      // The same moment seen from one hour behind UTC, the other way round.
+      {At(2026, 364, 11, 31, 23, 30), At(2027, 0, 0, 1, 0, 30), "20261231 23:30 -0100"},
+      // After a leap year's 366th day.
+      {At(2025, 0, 0, 1, 1, 0), At(2024, 365, 11, 31, 23, 0), "20250101 01:00 +0200"},
+      // Midnight within the year, half-hour zones.
+      {At(2026, 100, 3, 11, 2, 0), At(2026, 99, 3, 10, 20, 30), "20260411 02:00 +0530"},
+      {At(2026, 99, 3, 10, 20, 30), At(2026, 100, 3, 11, 0, 0), "20260410 20:30 -0330"},
+      {At(2026, 50, 1, 20, 12, 0), At(2026, 50, 1, 20, 12, 0), "20260220 12:00 +0000"},
   };
   for (const Case& c : cases)
   {
@@ -75,13 +82,18 @@ TEST(Trace, TextHelpers)
 
 TEST(Trace, TraceTags)
 {
-  struct Case { const char* file; const char* function; const char* tag; };
+  struct Case
+  {
+    const char* file;
+    const char* function;
+    const char* tag;
+  };
   const Case cases[] = {
-    {"IPluginBase.cpp", "Foo", "[IPlgi Foo]"},
-    {"IPluginBase.cpp", "SetParameterFromGUI", "[IPlgi SetPa]"},
-    {"abcd", "F", "[abc F]"},
-    {"ab", "F", "[ab F]"},
-    {nullptr, nullptr, "[ ]"},
+      {"IPluginBase.cpp", "Foo", "[IPlgi Foo]"},
+      {"IPluginBase.cpp", "SetParameterFromGUI", "[IPlgi SetPa]"},
+      {"abcd", "F", "[abc F]"},
+      {"ab", "F", "[ab F]"},
+      {nullptr, nullptr, "[ ]"},
   };
   for (const Case& c : cases)
   {

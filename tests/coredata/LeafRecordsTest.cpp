@@ -9,21 +9,25 @@
 
 TEST(HostIdentification, OrderedCaseInsensitiveSubstrings)
 {
-  struct Case { const char* text; int32_t kind; } cases[] = {
-    {"REAPER", 1},
-    {"Cubase with reaper inside", 3},
-    {"Logic Pro and Ableton Live", 9},  // "live" is tested before "logic"
-    {"Logic Pro X", 21},
-    {"Digital Performer 11", 23},
-    {"digital cubase", 3},
-    {"Studio One", 0},
-    {"PreSonus Studio One", 26},
-    {"VST3PluginTestHost", 27},
-    {"Ardour", 28},
-    {"WaveLab", 31},
-    {"Bitwig Studio", 0},
-    {"", 0},
-    {nullptr, 0},
+  struct Case
+  {
+    const char* text;
+    int32_t kind;
+  } cases[] = {
+      {"REAPER", 1},
+      {"Cubase with reaper inside", 3},
+      {"Logic Pro and Ableton Live", 9},  // "live" is tested before "logic"
+      {"Logic Pro X", 21},
+      {"Digital Performer 11", 23},
+      {"digital cubase", 3},
+      {"Studio One", 0},
+      {"PreSonus Studio One", 26},
+      {"VST3PluginTestHost", 27},
+      {"Ardour", 28},
+      {"WaveLab", 31},
+      {"Bitwig Studio", 0},
+      {"", 0},
+      {nullptr, 0},
   };
   for (const Case& k : cases)
     EXPECT_EQ(IdentifyHost(k.text), k.kind) << (k.text ? k.text : "(null)");
@@ -39,10 +43,22 @@ TEST(HostIdentification, LooksOnlyAtTheFirst255Bytes)
 
 TEST(HostIdentification, DisplayNames)
 {
-  struct Case { int32_t kind; const char* name; } cases[] = {
-    {0, "Unknown"}, {-1, "Unknown"}, {32, "Unknown"}, {12, "Unknown"}, {19, "Unknown"},
-    {1, "Reaper"}, {6, "Vegas"}, {13, "VSTScanner"}, {23, "DigitalPerformer"},
-    {27, "VST3PluginTestHost"}, {31, "WaveLab"},
+  struct Case
+  {
+    int32_t kind;
+    const char* name;
+  } cases[] = {
+      {0, "Unknown"},
+      {-1, "Unknown"},
+      {32, "Unknown"},
+      {12, "Unknown"},
+      {19, "Unknown"},
+      {1, "Reaper"},
+      {6, "Vegas"},
+      {13, "VSTScanner"},
+      {23, "DigitalPerformer"},
+      {27, "VST3PluginTestHost"},
+      {31, "WaveLab"},
   };
   for (const Case& k : cases)
   {
@@ -94,12 +110,12 @@ TEST(MidiMessage, KindSpecificAccessors)
     uint8_t status, data1, data2;
     int32_t kind, note, velocity, poly, channelAt, program;
   } cases[] = {
-    {0xA2, 64, 33, 10, 64, -1, 33, -1, -1},
-    {0xD0, 70, 0, 13, -1, -1, -1, 70, -1},
-    {0xC5, 12, 0, 12, -1, -1, -1, -1, 12},
-    {0x40, 1, 2, 0, -1, -1, -1, -1, -1},   // running-status data byte
-    {0xF8, 1, 2, 0, -1, -1, -1, -1, -1},   // system real-time
-    {0xF0, 1, 2, 0, -1, -1, -1, -1, -1},
+      {0xA2, 64, 33, 10, 64, -1, 33, -1, -1},
+      {0xD0, 70, 0, 13, -1, -1, -1, 70, -1},
+      {0xC5, 12, 0, 12, -1, -1, -1, -1, 12},
+      {0x40, 1, 2, 0, -1, -1, -1, -1, -1},  // running-status data byte
+      {0xF8, 1, 2, 0, -1, -1, -1, -1, -1},  // system real-time
+      {0xF0, 1, 2, 0, -1, -1, -1, -1, -1},
   };
   for (const Case& k : cases)
   {
@@ -120,9 +136,13 @@ TEST(MidiMessage, KindSpecificAccessors)
 
 TEST(MidiMessage, PitchWheelLimits)
 {
-  struct Case { double value; uint8_t d1, d2; } cases[] = {
-    {0.0, 0, 64}, {1.0, 127, 127}, {-1.0, 0, 0}, {2.0, 127, 127}, {-2.0, 0, 0},
-    {0.5, 0, 96}, {1e300, 127, 127}, {-1e300, 0, 0},
+  struct Case
+  {
+    double value;
+    uint8_t d1, d2;
+  } cases[] = {
+      {0.0, 0, 64}, {1.0, 127, 127}, {-1.0, 0, 0},      {2.0, 127, 127},
+      {-2.0, 0, 0}, {0.5, 0, 96},    {1e300, 127, 127}, {-1e300, 0, 0},
   };
   for (const Case& k : cases)
   {
@@ -164,9 +184,10 @@ TEST(MidiMessage, ControlChange)
 
 TEST(MidiMessage, StatusKindNames)
 {
-  const char* expected[] = {"none", "unknown", "unknown", "unknown", "unknown", "unknown",
-                            "unknown", "unknown", "noteoff", "noteon", "aftertouch",
-                            "controlchange", "programchange", "channelaftertouch", "pitchwheel"};
+  const char* expected[] = {
+      "none",       "unknown",       "unknown",       "unknown",           "unknown",
+      "unknown",    "unknown",       "unknown",       "noteoff",           "noteon",
+      "aftertouch", "controlchange", "programchange", "channelaftertouch", "pitchwheel"};
   for (int kind = 0; kind < 15; ++kind)
     EXPECT_STREQ(StatusKindName(kind), expected[kind]) << kind;
   EXPECT_STREQ(StatusKindName(-1), "unknown");
@@ -186,10 +207,17 @@ TEST(SysExMessage, ClearAndHexDumpCapacities)
   EXPECT_EQ(s.size, 0);
   EXPECT_EQ(s.data, nullptr);
 
-  struct Case { int32_t capacity; const uint8_t* data; int32_t size; const char* text; } cases[] = {
-    {64, bytes, 3, "F0 7E 7F"}, {9, bytes, 3, "F0 7E 7F"}, {8, bytes, 3, "F0 7E"},
-    {6, bytes, 3, "F0 7E"}, {3, bytes, 3, "F0"}, {2, bytes, 3, ""}, {1, bytes, 3, ""},
-    {64, nullptr, 3, ""}, {64, bytes, 0, ""}, {64, bytes, -5, ""},
+  struct Case
+  {
+    int32_t capacity;
+    const uint8_t* data;
+    int32_t size;
+    const char* text;
+  } cases[] = {
+      {64, bytes, 3, "F0 7E 7F"}, {9, bytes, 3, "F0 7E 7F"}, {8, bytes, 3, "F0 7E"},
+      {6, bytes, 3, "F0 7E"},     {3, bytes, 3, "F0"},       {2, bytes, 3, ""},
+      {1, bytes, 3, ""},          {64, nullptr, 3, ""},      {64, bytes, 0, ""},
+      {64, bytes, -5, ""},
   };
   for (const Case& k : cases)
   {
@@ -208,9 +236,19 @@ TEST(SysExMessage, ClearAndHexDumpCapacities)
 
 TEST(Base64, EncodesWithPaddingAndDecodesBack)
 {
-  struct Case { std::string bytes; const char* text; } cases[] = {
-    {"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"foob", "Zm9vYg=="},
-    {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"}, {std::string("\xff\xfe\0\x01", 4), "//4AAQ=="},
+  struct Case
+  {
+    std::string bytes;
+    const char* text;
+  } cases[] = {
+      {"", ""},
+      {"f", "Zg=="},
+      {"fo", "Zm8="},
+      {"foo", "Zm9v"},
+      {"foob", "Zm9vYg=="},
+      {"fooba", "Zm9vYmE="},
+      {"foobar", "Zm9vYmFy"},
+      {std::string("\xff\xfe\0\x01", 4), "//4AAQ=="},
   };
   for (const Case& k : cases)
   {

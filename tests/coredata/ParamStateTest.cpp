@@ -7,7 +7,8 @@
 
 #include "tests/coredata/TestPlugin.h"
 
-namespace {
+namespace
+{
 
 const std::vector<double> kDefaults = {0.0, -6.0, 2.0, 2.0, 50.0, 100.0};
 const std::vector<double> kOther = {3.5, -20.0, 4.0, 10.0, 120.0, 50.0};
@@ -85,22 +86,32 @@ TEST(ParamState, UnserializeStoredStatesOfEveryShape)
   sixBytes.PutInt32(6);
   sixBytes.PutBytes("\0\0", 2);
   Case cases[] = {
-    {"fewer stored parameters", ParamState(4, 0, {1.0, -1.0, 3.0, 5.0}), 40, {1.0, -1.0, 3.0, 5.0, 120.0, 50.0}},
-    {"more stored parameters: the surplus is stepped over",
-     ParamState(8, 0, {1.0, -1.0, 3.0, 5.0, 6.0, 7.0, 99.0, 99.0}), 72, {1.0, -1.0, 3.0, 5.0, 6.0, 7.0}},
-    {"clamped into the ranges", ParamState(6, 0, {-100.0, -50.0, 11.0, 0.0, 1e300, -1e300}), 56,
-     {-24.0, -36.0, 10.0, 1.0, 300.0, 0.0}},
-    {"NaN and infinities", ParamState(6, 0, {std::nan(""), std::numeric_limits<double>::infinity(),
-                                             -std::numeric_limits<double>::infinity(), 2.0, 3.0, 4.0}),
-     56, {0.0, 0.0, 1.0, 2.0, 3.0, 4.0}},
-    {"ends after the second value", truncated, -1, {1.0, -10.0, 1.0, 10.0, 120.0, 50.0}},
-    {"six bytes", sixBytes, -1, kOther},
-    {"empty", StateChunk(), -1, kOther},
-    {"negative count", ParamState(-1, 0, kDefaults), -1, kOther},
-    {"negative extra count", ParamState(6, -5, kDefaults), -1, kOther},
-    {"stored count beyond the data", ParamState(std::numeric_limits<int32_t>::max(), 0, kDefaults), -1,
-     kDefaults},
-    {"surplus beyond the data", ParamState(7, 0, kDefaults), -1, kDefaults},
+      {"fewer stored parameters",
+       ParamState(4, 0, {1.0, -1.0, 3.0, 5.0}),
+       40,
+       {1.0, -1.0, 3.0, 5.0, 120.0, 50.0}},
+      {"more stored parameters: the surplus is stepped over",
+       ParamState(8, 0, {1.0, -1.0, 3.0, 5.0, 6.0, 7.0, 99.0, 99.0}),
+       72,
+       {1.0, -1.0, 3.0, 5.0, 6.0, 7.0}},
+      {"clamped into the ranges",
+       ParamState(6, 0, {-100.0, -50.0, 11.0, 0.0, 1e300, -1e300}),
+       56,
+       {-24.0, -36.0, 10.0, 1.0, 300.0, 0.0}},
+      {"NaN and infinities",
+       ParamState(6, 0,
+                  {std::nan(""), std::numeric_limits<double>::infinity(),
+                   -std::numeric_limits<double>::infinity(), 2.0, 3.0, 4.0}),
+       56,
+       {0.0, 0.0, 1.0, 2.0, 3.0, 4.0}},
+      {"ends after the second value", truncated, -1, {1.0, -10.0, 1.0, 10.0, 120.0, 50.0}},
+      {"six bytes", sixBytes, -1, kOther},
+      {"empty", StateChunk(), -1, kOther},
+      {"negative count", ParamState(-1, 0, kDefaults), -1, kOther},
+      {"negative extra count", ParamState(6, -5, kDefaults), -1, kOther},
+      {"stored count beyond the data",
+       ParamState(std::numeric_limits<int32_t>::max(), 0, kDefaults), -1, kDefaults},
+      {"surplus beyond the data", ParamState(7, 0, kDefaults), -1, kDefaults},
   };
   for (Case& k : cases)
   {

@@ -7,7 +7,8 @@
 #include "core/Base64.h"
 #include "tests/coredata/TestPlugin.h"
 
-namespace {
+namespace
+{
 
 const std::vector<double> kStart = {0.0, -6.0, 2.0, 2.0, 50.0, 100.0};
 const std::vector<double> kA = {1.0, -12.0, 3.0, 5.0, 60.0, 80.0};
@@ -170,7 +171,7 @@ TEST(PresetSlots, EveryMakePresetLoadsBackToItsValues)
   plug.MakePresetFromBlob("blob", blob.c_str(), a.Size());
 
   const std::vector<double> expected[] = {
-    kA, {-3.0, -6.0, 8.0, 2.0, 50.0, 100.0}, kStart, kB, kA,
+      kA, {-3.0, -6.0, 8.0, 2.0, 50.0, 100.0}, kStart, kB, kA,
   };
   const char* names[] = {"values", "named", "none given", "state", "blob"};
   for (int32_t i = 0; i < 5; ++i)
@@ -236,14 +237,19 @@ TEST(PresetSlots, MakePresetFromNamedParamsTreatsTheMarkerAsNotGiven)
 
 TEST(PresetSlots, MakePresetFromBlobDecodesUpToTheFirstForeignCharacter)
 {
-  struct Case { const char* text; int32_t count; std::vector<uint8_t> bytes; } cases[] = {
-    {"Zm9v", 3, {'f', 'o', 'o'}},
-    {"Zm9v", 5, {'f', 'o', 'o', 0, 0}},          // zero bytes up to the count
-    {"Zm=9v", 4, {'f', 0, 0, 0}},                // "=" ends decoding
-    {"Zm9vYmFy", 2, {'f', 'o'}},                 // the count ends decoding
-    {"", 2, {0, 0}},
-    {nullptr, 1, {0}},
-    {"Zm9v", 0, {}},
+  struct Case
+  {
+    const char* text;
+    int32_t count;
+    std::vector<uint8_t> bytes;
+  } cases[] = {
+      {"Zm9v", 3, {'f', 'o', 'o'}},
+      {"Zm9v", 5, {'f', 'o', 'o', 0, 0}},  // zero bytes up to the count
+      {"Zm=9v", 4, {'f', 0, 0, 0}},        // "=" ends decoding
+      {"Zm9vYmFy", 2, {'f', 'o'}},         // the count ends decoding
+      {"", 2, {0, 0}},
+      {nullptr, 1, {0}},
+      {"Zm9v", 0, {}},
   };
   for (const Case& k : cases)
   {

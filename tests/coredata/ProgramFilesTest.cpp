@@ -9,7 +9,8 @@
 #include "core/Base64.h"
 #include "tests/coredata/TestPlugin.h"
 
-namespace {
+namespace
+{
 
 using Bytes = std::vector<uint8_t>;
 
@@ -23,10 +24,7 @@ void PutBE(Bytes& out, uint32_t v)
     out.push_back(static_cast<uint8_t>(v >> shift));
 }
 
-void PutCode(Bytes& out, const char* code)
-{
-  out.insert(out.end(), code, code + 4);
-}
+void PutCode(Bytes& out, const char* code) { out.insert(out.end(), code, code + 4); }
 
 void PutFloat(Bytes& out, float f)
 {
@@ -70,16 +68,19 @@ std::vector<float> Normalised(TestPlugin& plug, const std::vector<double>& value
 {
   std::vector<float> out;
   for (size_t i = 0; i < values.size(); ++i)
-    out.push_back(static_cast<float>(plug.GetParam(static_cast<int32_t>(i))->NormalizeValue(values[i])));
+    out.push_back(
+        static_cast<float>(plug.GetParam(static_cast<int32_t>(i))->NormalizeValue(values[i])));
   return out;
 }
 
 // Values as a float round trip through the normalised range leaves them.
-void ExpectNear(const std::vector<double>& actual, const std::vector<double>& expected, const char* what)
+void ExpectNear(const std::vector<double>& actual, const std::vector<double>& expected,
+                const char* what)
 {
   ASSERT_EQ(actual.size(), expected.size()) << what;
   for (size_t i = 0; i < actual.size(); ++i)
-    EXPECT_NEAR(actual[i], expected[i], 1e-4 * (1.0 + std::fabs(expected[i]))) << what << " param " << i;
+    EXPECT_NEAR(actual[i], expected[i], 1e-4 * (1.0 + std::fabs(expected[i])))
+        << what << " param " << i;
 }
 
 std::vector<double> SlotValues(TestPlugin& plug, int32_t index)
@@ -116,8 +117,9 @@ TEST(ProgramFiles, ProgramFileWithoutChunksByteByByte)
   ASSERT_TRUE(plug.SaveProgramFile(path));
   const Bytes file = ReadFileBytes(path);
   ASSERT_EQ(file.size(), 80u);
-  const Bytes expected = ProgramRecord("Empty", {0.5f, static_cast<float>(30.0 / 36.0), static_cast<float>(1.0 / 9.0),
-                                                 static_cast<float>(1.0 / 49.0), static_cast<float>(49.0 / 299.0), 1.0f});
+  const Bytes expected = ProgramRecord(
+      "Empty", {0.5f, static_cast<float>(30.0 / 36.0), static_cast<float>(1.0 / 9.0),
+                static_cast<float>(1.0 / 49.0), static_cast<float>(49.0 / 299.0), 1.0f});
   EXPECT_EQ(file, expected);
 }
 
@@ -226,9 +228,17 @@ TEST(ProgramFiles, ProgramFileRefusalsChangeNothing)
   Bytes nanValue = good;
   SetBE(nanValue, 56, 0x7FC00000);
 
-  struct Case { const char* what; Bytes file; } cases[] = {
-    {"format version 2", version2}, {"other fxID", otherId},       {"bank code", otherCode},
-    {"not CcnK", notCcnK},          {"FPCh without chunks", chunkForNoChunks}, {"NaN value", nanValue},
+  struct Case
+  {
+    const char* what;
+    Bytes file;
+  } cases[] = {
+      {"format version 2", version2},
+      {"other fxID", otherId},
+      {"bank code", otherCode},
+      {"not CcnK", notCcnK},
+      {"FPCh without chunks", chunkForNoChunks},
+      {"NaN value", nanValue},
   };
   std::vector<Case> all(std::begin(cases), std::end(cases));
   for (size_t length = 0; length < good.size(); ++length)
@@ -469,14 +479,21 @@ TEST(ProgramFiles, BankFileRefusals)
   Bytes version9 = good;
   SetBE(version9, 12, 9);  // the bank reader does not compare the format version
   // A bank that was read, even one that breaks off, has changed slots: the host is told.
-  struct Case { const char* what; Bytes file; bool chunks; bool ok; int updates; } cases[] = {
-    {"good", good, true, true, 1},
-    {"format version not compared", version9, true, true, 1},
-    {"other fxID", otherId, true, false, 0},
-    {"program code", otherCode, true, false, 0},
-    {"FBCh without chunks", good, false, false, 0},
-    {"header only", Bytes(good.begin(), good.begin() + 160), true, false, 1},
-    {"cut in the bank", Bytes(good.begin(), good.end() - 1), true, false, 1},
+  struct Case
+  {
+    const char* what;
+    Bytes file;
+    bool chunks;
+    bool ok;
+    int updates;
+  } cases[] = {
+      {"good", good, true, true, 1},
+      {"format version not compared", version9, true, true, 1},
+      {"other fxID", otherId, true, false, 0},
+      {"program code", otherCode, true, false, 0},
+      {"FBCh without chunks", good, false, false, 0},
+      {"header only", Bytes(good.begin(), good.begin() + 160), true, false, 1},
+      {"cut in the bank", Bytes(good.begin(), good.end() - 1), true, false, 1},
   };
   for (const Case& k : cases)
   {
@@ -521,22 +538,21 @@ TEST(PresetExport, SourceLineValueTexts)
   plug.GetParam(6)->value = 2.7;
   plug.GetParam(7)->value = 0.5;
   plug.GetParam(8)->value = 0.4;
-  const char* names[] = {"kGain", "kThreshold", "kRatio", "kAttack", "kRelease", "kDryWet",
-                         "kSteps", "kBypass", "kSolo"};
+  const char* names[] = {"kGain",   "kThreshold", "kRatio",  "kAttack", "kRelease",
+                         "kDryWet", "kSteps",     "kBypass", "kSolo"};
   TempDir dir;
   const std::string path = dir.File("source.txt");
   ASSERT_TRUE(plug.ExportPresetAsSource(path.c_str(), names));
-  EXPECT_EQ(ReadFileText(path),
-            "  MakePresetFromNamedParams(\"name\", 9,\n"
-            "    kGain, 0.000000,\n"
-            "    kThreshold, -6.000000,\n"
-            "    kRatio, 2.000000,\n"
-            "    kAttack, 2.000000,\n"
-            "    kRelease, 50.000000,\n"
-            "    kDryWet, 100.000000,\n"
-            "    kSteps, 2,\n"
-            "    kBypass, true,\n"
-            "    kSolo, false);\n");
+  EXPECT_EQ(ReadFileText(path), "  MakePresetFromNamedParams(\"name\", 9,\n"
+                                "    kGain, 0.000000,\n"
+                                "    kThreshold, -6.000000,\n"
+                                "    kRatio, 2.000000,\n"
+                                "    kAttack, 2.000000,\n"
+                                "    kRelease, 50.000000,\n"
+                                "    kDryWet, 100.000000,\n"
+                                "    kSteps, 2,\n"
+                                "    kBypass, true,\n"
+                                "    kSolo, false);\n");
 }
 
 TEST(PresetExport, BlobLinesLoadBackThroughMakePresetFromBlob)
@@ -549,9 +565,8 @@ TEST(PresetExport, BlobLinesLoadBackThroughMakePresetFromBlob)
   ASSERT_TRUE(plug.ExportPresetAsBlob(path.c_str()));
   EXPECT_EQ(ReadFileText(path), "MakePresetFromBlob(\"name\", \"AQIDBA==\", 4);\n");
   ASSERT_TRUE(plug.ExportBankAsBlob(path.c_str()));
-  EXPECT_EQ(ReadFileText(path),
-            "MakePresetFromBlob(\"four\", \"AQIDBA==\", 4);\n"
-            "MakePresetFromBlob(\"none\", \"\", 0);\n");
+  EXPECT_EQ(ReadFileText(path), "MakePresetFromBlob(\"four\", \"AQIDBA==\", 4);\n"
+                                "MakePresetFromBlob(\"none\", \"\", 0);\n");
 
   // A state far beyond one line's old 2048-character buffer is exported whole.
   TestPlugin big;

@@ -10,7 +10,8 @@
 
 #include "tests/coredata/TestPlugin.h"
 
-namespace {
+namespace
+{
 
 using Bytes = std::vector<uint8_t>;
 
@@ -24,10 +25,21 @@ public:
   // Values that break counts and lengths.
   int32_t NastyInt()
   {
-    static const int32_t kValues[] = {0, 1, -1, 5, 6, 7, 8, 255, 256, 1 << 20, -(1 << 20),
+    static const int32_t kValues[] = {0,
+                                      1,
+                                      -1,
+                                      5,
+                                      6,
+                                      7,
+                                      8,
+                                      255,
+                                      256,
+                                      1 << 20,
+                                      -(1 << 20),
                                       std::numeric_limits<int32_t>::max(),
                                       std::numeric_limits<int32_t>::min()};
-    return Below(3) == 0 ? static_cast<int32_t>(rng_()) : kValues[Below(sizeof kValues / sizeof kValues[0])];
+    return Below(3) == 0 ? static_cast<int32_t>(rng_())
+                         : kValues[Below(sizeof kValues / sizeof kValues[0])];
   }
 
   Bytes Mutate(Bytes bytes)
@@ -37,42 +49,45 @@ public:
     {
       switch (Below(6))
       {
-        case 0:  // flip a byte
-          if (!bytes.empty())
-            bytes[Below(static_cast<uint32_t>(bytes.size()))] ^= static_cast<uint8_t>(1 + Below(255));
-          break;
-        case 1:  // cut short
-          bytes.resize(Below(static_cast<uint32_t>(bytes.size()) + 1));
-          break;
-        case 2:  // a nasty int32 at a random place, either byte order
-          if (bytes.size() >= 4)
-          {
-            const size_t at = Below(static_cast<uint32_t>(bytes.size() - 3));
-            int32_t v = NastyInt();
-            if (Below(2))
-              v = static_cast<int32_t>(__builtin_bswap32(static_cast<uint32_t>(v)));
-            std::memcpy(bytes.data() + at, &v, 4);
-          }
-          break;
-        case 3:  // a NaN or huge double
-          if (bytes.size() >= 8)
-          {
-            const double kDoubles[] = {std::nan(""), 1e308, -1e308, std::numeric_limits<double>::infinity()};
-            std::memcpy(bytes.data() + Below(static_cast<uint32_t>(bytes.size() - 7)), &kDoubles[Below(4)], 8);
-          }
-          break;
-        case 4:  // random tail
-          for (uint32_t n = Below(16); n > 0; --n)
-            bytes.push_back(static_cast<uint8_t>(rng_()));
-          break;
-        default:  // drop a run in the middle
-          if (!bytes.empty())
-          {
-            const size_t at = Below(static_cast<uint32_t>(bytes.size()));
-            const size_t n = std::min<size_t>(bytes.size() - at, 1 + Below(12));
-            bytes.erase(bytes.begin() + static_cast<long>(at), bytes.begin() + static_cast<long>(at + n));
-          }
-          break;
+      case 0:  // flip a byte
+        if (!bytes.empty())
+          bytes[Below(static_cast<uint32_t>(bytes.size()))] ^= static_cast<uint8_t>(1 + Below(255));
+        break;
+      case 1:  // cut short
+        bytes.resize(Below(static_cast<uint32_t>(bytes.size()) + 1));
+        break;
+      case 2:  // a nasty int32 at a random place, either byte order
+        if (bytes.size() >= 4)
+        {
+          const size_t at = Below(static_cast<uint32_t>(bytes.size() - 3));
+          int32_t v = NastyInt();
+          if (Below(2))
+            v = static_cast<int32_t>(__builtin_bswap32(static_cast<uint32_t>(v)));
+          std::memcpy(bytes.data() + at, &v, 4);
+        }
+        break;
+      case 3:  // a NaN or huge double
+        if (bytes.size() >= 8)
+        {
+          const double kDoubles[] = {std::nan(""), 1e308, -1e308,
+                                     std::numeric_limits<double>::infinity()};
+          std::memcpy(bytes.data() + Below(static_cast<uint32_t>(bytes.size() - 7)),
+                      &kDoubles[Below(4)], 8);
+        }
+        break;
+      case 4:  // random tail
+        for (uint32_t n = Below(16); n > 0; --n)
+          bytes.push_back(static_cast<uint8_t>(rng_()));
+        break;
+      default:  // drop a run in the middle
+        if (!bytes.empty())
+        {
+          const size_t at = Below(static_cast<uint32_t>(bytes.size()));
+          const size_t n = std::min<size_t>(bytes.size() - at, 1 + Below(12));
+          bytes.erase(bytes.begin() + static_cast<long>(at),
+                      bytes.begin() + static_cast<long>(at + n));
+        }
+        break;
       }
     }
     return bytes;
@@ -96,7 +111,8 @@ void ExpectSane(const TestPlugin& plug, const char* what, int iteration)
   {
     const IParam* p = plug.GetParam(i);
     const double v = p->value.Get();
-    ASSERT_TRUE(v >= p->min && v <= p->max) << what << " #" << iteration << " param " << i << " = " << v;
+    ASSERT_TRUE(v >= p->min && v <= p->max)
+        << what << " #" << iteration << " param " << i << " = " << v;
   }
   for (int32_t i = 0; i < plug.PresetSlotCount(); ++i)
     ASSERT_NE(std::memchr(plug.GetPresetSlot(i)->name, 0, PresetSlot::kNameSize), nullptr) << what;
@@ -133,7 +149,8 @@ TEST(Robustness, DamagedParameterStates)
     const int32_t start = static_cast<int32_t>(m.Below(3)) - 1;  // -1, 0 or 1
     plug.hooks.clear();
     const int32_t result = plug.UnserializeParams(&chunk, start);
-    ASSERT_TRUE(result == -1 || (result >= 8 && result <= chunk.Size())) << i << " result " << result;
+    ASSERT_TRUE(result == -1 || (result >= 8 && result <= chunk.Size()))
+        << i << " result " << result;
     ASSERT_EQ(plug.hooks.size(), 8u) << i;
     ExpectSane(plug, "params", i);
   }
@@ -155,7 +172,8 @@ TEST(Robustness, DamagedPresetBanks)
     const Bytes bytes = i % 5 == 0 ? m.Random(256) : m.Mutate(goodBytes);
     const StateChunk chunk = ChunkOf(bytes);
     const int32_t result = plug.UnserializePresets(&chunk, 0);
-    ASSERT_TRUE(result == -1 || (result >= 0 && result <= chunk.Size())) << i << " result " << result;
+    ASSERT_TRUE(result == -1 || (result >= 0 && result <= chunk.Size()))
+        << i << " result " << result;
     ExpectSane(plug, "bank", i);
     // What a bank left behind must itself serialise and read back cleanly.
     StateChunk again;
@@ -169,7 +187,12 @@ TEST(Robustness, DamagedProgramAndBankFiles)
 {
   Mutator m(777);
   TempDir dir;
-  struct Source { bool chunks; bool bank; Bytes bytes; };
+  struct Source
+  {
+    bool chunks;
+    bool bank;
+    Bytes bytes;
+  };
   std::vector<Source> sources;
   for (bool chunks : {false, true})
   {

@@ -49,9 +49,18 @@ TEST(StateChunk, ReadsOutsideTheDataFailAndLeaveTheValue)
   StateChunk c;
   c.PutInt32(7);
   c.PutByte(9);  // 5 bytes
-  struct Case { int32_t position; bool ok; } cases[] = {
-    {-1, false}, {0, true}, {1, true}, {2, false}, {5, false},
-    {std::numeric_limits<int32_t>::max() - 1, false}, {std::numeric_limits<int32_t>::min(), false},
+  struct Case
+  {
+    int32_t position;
+    bool ok;
+  } cases[] = {
+      {-1, false},
+      {0, true},
+      {1, true},
+      {2, false},
+      {5, false},
+      {std::numeric_limits<int32_t>::max() - 1, false},
+      {std::numeric_limits<int32_t>::min(), false},
   };
   for (const Case& k : cases)
   {
@@ -83,12 +92,12 @@ TEST(StateChunk, StringReading)
     int32_t next;
     std::string text;
   } cases[] = {
-    {"empty", 0, "", 4, ""},
-    {"plain", 3, "abc", 7, "abc"},
-    {"cut at zero byte", 5, std::string("ab\0cd", 5), 9, "ab"},
-    {"length beyond data", 10, "abc", -1, "unchanged"},
-    {"negative length", -3, "abc", -1, "unchanged"},
-    {"huge length", std::numeric_limits<int32_t>::max(), "abc", -1, "unchanged"},
+      {"empty", 0, "", 4, ""},
+      {"plain", 3, "abc", 7, "abc"},
+      {"cut at zero byte", 5, std::string("ab\0cd", 5), 9, "ab"},
+      {"length beyond data", 10, "abc", -1, "unchanged"},
+      {"negative length", -3, "abc", -1, "unchanged"},
+      {"huge length", std::numeric_limits<int32_t>::max(), "abc", -1, "unchanged"},
   };
   for (const Case& k : cases)
   {

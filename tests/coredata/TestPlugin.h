@@ -24,9 +24,9 @@ public:
   // Extra parameters are defined as doubles unless the caller defines them itself.
   explicit TestPlugin(int32_t presets = 1, bool stateChunks = false, int32_t extraParams = 0,
                       bool defineExtras = true)
-    : HostlessPlugin(kParamCount, extraParams, "1-1 2-2", presets, "Vorsint", "", "Quen Barrow",
-                     0x10000, kUniqueId, VstFourCC('Q', 'u', 'b', 'r'), 0, false, stateChunks,
-                     false, kApiVST2)
+      : HostlessPlugin(kParamCount, extraParams, "1-1 2-2", presets, "Vorsint", "", "Quen Barrow",
+                       0x10000, kUniqueId, VstFourCC('Q', 'u', 'b', 'r'), 0, false, stateChunks,
+                       false, kApiVST2)
   {
     DefineProductParams(*this);
     for (int32_t i = 0; defineExtras && i < extraParams; ++i)
@@ -90,8 +90,8 @@ class TempDir
 public:
   TempDir()
   {
-    path_ = std::filesystem::temp_directory_path()
-            / ("vorsint-coredata-" + std::to_string(getpid()) + "-" + std::to_string(counter_++));
+    path_ = std::filesystem::temp_directory_path() /
+            ("vorsint-coredata-" + std::to_string(getpid()) + "-" + std::to_string(counter_++));
     std::filesystem::create_directories(path_);
   }
   ~TempDir()
@@ -118,7 +118,8 @@ inline void WriteFileBytes(const std::string& path, const std::vector<uint8_t>& 
   std::error_code ignored;
   std::filesystem::remove(path, ignored);
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 inline std::string ReadFileText(const std::string& path)

@@ -39,7 +39,8 @@ TEST(BlockStatistics, MatchesThePerSampleDefinition)
       block[static_cast<size_t>(n)] = 100.0;
       std::vector<double> copy(block.size(), -7.0);
       const dynamics::BlockStatistics measured = dynamics::MeasureBlock(block.data(), n);
-      const dynamics::BlockStatistics copied = dynamics::CopyAndMeasure(block.data(), copy.data(), n);
+      const dynamics::BlockStatistics copied = dynamics::CopyAndMeasure(block.data(), copy.data(),
+                                                                        n);
       for (const dynamics::BlockStatistics& s : {measured, copied})
       {
         EXPECT_EQ(s.peak, peak);

@@ -19,8 +19,8 @@ TEST(EnvelopeDetector, CoefficientAtEachRate)
     double ms, hz, expected;
   };
   const Case cases[] = {
-      {2, 44100, 0.988726}, {50, 44100, 0.999547}, {2, 48000, 0.989637},
-      {50, 48000, 0.999583}, {2, 96000, 0.994805}, {300, 96000, 0.999965},
+      {2, 44100, 0.988726},  {50, 44100, 0.999547}, {2, 48000, 0.989637},
+      {50, 48000, 0.999583}, {2, 96000, 0.994805},  {300, 96000, 0.999965},
   };
   for (const Case& c : cases)
   {
@@ -61,7 +61,8 @@ TEST(RmsVariants, SampleRateAlsoReachesTheAverager)
 {
   SimpleCompRms comp;
   SimpleGateRms gate;
-  for (AttRelEnvelope* e : {static_cast<AttRelEnvelope*>(&comp), static_cast<AttRelEnvelope*>(&gate)})
+  for (AttRelEnvelope* e :
+       {static_cast<AttRelEnvelope*>(&comp), static_cast<AttRelEnvelope*>(&gate)})
     e->SetSampleRate(96000);  // through the base, as a host-rate change would arrive
   EXPECT_EQ(comp.GetRmsWindow(), 5);
   EXPECT_EQ(gate.GetRmsWindow(), 5);

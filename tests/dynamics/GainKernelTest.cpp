@@ -118,8 +118,8 @@ TEST(MixKernel, MultipliesOutInTheStatedOrderOnEveryInstructionSet)
     MixKernel kernel;
     bool available;
   };
-  for (Variant v : {Variant{MixSse2, true}, Variant{MixAvx2, CpuHasAvx2()},
-                    Variant{MixAvx512, CpuHasAvx512()}})
+  for (Variant v :
+       {Variant{MixSse2, true}, Variant{MixAvx2, CpuHasAvx2()}, Variant{MixAvx512, CpuHasAvx512()}})
   {
     if (!v.available)
       continue;

@@ -26,7 +26,8 @@ TEST(StaticCurve, ReductionAfterTheMix)
       {"6 dB over at 2:1", 0, -6, 2, 1, 3},
       {"20 dB over at 10:1", 0, -20, 10, 1, 18},
       {"dry mix", 0, -6, 2, 0, 0},
-      {"half mix: half of each amplitude", 0, -6, 2, 0.5, -Db(0.5 * std::pow(10.0, -3.0 / 20) + 0.5)},
+      {"half mix: half of each amplitude", 0, -6, 2, 0.5,
+       -Db(0.5 * std::pow(10.0, -3.0 / 20) + 0.5)},
       {"undefined level", nan, -6, 2, 1, 0},
       {"undefined mix", 0, -6, 2, nan, 0},
   };

@@ -44,15 +44,31 @@ inline StereoSignal MakeTestSignal(int frames, uint64_t seed = 1)
     const int section = (i / 6000) % 5;
     const double burstPhase = std::fmod(t, 0.25);
     const double burst = std::exp(-burstPhase * 30.0) * noise() * 1.3;
-    const double tone = std::sin(2.0 * M_PI * 220.0 * t) * (0.2 + 0.6 * std::fabs(std::sin(3.0 * t)));
+    const double tone = std::sin(2.0 * M_PI * 220.0 * t) *
+                        (0.2 + 0.6 * std::fabs(std::sin(3.0 * t)));
     double l = 0.0, r = 0.0;
     switch (section)
     {
-    case 0: l = burst + 0.3 * tone; r = 0.5 * burst + tone; break;
-    case 1: l = tone; r = 0.05 * tone; break;
-    case 2: l = 1e-10 * noise(); r = 1e-10 * noise(); break;  // -200 dB hiss
-    case 3: l = 0.0; r = (i % 1200 < 3) ? 2.5 : 0.0; break;      // clicks above full scale
-    case 4: l = burst; r = -burst; break;
+    case 0:
+      l = burst + 0.3 * tone;
+      r = 0.5 * burst + tone;
+      break;
+    case 1:
+      l = tone;
+      r = 0.05 * tone;
+      break;
+    case 2:
+      l = 1e-10 * noise();
+      r = 1e-10 * noise();
+      break;  // -200 dB hiss
+    case 3:
+      l = 0.0;
+      r = (i % 1200 < 3) ? 2.5 : 0.0;
+      break;  // clicks above full scale
+    case 4:
+      l = burst;
+      r = -burst;
+      break;
     }
     s.left[i] = l;
     s.right[i] = r;

@@ -17,11 +17,20 @@
 class EditorTestPlugin : public IPluginBase
 {
 public:
-  enum { kGain, kThreshold, kRatio, kAttack, kRelease, kDryWet, kParamCount };
+  enum
+  {
+    kGain,
+    kThreshold,
+    kRatio,
+    kAttack,
+    kRelease,
+    kDryWet,
+    kParamCount
+  };
 
   EditorTestPlugin()
-    : IPluginBase(kParamCount, 0, "1-1 2-2", 1, "Vorsint", "", "Quen Barrow", 0x10000, 0x56727374, 0x51627277,
-                  0, false, false, false, kApiVST2)
+      : IPluginBase(kParamCount, 0, "1-1 2-2", 1, "Vorsint", "", "Quen Barrow", 0x10000, 0x56727374,
+                    0x51627277, 0, false, false, false, kApiVST2)
   {
     DefineProductParams(*this);
     // As in the editor: the font before any painter, so the texts use the shared face.
@@ -41,7 +50,8 @@ public:
   void Attach(IGraphics* graphics) { ConnectGraphics(graphics); }
 
   // Ties a box to its parameter the way the plug-in constructor does.
-  EditableTextBox* AddValueBox(IGraphics* graphics, int index, IRECT rect, const char* suffix, int decimals)
+  EditableTextBox* AddValueBox(IGraphics* graphics, int index, IRECT rect, const char* suffix,
+                               int decimals)
   {
     IParam* param = GetParam(index);
     links[index].plugin = this;
@@ -70,13 +80,20 @@ public:
     boxes[index]->SetDisplayValue(links[index].value);
   }
 
-  void ReportParamChange(int32_t, double) override { reported.fetch_add(1, std::memory_order_relaxed); }
+  void ReportParamChange(int32_t, double) override
+  {
+    reported.fetch_add(1, std::memory_order_relaxed);
+  }
   void BeginParamEdit(int) override {}
   void EndParamEdit(int) override {}
   void RequestHostDisplayUpdate() override {}
   int32_t TransportSamplePosition() override { return 0; }
   double TransportTempo() override { return 120.0; }
-  void TransportTimeSignature(int32_t* n, int32_t* d) override { *n = 4; *d = 4; }
+  void TransportTimeSignature(int32_t* n, int32_t* d) override
+  {
+    *n = 4;
+    *d = 4;
+  }
   void ReadTransportInfo(TransportInfo*) override {}
   void ResizeEditor(int32_t, int32_t) override {}
   bool SendMidiToHost(MidiMessage*) override { return false; }

@@ -34,40 +34,40 @@ void PrintTo(const FormatCase& c, std::ostream* out)
 }
 
 class FormatValueTextCases : public ::testing::TestWithParam<FormatCase>
-{
-};
+{};
 
 TEST_P(FormatValueTextCases, CutsRatherThanRounds)
 {
   const FormatCase& c = GetParam();
-  EXPECT_EQ(FormatValueText(c.value, c.decimals), c.expected) << "value " << c.value << ", decimals " << c.decimals;
+  EXPECT_EQ(FormatValueText(c.value, c.decimals), c.expected)
+      << "value " << c.value << ", decimals " << c.decimals;
 }
 
 INSTANTIATE_TEST_SUITE_P(
-  Table, FormatValueTextCases,
-  ::testing::Values(
-    FormatCase{-6.0, 2, "-6.00"}, FormatCase{2.0, 2, "2.00"}, FormatCase{0.5, 1, "0.5"},
-    FormatCase{2.345, 2, "2.34"},
-    FormatCase{12345.678, 2, "12345.67"},
-    // The digits are counted on the value, the characters taken from its rounded text.
-    FormatCase{2.9999996, 2, "3.00"}, FormatCase{9.9999996, 2, "10.0"},
-    // A value that shows as zero never carries a sign.
-    FormatCase{-0.004, 2, "0.00"}, FormatCase{-0.0, 2, "0.00"}, FormatCase{0.0, 2, "0.00"},
-    FormatCase{-0.0, 1, "0.0"}, FormatCase{-0.0000001, 6, "0.000000"},
-    // More decimals than the six-decimal text holds: the whole text, zero padded to six.
-    FormatCase{1.5, 9, "1.500000"}, FormatCase{0.0, 9, "0.000000"},
-    FormatCase{-0.75, 1, "-0.7"}, FormatCase{-12.345, 1, "-12.3"}, FormatCase{100.0, 1, "100.0"},
-    // No decimals: truncated toward zero.
-    FormatCase{-36.0, 0, "-36"}, FormatCase{-0.7, 0, "0"}, FormatCase{49.99, 0, "49"},
-    FormatCase{-12.9, 0, "-12"}, FormatCase{-3.0, -1, "-3"},
-    // Beyond the integer range the text stops at its ends rather than overflowing.
-    FormatCase{1e12, 0, "2147483647"}, FormatCase{-1e12, 0, "-2147483648"},
-    FormatCase{std::numeric_limits<double>::infinity(), 2, "inf"},
-    FormatCase{-std::numeric_limits<double>::infinity(), 0, "-inf"},
-    FormatCase{std::numeric_limits<double>::quiet_NaN(), 2, "nan"}),
-  [](const ::testing::TestParamInfo<FormatCase>& info) {
-    return ::testing::PrintToString(info.param) + "_" + std::to_string(info.index);
-  });
+    Table, FormatValueTextCases,
+    ::testing::Values(
+        FormatCase{-6.0, 2, "-6.00"}, FormatCase{2.0, 2, "2.00"}, FormatCase{0.5, 1, "0.5"},
+        FormatCase{2.345, 2, "2.34"}, FormatCase{12345.678, 2, "12345.67"},
+        // The digits are counted on the value, the characters taken from its rounded text.
+        FormatCase{2.9999996, 2, "3.00"}, FormatCase{9.9999996, 2, "10.0"},
+        // A value that shows as zero never carries a sign.
+        FormatCase{-0.004, 2, "0.00"}, FormatCase{-0.0, 2, "0.00"}, FormatCase{0.0, 2, "0.00"},
+        FormatCase{-0.0, 1, "0.0"}, FormatCase{-0.0000001, 6, "0.000000"},
+        // More decimals than the six-decimal text holds: the whole text, zero padded to six.
+        FormatCase{1.5, 9, "1.500000"}, FormatCase{0.0, 9, "0.000000"},
+        FormatCase{-0.75, 1, "-0.7"}, FormatCase{-12.345, 1, "-12.3"},
+        FormatCase{100.0, 1, "100.0"},
+        // No decimals: truncated toward zero.
+        FormatCase{-36.0, 0, "-36"}, FormatCase{-0.7, 0, "0"}, FormatCase{49.99, 0, "49"},
+        FormatCase{-12.9, 0, "-12"}, FormatCase{-3.0, -1, "-3"},
+        // Beyond the integer range the text stops at its ends rather than overflowing.
+        FormatCase{1e12, 0, "2147483647"}, FormatCase{-1e12, 0, "-2147483648"},
+        FormatCase{std::numeric_limits<double>::infinity(), 2, "inf"},
+        FormatCase{-std::numeric_limits<double>::infinity(), 0, "-inf"},
+        FormatCase{std::numeric_limits<double>::quiet_NaN(), 2, "nan"}),
+    [](const ::testing::TestParamInfo<FormatCase>& info) {
+      return ::testing::PrintToString(info.param) + "_" + std::to_string(info.index);
+    });
 
 TEST(FormatValueText, HugeValuesKeepAllIntegerDigits)
 {
@@ -103,4 +103,4 @@ TEST(FormatValueText, IgnoresTheProcessLocale)
   EXPECT_EQ(text, "-6.50");
 }
 
-} // namespace
+}  // namespace

@@ -24,7 +24,8 @@ Surface Load(const char* name)
 
 uint32_t Pixel(cairo_surface_t* s, int x, int y)
 {
-  const unsigned char* row = cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s);
+  const unsigned char* row = cairo_image_surface_get_data(s) +
+                             y * cairo_image_surface_get_stride(s);
   return reinterpret_cast<const uint32_t*>(row)[x];
 }
 
@@ -53,7 +54,8 @@ TEST(EditorImages, KnobStripTurnsThroughThreeQuarters)
   double previous = -1.0;
   int previousArc = -1;
   double first = 0.0, last = 0.0;
-  for (int frame = 0; frame < 60; ++frame) {
+  for (int frame = 0; frame < 60; ++frame)
+  {
     const int top = frame * 50;
     EXPECT_EQ(Pixel(knob.get(), 0, top) >> 24, 0u) << "frame " << frame;
     EXPECT_EQ(Pixel(knob.get(), 59, top + 49) >> 24, 0u) << "frame " << frame;
@@ -63,17 +65,20 @@ TEST(EditorImages, KnobStripTurnsThroughThreeQuarters)
     int arc = 0;
     double inkLeft = 60, inkRight = 0;
     for (int y = 0; y < 50; ++y)
-      for (int x = 0; x < 60; ++x) {
+      for (int x = 0; x < 60; ++x)
+      {
         const uint32_t p = Pixel(knob.get(), x, top + y);
         const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
-        if (r > 200 && g > 200 && b > 200) {
+        if (r > 200 && g > 200 && b > 200)
+        {
           sx += x;
           sy += y;
           n += 1;
         }
         if (g > 120 && g > r + 60 && g > b + 40)
           ++arc;
-        if ((p >> 24) > 0x80) {
+        if ((p >> 24) > 0x80)
+        {
           inkLeft = std::min<double>(inkLeft, x);
           inkRight = std::max<double>(inkRight, x + 1);
         }
@@ -84,12 +89,13 @@ TEST(EditorImages, KnobStripTurnsThroughThreeQuarters)
     const double a = std::atan2(sy / n - 29.0, sx / n - 35.0);
     double turned = std::fmod(a - 0.75 * kPi + 4 * kPi, 2 * kPi);
     if (turned > 1.75 * kPi)
-      turned -= 2 * kPi;   // a hair before the start
+      turned -= 2 * kPi;  // a hair before the start
     EXPECT_GT(turned, previous) << "frame " << frame;
     EXPECT_GE(arc, previousArc) << "frame " << frame;
     previous = turned;
     previousArc = arc;
-    if (frame == 0) {
+    if (frame == 0)
+    {
       first = turned;
       EXPECT_EQ(arc, 0);
     }
@@ -98,4 +104,4 @@ TEST(EditorImages, KnobStripTurnsThroughThreeQuarters)
   EXPECT_NEAR((last - first) * 180.0 / kPi, 270.0, 10.0);
 }
 
-} // namespace
+}  // namespace

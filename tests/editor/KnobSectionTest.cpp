@@ -25,7 +25,8 @@ protected:
   void HostSets(ParamIndex index, double value)
   {
     const ParamSpec& spec = SpecOf(index);
-    const float position = static_cast<float>((value - spec.minValue) / (spec.maxValue - spec.minValue));
+    const float position = static_cast<float>((value - spec.minValue) /
+                                              (spec.maxValue - spec.minValue));
     AEffect* effect = plug->GetEffect();
     effect->setParameter(effect, index, position);
   }
@@ -45,7 +46,7 @@ TEST_F(KnobSection, WholeValuesReadAsThemselvesAfterAFloatRoundTrip)
   {
     ParamIndex index;
     double first, last, step;
-    const char* hostFormat;   // the host's text, then the box's number
+    const char* hostFormat;  // the host's text, then the box's number
     const char* boxFormat;
   } ranges[] = {
       {kAttack, 1, 50, 1, "%.0f", "%.0f ms"},

@@ -25,10 +25,10 @@ struct Knob
 {
   const char* name;
   int index;
-  int x, y;   // the knob's body
+  int x, y;  // the knob's body
 };
-const Knob kKnobs[] = {{"Threshold", 1, 35, 99}, {"Ratio", 2, 95, 99},   {"Attack", 3, 35, 214},
-                       {"Release", 4, 95, 214},  {"Gain", 0, 35, 329},   {"DryWet", 5, 95, 329}};
+const Knob kKnobs[] = {{"Threshold", 1, 35, 99}, {"Ratio", 2, 95, 99}, {"Attack", 3, 35, 214},
+                       {"Release", 4, 95, 214},  {"Gain", 0, 35, 329}, {"DryWet", 5, 95, 329}};
 
 const IRECT kThresholdBox{5, 135, 65, 150};
 const IRECT kThresholdField{15, 132, 56, 150};
@@ -70,7 +70,7 @@ TEST_F(KnobSectionWindowTest, EachKnobGrabbedAgainRightAfterAClickFollowsTheDrag
     IdleFor(1);
     mDesk->Click(1);
     IdleFor(2);
-    Drag(k.x, k.y, 0, 32, 8);   // pressed about 50 ms after the click
+    Drag(k.x, k.y, 0, 32, 8);  // pressed about 50 ms after the click
     EXPECT_LT(mPlugin.GetParameter(k.index), before);
 
     const std::vector<VstHost::Call> calls = EditCalls(mPlugin.Host());
@@ -83,7 +83,7 @@ TEST_F(KnobSectionWindowTest, EachKnobGrabbedAgainRightAfterAClickFollowsTheDrag
       EXPECT_EQ(calls[i].opcode, audioMasterAutomate) << i;
     for (const VstHost::Call& c : calls)
       EXPECT_EQ(c.index, k.index);
-    IdleFor(30);   // past the double-click time before the next knob
+    IdleFor(30);  // past the double-click time before the next knob
   }
 }
 
@@ -91,7 +91,7 @@ TEST_F(KnobSectionWindowTest, EachKnobGrabbedAgainRightAfterAClickFollowsTheDrag
 // shows beside the field; a long number typed scrolls, with the caret at the field's right.
 TEST_F(KnobSectionWindowTest, AnOpenFieldShowsOnlyWhatIsTypedWithTheCaretInView)
 {
-  mPlugin.SetParameter(kThreshold, 24.0f / 36.0f);   // -12 dB
+  mPlugin.SetParameter(kThreshold, 24.0f / 36.0f);  // -12 dB
   IdleFor(3);
   const ScreenImage closed = Screen();
   ASSERT_GT(LightBesideTheField(closed, kThresholdBox), 0) << "the text is wider than the field";
@@ -124,8 +124,9 @@ TEST_F(KnobSectionWindowTest, AnOpenFieldShowsOnlyWhatIsTypedWithTheCaretInView)
   EXPECT_EQ(LightBesideTheField(typed, kThresholdBox), 0);
 
   ASSERT_TRUE(mDesk->Key(XK_Escape));
-  ASSERT_TRUE(IdleUntil([&] { return Screen().Region(kThresholdBox) == closed.Region(kThresholdBox); }))
-      << "the box shows its value again";
+  ASSERT_TRUE(IdleUntil([&] {
+    return Screen().Region(kThresholdBox) == closed.Region(kThresholdBox);
+  })) << "the box shows its value again";
 }
 
 }  // namespace

@@ -31,7 +31,8 @@ TEST(ValueBoxConcurrency, ReadersSeeOnlyWholeTextsWhileTwoThreadsWrite)
       box.SetDisplayValue(i % 2 ? 3.14159 : -6.0);
   });
   std::thread reader([&] {
-    while (!stop.load()) {
+    while (!stop.load())
+    {
       const std::string shown = box.Text();
       ASSERT_TRUE(whole.count(shown)) << "torn text: " << shown;
       box.NeedsRedraw();
@@ -49,7 +50,8 @@ TEST(ValueBoxConcurrency, HostParameterChangesWhileTheEditorRedraws)
 {
   EditorTestPlugin plugin;
   IGraphics* graphics = plugin.MakeGraphics();
-  EditableTextBox* box = plugin.AddValueBox(graphics, EditorTestPlugin::kDryWet, IRECT(65, 365, 125, 380), " %", 1);
+  EditableTextBox* box = plugin.AddValueBox(graphics, EditorTestPlugin::kDryWet,
+                                            IRECT(65, 365, 125, 380), " %", 1);
   plugin.Attach(graphics);
 
   std::atomic<bool> stop{false};
@@ -62,7 +64,8 @@ TEST(ValueBoxConcurrency, HostParameterChangesWhileTheEditorRedraws)
   // The editor's thread redraws and now and then commits a typed value; it runs a few passes
   // even when the host thread is done first.
   int passes = 0;
-  for (int i = 0; !stop.load() || i < 32; ++i) {
+  for (int i = 0; !stop.load() || i < 32; ++i)
+  {
     IRECT redrawn;
     passes += graphics->Tick(&redrawn) ? 1 : 0;
     if (i % 16 == 0)
@@ -75,4 +78,4 @@ TEST(ValueBoxConcurrency, HostParameterChangesWhileTheEditorRedraws)
   EXPECT_EQ(plugin.links[EditorTestPlugin::kDryWet].value.load(), 99.0);
 }
 
-} // namespace
+}  // namespace

@@ -21,19 +21,22 @@ protected:
   void SetUp() override
   {
     graphics = plugin.MakeGraphics();
-    for (int i = 0; i < EditorTestPlugin::kParamCount; ++i) {
+    for (int i = 0; i < EditorTestPlugin::kParamCount; ++i)
+    {
       probes[i] = new KnobProbe(&plugin, IRECT(0, 0, 1, 1), i);
       plugin.knobs[i] = probes[i];
       graphics->AddControl(probes[i]);
     }
-    threshold = plugin.AddValueBox(graphics, EditorTestPlugin::kThreshold, IRECT(5, 135, 65, 150), " dB", 2);
+    threshold = plugin.AddValueBox(graphics, EditorTestPlugin::kThreshold, IRECT(5, 135, 65, 150),
+                                   " dB", 2);
     gain = plugin.AddValueBox(graphics, EditorTestPlugin::kGain, IRECT(5, 365, 65, 380), " dB", 2);
-    dryWet = plugin.AddValueBox(graphics, EditorTestPlugin::kDryWet, IRECT(65, 365, 125, 380), " %", 1);
+    dryWet = plugin.AddValueBox(graphics, EditorTestPlugin::kDryWet, IRECT(65, 365, 125, 380), " %",
+                                1);
     plugin.Attach(graphics);
-    graphics->PrepareDrawing();   // as the editor's opening does
+    graphics->PrepareDrawing();  // as the editor's opening does
     plugin.reported = 0;
     for (KnobProbe* probe : probes)
-      probe->shownCount = 0;   // attaching showed every knob its value
+      probe->shownCount = 0;  // attaching showed every knob its value
   }
 
   double Value(int index) { return plugin.GetParam(index)->value; }
@@ -82,11 +85,11 @@ TEST_F(ValueBoxTest, ShowsValueWithDecimalsAndSuffix)
 
 struct TypedCase
 {
-  int param;            // EditorTestPlugin index: DryWet or Threshold
+  int param;  // EditorTestPlugin index: DryWet or Threshold
   const char* typed;
   bool accepted;
-  double value;         // the parameter afterwards
-  const char* shown;    // the box text afterwards
+  double value;       // the parameter afterwards
+  const char* shown;  // the box text afterwards
 };
 
 // Names the case after the box and what is typed, e.g. "DryWet_typed_12abc"; bytes that
@@ -108,8 +111,7 @@ void PrintTo(const TypedCase& c, std::ostream* out)
 }
 
 class TypedTextTest : public ValueBoxTest, public ::testing::WithParamInterface<TypedCase>
-{
-};
+{};
 
 TEST_P(TypedTextTest, FiltersParsesAndClamps)
 {
@@ -121,14 +123,17 @@ TEST_P(TypedTextTest, FiltersParsesAndClamps)
   box->TakeEnteredText(c.typed);
 
   EXPECT_FALSE(box->IsEditing());
-  if (c.accepted) {
+  if (c.accepted)
+  {
     EXPECT_NEAR(Value(c.param), c.value, 1e-9);
     EXPECT_EQ(box->Text(), c.shown);
     EXPECT_EQ(plugin.reported, 1);
     EXPECT_NEAR(plugin.links[c.param].value, c.value, 1e-9);
     EXPECT_EQ(probes[c.param]->shownCount, 1);
     EXPECT_NEAR(probes[c.param]->shown, plugin.links[c.param].normalised, 1e-12);
-  } else {
+  }
+  else
+  {
     EXPECT_EQ(Value(c.param), before);
     EXPECT_EQ(box->Text(), textBefore);
     EXPECT_EQ(plugin.reported, 0);
@@ -140,33 +145,31 @@ constexpr int kDW = EditorTestPlugin::kDryWet;
 constexpr int kTh = EditorTestPlugin::kThreshold;
 
 INSTANTIATE_TEST_SUITE_P(
-  Cases, TypedTextTest,
-  ::testing::Values(
-    TypedCase{kDW, "12abc", true, 12.0, "12.0 %"},
-    TypedCase{kDW, "+5", true, 5.0, "5.0 %"},
-    TypedCase{kDW, ".5", true, 0.5, "0.5 %"},
-    TypedCase{kDW, "7.", true, 7.0, "7.0 %"},
-    TypedCase{kDW, "500", true, 100.0, "100.0 %"},
-    TypedCase{kDW, "-1e5", true, 0.0, "0.0 %"},   // the exponent is not part of the number
-    // Too many digits for a double: still the top of the range, not 0.
-    TypedCase{kDW, "1000000000000000000000000000000000000000000000000000000000000000000000000000000000"
-                   "0000000000000000000000000000000000000000000000000000000000000000000000000000000000"
-                   "0000000000000000000000000000000000000000000000000000000000000000000000000000000000"
-                   "0000000000000000000000000000000000000000000000000000000000000000000000000000000000",
-              true, 100.0, "100.0 %"},
-    TypedCase{kDW, "abc", false, 0, ""}, TypedCase{kDW, " 12", false, 0, ""},
-    TypedCase{kDW, "--5", false, 0, ""}, TypedCase{kDW, "5-3", false, 0, ""},
-    TypedCase{kDW, "+5+", false, 0, ""}, TypedCase{kDW, "-+5", false, 0, ""},
-    TypedCase{kDW, "1.2.3", false, 0, ""}, TypedCase{kDW, "", false, 0, ""},
-    TypedCase{kDW, "\xC3\xA9", false, 0, ""},
-    TypedCase{kTh, "-50", true, -36.0, "-36.00 dB"},
-    TypedCase{kTh, "-12.3456", true, -12.3456, "-12.34 dB"},
-    TypedCase{kTh, ".", true, 0.0, "0.00 dB"},
-    TypedCase{kTh, "-", true, 0.0, "0.00 dB"},
-    TypedCase{kTh, "+.", true, 0.0, "0.00 dB"}),
-  [](const ::testing::TestParamInfo<TypedCase>& info) {
-    return ::testing::PrintToString(info.param) + "_" + std::to_string(info.index);
-  });
+    Cases, TypedTextTest,
+    ::testing::Values(
+        TypedCase{kDW, "12abc", true, 12.0, "12.0 %"}, TypedCase{kDW, "+5", true, 5.0, "5.0 %"},
+        TypedCase{kDW, ".5", true, 0.5, "0.5 %"}, TypedCase{kDW, "7.", true, 7.0, "7.0 %"},
+        TypedCase{kDW, "500", true, 100.0, "100.0 %"},
+        TypedCase{kDW, "-1e5", true, 0.0, "0.0 %"},  // the exponent is not part of the number
+        // Too many digits for a double: still the top of the range, not 0.
+        TypedCase{
+            kDW,
+            "1000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+            "0000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+            "0000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+            "0000000000000000000000000000000000000000000000000000000000000000000000000000000000",
+            true, 100.0, "100.0 %"},
+        TypedCase{kDW, "abc", false, 0, ""}, TypedCase{kDW, " 12", false, 0, ""},
+        TypedCase{kDW, "--5", false, 0, ""}, TypedCase{kDW, "5-3", false, 0, ""},
+        TypedCase{kDW, "+5+", false, 0, ""}, TypedCase{kDW, "-+5", false, 0, ""},
+        TypedCase{kDW, "1.2.3", false, 0, ""}, TypedCase{kDW, "", false, 0, ""},
+        TypedCase{kDW, "\xC3\xA9", false, 0, ""}, TypedCase{kTh, "-50", true, -36.0, "-36.00 dB"},
+        TypedCase{kTh, "-12.3456", true, -12.3456, "-12.34 dB"},
+        TypedCase{kTh, ".", true, 0.0, "0.00 dB"}, TypedCase{kTh, "-", true, 0.0, "0.00 dB"},
+        TypedCase{kTh, "+.", true, 0.0, "0.00 dB"}),
+    [](const ::testing::TestParamInfo<TypedCase>& info) {
+      return ::testing::PrintToString(info.param) + "_" + std::to_string(info.index);
+    });
 
 TEST_F(ValueBoxTest, NullTypedTextIsIgnored)
 {
@@ -182,7 +185,7 @@ TEST_F(ValueBoxTest, ClickTypeAndEnterSetsTheParameter)
   graphics->OnMouseUp(90, 370, left);
   ASSERT_TRUE(graphics->TextEntryActive());
   EXPECT_TRUE(dryWet->IsEditing());
-  EXPECT_STREQ(graphics->TextEntryText(), "");   // the field starts empty
+  EXPECT_STREQ(graphics->TextEntryText(), "");  // the field starts empty
 
   graphics->OnKey(IGraphics::Key::Text, "42");
   graphics->OnKey(IGraphics::Key::Enter, nullptr);
@@ -214,7 +217,7 @@ TEST_F(ValueBoxTest, TextIsHiddenWhileEditingAndBackAfterCancel)
   ASSERT_TRUE(gain->IsEditing());
   EXPECT_EQ(TextPixels(gain), 0);
 
-  graphics->OnKey(IGraphics::Key::Escape, nullptr);   // ends the field with an empty text
+  graphics->OnKey(IGraphics::Key::Escape, nullptr);  // ends the field with an empty text
   EXPECT_FALSE(gain->IsEditing());
   EXPECT_EQ(gain->Text(), "0.00 dB");
   EXPECT_GT(TextPixels(gain), 0);
@@ -240,12 +243,12 @@ TEST_F(ValueBoxTest, RedrawFlagFollowsCommitAndDisplay)
   EXPECT_TRUE(gain->NeedsRedraw());
   gain->CommitValue(false);
   EXPECT_FALSE(gain->NeedsRedraw());
-  gain->CommitValue(true);   // only the flag: nothing reaches the plug-in
+  gain->CommitValue(true);  // only the flag: nothing reaches the plug-in
   EXPECT_TRUE(gain->NeedsRedraw());
   EXPECT_EQ(plugin.reported, 0);
 
   gain->CommitValue(false);
-  plugin.SetParameterFromGUI(EditorTestPlugin::kGain, 0.75);   // as a host or knob edit
+  plugin.SetParameterFromGUI(EditorTestPlugin::kGain, 0.75);  // as a host or knob edit
   EXPECT_TRUE(gain->NeedsRedraw());
   EXPECT_EQ(gain->Text(), "12.00 dB");
 
@@ -285,11 +288,11 @@ TEST_F(ValueBoxTest, CaptionDrawsItsTextAndAsksForNoRedraw)
   EXPECT_EQ(graphics->PixelAt(0, 60), 0xFF0000FFu);
   EXPECT_EQ(graphics->PixelAt(69, 79), 0xFF0000FFu);
   EXPECT_NE(graphics->PixelAt(70, 70), 0xFF0000FFu);
-  int light = 0;   // red only comes from the text over the blue fill
+  int light = 0;  // red only comes from the text over the blue fill
   for (int y = 60; y < 80; ++y)
     for (int x = 0; x < 70; ++x)
       light += ((graphics->PixelAt(x, y) >> 16) & 0xFF) > 0x80;
   EXPECT_GT(light, 20);
 }
 
-} // namespace
+}  // namespace

@@ -7,7 +7,8 @@
 
 #include "tests/coredata/TestPlugin.h"
 
-namespace {
+namespace
+{
 
 void CheckSane(const TestPlugin& plug)
 {
@@ -25,10 +26,7 @@ void CheckSane(const TestPlugin& plug)
   }
 }
 
-std::string TempFile()
-{
-  return "/tmp/vorsint-coredata-fuzz-" + std::to_string(getpid());
-}
+std::string TempFile() { return "/tmp/vorsint-coredata-fuzz-" + std::to_string(getpid()); }
 
 void WriteSeed(const std::string& dir, const std::string& name, uint8_t selector,
                const std::vector<uint8_t>& body)
@@ -83,59 +81,59 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
   switch (selector & 0x07)
   {
-    case 0:
+  case 0:
+  {
+    const StateChunk chunk = ChunkOf(body);
+    const int32_t result = plug.UnserializeParams(&chunk, 0);
+    if (result < -1 || result > chunk.Size())
+      std::abort();
+    break;
+  }
+  case 1:
+  {
+    const StateChunk chunk = ChunkOf(body);
+    int32_t position = 0;
+    plug.ReadStateHeader(&chunk, &position);
+    const int32_t result = plug.UnserializePresets(&chunk, position);
+    if (result < -1 || result > chunk.Size())
+      std::abort();
+    break;
+  }
+  case 2:
+  case 3:
+  {
+    const std::string path = TempFile();
+    WriteFileBytes(path, body);
+    if (selector & 1)
+      plug.LoadBankFile(path);
+    else
+      plug.LoadProgramFile(path);
+    std::remove(path.c_str());
+    break;
+  }
+  case 4:
+  {
+    const std::string text(body.begin(), body.end());
+    plug.MakePresetFromBlob("fuzz", text.c_str(), static_cast<int32_t>(body.size() % 512));
+    // The slot is full now; loading it reads the decoded bytes as a state.
+    for (int32_t i = 0; i < plug.PresetSlotCount(); ++i)
+      plug.LoadPreset(i);
+    break;
+  }
+  default:
+  {
+    const StateChunk chunk = ChunkOf(body);
+    std::string text;
+    int32_t position = 0;
+    while (position >= 0 && position < chunk.Size())
     {
-      const StateChunk chunk = ChunkOf(body);
-      const int32_t result = plug.UnserializeParams(&chunk, 0);
-      if (result < -1 || result > chunk.Size())
+      const int32_t next = chunk.GetString(position, &text);
+      if (next >= 0 && (next <= position || next > chunk.Size()))
         std::abort();
-      break;
+      position = next;
     }
-    case 1:
-    {
-      const StateChunk chunk = ChunkOf(body);
-      int32_t position = 0;
-      plug.ReadStateHeader(&chunk, &position);
-      const int32_t result = plug.UnserializePresets(&chunk, position);
-      if (result < -1 || result > chunk.Size())
-        std::abort();
-      break;
-    }
-    case 2:
-    case 3:
-    {
-      const std::string path = TempFile();
-      WriteFileBytes(path, body);
-      if (selector & 1)
-        plug.LoadBankFile(path);
-      else
-        plug.LoadProgramFile(path);
-      std::remove(path.c_str());
-      break;
-    }
-    case 4:
-    {
-      const std::string text(body.begin(), body.end());
-      plug.MakePresetFromBlob("fuzz", text.c_str(), static_cast<int32_t>(body.size() % 512));
-      // The slot is full now; loading it reads the decoded bytes as a state.
-      for (int32_t i = 0; i < plug.PresetSlotCount(); ++i)
-        plug.LoadPreset(i);
-      break;
-    }
-    default:
-    {
-      const StateChunk chunk = ChunkOf(body);
-      std::string text;
-      int32_t position = 0;
-      while (position >= 0 && position < chunk.Size())
-      {
-        const int32_t next = chunk.GetString(position, &text);
-        if (next >= 0 && (next <= position || next > chunk.Size()))
-          std::abort();
-        position = next;
-      }
-      break;
-    }
+    break;
+  }
   }
   CheckSane(plug);
   return 0;

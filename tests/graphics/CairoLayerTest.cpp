@@ -13,7 +13,8 @@
 #include "platform/graphics/IControl.h"
 #include "platform/graphics/IGraphics.h"
 
-namespace {
+namespace
+{
 
 constexpr const char* kMissingFont = "/Library/Fonts/Futura.ttc";
 
@@ -22,17 +23,17 @@ class OwnControl : public IControl, public vcairo_gui
 {
 public:
   OwnControl(IEditorDelegate* plug, vcairo_context* context, const IRECT& r)
-    : IControl(plug, r), vcairo_gui(context, this)
-  {
-  }
+      : IControl(plug, r), vcairo_gui(context, this)
+  {}
   bool Draw(IGraphics*) override
   {
     begin_draw();
     cairo_t* cr = get_cairo();
     cairo_set_source_rgba(cr, 0, 0, 1, 1);
-    cairo_paint(cr);   // the clip keeps this inside the control
+    cairo_paint(cr);  // the clip keeps this inside the control
     end_draw();
-    if (paintEverythingAfter) {   // misbehaves: the pass must still keep it in its area
+    if (paintEverythingAfter)
+    {  // misbehaves: the pass must still keep it in its area
       cairo_set_source_rgba(cr, 1, 0, 0, 1);
       cairo_paint(cr);
     }
@@ -41,7 +42,10 @@ public:
   bool paintEverythingAfter = false;
 };
 
-struct Ink { int minX = 1 << 30, minY = 1 << 30, maxX = -1, maxY = -1; };
+struct Ink
+{
+  int minX = 1 << 30, minY = 1 << 30, maxX = -1, maxY = -1;
+};
 
 class CairoLayer : public ::testing::Test
 {
@@ -70,7 +74,8 @@ protected:
     Ink ink;
     for (int y = 0; y < g.Height(); ++y)
       for (int x = 0; x < g.Width(); ++x)
-        if (((g.PixelAt(x, y) >> 16) & 0xFF) < 160) {
+        if (((g.PixelAt(x, y) >> 16) & 0xFF) < 160)
+        {
           ink.minX = std::min(ink.minX, x);
           ink.maxX = std::max(ink.maxX, x);
           ink.minY = std::min(ink.minY, y);
@@ -84,18 +89,23 @@ protected:
   vcairo_context context{&plug};
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(CairoLayer, TextIsPlacedInItsRectangleByAlignment)
 {
   const IRECT box(50, 30, 150, 70);
   vcairo_text_painter painter(&context);
   ASSERT_TRUE(painter.uses_shared_face());
-  struct Case { int h, v; const char* text; };
-  const Case cases[] = {
-    {0, 0, "HH"}, {1, 0, "HH"}, {2, 0, "HH"}, {2, 1, "HH"}, {2, 2, "Hg"},
+  struct Case
+  {
+    int h, v;
+    const char* text;
   };
-  for (const Case& c : cases) {
+  const Case cases[] = {
+      {0, 0, "HH"}, {1, 0, "HH"}, {2, 0, "HH"}, {2, 1, "HH"}, {2, 2, "Hg"},
+  };
+  for (const Case& c : cases)
+  {
     Clear();
     cairo_set_source_rgba(context.get_cairo(), 0, 0, 0, 1);
     painter.draw_text(context.get_cairo(), c.text, box, c.h, c.v, 20);
@@ -105,15 +115,29 @@ TEST_F(CairoLayer, TextIsPlacedInItsRectangleByAlignment)
     SCOPED_TRACE(std::to_string(c.h) + "/" + std::to_string(c.v) + " ink " +
                  std::to_string(ink.minX) + "," + std::to_string(ink.minY) + " " +
                  std::to_string(ink.maxX) + "," + std::to_string(ink.maxY));
-    switch (c.h) {
-      case 0: EXPECT_GE(ink.minX, box.L); EXPECT_LE(ink.minX, box.L + 4); break;
-      case 1: EXPECT_LT(ink.maxX, box.R); EXPECT_GE(ink.maxX, box.R - 5); break;
-      case 2: EXPECT_NEAR(cx, 100.0, 2.0); break;
+    switch (c.h)
+    {
+    case 0:
+      EXPECT_GE(ink.minX, box.L);
+      EXPECT_LE(ink.minX, box.L + 4);
+      break;
+    case 1:
+      EXPECT_LT(ink.maxX, box.R);
+      EXPECT_GE(ink.maxX, box.R - 5);
+      break;
+    case 2: EXPECT_NEAR(cx, 100.0, 2.0); break;
     }
-    switch (c.v) {
-      case 0: EXPECT_NEAR(cy, 50.0, 4.0); break;
-      case 1: EXPECT_GE(ink.minY, box.T); EXPECT_LE(ink.minY, box.T + 1); break;
-      case 2: EXPECT_LT(ink.maxY, box.B); EXPECT_GE(ink.maxY, box.B - 2); break;
+    switch (c.v)
+    {
+    case 0: EXPECT_NEAR(cy, 50.0, 4.0); break;
+    case 1:
+      EXPECT_GE(ink.minY, box.T);
+      EXPECT_LE(ink.minY, box.T + 1);
+      break;
+    case 2:
+      EXPECT_LT(ink.maxY, box.B);
+      EXPECT_GE(ink.maxY, box.B - 2);
+      break;
     }
   }
 }
@@ -123,7 +147,8 @@ TEST_F(CairoLayer, TextIsPlacedInItsRectangleByAlignment)
 TEST_F(CairoLayer, DecimalPointStandsApartFromTheDigits)
 {
   vcairo_text_painter painter(&context);
-  for (const char* text : {"0.0", "6.00"}) {
+  for (const char* text : {"0.0", "6.00"})
+  {
     SCOPED_TRACE(text);
     Clear();
     cairo_set_source_rgba(context.get_cairo(), 0, 0, 0, 1);
@@ -132,10 +157,13 @@ TEST_F(CairoLayer, DecimalPointStandsApartFromTheDigits)
     // Separate runs of inked columns: one per digit and one for the point.
     int runs = 0;
     bool inRun = false;
-    for (int x = 0; x < g.Width(); ++x) {
+    for (int x = 0; x < g.Width(); ++x)
+    {
       bool ink = false;
-      for (int y = 0; y < g.Height() && !ink; ++y) ink = ((g.PixelAt(x, y) >> 16) & 0xFF) < 200;
-      if (ink && !inRun) ++runs;
+      for (int y = 0; y < g.Height() && !ink; ++y)
+        ink = ((g.PixelAt(x, y) >> 16) & 0xFF) < 200;
+      if (ink && !inRun)
+        ++runs;
       inRun = ink;
     }
     EXPECT_EQ(runs, static_cast<int>(std::string(text).size()));
@@ -154,7 +182,8 @@ TEST_F(CairoLayer, MissingFontFileFallsBackToAStandInFace)
   // This machine has no Futura; the geometric stand-in comes next.
   char futura[512];
   if (!vcairo_resolve_font_file(nullptr, futura, sizeof futura) ||
-      std::string(futura).find("utura") == std::string::npos) {
+      std::string(futura).find("utura") == std::string::npos)
+  {
     EXPECT_NE(file.find("eteckna"), std::string::npos) << file;
   }
 
@@ -163,15 +192,19 @@ TEST_F(CairoLayer, MissingFontFileFallsBackToAStandInFace)
   cairo_matrix_t size, identity;
   cairo_matrix_init_scale(&size, 12, 12);
   cairo_matrix_init_identity(&identity);
-  cairo_scaled_font_t* font = cairo_scaled_font_create(context.font_face(), &size, &identity, options);
-  const char* ascii = " !\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~";
+  cairo_scaled_font_t* font = cairo_scaled_font_create(context.font_face(), &size, &identity,
+                                                       options);
+  const char* ascii =
+      " !\"#$%&'()*+,-./"
+      "0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~";
   cairo_glyph_t* glyphs = nullptr;
   int count = 0;
-  ASSERT_EQ(cairo_scaled_font_text_to_glyphs(font, 0, 0, ascii, -1, &glyphs, &count, nullptr, nullptr,
-                                             nullptr),
+  ASSERT_EQ(cairo_scaled_font_text_to_glyphs(font, 0, 0, ascii, -1, &glyphs, &count, nullptr,
+                                             nullptr, nullptr),
             CAIRO_STATUS_SUCCESS);
   ASSERT_EQ(count, 95);
-  for (int i = 0; i < count; ++i) EXPECT_NE(glyphs[i].index, 0ul) << "no glyph for '" << ascii[i] << "'";
+  for (int i = 0; i < count; ++i)
+    EXPECT_NE(glyphs[i].index, 0ul) << "no glyph for '" << ascii[i] << "'";
   cairo_glyph_free(glyphs);
   cairo_scaled_font_destroy(font);
   cairo_font_options_destroy(options);
@@ -205,7 +238,8 @@ TEST(CairoFonts, FaceIsMarkedLoadedWhenTheFileIsNoFontAndPaintersOnlyTakeAFaceLo
   cairo_surface_flush(s);
   int lit = 0;
   const unsigned char* data = cairo_image_surface_get_data(s);
-  for (int i = 0; i < cairo_image_surface_get_stride(s) * 30; ++i) lit += data[i] != 0;
+  for (int i = 0; i < cairo_image_surface_get_stride(s) * 30; ++i)
+    lit += data[i] != 0;
   EXPECT_GT(lit, 0);
   cairo_destroy(cr);
   cairo_surface_destroy(s);
@@ -221,7 +255,8 @@ TEST_F(CairoLayer, ShapesAddClosedPathsWithoutDrawing)
   control.triangle(150, 10, 190, 10, 170, 40);
   cairo_path_t* path = cairo_copy_path(cr);
   int closes = 0, moves = 0;
-  for (int i = 0; i < path->num_data; i += path->data[i].header.length) {
+  for (int i = 0; i < path->num_data; i += path->data[i].header.length)
+  {
     closes += path->data[i].header.type == CAIRO_PATH_CLOSE_PATH;
     moves += path->data[i].header.type == CAIRO_PATH_MOVE_TO;
   }
@@ -235,13 +270,13 @@ TEST_F(CairoLayer, ShapesAddClosedPathsWithoutDrawing)
   EXPECT_NEAR(x2, 190, 0.01);
   EXPECT_NEAR(y2, 60, 0.01);
   cairo_new_path(cr);
-  EXPECT_EQ(InkBox().maxX, -1);   // nothing was drawn
+  EXPECT_EQ(InkBox().maxX, -1);  // nothing was drawn
 }
 
 TEST_F(CairoLayer, BeginDrawClipsToTheControlAndEndDrawResetsTheClip)
 {
   OwnControl control(&plug, &context, IRECT(20, 10, 40, 30));
-  control.Draw(&g);   // outside a pass: on the whole bitmap
+  control.Draw(&g);  // outside a pass: on the whole bitmap
   const Ink ink = InkBox();
   EXPECT_EQ(ink.minX, 20);
   EXPECT_EQ(ink.minY, 10);
@@ -261,7 +296,7 @@ TEST_F(CairoLayer, OwnControlsDrawInsideTheAreaOfTheRedrawPass)
   ASSERT_TRUE(g.Tick(nullptr));
   EXPECT_EQ(g.PixelAt(50, 50), 0xFF0000FFu);
   EXPECT_EQ(g.PixelAt(105, 5), 0xFF0000FFu);
-  EXPECT_EQ(g.PixelAt(120, 50), 0xFF000000u);   // beside them: background
+  EXPECT_EQ(g.PixelAt(120, 50), 0xFF000000u);  // beside them: background
 
   // The rogue paints everything after its clip reset. Only the neighbour asks for a
   // redraw: the rogue is drawn in that pass (it overlaps) but must not reach past it.
@@ -274,7 +309,7 @@ TEST_F(CairoLayer, OwnControlsDrawInsideTheAreaOfTheRedrawPass)
   EXPECT_EQ(g.PixelAt(95, 50), 0xFF0000FFu);
   EXPECT_EQ(g.PixelAt(120, 50), 0xFF000000u);
   EXPECT_EQ(g.PixelAt(199, 99), 0xFF000000u);
-  EXPECT_EQ(g.PixelAt(105, 5), 0xFF0000FFu);   // the neighbour was drawn after the rogue
+  EXPECT_EQ(g.PixelAt(105, 5), 0xFF0000FFu);  // the neighbour was drawn after the rogue
 }
 
 TEST(CairoContext, BundleIdIsBoundedAndGraphicsAndContextMayGoInEitherOrder)
@@ -291,18 +326,18 @@ TEST(CairoContext, BundleIdIsBoundedAndGraphicsAndContextMayGoInEitherOrder)
     IGraphics g(&plug, 10, 10, 0);
     g.PrepareDrawing();
     context.create_surface(&g);
-    context.release_surface();   // as the core recreates the surface
+    context.release_surface();  // as the core recreates the surface
     context.create_surface(&g);
     EXPECT_NE(context.get_cairo(), nullptr);
-  }   // the graphics goes first (as in the core); the context must not reach for it
+  }  // the graphics goes first (as in the core); the context must not reach for it
   auto* g2 = new IGraphics(&plug, 10, 10, 0);
   g2->PrepareDrawing();
   {
     vcairo_context early(&plug);
     early.create_surface(g2);
-  }   // the context goes first
+  }  // the context goes first
   g2->AddControl(new IControl(&plug, IRECT(0, 0, 5, 5)));
-  EXPECT_TRUE(g2->Tick(nullptr));   // draws without the context that went
+  EXPECT_TRUE(g2->Tick(nullptr));  // draws without the context that went
   delete g2;
 }
 
@@ -322,7 +357,7 @@ TEST(CairoContext, OwnsItsSurfaceAcrossRecreationAndRelease)
   EXPECT_FALSE(context.has_surface());
   EXPECT_EQ(context.get_surface(), nullptr);
   EXPECT_EQ(context.get_cairo(), nullptr);
-  context.release_surface();   // twice is harmless
+  context.release_surface();  // twice is harmless
   context.create_surface(&g);
   EXPECT_TRUE(context.has_surface());
 }
@@ -333,15 +368,21 @@ TEST_F(CairoLayer, MalformedTextOrSizeLeavesTheContextUsable)
   cairo_t* cr = context.get_cairo();
   cairo_set_source_rgba(cr, 0, 0, 0, 1);
   const std::string longBad = std::string(2000, 'W') + "\xFF";
-  const char* texts[] = {"A\xFF" "B", "\xC0\xAF", "\xE2\x82", longBad.c_str()};
-  for (const char* t : texts) painter.draw_text(cr, t, IRECT(0, 0, 200, 100), 0, 0, 12);
+  const char* texts[] = {"A\xFF"
+                         "B",
+                         "\xC0\xAF", "\xE2\x82", longBad.c_str()};
+  for (const char* t : texts)
+    painter.draw_text(cr, t, IRECT(0, 0, 200, 100), 0, 0, 12);
   painter.draw_text(cr, "x", IRECT(0, 0, 200, 100), 0, 0, 0.0);
   painter.draw_text(cr, "x", IRECT(0, 0, 200, 100), 0, 0, -3.0);
   EXPECT_EQ(cairo_status(cr), CAIRO_STATUS_SUCCESS);
   Clear();
   cairo_set_source_rgba(cr, 0, 0, 0, 1);
-  painter.draw_text(cr, "A\xFF" "B", IRECT(50, 30, 150, 70), 2, 0, 20);
-  EXPECT_GE(InkBox().maxX, 0);   // drawn, with '?' for the stray byte
+  painter.draw_text(cr,
+                    "A\xFF"
+                    "B",
+                    IRECT(50, 30, 150, 70), 2, 0, 20);
+  EXPECT_GE(InkBox().maxX, 0);  // drawn, with '?' for the stray byte
 }
 
 // A layer keeps the pixels of its rectangle from the surface drawn on, paints them back under
@@ -359,7 +400,10 @@ TEST(LayerCacheKeeping, KeepsPaintsAndReleases)
   auto pixel = [&](int x, int y) {
     cairo_surface_flush(target);
     uint32_t p;
-    std::memcpy(&p, cairo_image_surface_get_data(target) + y * cairo_image_surface_get_stride(target) + x * 4, 4);
+    std::memcpy(&p,
+                cairo_image_surface_get_data(target) + y * cairo_image_surface_get_stride(target) +
+                    x * 4,
+                4);
     return p;
   };
 
@@ -369,17 +413,17 @@ TEST(LayerCacheKeeping, KeepsPaintsAndReleases)
   layer.Keep(cr, 7);
   EXPECT_TRUE(layer.Holds(7));
   fill(0, 0, 1);
-  EXPECT_FALSE(layer.Paint(cr, 8));   // another key
+  EXPECT_FALSE(layer.Paint(cr, 8));  // another key
   ASSERT_TRUE(layer.Paint(cr, 7));
   EXPECT_EQ(pixel(5, 5), 0xffff0000u);
-  EXPECT_EQ(pixel(15, 15), 0xff0000ffu);   // outside the rectangle: untouched
+  EXPECT_EQ(pixel(15, 15), 0xff0000ffu);  // outside the rectangle: untouched
 
   layer.Release();
   EXPECT_FALSE(layer.Holds(7));
   EXPECT_FALSE(layer.Paint(cr, 7));
-  layer.Release();   // twice is harmless
+  layer.Release();  // twice is harmless
 
-  LayerCache beyond(IRECT(15, 15, 25, 25));   // reaches past the surface
+  LayerCache beyond(IRECT(15, 15, 25, 25));  // reaches past the surface
   beyond.Keep(cr, 1);
   EXPECT_FALSE(beyond.Holds(1));
   layer.Keep(cr, 9);

@@ -12,7 +12,8 @@
 #include "TestDelegate.h"
 #include "platform/graphics/IKnobMultiControl.h"
 
-namespace {
+namespace
+{
 
 // Sets parameters from the editor's thread only; counts them without a lock.
 class CountingDelegate : public IEditorDelegate
@@ -24,7 +25,7 @@ public:
   int sets = 0;
 };
 
-} // namespace
+}  // namespace
 
 TEST(ToolkitThreads, AudioAndHostThreadsMeetTheEditorWithoutRaces)
 {
@@ -39,21 +40,26 @@ TEST(ToolkitThreads, AudioAndHostThreadsMeetTheEditorWithoutRaces)
 
   std::atomic<bool> stop{false};
   std::thread audio([&] {
-    while (!stop.load()) {
-      if (!view->IsHidden()) view->CommitValue(true);
+    while (!stop.load())
+    {
+      if (!view->IsHidden())
+        view->CommitValue(true);
       std::this_thread::yield();
     }
   });
   std::thread host([&] {
-    for (int i = 0; !stop.load(); ++i) {
+    for (int i = 0; !stop.load(); ++i)
+    {
       g.PushParameterToControls(0, (i % 100) / 100.0, true);
       std::this_thread::yield();
     }
   });
 
   const IMouseMod mod;
-  for (int i = 0; i < 2000; ++i) {
-    if (i % 50 == 0) view->SetHidden(!view->IsHidden());
+  for (int i = 0; i < 2000; ++i)
+  {
+    if (i % 50 == 0)
+      view->SetHidden(!view->IsHidden());
     g.OnMouseDown(12, 12, mod);
     g.OnMouseDrag(12, 12 - (i % 3), 0, 0, mod);
     g.OnMouseUp(12, 12, mod);
@@ -75,11 +81,13 @@ TEST(ToolkitThreads, EditorsOnSeveralThreadsShareTheDecodedImages)
     CountingDelegate plug;
     IGraphics g(&plug, 40, 20, 0);
     g.SetBackgroundBitmap(102, "test/background.png");
-    g.AddControl(new IKnobMultiControl(&plug, 0, 0, 0, g.LoadBitmapResource(101, "test/strip3.png", 3, false)));
+    g.AddControl(new IKnobMultiControl(&plug, 0, 0, 0,
+                                       g.LoadBitmapResource(101, "test/strip3.png", 3, false)));
     g.Tick(nullptr);
     std::vector<uint32_t> pixels;
     for (int y = 0; y < 20; ++y)
-      for (int x = 0; x < 40; ++x) pixels.push_back(g.PixelAt(x, y));
+      for (int x = 0; x < 40; ++x)
+        pixels.push_back(g.PixelAt(x, y));
     return pixels;
   };
   const std::vector<uint32_t> expected = picture();
@@ -88,8 +96,10 @@ TEST(ToolkitThreads, EditorsOnSeveralThreadsShareTheDecodedImages)
   for (int t = 0; t < 4; ++t)
     editors.emplace_back([&] {
       for (int round = 0; round < 20; ++round)
-        if (picture() != expected) wrong.fetch_add(1);
+        if (picture() != expected)
+          wrong.fetch_add(1);
     });
-  for (std::thread& t : editors) t.join();
+  for (std::thread& t : editors)
+    t.join();
   EXPECT_EQ(wrong.load(), 0);
 }

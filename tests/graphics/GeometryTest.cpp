@@ -5,10 +5,14 @@
 TEST(IRECT, ContainsKeepsLeftTopEdgesAndExcludesRightBottomEdges)
 {
   const IRECT r(10, 20, 30, 40);
-  struct Case { int x, y; bool inside; };
+  struct Case
+  {
+    int x, y;
+    bool inside;
+  };
   const Case cases[] = {
-    {10, 20, true},  {29, 39, true},  {20, 30, true},
-    {9, 20, false},  {10, 19, false}, {30, 20, false}, {10, 40, false}, {30, 40, false},
+      {10, 20, true},  {29, 39, true},  {20, 30, true},  {9, 20, false},
+      {10, 19, false}, {30, 20, false}, {10, 40, false}, {30, 40, false},
   };
   for (const Case& c : cases)
     EXPECT_EQ(r.Contains(c.x, c.y), c.inside) << c.x << "," << c.y;

@@ -4,7 +4,8 @@
 #include "platform/graphics/IGraphics.h"
 #include "platform/graphics/IKnobMultiControl.h"
 
-namespace {
+namespace
+{
 
 constexpr uint32_t kRed = 0xFFFF0000u, kGreen = 0xFF00FF00u, kBlue = 0xFF0000FFu;
 
@@ -27,7 +28,7 @@ protected:
   IMouseMod mod;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(Knob, RectangleIsOneFrameAtTheOrigin)
 {
@@ -37,18 +38,24 @@ TEST_F(Knob, RectangleIsOneFrameAtTheOrigin)
 
 TEST_F(Knob, ShowsTheRoundedFrameOfItsValueWithoutTellingThePlugin)
 {
-  struct Case { double value; int frame; uint32_t colour; };
-  const Case cases[] = {
-    {0.0, 0, kRed},   {0.24, 0, kRed},   {0.26, 1, kGreen}, {0.5, 1, kGreen},
-    {0.74, 1, kGreen}, {0.76, 2, kBlue}, {1.0, 2, kBlue},   {1.5, 2, kBlue}, {-1.0, 0, kRed},
+  struct Case
+  {
+    double value;
+    int frame;
+    uint32_t colour;
   };
-  for (const Case& c : cases) {
+  const Case cases[] = {
+      {0.0, 0, kRed},   {0.24, 0, kRed}, {0.26, 1, kGreen}, {0.5, 1, kGreen}, {0.74, 1, kGreen},
+      {0.76, 2, kBlue}, {1.0, 2, kBlue}, {1.5, 2, kBlue},   {-1.0, 0, kRed},
+  };
+  for (const Case& c : cases)
+  {
     knob->ShowParameterValue(c.value);
     EXPECT_EQ(knob->FrameIndex(), c.frame) << c.value;
     ASSERT_TRUE(g.Tick(nullptr));
     EXPECT_EQ(g.PixelAt(10, 10), c.colour) << c.value;
     EXPECT_EQ(g.PixelAt(13, 13), c.colour) << c.value;
-    EXPECT_EQ(g.PixelAt(14, 13), 0xFF000000u) << c.value;   // outside the knob: background
+    EXPECT_EQ(g.PixelAt(14, 13), 0xFF000000u) << c.value;  // outside the knob: background
   }
   EXPECT_TRUE(plug.log.empty());
 }
@@ -57,11 +64,11 @@ TEST_F(Knob, VerticalDragUpwardsRaisesWithGearingAndStopsAtTheEnds)
 {
   // Height 4 and gearing 4: the whole range takes 16 pixels.
   g.OnMouseDown(11, 11, mod);
-  g.OnMouseDrag(11, 7, 0, 0, mod);      // up 4: +0.25
-  g.OnMouseDrag(11, 15, 0, 0, mod);     // down 8: -0.5, held at 0
-  g.OnMouseDrag(11, 20, 0, 0, mod);     // further down: no change, nothing sent
-  g.OnMouseDrag(11, -40, 0, 0, mod);    // up 60: held at 1
-  g.OnMouseDrag(30, -40, 0, 0, mod);    // sideways: nothing
+  g.OnMouseDrag(11, 7, 0, 0, mod);    // up 4: +0.25
+  g.OnMouseDrag(11, 15, 0, 0, mod);   // down 8: -0.5, held at 0
+  g.OnMouseDrag(11, 20, 0, 0, mod);   // further down: no change, nothing sent
+  g.OnMouseDrag(11, -40, 0, 0, mod);  // up 60: held at 1
+  g.OnMouseDrag(30, -40, 0, 0, mod);  // sideways: nothing
   g.OnMouseUp(30, -40, mod);
   EXPECT_EQ(plug.log, (std::vector<std::string>{"begin 2", "set 2 0.250", "set 2 0.000",
                                                 "set 2 1.000", "end 2"}));
@@ -70,10 +77,11 @@ TEST_F(Knob, VerticalDragUpwardsRaisesWithGearingAndStopsAtTheEnds)
 
 TEST_F(Knob, HorizontalKnobFollowsRightwardDrags)
 {
-  auto* h = new IKnobMultiControl(&plug, 20, 20, 5, knob->Bitmap(), IKnobMultiControl::kHorizontal, 2.0);
+  auto* h = new IKnobMultiControl(&plug, 20, 20, 5, knob->Bitmap(), IKnobMultiControl::kHorizontal,
+                                  2.0);
   g.AddControl(h);
   g.OnMouseDown(21, 21, mod);
-  g.OnMouseDrag(23, 10, 0, 0, mod);     // right 2 of 8: +0.25; the vertical move is ignored
+  g.OnMouseDrag(23, 10, 0, 0, mod);  // right 2 of 8: +0.25; the vertical move is ignored
   g.OnMouseUp(23, 10, mod);
   EXPECT_EQ(plug.log, (std::vector<std::string>{"begin 5", "set 5 0.250", "end 5"}));
 }

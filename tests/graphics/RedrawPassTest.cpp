@@ -3,7 +3,8 @@
 #include "TestControls.h"
 #include "TestDelegate.h"
 
-namespace {
+namespace
+{
 
 // Asks for a redraw at every tick, like the meter and some views.
 class AlwaysDirty : public RecordingControl
@@ -26,7 +27,7 @@ protected:
     c = Add(IRECT(80, 0, 100, 20), "C");
     hidden = Add(IRECT(20, 20, 35, 35), "H");
     hidden->SetHidden(true);
-    ASSERT_TRUE(g.Tick(nullptr));   // the first pass draws everything
+    ASSERT_TRUE(g.Tick(nullptr));  // the first pass draws everything
     journal.clear();
   }
 
@@ -43,7 +44,7 @@ protected:
   RecordingControl *a = nullptr, *b = nullptr, *c = nullptr, *hidden = nullptr;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(RedrawPass, IdleTickDrawsNothingAndReportsNothing)
 {
@@ -55,16 +56,23 @@ TEST_F(RedrawPass, IdleTickDrawsNothingAndReportsNothing)
 
 TEST_F(RedrawPass, RedrawsOnlyOverlappingVisibleControlsInListOrder)
 {
-  struct Case { std::vector<RecordingControl*> dirty; std::vector<std::string> drawn; IRECT area; };
-  const Case cases[] = {
-    {{c}, {"C draw"}, IRECT(80, 0, 100, 20)},
-    // A overlaps B and the hidden H: B is drawn after A, H not at all.
-    {{a}, {"A draw", "B draw"}, IRECT(0, 0, 40, 40)},
-    {{b, c}, {"A draw", "B draw", "C draw"}, IRECT(30, 0, 100, 50)},
+  struct Case
+  {
+    std::vector<RecordingControl*> dirty;
+    std::vector<std::string> drawn;
+    IRECT area;
   };
-  for (const Case& k : cases) {
+  const Case cases[] = {
+      {{c}, {"C draw"}, IRECT(80, 0, 100, 20)},
+      // A overlaps B and the hidden H: B is drawn after A, H not at all.
+      {{a}, {"A draw", "B draw"}, IRECT(0, 0, 40, 40)},
+      {{b, c}, {"A draw", "B draw", "C draw"}, IRECT(30, 0, 100, 50)},
+  };
+  for (const Case& k : cases)
+  {
     journal.clear();
-    for (RecordingControl* d : k.dirty) d->CommitValue(true);
+    for (RecordingControl* d : k.dirty)
+      d->CommitValue(true);
     IRECT redrawn;
     ASSERT_TRUE(g.Tick(&redrawn));
     EXPECT_EQ(journal, k.drawn);
@@ -77,11 +85,11 @@ TEST_F(RedrawPass, RedrawsOnlyOverlappingVisibleControlsInListOrder)
 
 TEST_F(RedrawPass, APassTouchesNoPixelOutsideTheControlsArea)
 {
-  b->red = 0.0;   // B changes colour but only A asks for a redraw
+  b->red = 0.0;  // B changes colour but only A asks for a redraw
   a->CommitValue(true);
   ASSERT_TRUE(g.Tick(nullptr));
-  EXPECT_EQ(g.PixelAt(35, 20), Opaque(0, 255, 255));   // B inside A's area: new colour
-  EXPECT_EQ(g.PixelAt(50, 20), Opaque(255, 255, 255)); // B outside it: as it was
+  EXPECT_EQ(g.PixelAt(35, 20), Opaque(0, 255, 255));    // B inside A's area: new colour
+  EXPECT_EQ(g.PixelAt(50, 20), Opaque(255, 255, 255));  // B outside it: as it was
 }
 
 TEST_F(RedrawPass, HidingRepaintsTheAreaOnceAndAHiddenControlAsksNoMore)
@@ -119,7 +127,8 @@ TEST_F(RedrawPass, ARequestMadeWhileTheControlDrawsIsKeptForTheNextPass)
     using RecordingControl::RecordingControl;
     bool Draw(IGraphics* graphics) override
     {
-      if (commits > 0) {
+      if (commits > 0)
+      {
         --commits;
         CommitValue(true);
       }
@@ -171,7 +180,7 @@ TEST(RedrawPassSetup, BitmapMadeForDrawingAndReleasedAndFrameRateDefaults)
   ASSERT_NE(g.Bits(), nullptr);
   EXPECT_TRUE(g.Tick(nullptr));
   EXPECT_EQ(journal, (std::vector<std::string>{"A draw", "A draw"}));
-  g.PrepareDrawing();   // a second call keeps the bitmap and what it shows
+  g.PrepareDrawing();  // a second call keeps the bitmap and what it shows
   EXPECT_FALSE(g.Tick(nullptr));
 }
 
@@ -186,11 +195,11 @@ TEST(RedrawPassSetup, PushParameterReachesOnlyBoundControlsAndNormalises)
   g.PushParameterToControls(2, 0.25, true);
   EXPECT_DOUBLE_EQ(bound->Value(), 0.25);
   EXPECT_DOUBLE_EQ(other->Value(), 0.0);
-  g.PushParameterToControls(2, 5.0, false);   // the delegate maps -10..10 to 0..1
+  g.PushParameterToControls(2, 5.0, false);  // the delegate maps -10..10 to 0..1
   EXPECT_DOUBLE_EQ(bound->Value(), 0.75);
-  g.PushParameterToControls(2, 3.0, true);    // out of range: clamped
+  g.PushParameterToControls(2, 3.0, true);  // out of range: clamped
   EXPECT_DOUBLE_EQ(bound->Value(), 1.0);
   g.PushParameterToControls(2, __builtin_nan(""), true);
   EXPECT_EQ(bound->Value(), 0.0);
-  EXPECT_TRUE(plug.log.empty());              // showing a value tells the plug-in nothing
+  EXPECT_TRUE(plug.log.empty());  // showing a value tells the plug-in nothing
 }

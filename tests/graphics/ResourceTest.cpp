@@ -13,11 +13,12 @@ TEST(Resources, EmbeddedFilesAreFoundByNameWithTheirBytes)
   const EmbeddedResources::Entry* strip = EmbeddedResources::Find("test/strip3.png");
   ASSERT_NE(strip, nullptr);
   EXPECT_EQ(strip->size, 85u);
-  EXPECT_EQ(strip->data[1], 'P');   // "\x89PNG"
+  EXPECT_EQ(strip->data[1], 'P');  // "\x89PNG"
   const EmbeddedResources::Entry* text = EmbeddedResources::Find("test/not_a_png.txt");
   ASSERT_NE(text, nullptr);
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(text->data), text->size), "this is not an image\n");
-  EXPECT_EQ(EmbeddedResources::Find("strip3.png"), nullptr);   // names are exact
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(text->data), text->size),
+            "this is not an image\n");
+  EXPECT_EQ(EmbeddedResources::Find("strip3.png"), nullptr);  // names are exact
   EXPECT_EQ(EmbeddedResources::Find(nullptr), nullptr);
 }
 
@@ -25,15 +26,23 @@ TEST(Resources, BitmapsAreDecodedAndCutIntoFrames)
 {
   TestDelegate plug;
   IGraphics g(&plug, 10, 10, 0);
-  struct Case { const char* name; int frames; bool side; int w, h, n, fw, fh; bool loaded; };
-  const Case cases[] = {
-    {"test/strip3.png", 3, false, 4, 12, 3, 4, 4, true},
-    {"test/strip3h.png", 3, true, 12, 4, 3, 4, 4, true},
-    {"test/strip3.png", 0, false, 4, 12, 1, 4, 12, true},   // no frame count: one frame
-    {"test/not_a_png.txt", 1, false, 0, 0, 1, 0, 0, false},
-    {"test/missing.png", 60, false, 0, 0, 60, 0, 0, false},
+  struct Case
+  {
+    const char* name;
+    int frames;
+    bool side;
+    int w, h, n, fw, fh;
+    bool loaded;
   };
-  for (const Case& c : cases) {
+  const Case cases[] = {
+      {"test/strip3.png", 3, false, 4, 12, 3, 4, 4, true},
+      {"test/strip3h.png", 3, true, 12, 4, 3, 4, 4, true},
+      {"test/strip3.png", 0, false, 4, 12, 1, 4, 12, true},  // no frame count: one frame
+      {"test/not_a_png.txt", 1, false, 0, 0, 1, 0, 0, false},
+      {"test/missing.png", 60, false, 0, 0, 60, 0, 0, false},
+  };
+  for (const Case& c : cases)
+  {
     const IBitmap b = g.LoadBitmapResource(1, c.name, c.frames, c.side);
     SCOPED_TRACE(c.name);
     EXPECT_EQ(b.image != nullptr, c.loaded);

@@ -15,7 +15,7 @@ TEST(Snapshot, BackgroundKnobAndOwnControlLandWhereTheyShouldAndThePictureIsSave
   context.load_font_file("/Library/Fonts/Futura.ttc");
   IGraphics g(&plug, 80, 40, 0);
   g.SetBundleId("com.Quenbarrow.vst.Vorsint");
-  g.SetBackgroundBitmap(102, "test/background.png");   // 40 x 20: the lower half stays black
+  g.SetBackgroundBitmap(102, "test/background.png");  // 40 x 20: the lower half stays black
   IBitmap strip = g.LoadBitmapResource(101, "test/strip3.png", 3, false);
   auto* knob = new IKnobMultiControl(&plug, 2, 2, 0, strip);
   g.AddControl(knob);
@@ -33,16 +33,17 @@ TEST(Snapshot, BackgroundKnobAndOwnControlLandWhereTheyShouldAndThePictureIsSave
   ASSERT_TRUE(g.Tick(nullptr));
 
   EXPECT_STREQ(g.BundleId(), "com.Quenbarrow.vst.Vorsint");
-  EXPECT_EQ(g.PixelAt(10, 10), 0xFF282828u);   // background, left half
-  EXPECT_EQ(g.PixelAt(30, 10), 0xFF000080u);   // background, right half
-  EXPECT_EQ(g.PixelAt(3, 3), 0xFF0000FFu);     // knob: last frame
-  EXPECT_EQ(g.PixelAt(1, 1), 0xFF282828u);     // just outside the knob
-  EXPECT_EQ(g.PixelAt(20, 36), 0xFF80CC80u);   // the plate, below its text
-  EXPECT_EQ(g.PixelAt(2, 30), 0xFF000000u);    // beside the plate: nothing drawn there
+  EXPECT_EQ(g.PixelAt(10, 10), 0xFF282828u);  // background, left half
+  EXPECT_EQ(g.PixelAt(30, 10), 0xFF000080u);  // background, right half
+  EXPECT_EQ(g.PixelAt(3, 3), 0xFF0000FFu);    // knob: last frame
+  EXPECT_EQ(g.PixelAt(1, 1), 0xFF282828u);    // just outside the knob
+  EXPECT_EQ(g.PixelAt(20, 36), 0xFF80CC80u);  // the plate, below its text
+  EXPECT_EQ(g.PixelAt(2, 30), 0xFF000000u);   // beside the plate: nothing drawn there
   int dark = 0;
   for (int y = 22; y < 34; ++y)
-    for (int x = 4; x < 76; ++x) dark += (g.PixelAt(x, y) & 0xFF) < 64;
-  EXPECT_GT(dark, 5);                          // the text
+    for (int x = 4; x < 76; ++x)
+      dark += (g.PixelAt(x, y) & 0xFF) < 64;
+  EXPECT_GT(dark, 5);  // the text
 
   const std::string path = std::string(VORSINT_TEST_OUTPUT_DIR) + "/graphics_snapshot.png";
   std::remove(path.c_str());

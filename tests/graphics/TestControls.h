@@ -17,14 +17,14 @@ class RecordingControl : public IControl
 public:
   RecordingControl(IEditorDelegate* plug, const IRECT& r, std::string name_,
                    std::vector<std::string>* journal_, int paramIdx = -1)
-    : IControl(plug, r, paramIdx), name(std::move(name_)), journal(journal_)
-  {
-  }
+      : IControl(plug, r, paramIdx), name(std::move(name_)), journal(journal_)
+  {}
 
   bool Draw(IGraphics* g) override
   {
     Note("draw");
-    if (cairo_t* cr = g->PassCairo()) {
+    if (cairo_t* cr = g->PassCairo())
+    {
       cairo_set_source_rgba(cr, red, green, blue, 1.0);
       cairo_rectangle(cr, rect.L, rect.T, rect.W(), rect.H());
       cairo_fill(cr);
@@ -44,7 +44,8 @@ public:
   }
   void TakeEnteredText(const char* text) override
   {
-    if (journal) journal->push_back(name + " text '" + text + "'");
+    if (journal)
+      journal->push_back(name + " text '" + text + "'");
   }
 
   double red = 1.0, green = 1.0, blue = 1.0;
@@ -52,9 +53,11 @@ public:
 private:
   void Note(const char* what, int x = -1, int y = -1, const std::string& more = "")
   {
-    if (!journal) return;
+    if (!journal)
+      return;
     std::string line = name + " " + what;
-    if (x >= 0) line += " " + std::to_string(x) + " " + std::to_string(y);
+    if (x >= 0)
+      line += " " + std::to_string(x) + " " + std::to_string(y);
     journal->push_back(line + more);
   }
 
@@ -69,10 +72,13 @@ class Plate : public IControl, public vcairo_gui
 public:
   Plate(IEditorDelegate* plug, vcairo_context* context, const IRECT& r, std::string caption_,
         double textSize_)
-    : IControl(plug, r), vcairo_gui(context, this), textRect(r), painter(context),
-      caption(std::move(caption_)), textSize(textSize_)
-  {
-  }
+      : IControl(plug, r),
+        vcairo_gui(context, this),
+        textRect(r),
+        painter(context),
+        caption(std::move(caption_)),
+        textSize(textSize_)
+  {}
 
   bool Draw(IGraphics*) override
   {
@@ -89,7 +95,7 @@ public:
 
   double fill[3] = {0.3, 0.3, 0.3};
   double ink[3] = {0.8, 0.8, 0.8};
-  IRECT textRect;   // the caption is centred in it; the whole plate unless set
+  IRECT textRect;  // the caption is centred in it; the whole plate unless set
 
 private:
   vcairo_text_painter painter;

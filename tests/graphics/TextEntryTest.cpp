@@ -6,16 +6,16 @@
 #include "TestDelegate.h"
 #include "platform/graphics/ITextEntry.h"
 
-namespace {
+namespace
+{
 
 // A value box: a press opens the toolkit's text field over its inner rectangle.
 class Box : public RecordingControl
 {
 public:
   Box(IEditorDelegate* plug, IGraphics* g_, std::vector<std::string>* journal)
-    : RecordingControl(plug, IRECT(10, 10, 60, 30), "box", journal), g(g_)
-  {
-  }
+      : RecordingControl(plug, IRECT(10, 10, 60, 30), "box", journal), g(g_)
+  {}
   void HandleMouseDown(int x, int y, const IMouseMod& mod) override
   {
     RecordingControl::HandleMouseDown(x, y, mod);
@@ -23,8 +23,15 @@ public:
     g->CreateTextEntry(this, &style, &field, initial.c_str(), nullptr);
   }
 
-  IText style{13, IColor(255, 255, 127, 0), "Futura", IText::kStyleNormal, IText::kAlignCenter, 0,
-              IText::kQualityAntiAliased, IColor(255, 255, 255, 255), IColor(255, 0, 0, 0)};
+  IText style{13,
+              IColor(255, 255, 127, 0),
+              "Futura",
+              IText::kStyleNormal,
+              IText::kAlignCenter,
+              0,
+              IText::kQualityAntiAliased,
+              IColor(255, 255, 255, 255),
+              IColor(255, 0, 0, 0)};
   std::string initial;
 
 private:
@@ -60,7 +67,7 @@ protected:
   IMouseMod mod;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(TextEntry, EnterHandsTheTypedTextToTheControlAndTheFieldGoesWithARedraw)
 {
@@ -97,10 +104,10 @@ TEST_F(TextEntry, AClickElsewhereCommitsAndGoesOnAClickInsideKeepsTheField)
 {
   Open();
   g.OnKey(IGraphics::Key::Text, "5");
-  g.OnMouseDown(30, 20, mod);   // inside the field
+  g.OnMouseDown(30, 20, mod);  // inside the field
   EXPECT_TRUE(g.TextEntryActive());
   EXPECT_TRUE(journal.empty());
-  g.OnMouseDown(75, 20, mod);   // on another control
+  g.OnMouseDown(75, 20, mod);  // on another control
   EXPECT_FALSE(g.TextEntryActive());
   EXPECT_EQ(journal, (std::vector<std::string>{"box text '5'", "other down 75 20"}));
 }
@@ -119,25 +126,31 @@ TEST_F(TextEntry, OnlyOneFieldAtATime)
 TEST_F(TextEntry, EditingKeysMoveByWholeCharacters)
 {
   Open();
-  struct Step { IGraphics::Key key; const char* text; const char* expected; };
-  const Step steps[] = {
-    {IGraphics::Key::Text, "abc", "abc"},
-    {IGraphics::Key::Left, nullptr, "abc"},
-    {IGraphics::Key::Left, nullptr, "abc"},
-    {IGraphics::Key::Backspace, nullptr, "bc"},
-    {IGraphics::Key::Backspace, nullptr, "bc"},        // at the start: nothing
-    {IGraphics::Key::Delete, nullptr, "c"},
-    {IGraphics::Key::End, nullptr, "c"},
-    {IGraphics::Key::Text, "\xC3\xA9\xE2\x82\xAC", "c\xC3\xA9\xE2\x82\xAC"},   // é€
-    {IGraphics::Key::Backspace, nullptr, "c\xC3\xA9"},                   // the whole €
-    {IGraphics::Key::Home, nullptr, "c\xC3\xA9"},
-    {IGraphics::Key::Right, nullptr, "c\xC3\xA9"},
-    {IGraphics::Key::Delete, nullptr, "c"},                              // the whole é
-    {IGraphics::Key::Delete, nullptr, "c"},                              // at the end
-    {IGraphics::Key::Home, nullptr, "c"},
-    {IGraphics::Key::Text, "x", "xc"},
+  struct Step
+  {
+    IGraphics::Key key;
+    const char* text;
+    const char* expected;
   };
-  for (const Step& s : steps) {
+  const Step steps[] = {
+      {IGraphics::Key::Text, "abc", "abc"},
+      {IGraphics::Key::Left, nullptr, "abc"},
+      {IGraphics::Key::Left, nullptr, "abc"},
+      {IGraphics::Key::Backspace, nullptr, "bc"},
+      {IGraphics::Key::Backspace, nullptr, "bc"},  // at the start: nothing
+      {IGraphics::Key::Delete, nullptr, "c"},
+      {IGraphics::Key::End, nullptr, "c"},
+      {IGraphics::Key::Text, "\xC3\xA9\xE2\x82\xAC", "c\xC3\xA9\xE2\x82\xAC"},  // é€
+      {IGraphics::Key::Backspace, nullptr, "c\xC3\xA9"},                        // the whole €
+      {IGraphics::Key::Home, nullptr, "c\xC3\xA9"},
+      {IGraphics::Key::Right, nullptr, "c\xC3\xA9"},
+      {IGraphics::Key::Delete, nullptr, "c"},  // the whole é
+      {IGraphics::Key::Delete, nullptr, "c"},  // at the end
+      {IGraphics::Key::Home, nullptr, "c"},
+      {IGraphics::Key::Text, "x", "xc"},
+  };
+  for (const Step& s : steps)
+  {
     g.OnKey(s.key, s.text);
     EXPECT_STREQ(g.TextEntryText(), s.expected);
   }
@@ -145,18 +158,26 @@ TEST_F(TextEntry, EditingKeysMoveByWholeCharacters)
 
 TEST(TextEntryBuffer, KeepsOnlyPrintableWellFormedCharactersThatFitWhole)
 {
-  struct Case { const char* typed; const char* kept; };
-  const Case cases[] = {
-    {"a\tb\nc\x7f", "abc"},                 // control characters
-    {"1\xFF" "2\xC0\xAF" "3", "123"},       // stray byte, overlong '/'
-    {"\xED\xA0\x80x", "x"},                 // a surrogate
-    {"\xC2\x85y", "y"},                     // a C1 control
-    {"\xE2\x82", ""},                       // cut short
-    {"\xF0\x9F\x8E\xB5", "\xF0\x9F\x8E\xB5"},
-    {"\xF4\x90\x80\x80z", "z"},             // past U+10FFFF
-    {"\xC2\xA0\xC3\xA9", "\xC2\xA0\xC3\xA9"},  // no-break space, e acute
+  struct Case
+  {
+    const char* typed;
+    const char* kept;
   };
-  for (const Case& c : cases) {
+  const Case cases[] = {
+      {"a\tb\nc\x7f", "abc"},  // control characters
+      {"1\xFF"
+       "2\xC0\xAF"
+       "3",
+       "123"},                 // stray byte, overlong '/'
+      {"\xED\xA0\x80x", "x"},  // a surrogate
+      {"\xC2\x85y", "y"},      // a C1 control
+      {"\xE2\x82", ""},        // cut short
+      {"\xF0\x9F\x8E\xB5", "\xF0\x9F\x8E\xB5"},
+      {"\xF4\x90\x80\x80z", "z"},                // past U+10FFFF
+      {"\xC2\xA0\xC3\xA9", "\xC2\xA0\xC3\xA9"},  // no-break space, e acute
+  };
+  for (const Case& c : cases)
+  {
     ITextEntry e(nullptr, IText(), IRECT(0, 0, 10, 10), c.typed);
     EXPECT_STREQ(e.Text(), c.kept) << c.typed;
   }
@@ -166,8 +187,8 @@ TEST(TextEntryBuffer, KeepsOnlyPrintableWellFormedCharactersThatFitWhole)
   EXPECT_FALSE(e.Insert("0"));
   e.Backspace();
   e.Backspace();
-  EXPECT_FALSE(e.Insert("\xE2\x82\xAC"));   // 3 bytes do not fit in the 2 left
-  EXPECT_TRUE(e.Insert("\xC3\xA9"));        // 2 do
+  EXPECT_FALSE(e.Insert("\xE2\x82\xAC"));  // 3 bytes do not fit in the 2 left
+  EXPECT_TRUE(e.Insert("\xC3\xA9"));       // 2 do
   EXPECT_EQ(e.Length(), ITextEntry::kMaxBytes);
   EXPECT_EQ(e.Text()[ITextEntry::kMaxBytes], '\0');
 }
@@ -180,17 +201,19 @@ TEST_F(TextEntry, FieldIsDrawnOverItsRectangleInTheStyleWithACaret)
   // entry background.
   EXPECT_EQ(g.PixelAt(35, 20), 0xFF000000u);
   EXPECT_EQ(g.PixelAt(22, 20), 0xFFFFFFFFu);
-  EXPECT_EQ(g.PixelAt(15, 20), 0xFFFFFFFFu);   // the box itself (white) left of the field
+  EXPECT_EQ(g.PixelAt(15, 20), 0xFFFFFFFFu);  // the box itself (white) left of the field
   g.OnKey(IGraphics::Key::Text, "88");
   ASSERT_TRUE(g.Tick(nullptr));
   int dark = 0;
   for (int x = 20; x < 50; ++x)
     for (int y = 12; y < 28; ++y)
-      if ((g.PixelAt(x, y) & 0xFF) < 128) ++dark;
-  EXPECT_GT(dark, 10);   // the digits are there
+      if ((g.PixelAt(x, y) & 0xFF) < 128)
+        ++dark;
+  EXPECT_GT(dark, 10);  // the digits are there
 }
 
-namespace {
+namespace
+{
 
 // Lays a text of fixed-width characters out in a field 41 pixels wide (the value boxes'),
 // as the drawing does after every key, and answers where the caret stands in the field.
@@ -210,7 +233,7 @@ struct FieldLayout
   }
 };
 
-} // namespace
+}  // namespace
 
 // A text wider than the field scrolls with the caret: the caret and a few pixels of text on
 // either side of it stay visible, and the text never leaves an empty stretch at its end.
@@ -220,7 +243,7 @@ TEST(TextEntryScroll, KeepsTheCaretAndItsNeighboursInView)
   const double pad = ITextEntry::kPadding, context = ITextEntry::kCaretContext;
   const double right = FieldLayout::kFieldWidth - pad;
 
-  f.entry.Insert("12");   // fits: centred
+  f.entry.Insert("12");  // fits: centred
   EXPECT_DOUBLE_EQ(f.Caret(), (FieldLayout::kFieldWidth + 14.0) / 2.0);
   EXPECT_DOUBLE_EQ(f.offset, (FieldLayout::kFieldWidth - 14.0) / 2.0);
 
@@ -240,7 +263,7 @@ TEST(TextEntryScroll, KeepsTheCaretAndItsNeighboursInView)
   {
     const char* name;
     bool (ITextEntry::*move)();
-    double caret;   // where the caret then stands in the field
+    double caret;  // where the caret then stands in the field
   };
   const Step steps[] = {
       // One step left: still clear of the margin, nothing scrolls.
@@ -282,13 +305,15 @@ TEST_F(TextEntry, LongTextScrollsAndTheCaretStaysVisible)
   const auto Dark = [&](int x, int y) { return (g.PixelAt(x, y) & 0xFF) < 128; };
   const auto DarkRows = [&](int x) {
     int n = 0;
-    for (int y = 12; y < 28; ++y) n += Dark(x, y) ? 1 : 0;
+    for (int y = 12; y < 28; ++y)
+      n += Dark(x, y) ? 1 : 0;
     return n;
   };
   // Field 20 .. 50: the caret stands at x 48 (the right padding), a line across the face.
   EXPECT_GE(DarkRows(48), 12);
   int leftInk = 0;
-  for (int x = 20; x < 24; ++x) leftInk += DarkRows(x);
+  for (int x = 20; x < 24; ++x)
+    leftInk += DarkRows(x);
   EXPECT_GT(leftInk, 0) << "the text goes on past the left edge";
 
   g.OnKey(IGraphics::Key::Home, nullptr);

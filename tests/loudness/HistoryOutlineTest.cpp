@@ -43,14 +43,10 @@ struct Case
 // The whole history (the navigator), the plot's default window, windows around a point a
 // pixel, the narrowest window, and windows reaching past the oldest point.
 const Case kCases[] = {
-    {"whole history", 0.0, 2000.0},
-    {"default window", 0.0, 1200.0},
-    {"a window half-way", 1000.3, 600.0},
-    {"one point a pixel", 500.0, 322.0},
-    {"slightly denser", 500.0, 323.0},
-    {"slightly sparser", 500.0, 321.0},
-    {"narrowest window", 1200.0, 40.0},
-    {"past the oldest point", 1800.0, 600.0},
+    {"whole history", 0.0, 2000.0},       {"default window", 0.0, 1200.0},
+    {"a window half-way", 1000.3, 600.0}, {"one point a pixel", 500.0, 322.0},
+    {"slightly denser", 500.0, 323.0},    {"slightly sparser", 500.0, 321.0},
+    {"narrowest window", 1200.0, 40.0},   {"past the oldest point", 1800.0, 600.0},
 };
 
 TEST(HistoryOutline, AtMostTwoVerticesPerPixelColumn)
@@ -69,7 +65,8 @@ TEST(HistoryOutline, AtMostTwoVerticesPerPixelColumn)
         ++perColumn[static_cast<long>(std::floor(outline.X()[i]))];
         if (i > 0)
         {
-          EXPECT_LE(outline.X()[i], outline.X()[i - 1]) << what << ", vertex " << i;   // right to left
+          EXPECT_LE(outline.X()[i], outline.X()[i - 1])
+              << what << ", vertex " << i;  // right to left
         }
       }
       for (const auto& [column, count] : perColumn)
@@ -124,9 +121,11 @@ TEST(HistoryOutline, MovesWithTheHistory)
       after.Build(moved.data(), kPoints, 80000 + static_cast<uint64_t>(later), placement);
       const int dropped = 2 * (later + 2);
       ASSERT_GT(before.VertexCount(), dropped + 2) << c.name;
-      const std::vector<double> a(before.Values() + 2, before.Values() + before.VertexCount() - dropped);
+      const std::vector<double> a(before.Values() + 2,
+                                  before.Values() + before.VertexCount() - dropped);
       const std::vector<double> b(after.Values(), after.Values() + after.VertexCount());
-      EXPECT_NE(std::search(b.begin(), b.end(), a.begin(), a.end()), b.end()) << c.name << ", " << later << " later";
+      EXPECT_NE(std::search(b.begin(), b.end(), a.begin(), a.end()), b.end())
+          << c.name << ", " << later << " later";
     }
   }
 }

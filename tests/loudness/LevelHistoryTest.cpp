@@ -25,7 +25,8 @@ constexpr int32_t kPoints = LevelHistory::kPoints;
 // a little later, and one lone sample far above the rest in every burst.
 struct Drums
 {
-  explicit Drums(double rate, double seconds) : left(static_cast<size_t>(rate * seconds)), right(left.size())
+  explicit Drums(double rate, double seconds)
+      : left(static_cast<size_t>(rate * seconds)), right(left.size())
   {
     const size_t period = static_cast<size_t>(rate / 4);
     uint32_t s = 1;
@@ -49,7 +50,10 @@ struct Recording
   explicit Recording(int streams = 1) : history(streams) {}
   void SetSampleRate(double rate) { history.SetSampleRate(rate); }
   double SampleRate() const { return history.SampleRate(); }
-  void Record(const double* left, const double* right, int32_t frames) { history.Record(left, right, frames); }
+  void Record(const double* left, const double* right, int32_t frames)
+  {
+    history.Record(left, right, frames);
+  }
   // The points received so far.
   uint64_t Count()
   {
@@ -69,14 +73,14 @@ struct Recording
 };
 
 // Records the audio in blocks cycling through `sizes`.
-void RecordInBlocks(Recording& history, const std::vector<double>& left, const std::vector<double>& right,
-                    const std::vector<int32_t>& sizes)
+void RecordInBlocks(Recording& history, const std::vector<double>& left,
+                    const std::vector<double>& right, const std::vector<int32_t>& sizes)
 {
   size_t at = 0, k = 0;
   while (at < left.size())
   {
-    const int32_t n = static_cast<int32_t>(std::min<size_t>(static_cast<size_t>(sizes[k++ % sizes.size()]),
-                                                            left.size() - at));
+    const int32_t n = static_cast<int32_t>(
+        std::min<size_t>(static_cast<size_t>(sizes[k++ % sizes.size()]), left.size() - at));
     history.Record(left.data() + at, right.data() + at, n);
     at += static_cast<size_t>(n);
   }
@@ -128,7 +132,8 @@ TEST(LevelHistory, AnySplitIntoBlocksGivesTheSameHistory)
       RecordInBlocks(history, drums.left, drums.right, pattern);
       std::string where;
       EXPECT_EQ(history.Count(), reference.Count()) << rate << " Hz, pattern from " << pattern[0];
-      EXPECT_TRUE(Same(Newest(history), expected, &where)) << rate << " Hz, pattern from " << pattern[0] << ": " << where;
+      EXPECT_TRUE(Same(Newest(history), expected, &where))
+          << rate << " Hz, pattern from " << pattern[0] << ": " << where;
     }
   }
 }
@@ -164,16 +169,16 @@ TEST(LevelHistory, ASingleSampleStaysInItsPoint)
   {
     double rate;
     size_t sample;
-    int point;   // counted from the first
+    int point;  // counted from the first
   } cases[] = {
       {48000, 240 * 100 + 17, 100},
       {48000, 239, 0},
       {48000, 240, 1},
-      {44100, 220, 0},   // the first point ends at 221
+      {44100, 220, 0},  // the first point ends at 221
       {44100, 221, 1},
       {44100, 440, 1},
       {44100, 441, 2},
-      {384000, 65535, 34},   // 1920 samples a point
+      {384000, 65535, 34},  // 1920 samples a point
   };
   for (const auto& c : cases)
   {
@@ -187,7 +192,7 @@ TEST(LevelHistory, ASingleSampleStaysInItsPoint)
     for (int k = 0; k < complete; ++k)
       ASSERT_EQ(points[static_cast<size_t>(complete - 1 - k)].left, k == c.point ? 1.0f : 0.01f)
           << c.rate << " Hz, sample " << c.sample << ", point " << k;
-    if (c.point >= complete)   // still the point in progress: it arrives with the next block
+    if (c.point >= complete)  // still the point in progress: it arrives with the next block
     {
       std::vector<double> more(static_cast<size_t>(c.rate / 100), 0.0);
       history.Record(more.data(), more.data(), static_cast<int32_t>(more.size()));
@@ -224,14 +229,14 @@ TEST(LevelHistory, RateChanges)
   Recording history;
   history.SetSampleRate(44100);
   std::vector<double> loud(44100, 0.5), quiet(96000, 0.125);
-  history.Record(loud.data(), loud.data(), 44100);   // 200 points
-  history.Record(loud.data(), loud.data(), 100);                              // part of one
+  history.Record(loud.data(), loud.data(), 44100);  // 200 points
+  history.Record(loud.data(), loud.data(), 100);    // part of one
   history.SetSampleRate(96000);
-  history.Record(quiet.data(), quiet.data(), 48000);   // half a second: 100 points
+  history.Record(quiet.data(), quiet.data(), 48000);  // half a second: 100 points
   EXPECT_EQ(history.Count(), 300u);
   std::vector<Peaks> points = Newest(history, 300);
   EXPECT_EQ(points[0].left, 0.125f);
-  EXPECT_EQ(points[99].left, 0.125f);   // the partial loud point was dropped with the rate
+  EXPECT_EQ(points[99].left, 0.125f);  // the partial loud point was dropped with the rate
   EXPECT_EQ(points[100].left, 0.5f);
   EXPECT_EQ(points[299].left, 0.5f);
 
@@ -248,14 +253,14 @@ TEST(LevelHistory, AHoldStopsOneStreamOnly)
 {
   Recording history(2);
   LevelHistory::Stream& other = history.history.StreamAt(1);
-  history.SetSampleRate(96000);   // 480 samples a point
+  history.SetSampleRate(96000);  // 480 samples a point
   std::vector<double> loud(960, 0.5), quiet(480, 0.125);
   history.Record(loud.data(), loud.data(), 480);
-  history.Record(loud.data(), loud.data(), 240);   // half a point loud
+  history.Record(loud.data(), loud.data(), 240);  // half a point loud
   history.history.StreamAt(0).held = true;
-  history.Record(loud.data(), loud.data(), 960);    // held through a whole point
+  history.Record(loud.data(), loud.data(), 960);  // held through a whole point
   history.history.StreamAt(0).held = false;
-  history.Record(quiet.data(), quiet.data(), 240);   // the point's second half quiet
+  history.Record(quiet.data(), quiet.data(), 240);  // the point's second half quiet
   // Received: the first loud point, then the quiet half of the point after the hold.
   ASSERT_EQ(history.Count(), 2u);
   EXPECT_EQ(history.received[0].left, 0.5f);
@@ -269,7 +274,10 @@ TEST(LevelHistory, AHoldStopsOneStreamOnly)
 // Each point's level tells its number, so what the reader finds tells which points it
 // received.
 double NumberedPeak(int p) { return 0.02 + p * 1e-4; }
-double NumberedValue(int p) { return LoudnessOverTimeControl::LevelValue(static_cast<float>(NumberedPeak(p))); }
+double NumberedValue(int p)
+{
+  return LoudnessOverTimeControl::LevelValue(static_cast<float>(NumberedPeak(p)));
+}
 void RecordNumberedPoints(LevelHistory& history, int first, int count)
 {
   std::vector<double> audio(240);
@@ -300,7 +308,8 @@ TEST(LevelHistory, AReaderThatFellBehindFindsTenSeconds)
   LoudnessHistory drawn;
   drawn.Connect(&stream);
   ASSERT_TRUE(drawn.Update(VisualizerBase::kLeftChannel));
-  EXPECT_EQ(drawn.End(), static_cast<uint64_t>(2 * kPoints + 5));   // the silence, then every point since
+  EXPECT_EQ(drawn.End(),
+            static_cast<uint64_t>(2 * kPoints + 5));  // the silence, then every point since
   EXPECT_EQ(drawn.Values()[0], NumberedValue(kPoints + 5));
   EXPECT_EQ(drawn.Values()[kPoints - 1], NumberedValue(6));
   EXPECT_FALSE(drawn.Update(VisualizerBase::kLeftChannel));

@@ -19,7 +19,7 @@ using loudness_test::LoudnessFixture;
 using loudness_test::PeakForValue;
 using LOTC = LoudnessOverTimeControl;
 
-constexpr uint32_t kPlotGrey = 0x2e2e2e;   // 0.18
+constexpr uint32_t kPlotGrey = 0x2e2e2e;  // 0.18
 constexpr uint32_t kBracketGrey = 0xa6a6a6;
 
 int Red(uint32_t rgb) { return static_cast<int>(rgb >> 16 & 0xff); }
@@ -30,7 +30,8 @@ bool IsFill(uint32_t rgb) { return Blue(rgb) > 150 && Red(rgb) < 80; }
 // Any colour of the fill's gradient (blue, green, orange), against the greys around it.
 bool IsColoured(uint32_t rgb)
 {
-  const int hi = std::max({Red(rgb), Green(rgb), Blue(rgb)}), lo = std::min({Red(rgb), Green(rgb), Blue(rgb)});
+  const int hi = std::max({Red(rgb), Green(rgb), Blue(rgb)}),
+            lo = std::min({Red(rgb), Green(rgb), Blue(rgb)});
   return hi - lo > 40;
 }
 
@@ -39,8 +40,14 @@ bool IsColoured(uint32_t rgb)
 constexpr int kPlotLeft = 213, kPlotRight = 535, kPlotTop = 35, kPlotBottom = 340;
 double PlotY(double dB) { return 340.0 - (dB + 24.0) / 26.0 * 305.0; }
 double NavigatorY(double dB) { return 367.0 - (dB + 24.0) / 26.0 * 24.0; }
-int PlotX(double secondsAgo) { return static_cast<int>(std::lround(535.0 - secondsAgo / 6.0 * 322.0)); }
-int NavigatorX(double secondsAgo) { return static_cast<int>(std::lround(535.0 - secondsAgo / 10.0 * 322.0)); }
+int PlotX(double secondsAgo)
+{
+  return static_cast<int>(std::lround(535.0 - secondsAgo / 6.0 * 322.0));
+}
+int NavigatorX(double secondsAgo)
+{
+  return static_cast<int>(std::lround(535.0 - secondsAgo / 10.0 * 322.0));
+}
 
 class LoudnessDraw : public LoudnessFixture
 {
@@ -65,7 +72,8 @@ protected:
     for (size_t at = 0; at < left.size(); at += static_cast<size_t>(block))
     {
       std::copy(left.begin() + static_cast<std::ptrdiff_t>(at),
-                left.begin() + static_cast<std::ptrdiff_t>(at + static_cast<size_t>(block)), inL.begin());
+                left.begin() + static_cast<std::ptrdiff_t>(at + static_cast<size_t>(block)),
+                inL.begin());
       plug->ProcessBlock(ins, outs, block);
     }
   }
@@ -107,7 +115,8 @@ TEST_F(LoudnessDraw, HistoryThresholdAndNavigator)
   {
     const int x = PlotX(c.secondsAgo);
     const int y = static_cast<int>(PlotY(c.dB));
-    EXPECT_TRUE(IsFill(Rgb(x, y + 4))) << "below, " << c.secondsAgo << " s ago: " << std::hex << Rgb(x, y + 4);
+    EXPECT_TRUE(IsFill(Rgb(x, y + 4)))
+        << "below, " << c.secondsAgo << " s ago: " << std::hex << Rgb(x, y + 4);
     EXPECT_TRUE(IsFill(Rgb(x, 335))) << "bottom, " << c.secondsAgo << " s ago";
     EXPECT_EQ(Rgb(x, y - 4), kPlotGrey) << "above, " << c.secondsAgo << " s ago";
   }
@@ -127,8 +136,10 @@ TEST_F(LoudnessDraw, HistoryThresholdAndNavigator)
   {
     const double dB = secondsAgo < 5.0 ? -8.0 : -18.0;
     const int x = NavigatorX(secondsAgo);
-    EXPECT_TRUE(IsFill(Rgb(x, static_cast<int>(NavigatorY(dB)) + 2))) << "navigator, " << secondsAgo << " s ago";
-    EXPECT_EQ(Rgb(x, static_cast<int>(NavigatorY(dB)) - 2), kPlotGrey) << "navigator, " << secondsAgo << " s ago";
+    EXPECT_TRUE(IsFill(Rgb(x, static_cast<int>(NavigatorY(dB)) + 2)))
+        << "navigator, " << secondsAgo << " s ago";
+    EXPECT_EQ(Rgb(x, static_cast<int>(NavigatorY(dB)) - 2), kPlotGrey)
+        << "navigator, " << secondsAgo << " s ago";
   }
   // Its brackets: from 341.8 (0.6 of the history) to 535, along its top and bottom edges.
   for (int y : {344, 366})
@@ -197,7 +208,7 @@ TEST_F(LoudnessDraw, AStepNeverShowsMoreThanTheSignalHad)
   // The threshold under the dB window, so that only the fill is drawn near the tone's level.
   View().SetThreshold(-30.0);
   ProcessBlocks(audio, 480);
-  const double peakDb = 20.0 * std::log10(0.5);   // -6.02 dB
+  const double peakDb = 20.0 * std::log10(0.5);  // -6.02 dB
   const int top = static_cast<int>(std::floor(PlotY(peakDb)));
 
   const struct
@@ -234,7 +245,8 @@ TEST_F(LoudnessDraw, TheSamePictureAtAnyRateAndBlockLength)
   const auto steps = [](double rate) {
     std::vector<double> audio(static_cast<size_t>(rate * 10.24));
     for (size_t i = 0; i < audio.size(); ++i)
-      audio[i] = PeakForValue(0.3 + 0.1 * static_cast<double>((i * 4 / static_cast<size_t>(rate)) % 6));
+      audio[i] = PeakForValue(0.3 +
+                              0.1 * static_cast<double>((i * 4 / static_cast<size_t>(rate)) % 6));
     return audio;
   };
   std::vector<uint32_t> pictures[2];
@@ -246,14 +258,15 @@ TEST_F(LoudnessDraw, TheSamePictureAtAnyRateAndBlockLength)
   } settings[] = {{44100.0f, 512}, {192000.0f, 16}};
   for (int s = 0; s < 2; ++s)
   {
-    SetUp();   // a fresh instance
+    SetUp();  // a fresh instance
     SetRate(settings[s].rate);
     ProcessBlocks(steps(settings[s].rate), settings[s].block);
     Tick();
     SavePng("loudness_rate_" + std::to_string(static_cast<int>(settings[s].rate)) + ".png");
     histories[s] = View().History();
     for (const HistoryOutline* outline : {&View().PlotOutline(), &View().NavigatorOutline()})
-      EXPECT_LE(outline->VertexCount(), 2 * (322 + 2)) << settings[s].rate;   // and a column beyond each end
+      EXPECT_LE(outline->VertexCount(), 2 * (322 + 2))
+          << settings[s].rate;  // and a column beyond each end
     for (int y = 32; y < 385; ++y)
       for (int x = 210; x < 565; ++x)
         pictures[s].push_back(Rgb(x, y));
@@ -276,7 +289,7 @@ TEST_F(LoudnessDraw, AReopenedEditorDrawsWhatAnOpenOneDraws)
   std::vector<uint32_t> pictures[2];
   for (int closed = 0; closed < 2; ++closed)
   {
-    SetUp();   // a fresh instance
+    SetUp();  // a fresh instance
     for (int s = 0; s < 14; ++s)
     {
       if (closed && s == 2)

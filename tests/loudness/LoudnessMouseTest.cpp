@@ -28,7 +28,15 @@ void ExpectWindow(const FractionWindow& w, double lo, double hi, const std::stri
 
 TEST(FractionWindow, CentreMoveShrinkAndGrow)
 {
-  enum Op { kCentre, kMove, kShrinkTime, kShrinkDb, kGrowWheel, kGrowDrag };
+  enum Op
+  {
+    kCentre,
+    kMove,
+    kShrinkTime,
+    kShrinkDb,
+    kGrowWheel,
+    kGrowDrag
+  };
   const struct
   {
     Op op;
@@ -36,21 +44,21 @@ TEST(FractionWindow, CentreMoveShrinkAndGrow)
     double arg;
     FractionWindow after;
   } cases[] = {
-      {kCentre, {0.0, 0.6}, 0.7298, {0.4, 1.0}},   // pushed back inside at the old end
-      {kCentre, {0.2, 0.6}, 0.1, {0.0, 0.4}},      // and at the new end
+      {kCentre, {0.0, 0.6}, 0.7298, {0.4, 1.0}},  // pushed back inside at the old end
+      {kCentre, {0.2, 0.6}, 0.1, {0.0, 0.4}},     // and at the new end
       {kCentre, {0.2, 0.4}, 0.5, {0.4, 0.6}},
       {kMove, {0.2, 0.8}, 0.1, {0.1, 0.7}},
-      {kMove, {0.05, 0.65}, 0.1, {0.0, 0.65}},     // at the end only the other end stays
+      {kMove, {0.05, 0.65}, 0.1, {0.0, 0.65}},  // at the end only the other end stays
       {kMove, {0.5, 0.95}, -0.1, {0.5, 1.0}},
       {kShrinkTime, {0.0, 0.6}, 0.002, {0.002, 0.598}},
-      {kShrinkTime, {0.5, 0.521}, 0.002, {0.5005, 0.5205}},   // 0.2 s at least, centred
+      {kShrinkTime, {0.5, 0.521}, 0.002, {0.5005, 0.5205}},  // 0.2 s at least, centred
       {kShrinkDb, {0.35, 1.0}, 0.002, {0.352, 0.998}},
-      {kShrinkDb, {0.4, 0.5}, 0.002, {0.4, 0.5}},             // 4 dB at least
+      {kShrinkDb, {0.4, 0.5}, 0.002, {0.4, 0.5}},  // 4 dB at least
       {kGrowWheel, {0.0, 0.6}, 0.002, {0.0, 0.604}},
       {kGrowWheel, {0.4, 1.0}, 0.002, {0.398, 1.0}},
       {kGrowDrag, {0.4, 1.0}, 0.002, {0.396, 1.0}},
       {kGrowWheel, {0.3, 0.5}, 0.002, {0.298, 0.502}},
-      {kGrowWheel, {0.0, 1.0}, 0.002, {0.0, 1.0}},            // the whole range already
+      {kGrowWheel, {0.0, 1.0}, 0.002, {0.0, 1.0}},  // the whole range already
   };
   for (const auto& c : cases)
   {
@@ -91,17 +99,20 @@ protected:
     Release(x + dx, y + dy);
   }
 
-  static constexpr int kNavY = 355;     // inside the navigator's row
-  static constexpr int kScaleX = 550;   // inside the scale bar's column
+  static constexpr int kNavY = 355;    // inside the navigator's row
+  static constexpr int kScaleX = 550;  // inside the scale bar's column
 };
 
 TEST_F(LoudnessMouse, LayoutOfTheLeftPanel)
 {
   LOTC& view = View();
   const ViewRect& plot = view.PlotArea();
-  const std::array<double, 6> plotRect{plot.left, plot.top, plot.right, plot.bottom, plot.width, plot.height};
+  const std::array<double, 6> plotRect{plot.left,   plot.top,   plot.right,
+                                       plot.bottom, plot.width, plot.height};
   EXPECT_EQ(plotRect, (std::array<double, 6>{213, 35, 535, 340, 322, 305}));
-  const auto box = [](const LOTC::Box& b) { return std::array<double, 4>{b.left, b.top, b.width, b.height}; };
+  const auto box = [](const LOTC::Box& b) {
+    return std::array<double, 4>{b.left, b.top, b.width, b.height};
+  };
   EXPECT_EQ(box(view.Navigator()), (std::array<double, 4>{213, 343, 322, 24}));
   EXPECT_EQ(box(view.HoldButton()), (std::array<double, 4>{538, 343, 24, 24}));
   EXPECT_EQ(box(view.ScaleBar()), (std::array<double, 4>{538, 35, 24, 305}));
@@ -133,12 +144,11 @@ TEST_F(LoudnessMouse, NavigatorPressesAndDrags)
     int dx, dy;
     FractionWindow after;
   } drags[] = {
-      {{0.2, 0.8}, 32, 0, {0.2 - d, 0.8 - d}},   // right: towards newer blocks
-      {{0.05, 0.65}, 32, 0, {0.0, 0.65}},
-      {{0.2, 0.8}, -32, 0, {0.2 + d, 0.8 + d}},
-      {{0.0, 0.6}, 0, 10, {0.02, 0.58}},         // down narrows
-      {{0.4, 1.0}, 0, -1, {0.396, 1.0}},         // up widens, the free end twice as far
-      {{0.2, 0.8}, 3, 10, {0.2, 0.8}},           // neither sideways nor clearly vertical
+      {{0.2, 0.8}, 32, 0, {0.2 - d, 0.8 - d}},  // right: towards newer blocks
+      {{0.05, 0.65}, 32, 0, {0.0, 0.65}},      {{0.2, 0.8}, -32, 0, {0.2 + d, 0.8 + d}},
+      {{0.0, 0.6}, 0, 10, {0.02, 0.58}},  // down narrows
+      {{0.4, 1.0}, 0, -1, {0.396, 1.0}},  // up widens, the free end twice as far
+      {{0.2, 0.8}, 3, 10, {0.2, 0.8}},    // neither sideways nor clearly vertical
   };
   for (const auto& drag : drags)
   {
@@ -158,7 +168,7 @@ TEST_F(LoudnessMouse, WheelZoomsTheWindowUnderIt)
   {
     int x, y;
     double delta;
-    FractionWindow time;   // before and after
+    FractionWindow time;  // before and after
     FractionWindow timeAfter;
     FractionWindow db;
     FractionWindow dbAfter;
@@ -166,19 +176,19 @@ TEST_F(LoudnessMouse, WheelZoomsTheWindowUnderIt)
       {400, kNavY, -1, {0.0, 0.6}, {0.002, 0.598}, {0.35, 1.0}, {0.35, 1.0}},
       {400, kNavY, 1, {0.0, 0.6}, {0.0, 0.604}, {0.35, 1.0}, {0.35, 1.0}},
       {400, kNavY, 1, {0.4, 1.0}, {0.398, 1.0}, {0.35, 1.0}, {0.35, 1.0}},
-      {400, kNavY, -1, {0.5, 0.521}, {0.5005, 0.5205}, {0.35, 1.0}, {0.35, 1.0}},   // 0.02 at least
+      {400, kNavY, -1, {0.5, 0.521}, {0.5005, 0.5205}, {0.35, 1.0}, {0.35, 1.0}},  // 0.02 at least
       {400, kNavY, -3, {0.0, 0.6}, {0.006, 0.594}, {0.35, 1.0}, {0.35, 1.0}},
       {kScaleX, 200, -1, {0.0, 0.6}, {0.0, 0.6}, {0.35, 1.0}, {0.352, 0.998}},
       {kScaleX, 200, 1, {0.0, 0.6}, {0.0, 0.6}, {0.35, 0.99}, {0.348, 0.992}},
-      {400, 200, -1, {0.0, 0.6}, {0.0, 0.6}, {0.35, 1.0}, {0.35, 1.0}},   // the plot: nothing
+      {400, 200, -1, {0.0, 0.6}, {0.0, 0.6}, {0.35, 1.0}, {0.35, 1.0}},  // the plot: nothing
   };
   for (const auto& c : cases)
   {
     view.SetTimeWindow(c.time);
     view.SetDbWindow(c.db);
     Wheel(c.x, c.y, c.delta);
-    const std::string what = "wheel " + std::to_string(c.delta) + " at " + std::to_string(c.x) + ", " +
-                             std::to_string(c.y);
+    const std::string what = "wheel " + std::to_string(c.delta) + " at " + std::to_string(c.x) +
+                             ", " + std::to_string(c.y);
     ExpectWindow(view.TimeWindow(), c.timeAfter.lo, c.timeAfter.hi, what);
     ExpectWindow(view.DbWindow(), c.dbAfter.lo, c.dbAfter.hi, what);
     EXPECT_FALSE(view.IsDragging()) << what;
@@ -217,7 +227,7 @@ TEST_F(LoudnessMouse, ThresholdDragReachesParameterKnobAndValueBox)
     DragTo(300, y);
   EXPECT_TRUE(view.IsDragging());
   Release(300, 190);
-  const double raised = -6.0 + 10.0 * 26.0 / 305.0;   // -5.148 dB
+  const double raised = -6.0 + 10.0 * 26.0 / 305.0;  // -5.148 dB
   EXPECT_NEAR(view.ThresholdDb(), raised, 1e-9);
   EXPECT_NEAR(plug->GetParam(kThreshold)->value, raised, 1e-9);
   EXPECT_NEAR(knob->Value(), (raised + 36.0) / 36.0, 1e-9);
@@ -249,9 +259,9 @@ TEST_F(LoudnessMouse, DoubleClickSetsTheThresholdToTheClickedLevel)
     int y;
     double dB;
   } cases[] = {
-      {188, -24.0 + 152.0 / 305.0 * 26.0},   // about half-way up: -11 dB at 187.5
-      {36, 0.0},                              // above 0 dB: the parameter's maximum
-      {33, 0.0},                              // above the plot, in its column
+      {188, -24.0 + 152.0 / 305.0 * 26.0},  // about half-way up: -11 dB at 187.5
+      {36, 0.0},                            // above 0 dB: the parameter's maximum
+      {33, 0.0},                            // above the plot, in its column
       {339, -24.0 + 1.0 / 305.0 * 26.0},
   };
   // Right of the panel's view menu, which lies over the plot's top left corner.
@@ -284,18 +294,17 @@ TEST_F(LoudnessMouse, HoldToggles)
 TEST_F(LoudnessMouse, EveryPressReachesTheButtonStrip)
 {
   LOTC& view = View();
-  Press(234, 377);   // "L"
+  Press(234, 377);  // "L"
   Release(234, 377);
   EXPECT_EQ(view.ChannelMode(), VisualizerBase::kLeftChannel);
-  Press(446, 377);   // "IN" is not shown on this view
+  Press(446, 377);  // "IN" is not shown on this view
   Release(446, 377);
   EXPECT_EQ(view.SignalSource(), VisualizerBase::kInputSource);
   EXPECT_EQ(view.ChannelMode(), VisualizerBase::kLeftChannel);
 }
 
 class LoudnessGradient : public LoudnessFixture
-{
-};
+{};
 
 TEST_F(LoudnessGradient, StopsFollowThresholdRatioMixAndTheDbWindow)
 {
@@ -303,14 +312,15 @@ TEST_F(LoudnessGradient, StopsFollowThresholdRatioMixAndTheDbWindow)
   const Colour below = VisualizerBase::kLevelBlue, mid = VisualizerBase::kLevelGreen,
                high = VisualizerBase::kLevelOrange;
   const auto blend = [](const Colour& a, const Colour& b, double t, double alpha) {
-    return Colour{a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t, a[2] + (b[2] - a[2]) * t, alpha};
+    return Colour{a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t, a[2] + (b[2] - a[2]) * t,
+                  alpha};
   };
   struct Stop
   {
     double offset;
     Colour colour;
   };
-  const double g3 = 0.75;   // threshold -6, ratio 4: (3/4) * 8 / 8
+  const double g3 = 0.75;  // threshold -6, ratio 4: (3/4) * 8 / 8
   const double t6 = 18.0 / 26.0;
   const struct
   {
@@ -321,9 +331,19 @@ TEST_F(LoudnessGradient, StopsFollowThresholdRatioMixAndTheDbWindow)
       // The defaults: g = 0.5, the top colour mid.
       {-6, 2, 1, {0.35, 1.0}, {{0, below}, {t6, below}, {1, mid}}},
       // g = 1.3125: mid, then high, then high to the top.
-      {-12, 4, 1, {0.35, 1.0}, {{0, below}, {12.0 / 26, below}, {0.707692, mid}, {0.871795, high}, {1, high}}},
-      {-6, 4, 1, {0.35, 1.0}, {{0, below}, {t6, below}, {t6 + (1 - t6) * 0.6 / g3, mid},
-                               {1, blend(mid, high, (g3 - 0.6) / 0.6, high[3])}}},
+      {-12,
+       4,
+       1,
+       {0.35, 1.0},
+       {{0, below}, {12.0 / 26, below}, {0.707692, mid}, {0.871795, high}, {1, high}}},
+      {-6,
+       4,
+       1,
+       {0.35, 1.0},
+       {{0, below},
+        {t6, below},
+        {t6 + (1 - t6) * 0.6 / g3, mid},
+        {1, blend(mid, high, (g3 - 0.6) / 0.6, high[3])}}},
       // No reduction left: ratio 1, or all dry.
       {-6, 1, 1, {0.35, 1.0}, {{0, below}, {t6, below}, {1, below}}},
       {-6, 2, 0, {0.35, 1.0}, {{0, below}, {t6, below}, {1, below}}},
@@ -346,7 +366,8 @@ TEST_F(LoudnessGradient, StopsFollowThresholdRatioMixAndTheDbWindow)
     ASSERT_EQ(n, static_cast<int>(c.stops.size())) << what;
     for (int i = 0; i < n; ++i)
     {
-      EXPECT_NEAR(stops[i].offset, c.stops[static_cast<size_t>(i)].offset, 1e-4) << what << ", stop " << i;
+      EXPECT_NEAR(stops[i].offset, c.stops[static_cast<size_t>(i)].offset, 1e-4)
+          << what << ", stop " << i;
       for (size_t k = 0; k < 4; ++k)
         EXPECT_NEAR(stops[i].colour[k], c.stops[static_cast<size_t>(i)].colour[k], 1e-4)
             << what << ", stop " << i << ", component " << k;

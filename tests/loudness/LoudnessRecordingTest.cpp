@@ -34,10 +34,10 @@ TEST(LoudnessLevelValue, PeaksMapOntoTheLevelRange)
       {0.5, kHalfPeakValue},   // about 0.7995
       {-0.5, kHalfPeakValue},  // the magnitude counts
       {1.0, 0.95},
-      {2.0, 1.0},              // above +2 dB
+      {2.0, 1.0},  // above +2 dB
       {inf, 1.0},
-      {0.001, 0.0},            // -60 dB, below the floor of -38 dB
-      {0.0, 0.0},              // silence
+      {0.001, 0.0},  // -60 dB, below the floor of -38 dB
+      {0.0, 0.0},    // silence
       {nan, 0.0},
   };
   for (const auto& c : cases)
@@ -70,14 +70,15 @@ protected:
 TEST_F(LoudnessRecording, TheChannelChoiceAppliesToTheRecordedHistory)
 {
   for (int i = 0; i < 43; ++i)
-    ProcessConstant(1.0, 0.0, 1024);   // a second: 200 points
+    ProcessConstant(1.0, 0.0, 1024);  // a second: 200 points
   const struct
   {
-    int button;   // "L", "R", "L + R"
+    int button;  // "L", "R", "L + R"
     double value;
-  } cases[] = {{VisualizerBase::kLeftButton, 0.95},
-               {VisualizerBase::kRightButton, 0.0},
-               {VisualizerBase::kBothButton, kHalfPeakValue}};   // the mean of the peaks, not the larger
+  } cases[] = {
+      {VisualizerBase::kLeftButton, 0.95},
+      {VisualizerBase::kRightButton, 0.0},
+      {VisualizerBase::kBothButton, kHalfPeakValue}};  // the mean of the peaks, not the larger
   for (const auto& c : cases)
   {
     View().SelectButton(c.button);
@@ -108,8 +109,10 @@ TEST_F(LoudnessRecording, TheFeedRecordsTheInputWhateverTheBlocks)
     size_t at = 0;
     for (size_t k = 0; at < left.size(); ++k)
     {
-      const int32_t n = std::min<int32_t>(p == plug.get() ? 1024 : cycle[k % 8], static_cast<int32_t>(left.size() - at));
-      std::vector<double> inL(left.begin() + at, left.begin() + at + n), inR(right.begin() + at, right.begin() + at + n);
+      const int32_t n = std::min<int32_t>(p == plug.get() ? 1024 : cycle[k % 8],
+                                          static_cast<int32_t>(left.size() - at));
+      std::vector<double> inL(left.begin() + at, left.begin() + at + n),
+          inR(right.begin() + at, right.begin() + at + n);
       double* ins[2] = {inL.data(), inR.data()};
       p->ProcessBlock(ins, outs, n);
       at += static_cast<size_t>(n);
@@ -198,7 +201,8 @@ TEST_F(LoudnessRecording, ARateChangeKeepsTheTimeAxis)
     float rate;
     int32_t block;
     double value;
-  } steps[] = {{48000.0f, 480, 0.55}, {96000.0f, 128, 0.6}, {192000.0f, 64, 0.65}, {22050.0f, 2205, 0.7}};
+  } steps[] = {
+      {48000.0f, 480, 0.55}, {96000.0f, 128, 0.6}, {192000.0f, 64, 0.65}, {22050.0f, 2205, 0.7}};
   size_t points = 200;
   for (const auto& step : steps)
   {
@@ -261,7 +265,7 @@ TEST_F(LoudnessCopies, APressGuardsTheThresholdOnly)
   EXPECT_DOUBLE_EQ(view.ThresholdDb(), -6.0);
   EXPECT_DOUBLE_EQ(view.Ratio(), 4.0);
   EXPECT_DOUBLE_EQ(view.Mix(), 0.5);
-  EXPECT_DOUBLE_EQ(View(1).ThresholdDb(), -20.0);   // the other panel's view was not pressed
+  EXPECT_DOUBLE_EQ(View(1).ThresholdDb(), -20.0);  // the other panel's view was not pressed
 
   view.HandleMouseUp(300, 200, IMouseMod());
   SetParam(kThreshold, -12.0);

@@ -11,9 +11,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -41,7 +41,8 @@ bool IsFill(uint32_t rgb) { return Blue(rgb) > 120 && Blue(rgb) > Red(rgb) + 40;
 // The threshold line (0.8 grey), also where its anti-aliased edge lies over the fill.
 bool IsLightGrey(uint32_t rgb)
 {
-  return Green(rgb) > 170 && std::abs(Red(rgb) - Green(rgb)) <= 24 && std::abs(Blue(rgb) - Green(rgb)) <= 24;
+  return Green(rgb) > 170 && std::abs(Red(rgb) - Green(rgb)) <= 24 &&
+         std::abs(Blue(rgb) - Green(rgb)) <= 24;
 }
 
 // A screenshot plughost wrote; empty unless it is the editor's size.
@@ -49,8 +50,8 @@ ScreenImage ReadPng(const std::string& path)
 {
   ScreenImage image;
   cairo_surface_t* surface = cairo_image_surface_create_from_png(path.c_str());
-  if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS && cairo_image_surface_get_width(surface) == kW &&
-      cairo_image_surface_get_height(surface) == kH)
+  if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS &&
+      cairo_image_surface_get_width(surface) == kW && cairo_image_surface_get_height(surface) == kH)
   {
     image.width = kW;
     image.height = kH;
@@ -101,13 +102,15 @@ protected:
     {
       s = s * 1664525u + 1013904223u;
       const double noise = (s >> 8) * (2.0 / 16777216.0) - 1.0;
-      left[i] = right[i] = static_cast<float>(0.8 * noise * std::exp(-static_cast<double>(i % period) / (0.03 * kSampleRate)));
+      left[i] = right[i] = static_cast<float>(
+          0.8 * noise * std::exp(-static_cast<double>(i % period) / (0.03 * kSampleRate)));
     }
     AEffect* effect = mPlugin.Effect();
     size_t at = 0;
     for (size_t k = 0; at < frames; ++k)
     {
-      const int32_t n = static_cast<int32_t>(std::min<size_t>(static_cast<size_t>(sizes[k % sizes.size()]), frames - at));
+      const int32_t n = static_cast<int32_t>(
+          std::min<size_t>(static_cast<size_t>(sizes[k % sizes.size()]), frames - at));
       float* ins[] = {left.data() + at, right.data() + at};
       float* outs[] = {outLeft.data(), outRight.data()};
       effect->processReplacing(effect, ins, outs, n);
@@ -189,9 +192,10 @@ TEST(PlughostLoudness, TheScreenshotShowsTheHistoryTheThresholdAndTheNavigator)
     GTEST_SKIP() << "Xvfb could not be started: " << server.Failure();
   const std::string shot = VORSINT_TEST_OUTPUT_DIR "/loudness_window.png";
   std::remove(shot.c_str());
-  const CommandResult run = RunCommand(std::string(PLUGHOST_PATH) + " editor " + VORSINT_PLUGIN_PATH +
-                                        " --seconds 4 --rate 96000 --blocks 64,0,7,512,loop --shot " + shot +
-                                        " --drag 700,200,0,-30");
+  const CommandResult run = RunCommand(
+      std::string(PLUGHOST_PATH) + " editor " + VORSINT_PLUGIN_PATH +
+      " --seconds 4 --rate 96000 --blocks 64,0,7,512,loop --shot " + shot +
+      " --drag 700,200,0,-30");
   const std::string& output = run.output;
   ASSERT_EQ(run.status, 0) << output;
 

@@ -64,7 +64,8 @@ TEST(MonotoneCurve, NeverLeavesTheRangeOfTheTwoPointsItJoins)
       for (size_t i = 0; i + 1 < row.y.size(); ++i)
       {
         const double lo = std::min(row.y[i], row.y[i + 1]), hi = std::max(row.y[i], row.y[i + 1]);
-        const std::string what = row.name + ", dx " + std::to_string(dx) + ", segment " + std::to_string(i);
+        const std::string what = row.name + ", dx " + std::to_string(dx) + ", segment " +
+                                 std::to_string(i);
         // Control points inside the range keep the whole segment inside (convex hull) ...
         EXPECT_GE(curve.FirstY()[i], lo - 1e-12) << what;
         EXPECT_LE(curve.FirstY()[i], hi + 1e-12) << what;
@@ -76,7 +77,8 @@ TEST(MonotoneCurve, NeverLeavesTheRangeOfTheTwoPointsItJoins)
         for (int k = 1; k <= 32; ++k)
         {
           const double v = SegmentY(curve, row.y, i, k / 32.0);
-          EXPECT_GE((v - previous) * (direction >= 0 ? 1 : -1), -1e-12) << what << ", t " << k / 32.0;
+          EXPECT_GE((v - previous) * (direction >= 0 ? 1 : -1), -1e-12)
+              << what << ", t " << k / 32.0;
           previous = v;
         }
         // The control points lie at the thirds of the segment's width.

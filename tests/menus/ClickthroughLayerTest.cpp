@@ -58,12 +58,18 @@ TEST_F(MenuFixture, LayerHitsByInclusiveEdges)
     int x, y;
     const IControl* expected;
   } cases[] = {
-      {65, 140, e.ValueBox(kRatio)},       {65, 255, e.ValueBox(kRelease)},
-      {112, 200, nullptr},                 {64, 140, e.ValueBox(kThreshold)},
-      {0, 70, e.Knob(kThreshold)},         {50, 120, e.Knob(kThreshold)},
-      {51, 120, nullptr},                  {30, 121, nullptr},   // between knob and box
-      {5, 150, e.ValueBox(kThreshold)},    {110, 235, e.Knob(kRelease)},
-      {60, 185, e.Knob(kRelease)},         {125, 265, e.ValueBox(kRelease)},
+      {65, 140, e.ValueBox(kRatio)},
+      {65, 255, e.ValueBox(kRelease)},
+      {112, 200, nullptr},
+      {64, 140, e.ValueBox(kThreshold)},
+      {0, 70, e.Knob(kThreshold)},
+      {50, 120, e.Knob(kThreshold)},
+      {51, 120, nullptr},
+      {30, 121, nullptr},  // between knob and box
+      {5, 150, e.ValueBox(kThreshold)},
+      {110, 235, e.Knob(kRelease)},
+      {60, 185, e.Knob(kRelease)},
+      {125, 265, e.ValueBox(kRelease)},
   };
   for (const auto& c : cases)
   {
@@ -105,7 +111,7 @@ TEST_F(MenuFixture, DragOnAKnobUnderTheClosedMenuTurnsIt)
 {
   RecordedCalls().clear();
   const double before = Param(kThreshold);
-  Drag(25, 95, 0, -10, 8);   // ends at y 15, above the knob and the menu
+  Drag(25, 95, 0, -10, 8);  // ends at y 15, above the knob and the menu
   EXPECT_GT(Param(kThreshold), before + 5.0);
   const std::vector<editor_test::HostCall>& calls = RecordedCalls();
   ASSERT_GE(calls.size(), 3u);
@@ -116,7 +122,8 @@ TEST_F(MenuFixture, DragOnAKnobUnderTheClosedMenuTurnsIt)
   for (const editor_test::HostCall& call : calls)
     EXPECT_EQ(call.index, kThreshold);
   EXPECT_EQ(editor().ClickLayer()->ActiveIndex(), -1);
-  EXPECT_DOUBLE_EQ(editor().Knob(kThreshold)->Value(), plug->GetParam(kThreshold)->NormalizedValue());
+  EXPECT_DOUBLE_EQ(editor().Knob(kThreshold)->Value(),
+                   plug->GetParam(kThreshold)->NormalizedValue());
 }
 
 // Press, drag, release, double-click and wheel through a layer of two targets that share an
@@ -133,12 +140,12 @@ TEST_F(MenuFixture, LayerForwardingPerEvent)
   EXPECT_EQ(b.downs, 1);
   EXPECT_EQ(layer.ActiveIndex(), 0);
   EXPECT_TRUE(layer.Target(0).active);
-  layer.HandleMouseDrag(35, 35, 25, 30, mod);   // far outside b: still b's
+  layer.HandleMouseDrag(35, 35, 25, 30, mod);  // far outside b: still b's
   EXPECT_EQ(b.drags, 1);
   EXPECT_EQ(b.lastDX, 25);
   EXPECT_EQ(b.lastDY, 30);
   layer.HandleMouseUp(35, 35, mod);
-  EXPECT_EQ(b.ups, 0);   // targets never get a release
+  EXPECT_EQ(b.ups, 0);  // targets never get a release
   EXPECT_EQ(layer.ActiveIndex(), -1);
   EXPECT_FALSE(layer.Target(0).active);
 
@@ -166,7 +173,7 @@ TEST_F(MenuFixture, LayerForwardingPerEvent)
   layer.HandleMouseUp(3, 2, mod);
   EXPECT_EQ(layer.ActiveIndex(), -1);
   EXPECT_EQ(a.ups, 0);
-  layer.HandleMouseDoubleClick(30, 30, mod);   // in a gap: nothing held
+  layer.HandleMouseDoubleClick(30, 30, mod);  // in a gap: nothing held
   layer.HandleMouseDrag(3, 2, 0, -8, mod);
   EXPECT_EQ(a.Events() + b.Events(), 5);
 }

@@ -26,10 +26,10 @@ TEST_F(MenuFixture, ControlListIsTheDrawingOrder)
 {
   ASSERT_EQ(graphics->NControls(), 34);
   VorsintEditor& e = editor();
-  const IControl* expected[34 - 19] = {
-      e.Knee(0), e.Spectrum(0), e.Scope(0), e.Loudness(0), e.Waveform(0), e.ViewMenu(0),
-      e.Knee(1), e.Spectrum(1), e.Scope(1), e.Loudness(1), e.Waveform(1), e.ViewMenu(1),
-      e.Meter(), e.ClickLayer(), e.PresetMenu()};
+  const IControl* expected[34 - 19] = {e.Knee(0),     e.Spectrum(0),  e.Scope(0),    e.Loudness(0),
+                                       e.Waveform(0), e.ViewMenu(0),  e.Knee(1),     e.Spectrum(1),
+                                       e.Scope(1),    e.Loudness(1),  e.Waveform(1), e.ViewMenu(1),
+                                       e.Meter(),     e.ClickLayer(), e.PresetMenu()};
   for (int i = 19; i < 34; ++i)
   {
     ASSERT_NE(expected[i - 19], nullptr) << i;
@@ -94,13 +94,20 @@ TEST_F(MenuFixture, HitBandsOfHeaderAndRows)
     bool header;
     int row;
   } cases[] = {
-      {&view, 34.9, false, -1},          {&view, 35.0, true, -1},
-      {&view, 54.16, true, -1},          {&view, 35.0 + h, false, -1},   // the edge belongs to neither
-      {&view, 54.2, false, 0},           {&view, 35.0 + 2 * h, false, 0},
-      {&view, 35.0 + 2 * h + 0.01, false, 1}, {&view, 130.9, false, 4},
-      {&view, 150.0, false, 4},          {&view, 150.1, false, -1},
-      {&preset, 36.0, true, -1},         {&preset, 36.0 + 244.0 / 13.0, false, -1},
-      {&preset, 83.0, false, 1},         {&preset, 280.0, false, 11},
+      {&view, 34.9, false, -1},
+      {&view, 35.0, true, -1},
+      {&view, 54.16, true, -1},
+      {&view, 35.0 + h, false, -1},  // the edge belongs to neither
+      {&view, 54.2, false, 0},
+      {&view, 35.0 + 2 * h, false, 0},
+      {&view, 35.0 + 2 * h + 0.01, false, 1},
+      {&view, 130.9, false, 4},
+      {&view, 150.0, false, 4},
+      {&view, 150.1, false, -1},
+      {&preset, 36.0, true, -1},
+      {&preset, 36.0 + 244.0 / 13.0, false, -1},
+      {&preset, 83.0, false, 1},
+      {&preset, 280.0, false, 11},
   };
   for (const auto& c : cases)
   {
@@ -168,7 +175,7 @@ TEST_F(MenuFixture, MotionFollowsTicksAndTurnsBack)
   Click(CentreX(menu), HeaderY(menu));
   Tick(3);
   EXPECT_NEAR(menu.Progress(), 3 * 2 * step, 1e-12);
-  menu.Draw(graphics);   // drawn again in the same tick
+  menu.Draw(graphics);  // drawn again in the same tick
   EXPECT_NEAR(menu.Progress(), 3 * 2 * step, 1e-12);
 
   Click(CentreX(menu), HeaderY(menu));
@@ -178,7 +185,7 @@ TEST_F(MenuFixture, MotionFollowsTicksAndTurnsBack)
   EXPECT_NEAR(menu.Progress(), 5 * step, 1e-12);
   Click(CentreX(menu), HeaderY(menu));
   EXPECT_EQ(menu.MenuState(), State::Opening);
-  Tick(9);   // one tick for nine frames: fully open, not beyond
+  Tick(9);  // one tick for nine frames: fully open, not beyond
   EXPECT_EQ(menu.MenuState(), State::Open);
   EXPECT_EQ(menu.Progress(), 1.0);
 }
@@ -196,11 +203,16 @@ TEST_F(MenuFixture, ForwardingPerState)
                           {"opening", State::Opening},
                           {"open", State::Open},
                           {"closing", State::Closing}};
-  enum Gesture { kPressDragRelease, kDoubleClickRelease, kWheel };
+  enum Gesture
+  {
+    kPressDragRelease,
+    kDoubleClickRelease,
+    kWheel
+  };
   const struct
   {
     Gesture gesture;
-    bool whenClosed;   // passed on while closed; never while moving or open
+    bool whenClosed;  // passed on while closed; never while moving or open
   } gestures[] = {{kPressDragRelease, true}, {kDoubleClickRelease, true}, {kWheel, false}};
 
   for (const Setup& s : states)
@@ -213,7 +225,7 @@ TEST_F(MenuFixture, ForwardingPerState)
       menu.AppendItem(first.get(), "One");
       menu.AppendItem(second.get(), "Two");
       menu.ArrangeItems();
-      const int x = 250, header = HeaderY(menu), below = 140;   // the last row's band
+      const int x = 250, header = HeaderY(menu), below = 140;  // the last row's band
       const auto frame = [&] {
         Tick(1);
         menu.Draw(graphics);
@@ -246,9 +258,7 @@ TEST_F(MenuFixture, ForwardingPerState)
         menu.HandleMouseDrag(x, below + 1, 0, 1, IMouseMod(true));
         menu.HandleMouseUp(x, below + 1, IMouseMod(true));
         break;
-      case kWheel:
-        menu.HandleMouseWheel(x, below, IMouseMod(true), 1);
-        break;
+      case kWheel: menu.HandleMouseWheel(x, below, IMouseMod(true), 1); break;
       }
       EXPECT_EQ(second->Events(), 0);
       const bool forwarded = g.whenClosed && s.state == State::Closed;
@@ -322,12 +332,17 @@ TEST_F(MenuFixture, PresetMenuPassesWheelOnlyWhileClosed)
 // chosen factory setting.
 TEST_F(MenuFixture, NothingReachesWhatAnOpenMenuHides)
 {
-  enum class Which { kPreset, kLeftView, kRightView };
+  enum class Which
+  {
+    kPreset,
+    kLeftView,
+    kRightView
+  };
   const struct
   {
     const char* name;
     Which which;
-    int x, y;   // over a row, above a knob or a view's plot
+    int x, y;  // over a row, above a knob or a view's plot
   } places[] = {
       {"preset over Threshold knob", Which::kPreset, 35, 95},
       {"preset over Ratio box", Which::kPreset, 95, 142},
@@ -340,22 +355,24 @@ TEST_F(MenuFixture, NothingReachesWhatAnOpenMenuHides)
     for (State state : states)
     {
       SCOPED_TRACE(std::string(place.name) + " state " + std::to_string(static_cast<int>(state)));
-      AnimatedMenu& menu = place.which == Which::kPreset ? static_cast<AnimatedMenu&>(PresetMenu())
-                                                         : ViewMenu(place.which == Which::kLeftView ? 0 : 1);
+      AnimatedMenu& menu = place.which == Which::kPreset
+                               ? static_cast<AnimatedMenu&>(PresetMenu())
+                               : ViewMenu(place.which == Which::kLeftView ? 0 : 1);
       Click(CentreX(menu), HeaderY(menu));
       if (state != State::Opening)
         Frames(30);
       if (state == State::Closing)
         Click(CentreX(menu), HeaderY(menu));
       ASSERT_EQ(menu.MenuState(), state);
-      const std::array<double, kParamCount> before{Param(kGain), Param(kThreshold), Param(kRatio),
-                                                    Param(kAttack), Param(kRelease), Param(kDryWet)};
+      const std::array<double, kParamCount> before{Param(kGain),    Param(kThreshold),
+                                                   Param(kRatio),   Param(kAttack),
+                                                   Param(kRelease), Param(kDryWet)};
       editor_test::RecordedCalls().clear();
       graphics->OnMouseWheel(place.x, place.y, IMouseMod(), 2.0);
       graphics->OnMouseWheel(place.x, place.y, IMouseMod(), -3.0);
       EXPECT_TRUE(editor_test::RecordedCalls().empty());
       EXPECT_FALSE(graphics->TextEntryActive());
-      if (state != State::Open)   // on an open menu a press chooses the row under it
+      if (state != State::Open)  // on an open menu a press chooses the row under it
       {
         Click(place.x, place.y);
         DoubleClick(place.x, place.y);
@@ -365,7 +382,7 @@ TEST_F(MenuFixture, NothingReachesWhatAnOpenMenuHides)
       }
       for (int i = 0; i < kParamCount; ++i)
         EXPECT_EQ(Param(static_cast<ParamIndex>(i)), before[static_cast<size_t>(i)]) << i;
-      Frames(30);   // leave it closed (or as a chosen row left it) for the next case
+      Frames(30);  // leave it closed (or as a chosen row left it) for the next case
       if (menu.MenuState() == State::Open)
       {
         Click(CentreX(menu), HeaderY(menu));
@@ -377,7 +394,7 @@ TEST_F(MenuFixture, NothingReachesWhatAnOpenMenuHides)
 
 TEST_F(MenuFixture, ChoosingAViewShowsOnlyItInItsPanel)
 {
-  Choose(ViewMenu(0), 3);   // "Scope"
+  Choose(ViewMenu(0), 3);  // "Scope"
   EXPECT_EQ(ViewMenu(0).CurrentIndex(), 3);
   const auto left = editor().PanelViews(0);
   for (size_t i = 0; i < left.size(); ++i)
@@ -408,7 +425,7 @@ TEST_F(MenuFixture, SecondPressOnAClosingMenuReachesNoView)
   {
     int panel;
     bool doubleClick;
-    float threshold;   // what the host then sets, normalised
+    float threshold;  // what the host then sets, normalised
     double thresholdDb;
   } cases[] = {{1, true, 0.5f, -18.0}, {1, false, 0.25f, -27.0}, {0, true, 0.75f, -9.0}};
   for (const auto& c : cases)
@@ -418,7 +435,7 @@ TEST_F(MenuFixture, SecondPressOnAClosingMenuReachesNoView)
     DropDownMenu& menu = ViewMenu(c.panel);
     KneeControl* knee = editor().Knee(c.panel);
     Open(menu);
-    const int x = CentreX(menu), y = RowY(menu, 0);   // "Knee"
+    const int x = CentreX(menu), y = RowY(menu, 0);  // "Knee"
     if (c.doubleClick)
       DoubleClick(x, y);
     else

@@ -50,7 +50,7 @@ TEST_F(KnobEdit, AClickThenADragAtAnyIntervalTurnsTheKnobInOneEdit)
     {
       SCOPED_TRACE(std::string(spec.name) + " after " + std::to_string(interval) + " ms");
       const int x = KnobX(spec), y = KnobY(spec);
-      HostSets(spec.index, 0.5f);   // room to turn either way
+      HostSets(spec.index, 0.5f);  // room to turn either way
       const double before = Param(spec.index);
       RecordedCalls().clear();
       ASSERT_FALSE(Press(x, y, now));
@@ -66,7 +66,7 @@ TEST_F(KnobEdit, AClickThenADragAtAnyIntervalTurnsTheKnobInOneEdit)
       for (int step = 1; step <= 4; ++step)
         graphics->OnMouseDrag(x, y + 3 * step, 0, 3, IMouseMod(true));
       graphics->OnMouseUp(x, y + 12, IMouseMod(true));
-      now += 2000;   // the next case starts afresh
+      now += 2000;  // the next case starts afresh
 
       EXPECT_LT(Param(spec.index), before) << "the drag down turned the knob";
       const std::vector<HostCall>& calls = RecordedCalls();

@@ -23,8 +23,16 @@ class RecordingControl : public IControl
 public:
   explicit RecordingControl(const IRECT& rect = IRECT(0, 0, 10, 10)) : IControl(nullptr, rect) {}
 
-  void HandleMouseDown(int x, int y, const IMouseMod&) override { ++downs; Keep(x, y); }
-  void HandleMouseUp(int x, int y, const IMouseMod&) override { ++ups; Keep(x, y); }
+  void HandleMouseDown(int x, int y, const IMouseMod&) override
+  {
+    ++downs;
+    Keep(x, y);
+  }
+  void HandleMouseUp(int x, int y, const IMouseMod&) override
+  {
+    ++ups;
+    Keep(x, y);
+  }
   void HandleMouseDrag(int x, int y, int dX, int dY, const IMouseMod&) override
   {
     ++drags;
@@ -32,7 +40,11 @@ public:
     lastDX = dX;
     lastDY = dY;
   }
-  void HandleMouseDoubleClick(int x, int y, const IMouseMod&) override { ++doubles; Keep(x, y); }
+  void HandleMouseDoubleClick(int x, int y, const IMouseMod&) override
+  {
+    ++doubles;
+    Keep(x, y);
+  }
   void HandleMouseWheel(int x, int y, const IMouseMod&, int delta) override
   {
     ++wheels;
@@ -86,7 +98,10 @@ protected:
 
   // Middle of a menu's header and of its row i, in editor pixels.
   static int CentreX(const AnimatedMenu& menu) { return (menu.GetRECT().L + menu.GetRECT().R) / 2; }
-  static int HeaderY(const AnimatedMenu& menu) { return static_cast<int>(menu.Top() + menu.RowHeight() / 2); }
+  static int HeaderY(const AnimatedMenu& menu)
+  {
+    return static_cast<int>(menu.Top() + menu.RowHeight() / 2);
+  }
   static int RowY(const AnimatedMenu& menu, int row)
   {
     return static_cast<int>(menu.Top() + (row + 1.5) * menu.RowHeight());

@@ -22,11 +22,16 @@ const IRECT kLeftPanel{210, 32, 565, 385};
 const IRECT kRightPanel{580, 32, 935, 385};
 // Where the menus' headers and rows lie (see the menus' hit bands).
 using namespace editor_places;
-constexpr int kLeftMenuX = kViewMenuX[0], kRightMenuX = kViewMenuX[1], kViewHeaderY = kViewMenuHeaderY;
+constexpr int kLeftMenuX = kViewMenuX[0], kRightMenuX = kViewMenuX[1],
+              kViewHeaderY = kViewMenuHeaderY;
 constexpr int kKneeRowY = ViewRowY(kKnee), kScopeRowY = ViewRowY(kScope);
-constexpr int kPresetX = kPresetMenuX, kPresetHeaderY = kPresetMenuHeaderY, kKickDrumRowY = PresetRowY(1);
+constexpr int kPresetX = kPresetMenuX, kPresetHeaderY = kPresetMenuHeaderY,
+              kKickDrumRowY = PresetRowY(1);
 
-bool SameIn(const ScreenImage& a, const ScreenImage& b, const IRECT& r) { return a.Region(r) == b.Region(r); }
+bool SameIn(const ScreenImage& a, const ScreenImage& b, const IRECT& r)
+{
+  return a.Region(r) == b.Region(r);
+}
 
 // Light grey pixels, as of the Knee view's curve; the Scope's faint grid has next to none.
 int LightPixels(const ScreenImage& image, const IRECT& r)
@@ -84,7 +89,7 @@ TEST_F(MenuWindowTest, DoubleClickOnARowLeavesTheNewViewFollowingTheParameter)
   mDesk->MoveTo(kRightMenuX, kKneeRowY);
   IdleFor(1);
   mDesk->Click(1);
-  mDesk->Click(1);   // within the double-click interval, before the next frame
+  mDesk->Click(1);  // within the double-click interval, before the next frame
   IdleFor(25);
 
   EXPECT_EQ(mPlugin.GetParameter(kThreshold), threshold);

@@ -36,15 +36,50 @@ TEST_F(MenuFixture, ChoosingAFactorySettingSetsItsFourParameters)
   {
     int row;
     const char* name;
-    double threshold, ratio, attack, release;   // what the parameters end at
-    float positions[4];                         // what the host is told, Threshold to Release
-    const char* texts[4];                       // the four boxes
+    double threshold, ratio, attack, release;  // what the parameters end at
+    float positions[4];                        // what the host is told, Threshold to Release
+    const char* texts[4];                      // the four boxes
   } cases[] = {
-      {1, "Kick Drum", -12, 5, 45, 250, {0.6667f, 0.4444f, 0.8980f, 0.8328f}, {"-12.00 dB", "5.00 : 1", "45 ms", "250 ms"}},
-      {6, "Piano", -12, 4, 50, 120, {0.6667f, 0.3333f, 1.0f, 0.3980f}, {"-12.00 dB", "4.00 : 1", "50 ms", "120 ms"}},
-      {8, "Lead Vocals", -12, 1.7, 2, 40, {0.6667f, 0.0778f, 0.0204f, 0.1304f}, {"-12.00 dB", "1.70 : 1", "2 ms", "40 ms"}},
-      {9, "Bkg. Vocals", -12, 2.5, 2, 40, {0.6667f, 0.1667f, 0.0204f, 0.1304f}, {"-12.00 dB", "2.50 : 1", "2 ms", "40 ms"}},
-      {11, "Master Smooth", -6, 2, 50, 250, {0.8333f, 0.1111f, 1.0f, 0.8328f}, {"-6.00 dB", "2.00 : 1", "50 ms", "250 ms"}},
+      {1,
+       "Kick Drum",
+       -12,
+       5,
+       45,
+       250,
+       {0.6667f, 0.4444f, 0.8980f, 0.8328f},
+       {"-12.00 dB", "5.00 : 1", "45 ms", "250 ms"}},
+      {6,
+       "Piano",
+       -12,
+       4,
+       50,
+       120,
+       {0.6667f, 0.3333f, 1.0f, 0.3980f},
+       {"-12.00 dB", "4.00 : 1", "50 ms", "120 ms"}},
+      {8,
+       "Lead Vocals",
+       -12,
+       1.7,
+       2,
+       40,
+       {0.6667f, 0.0778f, 0.0204f, 0.1304f},
+       {"-12.00 dB", "1.70 : 1", "2 ms", "40 ms"}},
+      {9,
+       "Bkg. Vocals",
+       -12,
+       2.5,
+       2,
+       40,
+       {0.6667f, 0.1667f, 0.0204f, 0.1304f},
+       {"-12.00 dB", "2.50 : 1", "2 ms", "40 ms"}},
+      {11,
+       "Master Smooth",
+       -6,
+       2,
+       50,
+       250,
+       {0.8333f, 0.1111f, 1.0f, 0.8328f},
+       {"-6.00 dB", "2.00 : 1", "50 ms", "250 ms"}},
   };
   const ParamIndex four[] = {kThreshold, kRatio, kAttack, kRelease};
   HostSets(kGain, 0.75f);

@@ -69,18 +69,18 @@ TEST(InstanceFootprint, FiftyInstancesWithClosedEditorsHoldOnlyWhatRunsWhileClos
   const long perInstanceKiB = (ResidentKiB() - before) / kInstances;
 
   // The storage that must exist, in KiB: two streams of the level history (rings of 2000
-  // points of two floats, counted here as 4096, one per panel), a Spectrum frame being gathered per panel (at most the block, never less
-  // than 1024 samples, both channels, in doubles), the meter and the compressor (a few KiB),
-  // and some 60 controls with their painters (about 2 KiB each). The bound doubles it for
-  // the allocator's slack and page rounding.
+  // points of two floats, counted here as 4096, one per panel), a Spectrum frame being gathered per
+  // panel (at most the block, never less than 1024 samples, both channels, in doubles), the meter
+  // and the compressor (a few KiB), and some 60 controls with their painters (about 2 KiB each).
+  // The bound doubles it for the allocator's slack and page rounding.
   const long kHistories = 2 * 4096 * 8 / 1024;
   const long kSpectrumGathering = 2 * 2 * 1024 * 8 / 1024;
   const long kControls = 60 * 2;
   const long kDynamicsAndMeter = 16;
   const long kBoundKiB = 2 * (kHistories + kSpectrumGathering + kControls + kDynamicsAndMeter);
   EXPECT_LE(perInstanceKiB, kBoundKiB);
-  std::printf("resident memory per instance, editor closed: %ld KiB (bound %ld KiB)\n", perInstanceKiB,
-              kBoundKiB);
+  std::printf("resident memory per instance, editor closed: %ld KiB (bound %ld KiB)\n",
+              perInstanceKiB, kBoundKiB);
 }
 
 // A hundred opens and closes of an editor (headless: it prepares and draws itself whole, then

@@ -59,7 +59,8 @@ TEST_F(LoadedVorsint, LongSignalMatchesAPerSampleImplementation)
     int32_t index;
     const char* value;
   };
-  for (Text t : {Text{1, "-28"}, Text{2, "5"}, Text{3, "4"}, Text{4, "120"}, Text{0, "7.5"}, Text{5, "85"}})
+  for (Text t :
+       {Text{1, "-28"}, Text{2, "5"}, Text{3, "4"}, Text{4, "120"}, Text{0, "7.5"}, Text{5, "85"}})
     loader.Dispatch(effString2Parameter, t.index, 0, const_cast<char*>(t.value));
 
   std::vector<double> inL, inR;
@@ -88,9 +89,9 @@ TEST_F(LoadedVorsint, LongSignalMatchesAPerSampleImplementation)
 
   // All the product ever says to its host: automation, MIDI out, the product string and
   // version, and the edit brackets. Nothing on the audio path (no MIDI or time requests).
-  const std::set<int32_t> allowed = {audioMasterAutomate, audioMasterProcessEvents,
+  const std::set<int32_t> allowed = {audioMasterAutomate,         audioMasterProcessEvents,
                                      audioMasterGetProductString, audioMasterGetVendorVersion,
-                                     audioMasterBeginEdit, audioMasterEndEdit};
+                                     audioMasterBeginEdit,        audioMasterEndEdit};
   const std::vector<VstHost::Call> calls = loader.Host().Calls();
   EXPECT_FALSE(calls.empty());  // the host was identified at the open
   for (const VstHost::Call& call : calls)

@@ -10,13 +10,19 @@
 namespace
 {
 
-enum class Path { Double, Replacing, Accumulating };
+enum class Path
+{
+  Double,
+  Replacing,
+  Accumulating
+};
 
 // Runs a stereo signal through one of the record's process callbacks, cut into blocks by
 // `pattern` (repeated). Single-precision paths get the signal as floats and return floats
 // widened to double.
 void Render(Path path, const std::vector<double>& inL, const std::vector<double>& inR,
-            const std::vector<int32_t>& pattern, std::vector<double>& outL, std::vector<double>& outR)
+            const std::vector<int32_t>& pattern, std::vector<double>& outL,
+            std::vector<double>& outR)
 {
   Vorsint plug(nullptr);
   AEffect* effect = plug.GetEffect();
@@ -39,7 +45,8 @@ void Render(Path path, const std::vector<double>& inL, const std::vector<double>
   size_t pos = 0;
   for (size_t k = 0; pos < total; ++k)
   {
-    const int32_t n = static_cast<int32_t>(std::min<size_t>(pattern[k % pattern.size()], total - pos));
+    const int32_t n = static_cast<int32_t>(
+        std::min<size_t>(pattern[k % pattern.size()], total - pos));
     if (path == Path::Double)
     {
       double* ins[2] = {const_cast<double*>(&inL[pos]), const_cast<double*>(&inR[pos])};

@@ -44,7 +44,8 @@ inline void MakeProgramme(int32_t frames, std::vector<double>& left, std::vector
   {
     const double t = i / 44100.0;
     const double beat = std::fmod(t, 0.5);
-    const double kick = std::exp(-beat * 25.0) * std::sin(2 * M_PI * 55.0 * beat * (1.0 + 2.0 * std::exp(-beat * 40.0)));
+    const double kick = std::exp(-beat * 25.0) *
+                        std::sin(2 * M_PI * 55.0 * beat * (1.0 + 2.0 * std::exp(-beat * 40.0)));
     const double snareAt = std::fmod(t + 0.25, 0.5);
     const double snare = std::exp(-snareAt * 35.0) * noise() * 0.8;
     const double tone = std::sin(2 * M_PI * 330.0 * t) * (0.1 + 0.4 * std::fabs(std::sin(0.7 * t)));

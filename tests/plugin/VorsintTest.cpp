@@ -24,7 +24,7 @@ void SetParam(Vorsint& plug, int32_t index, double value)
 
 // Processes a whole signal through ProcessBlock in blocks of `block` frames.
 void RunBlocks(Vorsint& plug, const std::vector<double>& inL, const std::vector<double>& inR,
-         std::vector<double>& outL, std::vector<double>& outR, int32_t block)
+               std::vector<double>& outL, std::vector<double>& outR, int32_t block)
 {
   outL.assign(inL.size(), 0.0);
   outR.assign(inR.size(), 0.0);
@@ -46,9 +46,9 @@ TEST(Vorsint, FreshInstanceDeclaresItsParametersAndIsPrimed)
     const char* name;
     const char* label;
     double defaultValue, minValue, maxValue;
-  } expected[6] = {{"Gain", "dB", 0, -24, 24},        {"Threshold", "dB", -6, -36, 0},
-                   {"Ratio", "ratio", 2, 1, 10},      {"Attack", "ms", 2, 1, 50},
-                   {"Release", "ms", 50, 1, 300},     {"DryWet", "%", 100, 0, 100}};
+  } expected[6] = {{"Gain", "dB", 0, -24, 24},    {"Threshold", "dB", -6, -36, 0},
+                   {"Ratio", "ratio", 2, 1, 10},  {"Attack", "ms", 2, 1, 50},
+                   {"Release", "ms", 50, 1, 300}, {"DryWet", "%", 100, 0, 100}};
   for (int i = 0; i < 6; ++i)
   {
     const IParam* p = plug->GetParam(i);
@@ -204,7 +204,7 @@ TEST(Vorsint, OneGainForBothChannelsFromTheLouderOne)
   std::vector<double> inL(4000), inR(4000), outL, outR;
   for (size_t i = 0; i < inL.size(); ++i)
   {
-    inL[i] = std::sin(i * 0.05);       // loud, over the -6 dB threshold
+    inL[i] = std::sin(i * 0.05);         // loud, over the -6 dB threshold
     inR[i] = 0.01 * std::cos(i * 0.07);  // far below it
   }
   RunBlocks(*plug, inL, inR, outL, outR, 512);
@@ -246,7 +246,8 @@ TEST(Vorsint, BlockBuffersFollowTheBlockLength)
   for (int32_t n : {512, 4096, 512, 512, 1, 0, 300})
   {
     plug->ProcessBlock(ins, outs, n);
-    for (const std::vector<double>* b : {&plug->PreLeft(), &plug->PreRight(), &plug->PostLeft(), &plug->PostRight()})
+    for (const std::vector<double>* b :
+         {&plug->PreLeft(), &plug->PreRight(), &plug->PostLeft(), &plug->PostRight()})
       ASSERT_EQ(b->size(), static_cast<size_t>(n));
     EXPECT_EQ(plug->LastBlockSize(), n);
     EXPECT_FALSE(plug->BlockSizeChanged());
@@ -300,7 +301,8 @@ TEST(Vorsint, NonFiniteInputLeavesLaterOutputClean)
   auto reference = MakePlugin();
   RunBlocks(*reference, inL, inR, clean, cleanR, 512);
   for (int i = 1000; i < 1100; ++i)
-    inL[i] = i % 2 ? std::numeric_limits<double>::quiet_NaN() : std::numeric_limits<double>::infinity();
+    inL[i] = i % 2 ? std::numeric_limits<double>::quiet_NaN()
+                   : std::numeric_limits<double>::infinity();
   auto plug = MakePlugin();
   RunBlocks(*plug, inL, inR, outL, outR, 512);
   for (size_t i = 1100; i < inL.size(); ++i)

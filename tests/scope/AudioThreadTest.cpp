@@ -14,7 +14,8 @@
 namespace
 {
 
-class AudioThread : public scope_test::ViewFixture {};
+class AudioThread : public scope_test::ViewFixture
+{};
 
 TEST_F(AudioThread, FeedingBothViewsAllocatesNothing)
 {
@@ -36,8 +37,8 @@ TEST_F(AudioThread, FeedingBothViewsAllocatesNothing)
   float* outs[] = {outL.data(), outR.data()};
   {
     AllocationCounter counter;
-    for (int32_t frames : {64, 4096, 0, 1, 2, 3, 511, WaveformPoints::kCapacity + 1, ScopeFeed::kFullBlock + 1,
-                           kLongest, 64})
+    for (int32_t frames : {64, 4096, 0, 1, 2, 3, 511, WaveformPoints::kCapacity + 1,
+                           ScopeFeed::kFullBlock + 1, kLongest, 64})
       effect->processReplacing(effect, ins, outs, frames);
     EXPECT_EQ(counter.Count(), 0u);
   }

@@ -13,7 +13,7 @@ namespace scope_test
 struct CloudShape
 {
   int onDiagonal = 0, offDiagonal = 0;
-  int upperLeft = 0, lowerRight = 0;   // of those on the diagonal, beyond 10 pixels from the centre
+  int upperLeft = 0, lowerRight = 0;  // of those on the diagonal, beyond 10 pixels from the centre
 };
 
 // pixel(x, y) answers 0xRRGGBB; green means curve green, well above its red.

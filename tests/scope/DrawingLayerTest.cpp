@@ -33,7 +33,8 @@ protected:
   {
     const int stride = graphics->Stride();
     cairo_surface_t* surface = cairo_image_surface_create_for_data(
-        graphics->Bits() + area.T * stride + area.L * 4, CAIRO_FORMAT_ARGB32, area.W(), area.H(), stride);
+        graphics->Bits() + area.T * stride + area.L * 4, CAIRO_FORMAT_ARGB32, area.W(), area.H(),
+        stride);
     cairo_surface_set_device_offset(surface, -area.L, -area.T);
     cairo_t* cr = cairo_create(surface);
     vcairo_context* context = plug->GetDrawingContext();
@@ -50,14 +51,15 @@ protected:
 TEST_F(DrawingLayer, KeptLayerPaintsTheSamePicture)
 {
   Feed();
-  Tick();   // drawn anew
+  Tick();  // drawn anew
   const std::vector<uint32_t> drawn = ViewPixels();
   Shown().SetDirty();
-  Tick();   // from the kept layer
+  Tick();  // from the kept layer
   EXPECT_EQ(ViewPixels(), drawn);
 
   // Another selection: drawn anew once, then kept.
-  Click(static_cast<int>(Shown().RingCentreX(VisualizerBase::kOutButton)), static_cast<int>(Shown().StripCentreY()));
+  Click(static_cast<int>(Shown().RingCentreX(VisualizerBase::kOutButton)),
+        static_cast<int>(Shown().StripCentreY()));
   Feed();
   Tick();
   const std::vector<uint32_t> redrawn = ViewPixels();
@@ -71,7 +73,7 @@ TEST_F(DrawingLayer, PartialPassIsNotKept)
 {
   Feed();
   const IRECT& r = Shown().GetRECT();
-  PassOver(IRECT(r.L, r.T, r.L + r.W() / 2, r.B));   // the first drawing covers the left half only
+  PassOver(IRECT(r.L, r.T, r.L + r.W() / 2, r.B));  // the first drawing covers the left half only
   Tick();
 
   const std::vector<uint32_t> afterPartial = ViewPixels();

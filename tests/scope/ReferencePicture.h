@@ -27,7 +27,8 @@ class Picture
 {
 public:
   explicit Picture(const IGraphics& graphics)
-      : width(graphics.Width()), height(graphics.Height()),
+      : width(graphics.Width()),
+        height(graphics.Height()),
         surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height))
   {
     cairo_surface_flush(surface);
@@ -106,17 +107,21 @@ inline void DrawCurve(Picture& picture, const std::vector<double>& x, const std:
 // curve or cloud one pixel off shows whatever its size.
 struct Difference
 {
-  long drawn = 0;       // pixels the reference drew on
-  long differing = 0;   // pixels where the pictures differ
-  double mean = 0.0;    // mean difference over the area
-  double Share() const { return drawn > 0 ? static_cast<double>(differing) / drawn : (differing > 0 ? 1.0 : 0.0); }
+  long drawn = 0;      // pixels the reference drew on
+  long differing = 0;  // pixels where the pictures differ
+  double mean = 0.0;   // mean difference over the area
+  double Share() const
+  {
+    return drawn > 0 ? static_cast<double>(differing) / drawn : (differing > 0 ? 1.0 : 0.0);
+  }
 };
 
 inline int LargestChannelDifference(uint32_t a, uint32_t b)
 {
   int worst = 0;
   for (int shift : {0, 8, 16})
-    worst = std::max(worst, std::abs(static_cast<int>((a >> shift) & 0xff) - static_cast<int>((b >> shift) & 0xff)));
+    worst = std::max(worst, std::abs(static_cast<int>((a >> shift) & 0xff) -
+                                     static_cast<int>((b >> shift) & 0xff)));
   return worst;
 }
 

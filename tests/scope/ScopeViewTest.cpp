@@ -43,7 +43,8 @@ protected:
   }
   void ClickButton(int panel, int button)
   {
-    Click(static_cast<int>(Scope(panel).RingCentreX(button)), static_cast<int>(Scope(panel).StripCentreY()));
+    Click(static_cast<int>(Scope(panel).RingCentreX(button)),
+          static_cast<int>(Scope(panel).StripCentreY()));
   }
 };
 
@@ -76,7 +77,7 @@ TEST(ScopeFeedAlone, PublishesOnlyWhileOpen)
   EXPECT_TRUE(feed.HasFresh());
   const ScopeDiscs* discs = feed.Take();
   ASSERT_NE(discs, nullptr);
-  EXPECT_EQ(discs->count, 3);   // the newer block
+  EXPECT_EQ(discs->count, 3);  // the newer block
   EXPECT_NEAR(discs->Y(0), 50.0 + 0.2 * 0.9 * 200.0 * std::sqrt(0.5), 1e-9);
   EXPECT_EQ(feed.Take(), nullptr);
 
@@ -92,7 +93,7 @@ TEST_F(ScopeView, ReopenedViewStartsEmptyAndFillsWithTheNextBlock)
 {
   ShowView(0, kScope);
   const IRECT& r = Scope().GetRECT();
-  ProcessConstant(0.0, 0.0, 2);   // no discs: the grid alone
+  ProcessConstant(0.0, 0.0, 2);  // no discs: the grid alone
   Tick();
   const std::vector<uint32_t> empty = Pixels(r);
   const std::vector<double> left = scope_test::MakeWave(Wave::kTone, 512);
@@ -123,9 +124,9 @@ TEST_F(ScopeView, PairsLieWhereTheirBalancePointsThem)
     double left, right, x, y;
   };
   const Case cases[] = {
-      {0.0, 0.0, 387.5, 201.0},        {0.1, 0.1, 387.5, 243.257},     {-0.1, -0.1, 387.5, 158.743},
-      {0.1, 0.0, 408.628, 222.128},    {0.0, 0.1, 366.372, 222.128},   {0.1, -0.1, 429.757, 201.0},
-      {-0.1, 0.1, 345.243, 201.0},     {-0.1, 0.0, 366.372, 179.872},  {0.5, 0.5, 387.5, 412.284},
+      {0.0, 0.0, 387.5, 201.0},     {0.1, 0.1, 387.5, 243.257},    {-0.1, -0.1, 387.5, 158.743},
+      {0.1, 0.0, 408.628, 222.128}, {0.0, 0.1, 366.372, 222.128},  {0.1, -0.1, 429.757, 201.0},
+      {-0.1, 0.1, 345.243, 201.0},  {-0.1, 0.0, 366.372, 179.872}, {0.5, 0.5, 387.5, 412.284},
   };
   for (const Case& c : cases)
   {
@@ -149,13 +150,15 @@ TEST_F(ScopeView, PairsLieWhereTheirBalancePointsThem)
 TEST_F(ScopeView, EveryThirdPairIsADisc)
 {
   const double perSample = 1e-5;
-  const auto pairOf = [&](double x) { return (x - 387.5) / (perSample * 0.9 * 332 * std::sqrt(0.5)); };
+  const auto pairOf = [&](double x) {
+    return (x - 387.5) / (perSample * 0.9 * 332 * std::sqrt(0.5));
+  };
   struct Case
   {
     int frames, discs;
   };
-  for (const Case c : {Case{0, 0}, Case{1, 0}, Case{2, 0}, Case{3, 1}, Case{4, 1}, Case{7, 2}, Case{1024, 341},
-                       Case{ScopeFeed::kFullBlock, ScopeFeed::kMaxDiscs}})
+  for (const Case c : {Case{0, 0}, Case{1, 0}, Case{2, 0}, Case{3, 1}, Case{4, 1}, Case{7, 2},
+                       Case{1024, 341}, Case{ScopeFeed::kFullBlock, ScopeFeed::kMaxDiscs}})
   {
     SCOPED_TRACE(testing::Message() << c.frames << " frames");
     std::vector<double> left(static_cast<size_t>(c.frames));
@@ -181,7 +184,9 @@ TEST_F(ScopeView, LongBlockIsDecimatedOverItsWholeLength)
   ShowAndFeed(left, std::vector<double>(left.size(), 0.0));
   const ScopeDiscs& discs = Drawn();
   ASSERT_EQ(discs.count, ScopeFeed::kMaxDiscs);
-  const auto frameOf = [&](int32_t k) { return (discs.X(k) - 387.5) / (perSample * 0.9 * 332 * std::sqrt(0.5)); };
+  const auto frameOf = [&](int32_t k) {
+    return (discs.X(k) - 387.5) / (perSample * 0.9 * 332 * std::sqrt(0.5));
+  };
   EXPECT_NEAR(frameOf(0), 0.0, 1e-6);
   EXPECT_GT(frameOf(discs.count - 1), frames - 3.0 * frames / ScopeFeed::kMaxDiscs - 3);
   EXPECT_LT(frameOf(discs.count - 1), frames);
@@ -193,7 +198,7 @@ TEST_F(ScopeView, LongBlockIsDecimatedOverItsWholeLength)
 // and change nothing: the view always shows both channels.
 TEST_F(ScopeView, SourceButtonsChooseTheCopy)
 {
-  SetParameter(kGain, 12.0);   // the output copy twice as large, and more
+  SetParameter(kGain, 12.0);  // the output copy twice as large, and more
   ShowView(0, kScope);
   const std::vector<double> left(30, 0.05), right(30, -0.02);
   std::vector<double> outLeft, outRight;
@@ -234,7 +239,8 @@ TEST_F(ScopeView, HiddenViewKeepsItsDiscs)
 // Samples that are not finite, or huge, draw nothing and break nothing.
 TEST_F(ScopeView, NonFiniteSamplesAreLeftOut)
 {
-  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN(),
+               inf = std::numeric_limits<double>::infinity();
   for (double bad : {nan, inf, -inf, 1e300})
   {
     SCOPED_TRACE(bad);
@@ -258,7 +264,7 @@ TEST_F(ScopeView, LooksLikeEveryDiscFilledOnItsOwn)
     for (Wave wave : {Wave::kSlowSine, Wave::kTone, Wave::kNoise, Wave::kSquare})
     {
       SCOPED_TRACE(testing::Message() << frames << " frames, wave " << static_cast<int>(wave));
-      ProcessConstant(0.0, 0.0, 2);   // no discs: the grid alone
+      ProcessConstant(0.0, 0.0, 2);  // no discs: the grid alone
       Tick();
       scope_test::Picture background(*graphics);
       scope_test::Picture reference(*graphics);
@@ -290,10 +296,13 @@ TEST_F(ScopeView, LooksLikeEveryDiscFilledOnItsOwn)
           y.push_back(discs.Y(k));
         }
       }
-      scope_test::DrawDiscs(reference, x.data(), y.data(), static_cast<int>(x.size()), 387.5, 201.0, R);
+      scope_test::DrawDiscs(reference, x.data(), y.data(), static_cast<int>(x.size()), 387.5, 201.0,
+                            R);
       const scope_test::Difference d = scope_test::Compare(
-          [&](int px, int py) { return graphics->PixelAt(px, py); }, [&](int px, int py) { return reference.At(px, py); },
-          [&](int px, int py) { return background.At(px, py); }, IRECT(227, 41, 548, 361), IRECT(), 40);
+          [&](int px, int py) { return graphics->PixelAt(px, py); },
+          [&](int px, int py) { return reference.At(px, py); },
+          [&](int px, int py) { return background.At(px, py); }, IRECT(227, 41, 548, 361), IRECT(),
+          40);
       EXPECT_GT(d.drawn, 0);
       EXPECT_LT(d.Share(), 0.05) << d.differing << " of " << d.drawn;
     }
@@ -307,7 +316,7 @@ TEST_F(ScopeView, LeftChannelSineLiesOnTheLeftDiagonal)
   std::vector<double> left(512);
   for (size_t i = 0; i < left.size(); ++i)
     left[i] = 0.4 * std::sin(0.05 * static_cast<double>(i));
-  Choose(ViewMenu(0), kScope);   // through the view menu, which names the view
+  Choose(ViewMenu(0), kScope);  // through the view menu, which names the view
   for (int k = 0; k < 3; ++k)
   {
     Process(left, std::vector<double>(left.size(), 0.0));
@@ -316,7 +325,8 @@ TEST_F(ScopeView, LeftChannelSineLiesOnTheLeftDiagonal)
   SavePng("scope_left_sine.png");
 
   // Every green pixel of the scope lies on the left diagonal, on both sides of the centre.
-  const scope_test::CloudShape cloud = scope_test::LeftDiagonalCloud([&](int x, int y) { return Rgb(x, y); });
+  const scope_test::CloudShape cloud = scope_test::LeftDiagonalCloud(
+      [&](int x, int y) { return Rgb(x, y); });
   EXPECT_GT(cloud.onDiagonal, 300);
   EXPECT_EQ(cloud.offDiagonal, 0);
   EXPECT_GT(cloud.upperLeft, 100);

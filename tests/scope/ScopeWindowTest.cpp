@@ -85,7 +85,8 @@ TEST_F(ScopeWindowTest, LeftOnlySineLiesOnTheScopesLeftDiagonal)
   Save(screen, "scope_window.png");
   ASSERT_FALSE(screen.pixels.empty());
   // Every green pixel of the scope lies on the left diagonal, on both sides of the centre.
-  const scope_test::CloudShape cloud = scope_test::LeftDiagonalCloud([&](int x, int y) { return screen.At(x, y); });
+  const scope_test::CloudShape cloud = scope_test::LeftDiagonalCloud(
+      [&](int x, int y) { return screen.At(x, y); });
   EXPECT_GT(cloud.onDiagonal, 150);
   EXPECT_EQ(cloud.offDiagonal, 0);
   EXPECT_GT(cloud.upperLeft, 50);
@@ -102,7 +103,7 @@ TEST_F(ScopeWindowTest, HoldKeepsTheWaveformWhileTheAudioChanges)
 
   ClickAndSettle(kHoldX, kHoldY);
   const ScreenImage held = Screen();
-  Play(0.3, 0.11, 20);   // other audio: the Scope follows it, the Waveform does not
+  Play(0.3, 0.11, 20);  // other audio: the Scope follows it, the Waveform does not
   const ScreenImage later = Screen();
   Save(later, "waveform_window_held.png");
   EXPECT_EQ(later.Region(kWaveformPlot), held.Region(kWaveformPlot));
@@ -110,7 +111,8 @@ TEST_F(ScopeWindowTest, HoldKeepsTheWaveformWhileTheAudioChanges)
 
   ClickAndSettle(kHoldX, kHoldY);
   Play(0.3, 0.11, 10);
-  EXPECT_NE(Screen().Region(kWaveformPlot), held.Region(kWaveformPlot)) << "released, it follows again";
+  EXPECT_NE(Screen().Region(kWaveformPlot), held.Region(kWaveformPlot))
+      << "released, it follows again";
 }
 
 }  // namespace

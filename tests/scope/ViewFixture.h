@@ -13,7 +13,13 @@ namespace scope_test
 {
 
 // Test signals of n samples.
-enum class Wave { kSlowSine, kTone, kNoise, kSquare };
+enum class Wave
+{
+  kSlowSine,
+  kTone,
+  kNoise,
+  kSquare
+};
 
 inline std::vector<double> MakeWave(Wave wave, int n)
 {
@@ -26,7 +32,7 @@ inline std::vector<double> MakeWave(Wave wave, int n)
     double v = 0.0;
     switch (wave)
     {
-    case Wave::kSlowSine: v = 0.7 * std::sin(2.0 * M_PI * 2.5 * i / n); break;   // 2.5 periods
+    case Wave::kSlowSine: v = 0.7 * std::sin(2.0 * M_PI * 2.5 * i / n); break;  // 2.5 periods
     case Wave::kTone: v = 0.5 * std::sin(2.0 * M_PI * 440.0 * i / 44100.0); break;
     case Wave::kNoise: v = 1.2 * noise; break;
     case Wave::kSquare: v = (i / 37) % 2 ? 0.6 : -0.3; break;

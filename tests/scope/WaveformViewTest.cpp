@@ -38,10 +38,14 @@ protected:
     return points ? *points : kNone;
   }
   // x of point i on the plot.
-  static double X(const WaveformPoints& points, int32_t i) { return kLeft + points.Along(i) * kWidth; }
+  static double X(const WaveformPoints& points, int32_t i)
+  {
+    return kLeft + points.Along(i) * kWidth;
+  }
   void ClickButton(int button)
   {
-    Click(static_cast<int>(Waveform().RingCentreX(button)), static_cast<int>(Waveform().StripCentreY()));
+    Click(static_cast<int>(Waveform().RingCentreX(button)),
+          static_cast<int>(Waveform().StripCentreY()));
   }
   // The centre of the "Hold" button and one of its pixels' colour.
   void ClickHold() { Click(550, 355); }
@@ -77,7 +81,7 @@ TEST(WaveformFeedAlone, PublishesWhileOpenAndKeepsAHeldBlock)
   EXPECT_DOUBLE_EQ(points->y[0], 75.0);
   EXPECT_EQ(feed.Take(), nullptr);
 
-  feed.AnalyseBlock(up.data(), down.data(), 8, false);   // the mean of both: the middle line
+  feed.AnalyseBlock(up.data(), down.data(), 8, false);  // the mean of both: the middle line
   points = feed.Take();
   ASSERT_NE(points, nullptr);
   EXPECT_DOUBLE_EQ(points->y[7], 100.0);
@@ -86,7 +90,7 @@ TEST(WaveformFeedAlone, PublishesWhileOpenAndKeepsAHeldBlock)
   feed.AnalyseBlock(up.data(), nullptr, 8, false);
   EXPECT_EQ(feed.Take(), nullptr);
   feed.Open();
-  feed.AnalyseBlock(down.data(), nullptr, 8, true);   // a new opening: the first block shows
+  feed.AnalyseBlock(down.data(), nullptr, 8, true);  // a new opening: the first block shows
   points = feed.Take();
   ASSERT_NE(points, nullptr);
   EXPECT_DOUBLE_EQ(points->y[0], 125.0);
@@ -96,7 +100,7 @@ TEST(WaveformFeedAlone, PublishesWhileOpenAndKeepsAHeldBlock)
 // sample taken from the chosen channel (or the mean of both) of the chosen copy.
 TEST_F(WaveformView, PointsFollowChannelAndSource)
 {
-  SetParameter(kGain, 6.0);   // the output copy differs from the input
+  SetParameter(kGain, 6.0);  // the output copy differs from the input
   const int n = 1024;
   std::vector<double> left(n), right(n);
   for (int i = 0; i < n; ++i)
@@ -109,9 +113,12 @@ TEST_F(WaveformView, PointsFollowChannelAndSource)
     int channelButton, sourceButton;
   };
   const Case cases[] = {
-      {VisualizerBase::kLeftButton, VisualizerBase::kInButton},  {VisualizerBase::kRightButton, VisualizerBase::kInButton},
-      {VisualizerBase::kBothButton, VisualizerBase::kInButton},  {VisualizerBase::kLeftButton, VisualizerBase::kOutButton},
-      {VisualizerBase::kRightButton, VisualizerBase::kOutButton}, {VisualizerBase::kBothButton, VisualizerBase::kOutButton},
+      {VisualizerBase::kLeftButton, VisualizerBase::kInButton},
+      {VisualizerBase::kRightButton, VisualizerBase::kInButton},
+      {VisualizerBase::kBothButton, VisualizerBase::kInButton},
+      {VisualizerBase::kLeftButton, VisualizerBase::kOutButton},
+      {VisualizerBase::kRightButton, VisualizerBase::kOutButton},
+      {VisualizerBase::kBothButton, VisualizerBase::kOutButton},
   };
   for (const Case& c : cases)
   {
@@ -147,9 +154,12 @@ TEST_F(WaveformView, SampleValuesOnThePlot)
     double y;
   };
   const Case cases[] = {
-      {0.5, 0.0, VisualizerBase::kLeftButton, 118.0},  {-0.25, 0.0, VisualizerBase::kLeftButton, 242.5},
-      {1.0, 0.0, VisualizerBase::kLeftButton, 35.0},   {-1.0, 0.0, VisualizerBase::kLeftButton, 367.0},
-      {0.5, -0.5, VisualizerBase::kBothButton, 201.0}, {0.0, 0.5, VisualizerBase::kRightButton, 118.0},
+      {0.5, 0.0, VisualizerBase::kLeftButton, 118.0},
+      {-0.25, 0.0, VisualizerBase::kLeftButton, 242.5},
+      {1.0, 0.0, VisualizerBase::kLeftButton, 35.0},
+      {-1.0, 0.0, VisualizerBase::kLeftButton, 367.0},
+      {0.5, -0.5, VisualizerBase::kBothButton, 201.0},
+      {0.0, 0.5, VisualizerBase::kRightButton, 118.0},
   };
   for (const Case& c : cases)
   {
@@ -194,7 +204,7 @@ TEST_F(WaveformView, HoldFreezesTheCurve)
 // 339 <= y <= 372. Every press also goes to the strip.
 TEST_F(WaveformView, HoldHitZone)
 {
-  ProcessConstant(0.5, 0.5, 512);   // a curve, and with it the button
+  ProcessConstant(0.5, 0.5, 512);  // a curve, and with it the button
   Tick();
   struct Case
   {
@@ -202,8 +212,8 @@ TEST_F(WaveformView, HoldHitZone)
     bool toggles;
   };
   const Case cases[] = {
-      {534, 339, true},  {567, 372, true},  {550, 355, true}, {533, 339, false}, {534, 338, false},
-      {568, 372, false}, {567, 373, false}, {550, 200, false},
+      {534, 339, true},  {567, 372, true},  {550, 355, true},  {533, 339, false},
+      {534, 338, false}, {568, 372, false}, {567, 373, false}, {550, 200, false},
   };
   for (const Case& c : cases)
   {
@@ -230,7 +240,7 @@ TEST_F(WaveformView, HoldHitZone)
 TEST_F(WaveformView, ShortBlocksKeepThePreviousCurve)
 {
   for (VisualizerBase* view : editor().PanelViews(0))
-    view->SetHidden(true);   // the left panel empty: what lies beneath the views
+    view->SetHidden(true);  // the left panel empty: what lies beneath the views
   Tick();
   const std::vector<uint32_t> beneath = ViewPixels();
   ShowView(0, kWaveform);
@@ -285,8 +295,10 @@ TEST_F(WaveformView, LongBlockKeepsItsPeaks)
     {
       ASSERT_GT(points.Frame(i), points.Frame(i - 1));
     }
-    peak |= points.Frame(i) == peakAt && points.y[static_cast<size_t>(i)] == kMiddle - kHalfHeight * 0.9;
-    dip |= points.Frame(i) == dipAt && points.y[static_cast<size_t>(i)] == kMiddle + kHalfHeight * 0.8;
+    peak |= points.Frame(i) == peakAt &&
+            points.y[static_cast<size_t>(i)] == kMiddle - kHalfHeight * 0.9;
+    dip |= points.Frame(i) == dipAt &&
+           points.y[static_cast<size_t>(i)] == kMiddle + kHalfHeight * 0.8;
   }
   EXPECT_TRUE(peak);
   EXPECT_TRUE(dip);
@@ -300,7 +312,8 @@ TEST_F(WaveformView, LongBlockKeepsItsPeaks)
 // edge. Nothing breaks.
 TEST_F(WaveformView, NonFiniteSamplesAreDrawnSafely)
 {
-  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN(),
+               inf = std::numeric_limits<double>::infinity();
   for (double bad : {nan, inf, -inf, 1e300})
   {
     SCOPED_TRACE(bad);
@@ -324,9 +337,9 @@ TEST_F(WaveformView, LooksLikeTheStrokedCurve)
     for (Wave wave : {Wave::kSlowSine, Wave::kTone, Wave::kNoise, Wave::kSquare})
     {
       if (frames > WaveformPoints::kCapacity && wave == Wave::kNoise)
-        continue;   // the reference stroke alone would take seconds
+        continue;  // the reference stroke alone would take seconds
       SCOPED_TRACE(testing::Message() << frames << " frames, wave " << static_cast<int>(wave));
-      ProcessConstant(10.0, 10.0, 16);   // a curve far above the plot: frame, plot and button
+      ProcessConstant(10.0, 10.0, 16);  // a curve far above the plot: frame, plot and button
       Tick();
       scope_test::Picture background(*graphics);
       scope_test::Picture reference(*graphics);
@@ -341,9 +354,10 @@ TEST_F(WaveformView, LooksLikeTheStrokedCurve)
       Process(s, s);
       Tick();
       const scope_test::Difference d = scope_test::Compare(
-          [&](int px, int py) { return graphics->PixelAt(px, py); }, [&](int px, int py) { return reference.At(px, py); },
-          [&](int px, int py) { return background.At(px, py); }, IRECT(213, 35, 562, 367), IRECT(536, 341, 565, 370),
-          40);
+          [&](int px, int py) { return graphics->PixelAt(px, py); },
+          [&](int px, int py) { return reference.At(px, py); },
+          [&](int px, int py) { return background.At(px, py); }, IRECT(213, 35, 562, 367),
+          IRECT(536, 341, 565, 370), 40);
       EXPECT_GT(d.drawn, 0);
       EXPECT_LT(d.Share(), 0.05) << d.differing << " of " << d.drawn;
     }
@@ -352,7 +366,7 @@ TEST_F(WaveformView, LooksLikeTheStrokedCurve)
 
 TEST_F(WaveformView, Screenshot)
 {
-  Choose(ViewMenu(0), kWaveform);   // through the view menus, which name the views
+  Choose(ViewMenu(0), kWaveform);  // through the view menus, which name the views
   Choose(ViewMenu(1), kWaveform);
   std::vector<double> left(512), right(512);
   for (size_t i = 0; i < left.size(); ++i)

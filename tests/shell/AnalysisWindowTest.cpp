@@ -50,7 +50,8 @@ protected:
   {
     OpenEditorTest::Play(idles, [&](float* left, float* right, int32_t n) {
       for (int32_t i = 0; i < n; ++i, ++position)
-        left[i] = right[i] = amplitude * static_cast<float>(std::sin(2.0 * kPi * hz * position / kSampleRate));
+        left[i] = right[i] = amplitude *
+                             static_cast<float>(std::sin(2.0 * kPi * hz * position / kSampleRate));
     });
   }
 
@@ -86,7 +87,6 @@ protected:
   int64_t position = 0;
 };
 
-
 TEST_F(AnalysisWindowTest, TheMeterRisesWithAFullScaleInput)
 {
   Play(0.0f, 30);
@@ -119,7 +119,8 @@ TEST_F(AnalysisWindowTest, TheMeterStandsStillOnASteadySine)
     rmsTops.push_back(BarTop(image, true));
   }
   const auto spread = [](const std::vector<int>& tops) {
-    return *std::max_element(tops.begin(), tops.end()) - *std::min_element(tops.begin(), tops.end());
+    return *std::max_element(tops.begin(), tops.end()) -
+           *std::min_element(tops.begin(), tops.end());
   };
   EXPECT_LE(spread(peakTops), 1) << ::testing::PrintToString(peakTops);
   EXPECT_LE(spread(rmsTops), 1) << ::testing::PrintToString(rmsTops);
@@ -169,7 +170,7 @@ namespace
 TEST_F(AnalysisWindowTest, EachPanelShowsEachOfItsViews)
 {
   using namespace editor_places;
-  const char* names[] = {"knee", "loudness", "spectrum", "scope", "waveform"};   // menu order
+  const char* names[] = {"knee", "loudness", "spectrum", "scope", "waveform"};  // menu order
   const IRECT panels[] = {{210, 32, 565, 385}, {580, 32, 935, 385}};
   for (int panel = 0; panel < 2; ++panel)
   {
@@ -187,7 +188,7 @@ TEST_F(AnalysisWindowTest, EachPanelShowsEachOfItsViews)
       mDesk->MoveTo(kViewMenuX[panel], ViewRowY(static_cast<View>(view)));
       Play(0.5f, 1);
       mDesk->Click(1);
-      Play(0.5f, 40);   // the menu closes, the view fills with the audio
+      Play(0.5f, 40);  // the menu closes, the view fills with the audio
       const ScreenImage shot = Screen();
       shot.WritePng(std::string(VORSINT_TEST_OUTPUT_DIR) + "/view_" + (panel ? "right_" : "left_") +
                     names[view] + ".png");

@@ -15,8 +15,8 @@
 #include "platform/graphics/IKnobMultiControl.h"
 #include "plugin/ParamSpec.h"
 #include "plugin/Vorsint.h"
-#include "plugin/editor/boxes/EditableTextBox.h"
 #include "plugin/editor/VorsintEditor.h"
+#include "plugin/editor/boxes/EditableTextBox.h"
 #include "plugin/editor/boxes/FormatValueText.h"
 #include "plugin/editor/boxes/TextBox.h"
 
@@ -35,7 +35,8 @@ std::vector<HostCall> gCalls;
 
 intptr_t RecordingHost(AEffect*, int32_t opcode, int32_t index, intptr_t, void*, float opt)
 {
-  if (opcode == audioMasterAutomate || opcode == audioMasterBeginEdit || opcode == audioMasterEndEdit)
+  if (opcode == audioMasterAutomate || opcode == audioMasterBeginEdit ||
+      opcode == audioMasterEndEdit)
     gCalls.push_back({opcode, index, opt});
   return 0;
 }
@@ -191,8 +192,8 @@ TEST_F(EditorShellTest, HostChangeRefreshesOnlyItsBoxAndKnob)
     float normalised;
     const char* text;
   } cases[] = {
-      {kGain, 0.75f, "12.00 dB"},   {kThreshold, 0.5f, "-18.00 dB"}, {kRatio, 0.5f, "5.50 : 1"},
-      {kAttack, 0.5f, "25 ms"},     {kRelease, 0.0f, "1 ms"},        {kDryWet, 0.25f, "25.0 %"},
+      {kGain, 0.75f, "12.00 dB"}, {kThreshold, 0.5f, "-18.00 dB"}, {kRatio, 0.5f, "5.50 : 1"},
+      {kAttack, 0.5f, "25 ms"},   {kRelease, 0.0f, "1 ms"},        {kDryWet, 0.25f, "25.0 %"},
   };
   AEffect* effect = plug->GetEffect();
   for (const auto& c : cases)
@@ -222,7 +223,7 @@ TEST_F(EditorShellTest, HostChangeRefreshesOnlyItsBoxAndKnob)
       else
         EXPECT_EQ(box->Text(), textsBefore[static_cast<size_t>(i)]) << row.caption;
     }
-    EXPECT_FALSE(WantsRedraw(graphics->GetControl(0)));   // the background
+    EXPECT_FALSE(WantsRedraw(graphics->GetControl(0)));  // the background
   }
 }
 

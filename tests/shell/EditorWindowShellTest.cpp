@@ -129,7 +129,7 @@ TEST_F(EditorWindowShellTest, ScreenshotShowsTheEditor)
 TEST_F(EditorWindowShellTest, EveryViewDrawsTheSamePictureAfterACloseAndReopen)
 {
   using namespace editor_places;
-  const char* names[] = {"Knee", "Loudness", "Spectrum", "Scope", "Waveform"};   // menu order
+  const char* names[] = {"Knee", "Loudness", "Spectrum", "Scope", "Waveform"};  // menu order
   for (int view = kKnee; view <= kWaveform; ++view)
   {
     SCOPED_TRACE(names[view]);
@@ -173,16 +173,18 @@ TEST(PlughostEditorOnVorsint, ClickAndTypeSetValuesAndTheShotShowsTheEditor)
     GTEST_SKIP() << "Xvfb could not be started: " << server.Failure();
   const std::string shot = VORSINT_TEST_OUTPUT_DIR "/plughost_vorsint_shot.png";
   std::remove(shot.c_str());
-  const CommandResult run = RunCommand(std::string(PLUGHOST_PATH) + " editor " + VORSINT_PLUGIN_PATH +
-                                        " --seconds 0.5 --shot " + shot +
-                                        " --click 95,372 --type 40 --click 35,142 --type -50");
+  const CommandResult run = RunCommand(std::string(PLUGHOST_PATH) + " editor " +
+                                       VORSINT_PLUGIN_PATH + " --seconds 0.5 --shot " + shot +
+                                       " --click 95,372 --type 40 --click 35,142 --type -50");
   const std::string& output = run.output;
   ASSERT_EQ(run.status, 0) << output;
 
   // DryWet 40 %; Threshold -50 dB clamped to -36 dB; each typed value framed by edit brackets.
   EXPECT_NE(output.find("editor 950 x 400\n"), std::string::npos) << output;
-  EXPECT_NE(output.find("begin edit 5\nautomate 5 0.400000\nend edit 5\n"), std::string::npos) << output;
-  EXPECT_NE(output.find("begin edit 1\nautomate 1 0.000000\nend edit 1\n"), std::string::npos) << output;
+  EXPECT_NE(output.find("begin edit 5\nautomate 5 0.400000\nend edit 5\n"), std::string::npos)
+      << output;
+  EXPECT_NE(output.find("begin edit 1\nautomate 1 0.000000\nend edit 1\n"), std::string::npos)
+      << output;
 
   cairo_surface_t* image = cairo_image_surface_create_from_png(shot.c_str());
   ASSERT_EQ(cairo_surface_status(image), CAIRO_STATUS_SUCCESS) << shot;

@@ -38,7 +38,8 @@ TEST(RealTransform, MatchesTheDirectTransformAtEveryBin)
     for (size_t j = 0; j < frame.size(); ++j)
     {
       s = s * 1664525u + 1013904223u;
-      frame[j] = j <= frame.size() / 4 ? static_cast<float>((s >> 8) * (1.0 / 16777216.0) - 0.5) : 0.0f;
+      frame[j] = j <= frame.size() / 4 ? static_cast<float>((s >> 8) * (1.0 / 16777216.0) - 0.5)
+                                       : 0.0f;
     }
     std::copy(frame.begin(), frame.end(), transform.Input());
     transform.Forward();
@@ -49,7 +50,7 @@ TEST(RealTransform, MatchesTheDirectTransformAtEveryBin)
     // Single precision: rounding grows with the bins' size (sqrt(energy) on average) and
     // with the number of passes.
     const double tolerance = 2e-6 * std::sqrt(energy) * std::log2(n) + 1e-6;
-    const int step = n > 4096 ? 61 : 1;   // the direct transform is slow at 32768
+    const int step = n > 4096 ? 61 : 1;  // the direct transform is slow at 32768
     for (int k = 0; k <= n / 2; k += step)
     {
       const std::complex<double> expected = DirectBin(frame, k);

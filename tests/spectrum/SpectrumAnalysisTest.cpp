@@ -51,9 +51,9 @@ TEST_F(BandPlanTest, EveryBinInTheBandThatHoldsIt)
     double top;
   };
   const Case cases[] = {
-      {8000.0, 82, 16384, 4000.0},     {22051.0, 30, 16384, 11025.0},   {44100.0, 15, 16384, 22050.0},
-      {48000.0, 14, 15053, 22050.0},   {96000.0, 7, 7527, 22050.0},     {192000.0, 4, 3764, 22050.0},
-      {384000.0, 2, 1882, 22050.0},    {768000.0, 1, 941, 22050.0},
+      {8000.0, 82, 16384, 4000.0},   {22051.0, 30, 16384, 11025.0}, {44100.0, 15, 16384, 22050.0},
+      {48000.0, 14, 15053, 22050.0}, {96000.0, 7, 7527, 22050.0},   {192000.0, 4, 3764, 22050.0},
+      {384000.0, 2, 1882, 22050.0},  {768000.0, 1, 941, 22050.0},
   };
   for (const Case& c : cases)
   {
@@ -97,8 +97,9 @@ TEST_F(BandPlanTest, TheTopEdgeFollowsTheRateBackUp)
     int endBin;
   };
   const Step steps[] = {
-      {32000.0, 32000, 16000.0, 16384}, {44100.0, 44100, 22050.0, 16384}, {22051.0, 22051, 11025.0, 16384},
-      {44100.5, 44100, 22050.0, 16384}, {192000.0, 192000, 22050.0, 3764}, {48000.0, 48000, 22050.0, 15053},
+      {32000.0, 32000, 16000.0, 16384},  {44100.0, 44100, 22050.0, 16384},
+      {22051.0, 22051, 11025.0, 16384},  {44100.5, 44100, 22050.0, 16384},
+      {192000.0, 192000, 22050.0, 3764}, {48000.0, 48000, 22050.0, 15053},
   };
   for (const Step& s : steps)
   {
@@ -114,7 +115,7 @@ TEST_F(BandPlanTest, TheTopEdgeFollowsTheRateBackUp)
 
 TEST_F(BandPlanTest, RatesTooLowForABandAnalyseNothing)
 {
-  SetRate(40.0);   // the top edge would be 20 Hz, the bottom edge's own
+  SetRate(40.0);  // the top edge would be 20 Hz, the bottom edge's own
   PlaySines(5.0, 5.0, 1.0, 4096, 512);
   EXPECT_FALSE(Plan().analysing);
   EXPECT_EQ(view->Drawing().framesAnalysed, 0);
@@ -135,12 +136,13 @@ TEST_F(GatheringTest, ShortBlocksGatherIntoFramesAndLongBlocksAreFrames)
   struct Case
   {
     std::vector<int> blocks;
-    std::vector<int> frameAfterBlock;   // frame length completed by each block, 0 for none
+    std::vector<int> frameAfterBlock;  // frame length completed by each block, 0 for none
   };
   const Case cases[] = {
       {{512, 512, 512, 512}, {0, 1024, 0, 1024}},
       {{1000, 1000, 1000}, {0, 2000, 0}},
-      {{100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100}, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1100}},
+      {{100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100},
+       {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1100}},
       {{2048, 2048}, {2048, 2048}},
       // What was gathered waits across a long block for the next short ones.
       {{512, 2048, 512, 512}, {0, 2048, 1024, 0}},
@@ -150,7 +152,7 @@ TEST_F(GatheringTest, ShortBlocksGatherIntoFramesAndLongBlocksAreFrames)
   {
     SCOPED_TRACE(::testing::PrintToString(c.blocks));
     view->PrepareForAudio(48000.0, 8192);
-    view->PrepareForAudio(44100.0, 8192);   // a rate change empties the gathering
+    view->PrepareForAudio(44100.0, 8192);  // a rate change empties the gathering
     for (size_t i = 0; i < c.blocks.size(); ++i)
     {
       const int before = view->Drawing().framesAnalysed;
@@ -176,7 +178,7 @@ TEST_F(GatheringTest, BlockPatternsGatherTheSameFrame)
   struct Case
   {
     int channelButton;
-    std::vector<int> blocks;   // a frame's worth of short blocks
+    std::vector<int> blocks;  // a frame's worth of short blocks
   };
   const Case cases[] = {
       {VisualizerBase::kBothButton, {1, 7, 511, 511}},
@@ -287,7 +289,8 @@ TEST_F(LevelsTest, AFullScaleSinePeaksInItsBandAtTheWindowsLevel)
   EXPECT_EQ(band, 35);
   EXPECT_EQ(LoudestBand(), band);
   EXPECT_NEAR(PeakBinDb(1000.0), kFullScaleSineDb, 0.01);
-  EXPECT_NEAR(view->Analysis().BandDb(band), ExpectedBandDb(band, 1000.0, 1.0, 5 * 1024, 1024, 3), 0.02);
+  EXPECT_NEAR(view->Analysis().BandDb(band), ExpectedBandDb(band, 1000.0, 1.0, 5 * 1024, 1024, 3),
+              0.02);
   // Far from the sine the window leaves the floor.
   EXPECT_DOUBLE_EQ(view->Analysis().BandDb(kBands - 1), SpectrumControl::kFloorDb);
 }
@@ -345,7 +348,9 @@ TEST_F(LevelsTest, ABandWithoutABinTakesItsNearestBin)
     SCOPED_TRACE(b);
     const double centre = std::sqrt(Edge(b) * Edge(b + 1));
     const int below = static_cast<int>(std::floor(centre * r));
-    const int nearest = std::fabs((below + 1) / r - centre) < std::fabs(below / r - centre) ? below + 1 : below;
+    const int nearest = std::fabs((below + 1) / r - centre) < std::fabs(below / r - centre)
+                            ? below + 1
+                            : below;
     EXPECT_DOUBLE_EQ(view->Analysis().BandDb(b), view->Analysis().BinLevelDb(nearest));
     EXPECT_GT(view->Analysis().BandDb(b), -20.0);
   }
@@ -359,10 +364,10 @@ TEST_F(LevelsTest, ARateChangeStartsTheAveragesAfresh)
   struct Case
   {
     const char* name;
-    bool drawnBefore;            // drawing took the 1 kHz frames before the change
-    std::vector<double> rates;   // the host's rates, the last one running
-    double hzAfter;              // one frame at the running rate: a sine there, 0 for silence
-    double levelDb;              // the 1 kHz level drawn after it
+    bool drawnBefore;           // drawing took the 1 kHz frames before the change
+    std::vector<double> rates;  // the host's rates, the last one running
+    double hzAfter;             // one frame at the running rate: a sine there, 0 for silence
+    double levelDb;             // the 1 kHz level drawn after it
   };
   const Case cases[] = {
       {"to 48 kHz", true, {48000.0}, 1000.0, kFullScaleSineDb},
@@ -401,21 +406,26 @@ TEST_F(SelectionTest, TheStripChoosesChannelAndSource)
   struct Case
   {
     int channelButton, sourceButton;
-    double loudHz, quietHz;   // the sine that shows, and the one that must not
+    double loudHz, quietHz;  // the sine that shows, and the one that must not
     double levelDb;
   };
   const Case cases[] = {
       {VisualizerBase::kLeftButton, VisualizerBase::kInButton, 1000.0, 5000.0, kFullScaleSineDb},
       {VisualizerBase::kRightButton, VisualizerBase::kInButton, 5000.0, 1000.0, kFullScaleSineDb},
-      {VisualizerBase::kRightButton, VisualizerBase::kOutButton, 5000.0, 1000.0, kFullScaleSineDb - 24.0},
-      {VisualizerBase::kLeftButton, VisualizerBase::kOutButton, 1000.0, 5000.0, kFullScaleSineDb - 24.0},
+      {VisualizerBase::kRightButton, VisualizerBase::kOutButton, 5000.0, 1000.0,
+       kFullScaleSineDb - 24.0},
+      {VisualizerBase::kLeftButton, VisualizerBase::kOutButton, 1000.0, 5000.0,
+       kFullScaleSineDb - 24.0},
       // Both channels are averaged: each sine at half its amplitude.
-      {VisualizerBase::kBothButton, VisualizerBase::kInButton, 1000.0, 0.0, kFullScaleSineDb - 6.0206},
-      {VisualizerBase::kBothButton, VisualizerBase::kInButton, 5000.0, 0.0, kFullScaleSineDb - 6.0206},
+      {VisualizerBase::kBothButton, VisualizerBase::kInButton, 1000.0, 0.0,
+       kFullScaleSineDb - 6.0206},
+      {VisualizerBase::kBothButton, VisualizerBase::kInButton, 5000.0, 0.0,
+       kFullScaleSineDb - 6.0206},
   };
   for (const Case& c : cases)
   {
-    SCOPED_TRACE(::testing::Message() << c.channelButton << "/" << c.sourceButton << " " << c.loudHz);
+    SCOPED_TRACE(::testing::Message()
+                 << c.channelButton << "/" << c.sourceButton << " " << c.loudHz);
     const int y = static_cast<int>(view->StripCentreY());
     for (int button : {c.channelButton, c.sourceButton})
     {

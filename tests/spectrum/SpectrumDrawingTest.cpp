@@ -84,7 +84,7 @@ TEST_F(SpectrumDrawingTest, BeforeTheFirstFrameOnlyGridLabelsAndStripShow)
   EXPECT_FALSE(view->Drawing().curveReady);
   EXPECT_EQ(GreenPixelsInPlot(), 0);
   // A vertical grid line at 1 kHz over the plot grey.
-  const int gridX = static_cast<int>(view->GridX(1000.0));   // the pixel the thin line crosses
+  const int gridX = static_cast<int>(view->GridX(1000.0));  // the pixel the thin line crosses
   const int midY = static_cast<int>(view->PlotArea().top + view->PlotArea().height * 0.55);
   EXPECT_NE(Rgb(gridX, midY), Rgb(gridX + 6, midY));
   // Light label text in the panel under the plot, around "2 kHz".
@@ -129,7 +129,8 @@ TEST_F(SpectrumDrawingTest, PeaksStartAtTheFloorRiseToAFrameAndFallAtTheRate)
     }
     Tick(framesPerTick);
     for (int b = 0; b < kBands; ++b)
-      EXPECT_DOUBLE_EQ(view->Drawing().peakDb[static_cast<size_t>(b)], SpectrumControl::kFloorDb) << b;
+      EXPECT_DOUBLE_EQ(view->Drawing().peakDb[static_cast<size_t>(b)], SpectrumControl::kFloorDb)
+          << b;
     EXPECT_DOUBLE_EQ(view->Drawing().pointY[static_cast<size_t>(0)], view->PlotArea().bottom);
     EXPECT_FALSE(view->NeedsRedraw());
     EXPECT_EQ(GreenPixelsInPlot(), 0);
@@ -168,12 +169,12 @@ TEST_F(SpectrumDrawingTest, ShownAgainOrAtANewRateItStartsFromTheFloor)
   struct Case
   {
     const char* name;
-    std::function<void()> disturb;   // after a loud sine was drawn, before the silence
+    std::function<void()> disturb;  // after a loud sine was drawn, before the silence
   };
   const auto hideAndShow = [this] {
     ShowView(0, editor_test::kKnee);
     Tick();
-    FeedSines(1000.0, 1000.0, 1.0, 4096, 512);   // not gathered while hidden
+    FeedSines(1000.0, 1000.0, 1.0, 4096, 512);  // not gathered while hidden
     ShowView(0, editor_test::kSpectrum);
   };
   const Case cases[] = {
@@ -246,7 +247,7 @@ TEST_F(SpectrumDrawingTest, FramesBetweenTwoDrawingsAreAnalysedInOrder)
       position = 0;
       FeedSines(0.0, 0.0, 0.0, 1024, 1024);
       Tick();
-      Tick(200);   // everything down at the floor
+      Tick(200);  // everything down at the floor
       ASSERT_DOUBLE_EQ(HighestPeak(), SpectrumControl::kFloorDb);
       for (int f = 0; f < frames; ++f)
       {
@@ -295,9 +296,9 @@ TEST_F(SpectrumDrawingTest, ClosedAndOpenedAgainItDrawsTheSamePicture)
   };
   const std::vector<uint32_t> first = playAndShoot();
   ASSERT_GT(GreenPixelsInPlot(), 0);
-  FeedSines(1000.0, 3000.0, 0.5, 1024 + 512, 512);   // a frame untaken and half a frame
+  FeedSines(1000.0, 3000.0, 0.5, 1024 + 512, 512);  // a frame untaken and half a frame
   editor().SetOpen(false);
-  Tick();   // closed: nothing to take or transform
+  Tick();  // closed: nothing to take or transform
   editor().SetOpen(true);
   Tick();
   EXPECT_EQ(GreenPixelsInPlot(), 0);

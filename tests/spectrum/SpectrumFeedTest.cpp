@@ -57,12 +57,14 @@ TEST_F(SpectrumFeedTest, ShortBlocksGatherIntoFramesAndLongBlocksAreFrames)
   {
     const char* name;
     std::vector<int> blocks;
-    std::vector<int> frameAfterBlock;   // frame length completed by each block, 0 for none
+    std::vector<int> frameAfterBlock;  // frame length completed by each block, 0 for none
   };
   const Case cases[] = {
       {"halves", {512, 512, 512, 512}, {0, 1024, 0, 1024}},
       {"nearly whole", {1000, 1000, 1000}, {0, 2000, 0}},
-      {"small", {100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100}, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1100}},
+      {"small",
+       {100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100},
+       {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1100}},
       {"long", {2048, 2048}, {2048, 2048}},
       // What was gathered waits across a long block for the next short ones.
       {"long between short", {512, 2048, 512, 512}, {0, 2048, 1024, 0}},
@@ -74,7 +76,7 @@ TEST_F(SpectrumFeedTest, ShortBlocksGatherIntoFramesAndLongBlocksAreFrames)
   {
     SCOPED_TRACE(c.name);
     feed.PrepareForAudio(48000.0, 8192);
-    feed.PrepareForAudio(44100.0, 8192);   // a rate change empties the gathering
+    feed.PrepareForAudio(44100.0, 8192);  // a rate change empties the gathering
     for (size_t i = 0; i < c.blocks.size(); ++i)
     {
       Feed(c.blocks[i]);
@@ -115,7 +117,7 @@ TEST_F(SpectrumFeedTest, FramesCarryTheirRateAndShowing)
   EXPECT_EQ(feed.RunningRateHz(), 48000);
   EXPECT_NE(feed.RunningEpoch(), epoch);
   Feed(512);
-  EXPECT_TRUE(Take().empty());   // the 512 before the change were dropped
+  EXPECT_TRUE(Take().empty());  // the 512 before the change were dropped
   const uint32_t showing = feed.NewShowing();
   Feed(512);
   Feed(512);
@@ -154,7 +156,7 @@ TEST_F(SpectrumFeedTest, FramesHaveTheRoomTheAnnouncedBlocksNeed)
     EXPECT_EQ(feed.FrameRoom(), before) << "not before the next open";
     feed.Close();
     EXPECT_EQ(feed.Frames(), nullptr);
-    Feed(4096);   // closed: dropped
+    Feed(4096);  // closed: dropped
     feed.Open();
     EXPECT_EQ(feed.FrameRoom(), c.room);
     EXPECT_TRUE(Take().empty());

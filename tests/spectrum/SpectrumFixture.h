@@ -51,7 +51,8 @@ protected:
   void FeedSines(double leftHz, double rightHz, double amplitude, int64_t total, int block)
   {
     for (int64_t done = 0; done < total; done += block)
-      FeedBlock(leftHz, rightHz, amplitude, static_cast<int>(std::min<int64_t>(block, total - done)));
+      FeedBlock(leftHz, rightHz, amplitude,
+                static_cast<int>(std::min<int64_t>(block, total - done)));
   }
 
   // The same with drawing keeping up: a redraw tick after every block, so that drawing
@@ -60,7 +61,8 @@ protected:
   {
     for (int64_t done = 0; done < total; done += block)
     {
-      FeedBlock(leftHz, rightHz, amplitude, static_cast<int>(std::min<int64_t>(block, total - done)));
+      FeedBlock(leftHz, rightHz, amplitude,
+                static_cast<int>(std::min<int64_t>(block, total - done)));
       Tick();
     }
   }
@@ -79,7 +81,9 @@ protected:
 
   double Sine(double hz, double amplitude, int64_t sample) const
   {
-    return hz > 0.0 ? amplitude * std::sin(2.0 * kPi * hz * static_cast<double>(sample) / rate + 0.3) : 0.0;
+    return hz > 0.0
+               ? amplitude * std::sin(2.0 * kPi * hz * static_cast<double>(sample) / rate + 0.3)
+               : 0.0;
   }
 
   // Drawing's bands, as planned for the rate of the latest frame drawn.
@@ -129,7 +133,8 @@ protected:
     int bins = 0;
     for (int k = Plan().firstBin; k < Plan().endBin; ++k)
     {
-      const double binHz = static_cast<double>(k) * Plan().rateHz / SpectrumControl::kTransformLength;
+      const double binHz = static_cast<double>(k) * Plan().rateHz /
+                           SpectrumControl::kTransformLength;
       if (!(binHz <= Edge(band + 1) && (band == 0 || binHz > Edge(band))))
         continue;
       double power = 0.0;
@@ -139,7 +144,8 @@ protected:
         for (int j = 0; j < frameLength; ++j)
         {
           const double w = 0.5 * (1.0 - std::cos(2.0 * kPi * j / n));
-          const double sample = Sine(hz, amplitude, firstSample + static_cast<int64_t>(f) * frameLength + j);
+          const double sample = Sine(hz, amplitude,
+                                     firstSample + static_cast<int64_t>(f) * frameLength + j);
           x += w * sample * std::polar(1.0, -2.0 * kPi * j * k / SpectrumControl::kTransformLength);
         }
         power += std::norm(x) / (windowSum * windowSum) / frames;

@@ -23,7 +23,8 @@ constexpr int kGain = 0, kRatio = 2;
 constexpr int kMenuX = editor_places::kViewMenuX[0], kMenuHeaderY = editor_places::kViewMenuHeaderY;
 constexpr int kSpectrumRowY = editor_places::ViewRowY(editor_places::kSpectrum);
 const IRECT kPlot{213, 35, 562, 352};
-const double kGridX1k = kPlot.L + std::log10(1000.0 / 20.0) / std::log10(22050.0 / 20.0) * kPlot.W();
+const double kGridX1k = kPlot.L +
+                        std::log10(1000.0 / 20.0) / std::log10(22050.0 / 20.0) * kPlot.W();
 constexpr int kOutX = 518, kStripY = 377;
 
 bool IsCurveGreen(uint32_t p) { return ((p >> 8) & 0xff) > 150 && ((p >> 16) & 0xff) < 100; }
@@ -47,7 +48,8 @@ protected:
   {
     Play(idles, [&](float* left, float* right, int32_t n) {
       for (int32_t i = 0; i < n; ++i)
-        left[i] = right[i] = static_cast<float>(std::sin(2.0 * 3.14159265358979323846 * 1000.0 * position++ / kSampleRate));
+        left[i] = right[i] = static_cast<float>(
+            std::sin(2.0 * 3.14159265358979323846 * 1000.0 * position++ / kSampleRate));
     });
   }
 

@@ -8,7 +8,7 @@
 // Runs a shell command for a test and collects what it printed, standard error included.
 struct CommandResult
 {
-  int status = -1;       // the exit status; -1000 - the signal when a signal ended it
+  int status = -1;  // the exit status; -1000 - the signal when a signal ended it
   std::string output;
 };
 

@@ -35,7 +35,8 @@ inline std::vector<HostCall>& RecordedCalls()
 
 inline intptr_t RecordingHost(AEffect*, int32_t opcode, int32_t index, intptr_t, void*, float opt)
 {
-  if (opcode == audioMasterAutomate || opcode == audioMasterBeginEdit || opcode == audioMasterEndEdit)
+  if (opcode == audioMasterAutomate || opcode == audioMasterBeginEdit ||
+      opcode == audioMasterEndEdit)
     RecordedCalls().push_back({opcode, index, opt});
   return 0;
 }
@@ -53,7 +54,14 @@ inline void OpenAsHostWould(Vorsint& plug, float sampleRate, int32_t blockSize)
 }
 
 // The views of a panel in the order of its view menu.
-enum View { kKnee = 0, kLoudness = 1, kSpectrum = 2, kScope = 3, kWaveform = 4 };
+enum View
+{
+  kKnee = 0,
+  kLoudness = 1,
+  kSpectrum = 2,
+  kScope = 3,
+  kWaveform = 4
+};
 
 class EditorFixture : public ::testing::Test
 {

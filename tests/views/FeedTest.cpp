@@ -36,10 +36,22 @@ TEST_F(FeedTest, LevelsOfABlock)
       {"empty block: the floors", {}, {}, 2, -36.0, -40.0, -40.0},
       {"silence: the floors", {0, 0, 0, 0}, {0, 0, 0, 0}, 2, -36.0, -40.0, -40.0},
       {"full-scale square", {1, -1, 1, -1}, {-1, 1, -1, 1}, 2, 0.0, 0.0, 0.0},
-      {"left only, L + R: the mean of the peaks", {1, -1, 1, -1}, {0, 0, 0, 0}, 2, halfDb, halfDb, halfDb},
+      {"left only, L + R: the mean of the peaks",
+       {1, -1, 1, -1},
+       {0, 0, 0, 0},
+       2,
+       halfDb,
+       halfDb,
+       halfDb},
       {"left only, R", {1, -1, 1, -1}, {0, 0, 0, 0}, 1, -36.0, halfDb, halfDb},
       {"left only, L", {1, -1, 1, -1}, {0, 0, 0, 0}, 0, 0.0, halfDb, halfDb},
-      {"peak and RMS apart", {0.5, 0, 0, 0}, {0.5, 0, 0, 0}, 2, halfDb, halfDb, 20 * std::log10(0.25)},
+      {"peak and RMS apart",
+       {0.5, 0, 0, 0},
+       {0.5, 0, 0, 0},
+       2,
+       halfDb,
+       halfDb,
+       20 * std::log10(0.25)},
       {"a NaN sample passes over", {0.5, NAN, 0.25, 0}, {0.5, 0, 0, 0}, 2, halfDb, halfDb, -40.0},
   };
   for (const auto& c : cases)
@@ -109,7 +121,7 @@ TEST_F(FeedTest, TheMeterOpenedAgainShowsOnlyWhatCameAfter)
   ProcessConstant(1.0, 1.0, 4096);
   Tick();
   ASSERT_DOUBLE_EQ(meter()->State().peakLevelDb, 0.0);
-  ProcessConstant(1.0, 1.0, 4096);   // not taken by a drawing before the close
+  ProcessConstant(1.0, 1.0, 4096);  // not taken by a drawing before the close
   plug->HandleEditorClose();
   ProcessConstant(0.5, 0.5, 64);
   plug->HandleEditorOpen();
@@ -128,7 +140,8 @@ TEST_F(FeedTest, BlockCopiesFollowALengthChangeAtTheEndOfTheBlock)
   ProcessConstant(0.25, 0.25, 512);
   EXPECT_EQ(plug->LastBlockSize(), 512);
   EXPECT_FALSE(plug->BlockSizeChanged());
-  for (const std::vector<double>* copy : {&plug->PreLeft(), &plug->PreRight(), &plug->PostLeft(), &plug->PostRight()})
+  for (const std::vector<double>* copy :
+       {&plug->PreLeft(), &plug->PreRight(), &plug->PostLeft(), &plug->PostRight()})
     EXPECT_EQ(copy->size(), 512u);
   ProcessConstant(0.25, 0.25, 0);
   EXPECT_TRUE(plug->PreLeft().empty());

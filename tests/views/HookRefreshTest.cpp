@@ -55,7 +55,7 @@ TEST_F(EditorFixture, BeforeTheHostOpensThePlugInTheViewsShowThresholdAndRatio)
 TEST_F(EditorFixture, EachParameterReachesItsCopies)
 {
   AEffect* effect = plug->GetEffect();
-  effect->dispatcher(effect, effOpen, 0, 0, nullptr, 0.0f);   // every parameter through the hook
+  effect->dispatcher(effect, effOpen, 0, 0, nullptr, 0.0f);  // every parameter through the hook
   const struct
   {
     ParamIndex index;
@@ -90,8 +90,7 @@ TEST_F(EditorFixture, EachParameterReachesItsCopies)
         expected.kneeMix[p] = expected.loudnessMix[p] = 0.5;
       expected.meterMix = 0.5;
       break;
-    default:
-      break;   // Gain, Attack and Release: the box alone
+    default: break;  // Gain, Attack and Release: the box alone
     }
     for (int p = 0; p < 2; ++p)
     {

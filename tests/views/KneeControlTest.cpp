@@ -5,9 +5,9 @@
 
 #include <cmath>
 
-#include "plugin/editor/boxes/EditableTextBox.h"
 #include "platform/graphics/IKnobMultiControl.h"
 #include "plugin/editor/Palette.h"
+#include "plugin/editor/boxes/EditableTextBox.h"
 #include "plugin/editor/views/KneeControl.h"
 #include "plugin/editor/views/SpectrumControl.h"
 #include "tests/views/EditorFixture.h"
@@ -46,7 +46,7 @@ TEST_F(KneeTest, DragsAndWheelEditThresholdAndRatio)
     const char* what;
     int dX, dY, wheel;
     ParamIndex edited;
-    double threshold, ratio;   // parameter values afterwards, from -6 dB and 2:1
+    double threshold, ratio;  // parameter values afterwards, from -6 dB and 2:1
   } cases[] = {
       {"30 px right", 30, 0, 0, kThreshold, -6.0 + 3.6, 2.0},
       {"diagonal moves the threshold", 10, -10, 0, kThreshold, -6.0 + 1.2, 2.0},
@@ -141,7 +141,10 @@ TEST_F(KneeTest, GradientStops)
       {"threshold -36, ratio 1: all blue", -36, 1, 1, {{0, blue}, {0, blue}, {1, blue}}},
       {"mix 0: all blue", -12, 10, 0, {{0, blue}, {0.6, blue}, {1, blue}}},
       {"defaults", -6, 2, 1, {{0, blue}, {0.75, blue}, {1, blend(blue, green, 1.25)}}},
-      {"ratio 10 at -36: orange beyond", -36, 10, 1,
+      {"ratio 10 at -36: orange beyond",
+       -36,
+       10,
+       1,
        {{0, blue}, {0, blue}, {0.8 / 4.5, green}, {1 / 4.5, orange}, {1, orange}}},
   };
   for (const auto& c : cases)
@@ -157,7 +160,8 @@ TEST_F(KneeTest, GradientStops)
     {
       EXPECT_NEAR(stops[i].offset, c.stops[static_cast<size_t>(i)].offset, 1e-9) << i;
       for (size_t k = 0; k < 4; ++k)
-        EXPECT_NEAR(stops[i].colour[k], c.stops[static_cast<size_t>(i)].colour[k], 1e-9) << i << "," << k;
+        EXPECT_NEAR(stops[i].colour[k], c.stops[static_cast<size_t>(i)].colour[k], 1e-9)
+            << i << "," << k;
     }
   }
 }
@@ -166,12 +170,12 @@ TEST_F(KneeTest, GradientStops)
 // above the input, and falls 40/120 dB a frame after the input goes quiet.
 TEST_F(KneeTest, DisplayedLevelRisesAndFallsPerFrame)
 {
-  ProcessConstant(1.0, 1.0, 64);   // 0 dB
+  ProcessConstant(1.0, 1.0, 64);  // 0 dB
   EXPECT_DOUBLE_EQ(knee()->Feed().InputLevelDb(), 0.0);
   EXPECT_FALSE(knee()->Feed().LevelFalling());
   Tick();
   EXPECT_NEAR(knee()->Feed().ShownLevelDb(), -36.0 + 400.0 / 120.0, 1e-9);
-  Tick(20);   // one tick standing for twenty frames
+  Tick(20);  // one tick standing for twenty frames
   EXPECT_DOUBLE_EQ(knee()->Feed().ShownLevelDb(), 0.0);
 
   ProcessConstant(0.0, 0.0, 64);

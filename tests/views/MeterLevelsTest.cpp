@@ -22,7 +22,7 @@ TEST(MeterLevels, BlocksLongerThanTheWindowReadSteadilyUntilTheAudioStops)
   const double amplitude = 0.5, levelDb = 20.0 * std::log10(amplitude);
   MeterLevels levels(kFloor);
   const dynamics::BlockStatistics block{amplitude, amplitude * amplitude * kBlock};
-  double fed = 0.0;   // seconds of audio fed
+  double fed = 0.0;  // seconds of audio fed
   for (int tick = 1; tick <= 200; ++tick)
   {
     while (fed + kBlock / 44100.0 <= tick * kTick)

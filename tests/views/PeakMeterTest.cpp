@@ -22,7 +22,7 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr double kRate = 44100.0;
 constexpr double kFps = 120.0;
 const double kMinus6Amplitude = std::pow(10.0, -6.0 / 20.0);
-const double kSineRmsBelowPeakDb = 20.0 * std::log10(std::sqrt(0.5));   // -3.0103
+const double kSineRmsBelowPeakDb = 20.0 * std::log10(std::sqrt(0.5));  // -3.0103
 
 class MeterTest : public EditorFixture
 {
@@ -59,7 +59,7 @@ protected:
     while (played < end)
     {
       const int64_t tickEnd = std::min(end, played + static_cast<int64_t>(kRate / idleHz));
-      while (pending + block <= tickEnd)   // whole blocks only: the rest comes with later ticks
+      while (pending + block <= tickEnd)  // whole blocks only: the rest comes with later ticks
       {
         samples.resize(static_cast<size_t>(block));
         for (int i = 0; i < block; ++i)
@@ -78,9 +78,14 @@ protected:
 
   static std::function<double(int64_t)> Sine(double hz, double amplitude)
   {
-    return [=](int64_t n) { return amplitude * std::sin(2.0 * kPi * hz * static_cast<double>(n) / kRate); };
+    return [=](int64_t n) {
+      return amplitude * std::sin(2.0 * kPi * hz * static_cast<double>(n) / kRate);
+    };
   }
-  static std::function<double(int64_t)> SineDb(double hz, double dB) { return Sine(hz, std::pow(10.0, dB / 20.0)); }
+  static std::function<double(int64_t)> SineDb(double hz, double dB)
+  {
+    return Sine(hz, std::pow(10.0, dB / 20.0));
+  }
 
   void Restart()
   {
@@ -89,8 +94,8 @@ protected:
     played = pending = 0;
   }
 
-  int64_t played = 0;    // samples of drawn time
-  int64_t pending = 0;   // samples fed
+  int64_t played = 0;   // samples of drawn time
+  int64_t pending = 0;  // samples fed
 };
 
 TEST(MeterValueText, CutsDecimalsAndDropsTheSignOfZero)
@@ -100,8 +105,8 @@ TEST(MeterValueText, CutsDecimalsAndDropsTheSignOfZero)
     double value;
     int decimals;
     const char* text;
-  } cases[] = {{0, 2, "0.00"},        {-0.001, 2, "0.00"}, {5.999, 2, "5.99"},
-               {100, 0, "100"},       {-12.3456, 2, "-12.34"}, {-0.004, 2, "0.00"}};
+  } cases[] = {{0, 2, "0.00"},  {-0.001, 2, "0.00"},     {5.999, 2, "5.99"},
+               {100, 0, "100"}, {-12.3456, 2, "-12.34"}, {-0.004, 2, "0.00"}};
   for (const auto& c : cases)
     EXPECT_EQ(PeakMeterControl::ValueText(c.value, c.decimals), c.text) << c.value;
 }
@@ -128,20 +133,24 @@ TEST_F(MeterTest, ASteadyToneReadsSteadilyAtEveryBlockSizeAndIdleRate)
       cases.push_back({20.0, block, idleHz, 0, false});
   for (const Case& c : cases)
   {
-    SCOPED_TRACE(::testing::Message() << c.hz << " Hz in blocks of " << c.block << " (" << c.emptyBlocks
-                                      << " empty between), idle at " << c.idleHz << " Hz");
+    SCOPED_TRACE(::testing::Message()
+                 << c.hz << " Hz in blocks of " << c.block << " (" << c.emptyBlocks
+                 << " empty between), idle at " << c.idleHz << " Hz");
     Restart();
     int checked = 0;
-    Play(Sine(c.hz, kMinus6Amplitude), 1.5, c.block, c.idleHz, [&](double t) {
-      if (t <= MeterLevels::kRmsWindowSeconds)
-        return;
-      ++checked;
-      if (c.peak)
-      {
-        ASSERT_NEAR(meter()->State().peakDb, -6.0, 0.2) << t << " s";
-      }
-      ASSERT_NEAR(meter()->State().rmsDb, -6.0 + kSineRmsBelowPeakDb, 0.2) << t << " s";
-    }, c.emptyBlocks);
+    Play(
+        Sine(c.hz, kMinus6Amplitude), 1.5, c.block, c.idleHz,
+        [&](double t) {
+          if (t <= MeterLevels::kRmsWindowSeconds)
+            return;
+          ++checked;
+          if (c.peak)
+          {
+            ASSERT_NEAR(meter()->State().peakDb, -6.0, 0.2) << t << " s";
+          }
+          ASSERT_NEAR(meter()->State().rmsDb, -6.0 + kSineRmsBelowPeakDb, 0.2) << t << " s";
+        },
+        c.emptyBlocks);
     EXPECT_GT(checked, 30);
   }
 }
@@ -240,7 +249,7 @@ TEST_F(MeterTest, AnEmptyBlockChangesNothing)
   EXPECT_DOUBLE_EQ(meter()->State().peakLevelDb, peak);
   EXPECT_DOUBLE_EQ(meter()->State().rmsLevelDb, rms);
   EXPECT_DOUBLE_EQ(meter()->State().peakDb, shownPeak);
-  EXPECT_GT(meter()->State().rmsDb, shownRms);   // still rising to the same level
+  EXPECT_GT(meter()->State().rmsDb, shownRms);  // still rising to the same level
 }
 
 // Threshold -6 dB, ratio 2, both peaks at full scale: 3 dB of reduction; at mix 0.5 what is
@@ -255,9 +264,9 @@ TEST_F(MeterTest, GainReductionOfTheStaticCurveAfterTheMix)
       {1.0, 1.0, -6, 2, 1.0, 0.0, 3.0},
       {1.0, 1.0, -6, 2, 0.5, 0.0, -20 * std::log10(0.5 * std::pow(10.0, -3.0 / 20) + 0.5)},
       {1.0, 1.0, -6, 2, 0.0, 0.0, 0.0},
-      {1.0, 0.0, -6, 2, 1.0, 20 * std::log10(0.5), 0.0},   // the mean of the peaks, below
-      {0.0, 0.0, -6, 2, 1.0, -40.0, 0.0},                  // silence: the floor
-      {0.5, 0.5, 20 * std::log10(0.5), 4, 1.0, 20 * std::log10(0.5), 0.0},   // at the threshold
+      {1.0, 0.0, -6, 2, 1.0, 20 * std::log10(0.5), 0.0},  // the mean of the peaks, below
+      {0.0, 0.0, -6, 2, 1.0, -40.0, 0.0},                 // silence: the floor
+      {0.5, 0.5, 20 * std::log10(0.5), 4, 1.0, 20 * std::log10(0.5), 0.0},  // at the threshold
   };
   for (const auto& c : cases)
   {
@@ -279,7 +288,7 @@ TEST_F(MeterTest, BarsMovePerFrameTowardsTheLevels)
 {
   Play(Sine(1000.0, 0.0), 1.0, 512, 120);
   ASSERT_DOUBLE_EQ(meter()->State().peakDb, -40.0);
-  meter()->SetThreshold(-30.0);   // a reduction the bar needs several frames to reach
+  meter()->SetThreshold(-30.0);  // a reduction the bar needs several frames to reach
   const auto fullScaleSquare = [](int64_t n) { return n % 2 ? 1.0 : -1.0; };
   Play(fullScaleSquare, 1.0 / kFps, 367, 120);
   EXPECT_DOUBLE_EQ(meter()->State().gainReductionDb, 15.0);
@@ -291,7 +300,7 @@ TEST_F(MeterTest, BarsMovePerFrameTowardsTheLevels)
   EXPECT_NEAR(meter()->State().gainReductionBarDb, 2 * 700.0 / kFps, 1e-9);
   Play(fullScaleSquare, 0.5, 367, 120);
   EXPECT_DOUBLE_EQ(meter()->State().rmsDb, 0.0);
-  EXPECT_DOUBLE_EQ(meter()->State().gainReductionBarDb, 14.0);   // the bar's full scale
+  EXPECT_DOUBLE_EQ(meter()->State().gainReductionBarDb, 14.0);  // the bar's full scale
 
   // The host stops calling the process: the levels hold, and a second on they are the
   // floor's.
@@ -323,7 +332,7 @@ TEST_F(MeterTest, ThePeakBarNeverLiesBelowTheRmsBar)
 TEST_F(MeterTest, HoldLineStaysThenFalls)
 {
   ProcessConstant(1.0, 1.0, 512);
-  Tick(1);   // the peak reaches 0 dB in this frame
+  Tick(1);  // the peak reaches 0 dB in this frame
   ASSERT_DOUBLE_EQ(meter()->State().peakHoldDb, 0.0);
   ProcessConstant(0.0, 0.0, 512);
   Tick(60);
@@ -350,7 +359,7 @@ TEST_F(MeterTest, ReadOutsAndTheirMaximumHolds)
   ASSERT_TRUE(meter()->Feed().Holding(MeterFeed::kReductionReadout));
   meter()->SetThreshold(-6.0);
   meter()->SetRatio(2.0);
-  ProcessConstant(0.9, 0.9, 16);   // many small blocks between two drawings
+  ProcessConstant(0.9, 0.9, 16);  // many small blocks between two drawings
   ProcessConstant(1.0, 1.0, 16);
   ProcessConstant(0.1, 0.1, 16);
   ProcessConstant(0.0, 0.0, 16);
@@ -358,7 +367,7 @@ TEST_F(MeterTest, ReadOutsAndTheirMaximumHolds)
   EXPECT_STREQ(meter()->State().peakText, "0.00 dB");
   EXPECT_STREQ(meter()->State().gainReductionText, "3.00 dB");
   ProcessConstant(0.0, 0.0, 16);
-  Tick(11);   // no refresh in between
+  Tick(11);  // no refresh in between
   EXPECT_STREQ(meter()->State().peakText, "0.00 dB");
 
   // Off: the current levels again; on once more: the maximum starts from the floor.
@@ -417,9 +426,9 @@ protected:
 // a gap behind it, and runs on across the rest of the column.
 TEST_F(MeterMarkerTest, TheThresholdMarkerNeverStrikesThroughALabel)
 {
-  Play(Sine(1000.0, 0.0), 1.0, 64, 120);   // bars and hold line at the floor
+  Play(Sine(1000.0, 0.0), 1.0, 64, 120);  // bars and hold line at the floor
   const IRECT column = Column();
-  const std::vector<uint32_t> clear = DrawnColumn(-21.0);   // midway between two labels
+  const std::vector<uint32_t> clear = DrawnColumn(-21.0);  // midway between two labels
   SavePng("meter_marker_clear.png");
   for (double dB : {-6.0, -12.0, -5.4, -6.6, -30.0, -36.0, 0.0})
   {

@@ -30,7 +30,7 @@ public:
 TEST(ViewGeometry, LeftPanel)
 {
   BareView view;
-  EXPECT_EQ(view.StripHeight(), 15);   // 353 / 23 as integers, not 15.35
+  EXPECT_EQ(view.StripHeight(), 15);  // 353 / 23 as integers, not 15.35
   EXPECT_EQ(view.StripArea().top, 370);
   EXPECT_EQ(view.StripCentreY(), 377.5);
   EXPECT_EQ(view.FrameRect().bottom, 370);
@@ -82,15 +82,13 @@ TEST_F(EditorFixture, StripClicksSelectWithinTheirBounds)
   const struct
   {
     int x, y;
-    int mode;   // channel mode afterwards; the view starts on "L + R" (2) each time
+    int mode;  // channel mode afterwards; the view starts on "L + R" (2) each time
   } cases[] = {
-      {261, 377, 0},   // 27.5 pixels right of the "L" ring: its reach includes the bound
-      {262, 377, 2},   // just beyond it
-      {234, 386, 0},   // the band reaches 8.5 pixels below the strip's centre
-      {234, 387, 2},
-      {234, 368, 2},   // above the band
-      {305, 377, 1},
-      {300, 200, 2},   // in the plot
+      {261, 377, 0},  // 27.5 pixels right of the "L" ring: its reach includes the bound
+      {262, 377, 2},  // just beyond it
+      {234, 386, 0},  // the band reaches 8.5 pixels below the strip's centre
+      {234, 387, 2}, {234, 368, 2},  // above the band
+      {305, 377, 1}, {300, 200, 2},  // in the plot
   };
   for (const auto& c : cases)
   {
@@ -143,10 +141,12 @@ TEST_F(EditorFixture, StripButtonsAnswerOnTheirWholeLabels)
           rightmost = x;
     ASSERT_GT(rightmost, spectrum->RingCentreX(button) + 5 * spectrum->RingRadius())
         << "the label reaches past the ring's reach";
-    spectrum->SelectButton(button == VisualizerBase::kOutButton ? VisualizerBase::kInButton : VisualizerBase::kLeftButton);
+    spectrum->SelectButton(button == VisualizerBase::kOutButton ? VisualizerBase::kInButton
+                                                                : VisualizerBase::kLeftButton);
     spectrum->HandleStripClick(rightmost, y);
     EXPECT_TRUE(spectrum->SelectedButtons()[static_cast<size_t>(button)]);
-    spectrum->SelectButton(button == VisualizerBase::kOutButton ? VisualizerBase::kInButton : VisualizerBase::kLeftButton);
+    spectrum->SelectButton(button == VisualizerBase::kOutButton ? VisualizerBase::kInButton
+                                                                : VisualizerBase::kLeftButton);
     spectrum->HandleStripClick(rightmost + 3, y);
     EXPECT_FALSE(spectrum->SelectedButtons()[static_cast<size_t>(button)]) << "past the label";
   }
@@ -155,11 +155,13 @@ TEST_F(EditorFixture, StripButtonsAnswerOnTheirWholeLabels)
 // A faded button fades whole: its light centre too, not only its ring and label.
 TEST_F(EditorFixture, FadedButtonsFadeTheirCentre)
 {
-  KneeControl* knee = editor().Knee(0);   // "IN" and "OUT" faded, "OUT" not selected
+  KneeControl* knee = editor().Knee(0);  // "IN" and "OUT" faded, "OUT" not selected
   Tick();
   const int y = static_cast<int>(knee->StripCentreY());
-  const uint32_t shown = Rgb(static_cast<int>(knee->RingCentreX(VisualizerBase::kRightButton)), y) & 0xFF;
-  const uint32_t faded = Rgb(static_cast<int>(knee->RingCentreX(VisualizerBase::kOutButton)), y) & 0xFF;
+  const uint32_t shown = Rgb(static_cast<int>(knee->RingCentreX(VisualizerBase::kRightButton)), y) &
+                         0xFF;
+  const uint32_t faded = Rgb(static_cast<int>(knee->RingCentreX(VisualizerBase::kOutButton)), y) &
+                         0xFF;
   EXPECT_NEAR(shown, 0.7 * 255, 2);
   // The strip's grey under a fifth of the ring's ink and a fifth of the light centre.
   EXPECT_NEAR(faded, ((0.6 * 0.8 + 0.2 * 0.2) * 0.8 + 0.7 * 0.2) * 255, 3);
@@ -170,9 +172,11 @@ TEST_F(EditorFixture, EachGroupKeepsOneSelectionAndDoubleClicksSelectToo)
   SpectrumControl* spectrum = editor().Spectrum(0);
   ShowView(0, editor_test::kSpectrum);
   const int y = 377;
-  graphics->OnMouseDown(static_cast<int>(spectrum->RingCentreX(VisualizerBase::kRightButton)), y, IMouseMod(true));
+  graphics->OnMouseDown(static_cast<int>(spectrum->RingCentreX(VisualizerBase::kRightButton)), y,
+                        IMouseMod(true));
   graphics->OnMouseUp(0, 0, IMouseMod(true));
-  graphics->OnMouseDblClick(static_cast<int>(spectrum->RingCentreX(VisualizerBase::kOutButton)), y, IMouseMod(true));
+  graphics->OnMouseDblClick(static_cast<int>(spectrum->RingCentreX(VisualizerBase::kOutButton)), y,
+                            IMouseMod(true));
   graphics->OnMouseUp(0, 0, IMouseMod(true));
   EXPECT_EQ(spectrum->ChannelMode(), VisualizerBase::kRightChannel);
   EXPECT_EQ(spectrum->SignalSource(), VisualizerBase::kOutputSource);
@@ -199,7 +203,7 @@ TEST(SmoothCurve, MatchesADirectSolveOfItsSystem)
     }
     ASSERT_TRUE(curve.SmoothCurveControlPoints(x.data(), y.data(), n));
 
-    const int m = n - 1;   // rows: one per segment
+    const int m = n - 1;  // rows: one per segment
     std::vector<std::vector<double>> a(m, std::vector<double>(m + 1, 0.0));
     for (int r = 0; r < m; ++r)
     {

@@ -53,11 +53,11 @@ TEST_F(DispatchTest, BadIndicesAndNullPointersAnswerZeroAndWriteNothing)
     }
 
   // Null where a buffer or record is expected.
-  for (int32_t opcode : {effGetProgramName, effEditGetRect, effGetChunk, effSetChunk,
-                         effProcessEvents, effGetProgramNameIndexed, effGetInputProperties,
-                         effGetOutputProperties, effGetEffectName, effGetVendorString,
-                         effGetProductString, effCanDo, effGetMidiKeyName, effGetParamLabel,
-                         effGetParamDisplay, effGetParamName, effSetProgramName})
+  for (int32_t opcode :
+       {effGetProgramName, effEditGetRect, effGetChunk, effSetChunk, effProcessEvents,
+        effGetProgramNameIndexed, effGetInputProperties, effGetOutputProperties, effGetEffectName,
+        effGetVendorString, effGetProductString, effCanDo, effGetMidiKeyName, effGetParamLabel,
+        effGetParamDisplay, effGetParamName, effSetProgramName})
     EXPECT_EQ(plugin.Dispatch(opcode, 0, 0, nullptr), 0) << opcode;
 
   // Opcodes past the last one handled, below zero, and the idle ones.
@@ -99,8 +99,8 @@ TEST_F(DispatchTest, HostParameterValuesAreClampedToTheUnitRange)
     float normalised;
     const char* gain;
   };
-  const Row rows[] = {{0.25f, "-12.00"}, {1.0f, "24.00"}, {1.5f, "24.00"},
-                      {-0.5f, "-24.00"}, {0.5f, "0.00"}};
+  const Row rows[] = {
+      {0.25f, "-12.00"}, {1.0f, "24.00"}, {1.5f, "24.00"}, {-0.5f, "-24.00"}, {0.5f, "0.00"}};
   for (const Row& row : rows)
   {
     plugin.SetParameter(0, row.normalised);
@@ -124,21 +124,15 @@ TEST_F(DispatchTest, StringToParameter)
     const char* display;
   };
   const Row rows[] = {
-      {1, "-20", 1, "-20.0"},
-      {1, "-20.25dB", 1, "-20.2"},  // leading number, range clamp does not round
-      {1, "12.5", 1, "0.0"},        // above the range: the maximum
-      {4, "12.5", 1, "10"},
-      {4, "abc", 1, "0"},           // no number reads as 0
-      {0, "nan", 1, "0.00"},        // no number either
-      {0, "inf", 1, "24.00"},
-      {0, "-1e300", 1, "-24.00"},
-      {2, "Clip", 1, "Clip"},
+      {1, "-20", 1, "-20.0"}, {1, "-20.25dB", 1, "-20.2"},  // leading number, range clamp does not
+                                                            // round
+      {1, "12.5", 1, "0.0"},                                // above the range: the maximum
+      {4, "12.5", 1, "10"},   {4, "abc", 1, "0"},           // no number reads as 0
+      {0, "nan", 1, "0.00"},                                // no number either
+      {0, "inf", 1, "24.00"}, {0, "-1e300", 1, "-24.00"},  {2, "Clip", 1, "Clip"},
       {2, "clip", 0, "Clip"},  // display texts match exactly
-      {2, "Soft", 1, "Soft"},
-      {3, "off", 1, "off"},
-      {3, "maybe", 0, "off"},
-      {5, "1", 0, nullptr},
-      {-1, "1", 0, nullptr},
+      {2, "Soft", 1, "Soft"}, {3, "off", 1, "off"},        {3, "maybe", 0, "off"},
+      {5, "1", 0, nullptr},   {-1, "1", 0, nullptr},
   };
   for (const Row& row : rows)
   {
@@ -187,7 +181,8 @@ TEST_F(DispatchTest, VendorSpecificDisplayAndStepQueries)
   // Positions outside [0, 1] from the host are taken at the nearest end.
   EXPECT_EQ(plugin.Dispatch(effVendorSpecific, 7, 4, text, 1e30f), 0xBEEF);
   EXPECT_STREQ(text, "10");
-  EXPECT_EQ(plugin.Dispatch(effVendorSpecific, 7, 4, text, std::numeric_limits<float>::quiet_NaN()), 0xBEEF);
+  EXPECT_EQ(plugin.Dispatch(effVendorSpecific, 7, 4, text, std::numeric_limits<float>::quiet_NaN()),
+            0xBEEF);
   EXPECT_STREQ(text, "0");
 
   struct Row

@@ -164,8 +164,8 @@ TEST_F(ProcessTest, SpeakerArrangementWithOneInputReadsOnlyOneHostBuffer)
   std::memset(&mono, 0, sizeof(mono));
   mono.type = kSpeakerArrMono;
   mono.numChannels = 1;
-  EXPECT_EQ(plugin.Dispatch(effSetSpeakerArrangement, 0, reinterpret_cast<intptr_t>(&mono),
-                            nullptr), 1);
+  EXPECT_EQ(
+      plugin.Dispatch(effSetSpeakerArrangement, 0, reinterpret_cast<intptr_t>(&mono), nullptr), 1);
   // The record and the reported arrangement stay as they were.
   EXPECT_EQ(effect->numInputs, 2);
 

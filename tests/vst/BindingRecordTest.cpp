@@ -20,10 +20,14 @@ using RecordTest = LoadedPlugin;
 // other characters nor come back changed.
 TEST(FourCC, PacksBigEndianAndUnpacksEveryByte)
 {
-  struct Row { char a, b, c, d; int32_t packed; } rows[] = {
-    {'V', 's', 't', 'P', 0x56737450},
-    {'\0', '\0', 'Q', 'b', 0x00005162},
-    {'\xFF', 'a', '\x80', 'z', static_cast<int32_t>(0xFF61807Au)},
+  struct Row
+  {
+    char a, b, c, d;
+    int32_t packed;
+  } rows[] = {
+      {'V', 's', 't', 'P', 0x56737450},
+      {'\0', '\0', 'Q', 'b', 0x00005162},
+      {'\xFF', 'a', '\x80', 'z', static_cast<int32_t>(0xFF61807Au)},
   };
   for (const Row& r : rows)
   {

@@ -25,8 +25,8 @@ template <class Sample>
 bool Processed(const Sample* left, const Sample* right, int frames)
 {
   for (int i = 0; i < frames; ++i)
-    if (!(std::fabs(left[i]) >= 0.25 * 0.063 && std::fabs(left[i]) <= 0.25 * 15.9) || right[i] != -left[i] ||
-        left[i] != left[0])
+    if (!(std::fabs(left[i]) >= 0.25 * 0.063 && std::fabs(left[i]) <= 0.25 * 15.9) ||
+        right[i] != -left[i] || left[i] != left[0])
       return false;
   return true;
 }
@@ -44,7 +44,7 @@ TEST(VstConcurrency, AudioAutomationAndUiThreadsTogether)
 
   std::atomic<bool> stop{false};
   std::atomic<int> blocks{0};
-  std::atomic<int> unprocessed{0};   // blocks whose outputs did not come from the process
+  std::atomic<int> unprocessed{0};  // blocks whose outputs did not come from the process
 
   std::thread audio([&] {
     AEffect* e = plugin.Effect();
@@ -65,7 +65,7 @@ TEST(VstConcurrency, AudioAutomationAndUiThreadsTogether)
       e->processDoubleReplacing(e, dins, douts, n);
       if (!Processed(outL.data(), outR.data(), n) || !Processed(doL.data(), doR.data(), n))
         ++unprocessed;
-      e->process(e, ins, outs, n);   // adds to the outputs
+      e->process(e, ins, outs, n);  // adds to the outputs
       ++blocks;
     }
   });

@@ -93,8 +93,7 @@ TEST(HostIdentification, StereoOnlyHostsLimitInputsBeforeTheyAreTold)
     InProcess p(host, "1-1 4-4");
     p.Dispatch(effOpen);
     const bool limited = std::string(product) == "Adobe Audition";
-    EXPECT_EQ(p.plug->inputsWhenIdentified,
-              (std::vector<bool>{true, true, !limited, !limited}));
+    EXPECT_EQ(p.plug->inputsWhenIdentified, (std::vector<bool>{true, true, !limited, !limited}));
     // The record still counts every channel record.
     EXPECT_EQ(p.plug->GetEffect()->numInputs, 4);
   }

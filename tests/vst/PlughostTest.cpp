@@ -78,8 +78,8 @@ TEST_F(PlughostTest, InfoListsWhatTheHostSees)
   ASSERT_EQ(json.status, 0) << json.output;
   for (const char* expected :
        {"\"effectName\": \"VstTest\"", "\"numParams\": 5", "\"uniqueIDText\": \"Vtst\"",
-        "\"name\": \"Gain\", \"label\": \"dB\", \"display\": \"0.00\"", "\"hasCockosExtensions\": 3203334144",
-        "\"programs\": [\"Default\", \"Loud\"]"})
+        "\"name\": \"Gain\", \"label\": \"dB\", \"display\": \"0.00\"",
+        "\"hasCockosExtensions\": 3203334144", "\"programs\": [\"Default\", \"Loud\"]"})
     EXPECT_NE(json.output.find(expected), std::string::npos) << expected << "\n" << json.output;
 }
 
@@ -91,7 +91,7 @@ TEST_F(PlughostTest, RenderAppliesSettingsOnEveryPath)
     SCOPED_TRACE(precision);
     std::string out = std::string("out-") + precision + ".wav";
     Result r = RunPlughost("render " + plugin + " '" + Path("in.wav") + "' '" + Path(out) +
-                   "' --set Gain=-6 --set 2=1 --precision " + precision + " --block 100");
+                           "' --set Gain=-6 --set 2=1 --precision " + precision + " --block 100");
     ASSERT_EQ(r.status, 0) << r.output;
     AudioData rendered = Read(out);
     EXPECT_EQ(rendered.sampleRate, 48000);
@@ -106,11 +106,11 @@ TEST_F(PlughostTest, RenderAppliesSettingsOnEveryPath)
 TEST_F(PlughostTest, BlockPatternsRenderTheSameBits)
 {
   ASSERT_EQ(RunPlughost("render " + plugin + " '" + Path("in.wav") + "' '" + Path("fixed.wav") +
-                "' --set Gain=3.5 --block 4096 --precision float")
+                        "' --set Gain=3.5 --block 4096 --precision float")
                 .status,
             0);
   Result r = RunPlughost("render " + plugin + " '" + Path("in.wav") + "' '" + Path("pattern.wav") +
-                 "' --set Gain=3.5 --blocks 1,7,1024,loop --precision float");
+                         "' --set Gain=3.5 --blocks 1,7,1024,loop --precision float");
   ASSERT_EQ(r.status, 0) << r.output;
   EXPECT_EQ(Read("fixed.wav").channels, Read("pattern.wav").channels);
 }
@@ -179,9 +179,9 @@ TEST_F(PlughostTest, StreamedAudioIsReadToItsEndWhateverItsHeaderClaims)
 #else
   const std::string limit = "ulimit -v 1000000; ";
 #endif
-  const CommandResult run = RunCommand("sh -c \"" + limit + "cat '" + Path("claims-more.wav") + "' | '" +
-                                        PLUGHOST_PATH + "' render " + plugin + " /dev/stdin '" +
-                                        Path("out.wav") + "'\"");
+  const CommandResult run = RunCommand("sh -c \"" + limit + "cat '" + Path("claims-more.wav") +
+                                       "' | '" + PLUGHOST_PATH + "' render " + plugin +
+                                       " /dev/stdin '" + Path("out.wav") + "'\"");
   EXPECT_EQ(run.status, 0) << run.output;
   const AudioData out = Read("out.wav");
   ASSERT_EQ(out.channels.size(), 2u);  // the mono input feeds both inputs

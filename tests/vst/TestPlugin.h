@@ -7,13 +7,21 @@
 #include "tests/support/TestModule.h"
 
 // A small plug-in for the binding's tests: five parameters of four kinds (Gain and Threshold
-// as the product has them), MIDI, two programs. Its process applies the Gain parameter to every channel so that each process
-// path can be checked sample by sample. A MIDI control change 7 on channel 1 acts like a
-// control in an editor: it sets Gain through SetParameterFromGUI.
+// as the product has them), MIDI, two programs. Its process applies the Gain parameter to every
+// channel so that each process path can be checked sample by sample. A MIDI control change 7 on
+// channel 1 acts like a control in an editor: it sets Gain through SetParameterFromGUI.
 class TestPlugin : public IPluginVST
 {
 public:
-  enum Params { kGain = 0, kThreshold, kMode, kActive, kSteps, kNumParams };
+  enum Params
+  {
+    kGain = 0,
+    kThreshold,
+    kMode,
+    kActive,
+    kSteps,
+    kNumParams
+  };
   static constexpr int32_t kUniqueId = VstFourCC('V', 't', 's', 't');
   static constexpr int32_t kVersion = 0x010203;  // 1.2.3
 

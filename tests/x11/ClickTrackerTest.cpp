@@ -12,13 +12,10 @@ TEST(ClickTracker, SecondPressIsADoubleClickOnlyWhenCloseInTimeAndPlace)
     bool isDouble;
   };
   const Case cases[] = {
-    {"same spot, quick", 1, 100, 50, 150, true},
-    {"at the interval", 1, 100, 50, 400, true},
-    {"past the interval", 1, 100, 50, 401, false},
-    {"a few pixels off", 1, 104, 46, 100, true},
-    {"too far in x", 1, 105, 50, 100, false},
-    {"too far in y", 1, 100, 55, 100, false},
-    {"other button", 3, 100, 50, 100, false},
+      {"same spot, quick", 1, 100, 50, 150, true},   {"at the interval", 1, 100, 50, 400, true},
+      {"past the interval", 1, 100, 50, 401, false}, {"a few pixels off", 1, 104, 46, 100, true},
+      {"too far in x", 1, 105, 50, 100, false},      {"too far in y", 1, 100, 55, 100, false},
+      {"other button", 3, 100, 50, 100, false},
   };
   for (const Case& c : cases)
   {
@@ -51,7 +48,7 @@ TEST(ClickTracker, ServerTimeWrapAround)
 {
   ClickTracker clicks;
   EXPECT_FALSE(clicks.Press(1, 0, 0, 0xFFFFFF00u));
-  EXPECT_TRUE(clicks.Press(1, 0, 0, 0x00000050u));   // 0x150 ms later
+  EXPECT_TRUE(clicks.Press(1, 0, 0, 0x00000050u));  // 0x150 ms later
 }
 
 TEST(ClickTracker, ResetForgetsTheFirstPress)

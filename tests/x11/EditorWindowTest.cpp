@@ -49,19 +49,21 @@ class RecordingControl : public IControl
 {
 public:
   RecordingControl(IEditorDelegate* plug, IGraphics* graphics, const IRECT& r, uint32_t rgb)
-    : IControl(plug, r), mGraphics(graphics), mRgb(rgb)
-  {
-  }
+      : IControl(plug, r), mGraphics(graphics), mRgb(rgb)
+  {}
 
   std::vector<Event> log;
   bool animated = false;
   bool opensTextField = false;
   int draws = 0;
-  int frames = 0;   // frames of the redraw rate the drawings stood for
+  int frames = 0;  // frames of the redraw rate the drawings stood for
   std::string entered;
   int enteredCount = 0;
 
-  uint32_t Shade() const { return animated ? (0x000040u + static_cast<uint32_t>(draws % 180)) : mRgb; }
+  uint32_t Shade() const
+  {
+    return animated ? (0x000040u + static_cast<uint32_t>(draws % 180)) : mRgb;
+  }
 
   void HandleMouseDown(int x, int y, const IMouseMod& mod) override
   {
@@ -72,7 +74,10 @@ public:
       mGraphics->CreateTextEntry(this, &style, &rect, "", nullptr);
     }
   }
-  void HandleMouseUp(int x, int y, const IMouseMod& mod) override { log.push_back({"up", x, y, 0, 0, mod, 0}); }
+  void HandleMouseUp(int x, int y, const IMouseMod& mod) override
+  {
+    log.push_back({"up", x, y, 0, 0, mod, 0});
+  }
   void HandleMouseDrag(int x, int y, int dx, int dy, const IMouseMod& mod) override
   {
     log.push_back({"drag", x, y, dx, dy, mod, 0});
@@ -97,7 +102,8 @@ public:
     frames += graphics->FramesThisTick();
     const uint32_t c = Shade();
     cairo_t* cr = graphics->PassCairo();
-    cairo_set_source_rgb(cr, ((c >> 16) & 0xff) / 255.0, ((c >> 8) & 0xff) / 255.0, (c & 0xff) / 255.0);
+    cairo_set_source_rgb(cr, ((c >> 16) & 0xff) / 255.0, ((c >> 8) & 0xff) / 255.0,
+                         (c & 0xff) / 255.0);
     cairo_rectangle(cr, rect.L, rect.T, rect.W(), rect.H());
     cairo_fill(cr);
     return true;
@@ -128,7 +134,8 @@ struct Editor
   {
     graphics = std::make_unique<IGraphics>(&delegate, kWidth, kHeight, 120);
     graphics->PrepareDrawing();
-    backdrop = new RecordingControl(&delegate, graphics.get(), IRECT(0, 0, kWidth, kHeight), 0x808080);
+    backdrop = new RecordingControl(&delegate, graphics.get(), IRECT(0, 0, kWidth, kHeight),
+                                    0x808080);
     target = new RecordingControl(&delegate, graphics.get(), kTarget, 0xff0000);
     graphics->AddControl(backdrop);
     graphics->AddControl(target);
@@ -149,7 +156,10 @@ protected:
   void MoveTo(int x, int y) { mDesk->MoveTo(x, y); }
   void Button(unsigned int button, bool press) { mDesk->Button(button, press); }
   void Click(unsigned int button) { mDesk->Click(button); }
-  void Key(KeySym keysym, KeySym modifier = 0) { ASSERT_TRUE(mDesk->Key(keysym, modifier)) << keysym; }
+  void Key(KeySym keysym, KeySym modifier = 0)
+  {
+    ASSERT_TRUE(mDesk->Key(keysym, modifier)) << keysym;
+  }
 
   // Idles an editor with an animated control, so every idle draws and presents, then
   // closes it.
@@ -200,7 +210,7 @@ TEST_F(EditorWindowTest, ShowsTheBitmapFromOpenOnWithoutAnyIdle)
   EXPECT_EQ(ScreenPixel(kTarget.R - 1, kTarget.B - 1), 0xff0000u);
   EXPECT_EQ(ScreenPixel(kTarget.R, kTarget.B), 0x808080u);
   EXPECT_EQ(ScreenPixel(kWidth - 1, kHeight - 1), 0x808080u);
-  EXPECT_EQ(ScreenPixel(kWidth, 5), 0x0000ffu);   // the parent, just right of the editor
+  EXPECT_EQ(ScreenPixel(kWidth, 5), 0x0000ffu);  // the parent, just right of the editor
 
   editor.graphics->DetachEditorView();
   EXPECT_TRUE(Children(mParent).empty());
@@ -281,7 +291,7 @@ TEST_F(EditorWindowTest, TextFieldTakesTheKeyboardFocusAndGivesItBack)
 {
   Editor editor;
   const Window child = static_cast<Window>(
-    reinterpret_cast<uintptr_t>(editor.graphics->AttachEditorView(AsView(mParent))));
+      reinterpret_cast<uintptr_t>(editor.graphics->AttachEditorView(AsView(mParent))));
   ASSERT_NE(child, 0u);
   IGraphics& g = *editor.graphics;
   RecordingControl& t = *editor.target;
@@ -309,20 +319,28 @@ TEST_F(EditorWindowTest, TextFieldTakesTheKeyboardFocusAndGivesItBack)
     const char* entered;
   };
   const Case cases[] = {
-    {"typed, corrected and committed with Return",
-     {{XK_minus, 0}, {XK_1, 0}, {XK_2, 0}, {XK_period, 0}, {XK_5, 0}, {XK_BackSpace, 0}, {XK_7, 0},
-      {XK_Return, 0}},
-     "-12.7"},
-    {"Home, Delete and keypad Enter", {{XK_3, 0}, {XK_1, 0}, {XK_Home, 0}, {XK_Delete, 0}, {XK_KP_Enter, 0}}, "1"},
-    {"shifted characters; Control and Alt chords type nothing",
-     {{XK_5, XK_Shift_L}, {XK_a, XK_Control_L}, {XK_v, XK_Alt_L}, {XK_4, 0}, {XK_Return, 0}},
-     "%4"},
-    {"Escape gives back nothing", {{XK_9, 0}, {XK_Escape, 0}}, ""},
+      {"typed, corrected and committed with Return",
+       {{XK_minus, 0},
+        {XK_1, 0},
+        {XK_2, 0},
+        {XK_period, 0},
+        {XK_5, 0},
+        {XK_BackSpace, 0},
+        {XK_7, 0},
+        {XK_Return, 0}},
+       "-12.7"},
+      {"Home, Delete and keypad Enter",
+       {{XK_3, 0}, {XK_1, 0}, {XK_Home, 0}, {XK_Delete, 0}, {XK_KP_Enter, 0}},
+       "1"},
+      {"shifted characters; Control and Alt chords type nothing",
+       {{XK_5, XK_Shift_L}, {XK_a, XK_Control_L}, {XK_v, XK_Alt_L}, {XK_4, 0}, {XK_Return, 0}},
+       "%4"},
+      {"Escape gives back nothing", {{XK_9, 0}, {XK_Escape, 0}}, ""},
   };
   for (const Case& c : cases)
   {
     SCOPED_TRACE(c.name);
-    std::this_thread::sleep_for(std::chrono::milliseconds(450));   // no double-click
+    std::this_thread::sleep_for(std::chrono::milliseconds(450));  // no double-click
     const int before = t.enteredCount;
     MoveTo(kTarget.L + 10, kTarget.T + 10);
     Click(1);
@@ -400,24 +418,25 @@ TEST_F(EditorWindowTest, IdleRunsTheTicksThatFellDue)
   for (const Case& c : {Case{"15 Hz", 15, 6}, Case{"120 Hz", 120, 0}, Case{"500 Hz", 500, 0}})
   {
     SCOPED_TRACE(c.name);
-    g.EditorIdle();   // settle: start counting from a fresh idle
+    g.EditorIdle();  // settle: start counting from a fresh idle
     const int drawsBefore = editor.target->draws;
     const int framesBefore = editor.target->frames;
     const auto start = std::chrono::steady_clock::now();
-    const int calls = c.hz / 2;   // about half a second
+    const int calls = c.hz / 2;  // about half a second
     for (int i = 0; i < calls; ++i)
     {
       std::this_thread::sleep_for(std::chrono::microseconds(1000000 / c.hz));
       g.EditorIdle();
     }
-    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double elapsed =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const int ticks = editor.target->frames - framesBefore;
     EXPECT_GE(ticks, c.minTicksPerIdle * calls);
     // Each sleep spans at least one tick period, or falls short of one.
     EXPECT_GE(ticks, std::min(calls, static_cast<int>(elapsed * 120)) - 2);
     EXPECT_LE(ticks, static_cast<int>(elapsed * 120) + 2);
     const int draws = editor.target->draws - drawsBefore;
-    EXPECT_LE(draws, calls);   // one drawing per idle at most
+    EXPECT_LE(draws, calls);  // one drawing per idle at most
     EXPECT_LE(draws, static_cast<int>(elapsed * 120) + 2);
     // What is on screen is the last frame drawn.
     const uint32_t expected = editor.target->Shade() & 0xffffff;
@@ -451,10 +470,7 @@ int HostErrorHandler(Display*, XErrorEvent*)
   ++gHostErrors;
   return 0;
 }
-int HostIOErrorHandler(Display*)
-{
-  std::abort();
-}
+int HostIOErrorHandler(Display*) { std::abort(); }
 
 TEST_F(EditorWindowTest, HostErrorHandlersStayInPlace)
 {
@@ -465,12 +481,12 @@ TEST_F(EditorWindowTest, HostErrorHandlersStayInPlace)
     Editor editor;
     ASSERT_NE(editor.graphics->AttachEditorView(AsView(mParent)), nullptr);
     editor.graphics->EditorIdle();
-    mDesk->Destroy(mParent);   // the editor's next X calls fail
+    mDesk->Destroy(mParent);  // the editor's next X calls fail
     DrawForAWhileAndClose(editor, 5);
   }
   EXPECT_EQ(gHostErrors, 0);
 
-  XMapWindow(Dpy(), None);   // an error of the host's own display
+  XMapWindow(Dpy(), None);  // an error of the host's own display
   XSync(Dpy(), False);
   EXPECT_EQ(gHostErrors, 1);
   EXPECT_EQ(XSetErrorHandler(before), &HostErrorHandler);
@@ -526,7 +542,7 @@ TEST_F(EditorWindowTest, OpenCloseOpenAndTwoEditorsAtOnce)
 
     first.graphics->DetachEditorView();
     EXPECT_TRUE(Children(mParent).empty());
-    second.graphics->EditorIdle();   // the other one carries on
+    second.graphics->EditorIdle();  // the other one carries on
     second.graphics->DetachEditorView();
     EXPECT_TRUE(Children(otherParent).empty());
   }
@@ -547,10 +563,11 @@ TEST(EditorWindowWithoutDisplay, AttachAnswersNullWhenNoDisplayOpens)
 {
   const char* old = std::getenv("DISPLAY");
   const std::string saved = old ? old : "";
-  setenv("DISPLAY", ":65011", 1);   // nothing listens there
+  setenv("DISPLAY", ":65011", 1);  // nothing listens there
   Editor editor;
-  EXPECT_EQ(editor.graphics->AttachEditorView(reinterpret_cast<void*>(uintptr_t{0x200001})), nullptr);
-  editor.graphics->EditorIdle();   // harmless without a window
+  EXPECT_EQ(editor.graphics->AttachEditorView(reinterpret_cast<void*>(uintptr_t{0x200001})),
+            nullptr);
+  editor.graphics->EditorIdle();  // harmless without a window
   editor.graphics->DetachEditorView();
   if (old)
     setenv("DISPLAY", saved.c_str(), 1);

@@ -58,8 +58,8 @@ std::vector<VstHost::Call> HostedEditorTest::EditCalls(const VstHost& host)
 {
   std::vector<VstHost::Call> calls;
   for (const VstHost::Call& c : host.Calls())
-    if (c.opcode == audioMasterAutomate || c.opcode == audioMasterBeginEdit
-        || c.opcode == audioMasterEndEdit)
+    if (c.opcode == audioMasterAutomate || c.opcode == audioMasterBeginEdit ||
+        c.opcode == audioMasterEndEdit)
       calls.push_back(c);
   return calls;
 }

@@ -13,9 +13,8 @@ class HostedEditorTest : public XvfbTest
 {
 protected:
   HostedEditorTest(const char* pluginPath, int parentWidth, int parentHeight)
-    : XvfbTest(parentWidth, parentHeight), mPluginPath(pluginPath)
-  {
-  }
+      : XvfbTest(parentWidth, parentHeight), mPluginPath(pluginPath)
+  {}
 
   static constexpr double kSampleRate = 48000.0;
   static constexpr int32_t kBlockSize = 256;

@@ -7,13 +7,17 @@
 
 namespace
 {
-enum Resources { kBackgroundId = 1, kKnobId };
+enum Resources
+{
+  kBackgroundId = 1,
+  kKnobId
+};
 }
 
 KnobEditorPlugin::KnobEditorPlugin(audioMasterCallback host)
-  : IPluginVST(host, kNumParams, 0, "1-1 2-2", 1, "X11Test", "", "Vorsint Tests", 0x10000,
-               VstFourCC('X', '1', '1', 't'), VstFourCC('V', 'o', 'T', 's'), 0, false, false,
-               false)
+    : IPluginVST(host, kNumParams, 0, "1-1 2-2", 1, "X11Test", "", "Vorsint Tests", 0x10000,
+                 VstFourCC('X', '1', '1', 't'), VstFourCC('V', 'o', 'T', 's'), 0, false, false,
+                 false)
 {
   DefineProductParam(GetParam(kGain), ParamIndex::kGain);
   GetParam(kMix)->DefineDouble("Mix", 100.0, 0.0, 100.0, 0.01, "%");

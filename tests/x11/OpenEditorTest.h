@@ -12,9 +12,8 @@ class OpenEditorTest : public HostedEditorTest
 {
 protected:
   OpenEditorTest(const char* pluginPath, int width, int height)
-    : HostedEditorTest(pluginPath, width, height), mWidth(width), mHeight(height)
-  {
-  }
+      : HostedEditorTest(pluginPath, width, height), mWidth(width), mHeight(height)
+  {}
 
   void SetUp() override;
   void TearDown() override;

@@ -23,7 +23,8 @@ TEST(PluginEditorConcurrency, EditorOpenCloseAndDragWhileAudioAndAutomationRun)
     GTEST_SKIP() << "Xvfb could not be started: " << server.Failure();
   TestDesktop desk(server.Name().c_str());
   ASSERT_TRUE(desk.Ok());
-  const Window parent = desk.MakeTopLevel(0, 0, KnobEditorPlugin::kWidth, KnobEditorPlugin::kHeight, 0);
+  const Window parent = desk.MakeTopLevel(0, 0, KnobEditorPlugin::kWidth, KnobEditorPlugin::kHeight,
+                                          0);
 
   PluginLoader plugin;
   std::string error;
@@ -63,7 +64,7 @@ TEST(PluginEditorConcurrency, EditorOpenCloseAndDragWhileAudioAndAutomationRun)
     {
       desk.MoveTo(cx, cy - 2 * i);
       plugin.Dispatch(effEditIdle);
-      std::this_thread::sleep_for(std::chrono::milliseconds(8));   // about 120 Hz
+      std::this_thread::sleep_for(std::chrono::milliseconds(8));  // about 120 Hz
     }
     desk.Button(1, false);
     plugin.Dispatch(effEditIdle);

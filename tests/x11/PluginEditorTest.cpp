@@ -12,8 +12,8 @@
 #include <cairo.h>
 #include <sys/wait.h>
 
-#include "tests/x11/HostedEditorTest.h"
 #include "tests/support/RunCommand.h"
+#include "tests/x11/HostedEditorTest.h"
 #include "tests/x11/KnobEditorPlugin.h"
 
 namespace
@@ -83,7 +83,7 @@ TEST_F(PluginEditorTest, OpenCloseOpenAndClosingThePluginWithTheEditorOpen)
   }
   ASSERT_EQ(mPlugin.Dispatch(effEditOpen, 0, 0, AsView(mParent)), 1);
   IdleFor(2);
-  mPlugin.Close();   // effClose with the editor still open
+  mPlugin.Close();  // effClose with the editor still open
   EXPECT_TRUE(mDesk->Children(mParent).empty());
 }
 
@@ -219,8 +219,8 @@ TEST_F(PluginEditorTest, PlughostEditorDragsTheKnobAndWritesAScreenshot)
 
 TEST(PlughostEditorWithoutDisplay, SaysSoAndFails)
 {
-  const CommandResult run =
-    RunCommand(std::string("env -u DISPLAY ") + PLUGHOST_PATH + " editor " + X11_TEST_PLUGIN);
+  const CommandResult run = RunCommand(std::string("env -u DISPLAY ") + PLUGHOST_PATH + " editor " +
+                                       X11_TEST_PLUGIN);
   EXPECT_NE(run.status, 0);
   EXPECT_NE(run.output.find("cannot open the X display"), std::string::npos) << run.output;
 }

@@ -27,17 +27,21 @@ int TicksAtIdleRate(microseconds interval, int seconds, std::vector<int>* perCal
   }
   return total;
 }
-}
+}  // namespace
 
 // Whatever the host's idle rate, the toolkit sees 120 ticks a second, so meters and
 // animations move at one speed.
 TEST(RedrawClock, KeepsTheTickRateAtAnyIdleRate)
 {
-  struct Case { const char* name; microseconds interval; };
+  struct Case
+  {
+    const char* name;
+    microseconds interval;
+  };
   const Case cases[] = {
-    {"15 Hz", microseconds(66667)}, {"30 Hz", microseconds(33333)},
-    {"60 Hz", microseconds(16667)}, {"120 Hz", microseconds(8333)},
-    {"1 kHz", microseconds(1000)},  {"12.5 Hz", microseconds(80000)},
+      {"15 Hz", microseconds(66667)}, {"30 Hz", microseconds(33333)},
+      {"60 Hz", microseconds(16667)}, {"120 Hz", microseconds(8333)},
+      {"1 kHz", microseconds(1000)},  {"12.5 Hz", microseconds(80000)},
   };
   for (const Case& c : cases)
   {
@@ -54,7 +58,7 @@ TEST(RedrawClock, SpreadsTicksEvenlyOverIdleCalls)
   std::vector<int> perCall;
   TicksAtIdleRate(microseconds(66667), 2, &perCall);
   for (int due : perCall)
-    EXPECT_TRUE(due == 8 || due == 7 || due == 9) << due;   // 120 / 15 = 8
+    EXPECT_TRUE(due == 8 || due == 7 || due == 9) << due;  // 120 / 15 = 8
   perCall.clear();
   TicksAtIdleRate(microseconds(1000), 1, &perCall);
   int nonZero = 0;
@@ -70,7 +74,7 @@ TEST(RedrawClock, SpreadsTicksEvenlyOverIdleCalls)
 TEST(RedrawClock, VerySlowIdleRunsTheCapPerCall)
 {
   std::vector<int> perCall;
-  TicksAtIdleRate(microseconds(142857), 2, &perCall);   // 7 Hz would need 17 a call
+  TicksAtIdleRate(microseconds(142857), 2, &perCall);  // 7 Hz would need 17 a call
   ASSERT_FALSE(perCall.empty());
   for (int due : perCall)
     EXPECT_EQ(due, 12);
@@ -84,7 +88,7 @@ TEST(RedrawClock, NothingDueBeforeTheFirstPeriod)
   EXPECT_EQ(clock.TicksDue(start), 0);
   EXPECT_EQ(clock.TicksDue(start + microseconds(8000)), 0);
   EXPECT_EQ(clock.TicksDue(start + microseconds(8334)), 1);
-  EXPECT_EQ(clock.TicksDue(start + microseconds(8334)), 0);   // the same moment again
+  EXPECT_EQ(clock.TicksDue(start + microseconds(8334)), 0);  // the same moment again
 }
 
 // A host that stops calling idle (a modal dialog, a stalled UI thread) gets a bounded

@@ -17,10 +17,10 @@ Window TestDesktop::MakeTopLevel(int x, int y, int w, int h, unsigned long backg
   a.background_pixel = background;
   a.override_redirect = True;
   a.event_mask = StructureNotifyMask;
-  const Window window =
-    XCreateWindow(mDisplay, DefaultRootWindow(mDisplay), x, y, static_cast<unsigned>(w),
-                  static_cast<unsigned>(h), 0, CopyFromParent, InputOutput, CopyFromParent,
-                  CWBackPixel | CWOverrideRedirect | CWEventMask, &a);
+  const Window window = XCreateWindow(mDisplay, DefaultRootWindow(mDisplay), x, y,
+                                      static_cast<unsigned>(w), static_cast<unsigned>(h), 0,
+                                      CopyFromParent, InputOutput, CopyFromParent,
+                                      CWBackPixel | CWOverrideRedirect | CWEventMask, &a);
   XMapWindow(mDisplay, window);
   XEvent e;
   do

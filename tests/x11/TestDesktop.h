@@ -22,11 +22,11 @@ public:
   Window MakeTopLevel(int x, int y, int w, int h, unsigned long background);
   void Destroy(Window window);
 
-  uint32_t ScreenPixel(int x, int y);   // 0xRRGGBB of the root window at the point
+  uint32_t ScreenPixel(int x, int y);  // 0xRRGGBB of the root window at the point
   std::vector<Window> Children(Window window);
   Window Focus();
 
-  void MoveTo(int x, int y);            // root coordinates
+  void MoveTo(int x, int y);  // root coordinates
   void Button(unsigned int button, bool press);
   void Click(unsigned int button);
   // Presses and releases the key, with a modifier key (e.g. XK_Control_L) held around it when
@@ -37,7 +37,4 @@ private:
   Display* mDisplay;
 };
 
-inline void* AsView(Window w)
-{
-  return reinterpret_cast<void*>(static_cast<uintptr_t>(w));
-}
+inline void* AsView(Window w) { return reinterpret_cast<void*>(static_cast<uintptr_t>(w)); }

@@ -38,10 +38,11 @@ XvfbServer::XvfbServer()
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  char* argv[] = {const_cast<char*>("Xvfb"), const_cast<char*>("-displayfd"),
-                  const_cast<char*>("3"), const_cast<char*>("-screen"), const_cast<char*>("0"),
-                  const_cast<char*>("1280x800x24"), const_cast<char*>("-nolisten"),
-                  const_cast<char*>("tcp"), const_cast<char*>("-noreset"), nullptr};
+  char* argv[] = {const_cast<char*>("Xvfb"),      const_cast<char*>("-displayfd"),
+                  const_cast<char*>("3"),         const_cast<char*>("-screen"),
+                  const_cast<char*>("0"),         const_cast<char*>("1280x800x24"),
+                  const_cast<char*>("-nolisten"), const_cast<char*>("tcp"),
+                  const_cast<char*>("-noreset"),  nullptr};
   const int spawned = posix_spawnp(&mPid, "Xvfb", &actions, nullptr, argv, environ);
   posix_spawn_file_actions_destroy(&actions);
   close(fds[1]);
@@ -63,7 +64,7 @@ XvfbServer::XvfbServer()
     char buffer[32];
     const ssize_t n = read(fds[0], buffer, sizeof buffer);
     if (n <= 0)
-      break;   // the server ended before it was ready
+      break;  // the server ended before it was ready
     number.append(buffer, static_cast<size_t>(n));
     if (number.size() > 16)
       break;

@@ -15,8 +15,8 @@ public:
   XvfbServer& operator=(const XvfbServer&) = delete;
 
   bool Running() const { return mPid > 0 && !mName.empty(); }
-  const std::string& Name() const { return mName; }          // ":N"
-  const std::string& Failure() const { return mFailure; }    // why it is not running
+  const std::string& Name() const { return mName; }        // ":N"
+  const std::string& Failure() const { return mFailure; }  // why it is not running
 
 private:
   pid_t mPid = -1;

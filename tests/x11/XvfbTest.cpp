@@ -2,10 +2,7 @@
 
 XvfbServer* XvfbTest::sServer = nullptr;
 
-void XvfbTest::SetUpTestSuite()
-{
-  sServer = new XvfbServer;
-}
+void XvfbTest::SetUpTestSuite() { sServer = new XvfbServer; }
 
 void XvfbTest::TearDownTestSuite()
 {

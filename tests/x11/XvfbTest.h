@@ -14,9 +14,8 @@ class XvfbTest : public ::testing::Test
 {
 protected:
   XvfbTest(int parentWidth, int parentHeight)
-    : mParentWidth(parentWidth), mParentHeight(parentHeight)
-  {
-  }
+      : mParentWidth(parentWidth), mParentHeight(parentHeight)
+  {}
 
   static void SetUpTestSuite();
   static void TearDownTestSuite();

@@ -46,12 +46,14 @@ void MakeSignal(double rate, double seconds, std::vector<float>& interleaved)
     const double inBeat = std::fmod(t, beat);
     const int beatIndex = static_cast<int>(t / beat);
     // Kick on every beat: a sine falling from 150 Hz to 50 Hz.
-    const double kickPhase = 2 * kPi * (50.0 * inBeat + 100.0 * (1.0 - std::exp(-inBeat * 30.0)) / 30.0);
+    const double kickPhase = 2 * kPi *
+                             (50.0 * inBeat + 100.0 * (1.0 - std::exp(-inBeat * 30.0)) / 30.0);
     const double kick = 0.9 * std::exp(-inBeat * 9.0) * std::sin(kickPhase);
     // Snare on beats 2 and 4: a noise burst over a 190 Hz body.
     double snare = 0.0;
     if (beatIndex % 2 == 1)
-      snare = std::exp(-inBeat * 22.0) * (0.55 * noise.Next() + 0.3 * std::sin(2 * kPi * 190.0 * inBeat));
+      snare = std::exp(-inBeat * 22.0) *
+              (0.55 * noise.Next() + 0.3 * std::sin(2 * kPi * 190.0 * inBeat));
     // Closed hi-hat on every eighth: differenced noise (bright), short.
     const double inEighth = std::fmod(t, beat / 2);
     const double white = noise.Next();
@@ -147,7 +149,8 @@ int Levels(int argc, char** argv)
     SNDFILE* file = sf_open(argv[k], SFM_READ, &info);
     if (!file)
     {
-      std::fprintf(stderr, "demosignal levels: cannot read %s: %s\n", argv[k], sf_strerror(nullptr));
+      std::fprintf(stderr, "demosignal levels: cannot read %s: %s\n", argv[k],
+                   sf_strerror(nullptr));
       status = 1;
       continue;
     }
@@ -209,8 +212,7 @@ int main(int argc, char** argv)
     return Make(argc - 2, argv + 2);
   if (argc >= 3 && std::strcmp(argv[1], "levels") == 0)
     return Levels(argc - 2, argv + 2);
-  std::fprintf(stderr,
-               "usage: demosignal make OUT.wav [--seconds S] [--rate HZ]\n"
-               "       demosignal levels FILE.wav ...\n");
+  std::fprintf(stderr, "usage: demosignal make OUT.wav [--seconds S] [--rate HZ]\n"
+                       "       demosignal levels FILE.wav ...\n");
   return 2;
 }

@@ -35,10 +35,7 @@ struct Rgba
 // Accent shared with the views' curves, so the knobs read as part of the same instrument.
 constexpr Rgba kAccent{0.2, 0.75, 0.5, 1.0};
 
-void SetSource(cairo_t* cr, const Rgba& c)
-{
-  cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a);
-}
+void SetSource(cairo_t* cr, const Rgba& c) { cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a); }
 
 void RoundedRect(cairo_t* cr, double x, double y, double w, double h, double r)
 {
@@ -213,8 +210,10 @@ void DrawKnobSection(cairo_t* cr)
   Hairline(cr, 10, 120, 164);
   Hairline(cr, 10, 120, 279);
 
-  for (int row = 0; row < 3; ++row) {
-    for (int col = 0; col < 2; ++col) {
+  for (int row = 0; row < 3; ++row)
+  {
+    for (int col = 0; col < 2; ++col)
+    {
       const double kx = kKnobX[col];
       const double ky = kKnobY[row];
       // Soft shadow the knob casts onto the plate.
@@ -267,8 +266,8 @@ void DrawKnob(cairo_t* cr, double t)
 {
   const double cx = kKnobCentreX, cy = kKnobCentreY;
   const double arcR = 19.5, bodyR = 15.0, faceR = 12.0;
-  const double a0 = 0.75 * kPi;            // seven o'clock, y pointing down
-  const double a = a0 + t * 1.5 * kPi;     // 270 degrees of travel
+  const double a0 = 0.75 * kPi;         // seven o'clock, y pointing down
+  const double a = a0 + t * 1.5 * kPi;  // 270 degrees of travel
 
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
 
@@ -277,7 +276,8 @@ void DrawKnob(cairo_t* cr, double t)
   cairo_arc(cr, cx, cy, arcR, a0, a0 + 1.5 * kPi);
   cairo_set_source_rgba(cr, 0.03, 0.032, 0.036, 0.9);
   cairo_stroke(cr);
-  if (t > 0) {
+  if (t > 0)
+  {
     cairo_arc(cr, cx, cy, arcR, a0, a);
     SetSource(cr, kAccent);
     cairo_stroke(cr);
@@ -318,8 +318,10 @@ void DrawKnob(cairo_t* cr, double t)
 bool WritePng(cairo_surface_t* surface, const std::filesystem::path& path)
 {
   const cairo_status_t status = cairo_surface_write_to_png(surface, path.c_str());
-  if (status != CAIRO_STATUS_SUCCESS) {
-    std::fprintf(stderr, "imagegen: cannot write %s: %s\n", path.c_str(), cairo_status_to_string(status));
+  if (status != CAIRO_STATUS_SUCCESS)
+  {
+    std::fprintf(stderr, "imagegen: cannot write %s: %s\n", path.c_str(),
+                 cairo_status_to_string(status));
     return false;
   }
   return true;
@@ -338,10 +340,11 @@ bool MakeBackground(const std::filesystem::path& path)
 
 bool MakeKnobStrip(const std::filesystem::path& path)
 {
-  cairo_surface_t* s =
-    cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kKnobFrameWidth, kKnobFrameHeight * kKnobFrames);
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kKnobFrameWidth,
+                                                  kKnobFrameHeight * kKnobFrames);
   cairo_t* cr = cairo_create(s);
-  for (int i = 0; i < kKnobFrames; ++i) {
+  for (int i = 0; i < kKnobFrames; ++i)
+  {
     cairo_save(cr);
     cairo_rectangle(cr, 0, i * kKnobFrameHeight, kKnobFrameWidth, kKnobFrameHeight);
     cairo_clip(cr);
@@ -355,18 +358,20 @@ bool MakeKnobStrip(const std::filesystem::path& path)
   return ok;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {
-  if (argc != 2) {
+  if (argc != 2)
+  {
     std::fprintf(stderr, "usage: imagegen OUTPUT_DIR\n");
     return 2;
   }
   const std::filesystem::path dir(argv[1]);
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
-  if (ec) {
+  if (ec)
+  {
     std::fprintf(stderr, "imagegen: cannot create %s: %s\n", dir.c_str(), ec.message().c_str());
     return 1;
   }

@@ -28,8 +28,8 @@ bool BlockPattern::Parse(const std::string& text, std::string* error, int32_t sm
     long n = std::strtol(word.c_str(), &end, 10);
     if (word.empty() || *end != '\0' || errno != 0 || n < smallest || n > kMaxBlock)
     {
-      *error = "block pattern: '" + word + "' is not a block size from " + std::to_string(smallest) +
-               " to " + std::to_string(kMaxBlock);
+      *error = "block pattern: '" + word + "' is not a block size from " +
+               std::to_string(smallest) + " to " + std::to_string(kMaxBlock);
       return false;
     }
     sizes.push_back(static_cast<int32_t>(n));

@@ -21,8 +21,8 @@ public:
   // Whole-text numbers; false with a message naming the option otherwise.
   static bool ToInt(const std::string& option, const std::string& text, long min, long max,
                     long* out, std::string* error);
-  static bool ToDouble(const std::string& option, const std::string& text, double min,
-                       double max, double* out, std::string* error);
+  static bool ToDouble(const std::string& option, const std::string& text, double min, double max,
+                       double* out, std::string* error);
 
 private:
   std::vector<std::string> mPositional;

@@ -8,9 +8,9 @@ const char* ProcessPathName(ProcessPath path)
 {
   switch (path)
   {
-    case ProcessPath::Double: return "double";
-    case ProcessPath::Float: return "float";
-    case ProcessPath::Accumulate: return "accumulate";
+  case ProcessPath::Double: return "double";
+  case ProcessPath::Float: return "float";
+  case ProcessPath::Accumulate: return "accumulate";
   }
   return "";
 }
@@ -33,12 +33,10 @@ bool PluginSupports(const PluginLoader& plugin, ProcessPath path)
     return false;
   switch (path)
   {
-    case ProcessPath::Double:
-      return (e->flags & effFlagsCanDoubleReplacing) && e->processDoubleReplacing;
-    case ProcessPath::Float:
-      return (e->flags & effFlagsCanReplacing) && e->processReplacing;
-    case ProcessPath::Accumulate:
-      return e->process != nullptr;
+  case ProcessPath::Double:
+    return (e->flags & effFlagsCanDoubleReplacing) && e->processDoubleReplacing;
+  case ProcessPath::Float: return (e->flags & effFlagsCanReplacing) && e->processReplacing;
+  case ProcessPath::Accumulate: return e->process != nullptr;
   }
   return false;
 }
@@ -79,16 +77,15 @@ void ProcessRunner::StageBlock(int32_t n)
 {
   switch (mPath)
   {
-    case ProcessPath::Double:
-      for (size_t c = 0; c < mFloatIn.size(); ++c)
-        std::copy(mFloatIn[c].begin(), mFloatIn[c].begin() + n, mDoubleIn[c].begin());
-      break;
-    case ProcessPath::Float:
-      break;
-    case ProcessPath::Accumulate:
-      for (auto& out : mFloatOut)
-        std::fill(out.begin(), out.begin() + n, 0.0f);
-      break;
+  case ProcessPath::Double:
+    for (size_t c = 0; c < mFloatIn.size(); ++c)
+      std::copy(mFloatIn[c].begin(), mFloatIn[c].begin() + n, mDoubleIn[c].begin());
+    break;
+  case ProcessPath::Float: break;
+  case ProcessPath::Accumulate:
+    for (auto& out : mFloatOut)
+      std::fill(out.begin(), out.begin() + n, 0.0f);
+    break;
   }
 }
 
@@ -97,15 +94,13 @@ void ProcessRunner::CallPlugin(int32_t n)
   AEffect* e = mPlugin.Effect();
   switch (mPath)
   {
-    case ProcessPath::Double:
-      e->processDoubleReplacing(e, mDoubleInPtr.data(), mDoubleOutPtr.data(), n);
-      break;
-    case ProcessPath::Float:
-      e->processReplacing(e, mFloatInPtr.data(), mFloatOutPtr.data(), n);
-      break;
-    case ProcessPath::Accumulate:
-      e->process(e, mFloatInPtr.data(), mFloatOutPtr.data(), n);
-      break;
+  case ProcessPath::Double:
+    e->processDoubleReplacing(e, mDoubleInPtr.data(), mDoubleOutPtr.data(), n);
+    break;
+  case ProcessPath::Float:
+    e->processReplacing(e, mFloatInPtr.data(), mFloatOutPtr.data(), n);
+    break;
+  case ProcessPath::Accumulate: e->process(e, mFloatInPtr.data(), mFloatOutPtr.data(), n); break;
   }
 }
 

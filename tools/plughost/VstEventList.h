@@ -20,7 +20,12 @@ public:
 private:
   struct Entry
   {
-    enum Kind { Midi, SysEx, Null } kind;
+    enum Kind
+    {
+      Midi,
+      SysEx,
+      Null
+    } kind;
     size_t index;
   };
   std::vector<VstMidiEvent> mMidi;

@@ -103,52 +103,40 @@ intptr_t VstHost::Answer(const Call& call, void* ptr)
   }
   switch (call.opcode)
   {
-    case audioMasterAutomate:
-      return 1;
-    case audioMasterVersion:
-      return kVstVersion;
-    case audioMasterGetTime:
-      if (!answerTime)
-        return 0;
-      return reinterpret_cast<intptr_t>(&mTimeInfo);
-    case audioMasterProcessEvents:
-      TakeEvents(static_cast<const VstEvents*>(ptr));
-      return 1;
-    case audioMasterGetSampleRate:
-      return static_cast<intptr_t>(sampleRate);
-    case audioMasterGetBlockSize:
-      return blockSize;
-    case audioMasterGetCurrentProcessLevel:
-      return processLevel;
-    case audioMasterGetAutomationState:
-      return 1;  // automation off
-    case audioMasterGetVendorString:
-      CopyAnswer(ptr, vendorString, kVstMaxVendorStrLen);
-      return ptr ? 1 : 0;
-    case audioMasterGetProductString:
-      CopyAnswer(ptr, productString, kVstMaxProductStrLen);
-      return ptr ? 1 : 0;
-    case audioMasterGetVendorVersion:
-      return vendorVersion;
-    case audioMasterCanDo:
-    {
-      static const char* const kCanDo[] = {"sendVstEvents", "sendVstMidiEvent", "sendVstTimeInfo",
-                                           "receiveVstEvents", "receiveVstMidiEvent"};
-      if (!ptr)
-        return 0;
-      for (const char* q : kCanDo)
-        if (std::strncmp(static_cast<const char*>(ptr), q, 64) == 0)
-          return 1;
+  case audioMasterAutomate: return 1;
+  case audioMasterVersion: return kVstVersion;
+  case audioMasterGetTime:
+    if (!answerTime)
       return 0;
-    }
-    case audioMasterGetLanguage:
-      return 1;  // English
-    case audioMasterUpdateDisplay:
-    case audioMasterBeginEdit:
-    case audioMasterEndEdit:
-      return 1;
-    default:
+    return reinterpret_cast<intptr_t>(&mTimeInfo);
+  case audioMasterProcessEvents: TakeEvents(static_cast<const VstEvents*>(ptr)); return 1;
+  case audioMasterGetSampleRate: return static_cast<intptr_t>(sampleRate);
+  case audioMasterGetBlockSize: return blockSize;
+  case audioMasterGetCurrentProcessLevel: return processLevel;
+  case audioMasterGetAutomationState: return 1;  // automation off
+  case audioMasterGetVendorString:
+    CopyAnswer(ptr, vendorString, kVstMaxVendorStrLen);
+    return ptr ? 1 : 0;
+  case audioMasterGetProductString:
+    CopyAnswer(ptr, productString, kVstMaxProductStrLen);
+    return ptr ? 1 : 0;
+  case audioMasterGetVendorVersion: return vendorVersion;
+  case audioMasterCanDo:
+  {
+    static const char* const kCanDo[] = {"sendVstEvents", "sendVstMidiEvent", "sendVstTimeInfo",
+                                         "receiveVstEvents", "receiveVstMidiEvent"};
+    if (!ptr)
       return 0;
+    for (const char* q : kCanDo)
+      if (std::strncmp(static_cast<const char*>(ptr), q, 64) == 0)
+        return 1;
+    return 0;
+  }
+  case audioMasterGetLanguage: return 1;  // English
+  case audioMasterUpdateDisplay:
+  case audioMasterBeginEdit:
+  case audioMasterEndEdit: return 1;
+  default: return 0;
   }
 }
 
@@ -166,10 +154,10 @@ void VstHost::TakeEvents(const VstEvents* events)
     if (e->type == kVstMidiType)
     {
       const auto* m = reinterpret_cast<const VstMidiEvent*>(e);
-      mMidi.push_back(ReceivedMidi{m->deltaFrames,
-                                   {static_cast<uint8_t>(m->midiData[0]),
-                                    static_cast<uint8_t>(m->midiData[1]),
-                                    static_cast<uint8_t>(m->midiData[2])}});
+      mMidi.push_back(
+          ReceivedMidi{m->deltaFrames,
+                       {static_cast<uint8_t>(m->midiData[0]), static_cast<uint8_t>(m->midiData[1]),
+                        static_cast<uint8_t>(m->midiData[2])}});
     }
     else if (e->type == kVstSysExType)
       ++mSysEx;

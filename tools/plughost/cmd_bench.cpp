@@ -23,8 +23,8 @@ int RunBench(int argc, char** argv)
   long block = 512;
   if (!args.Parse(argc, argv, {"--seconds", "--block", "--rate"}, {}, &error) ||
       args.Positional().size() != 1 ||
-      (args.Has("--seconds") &&
-       !CommandArgs::ToDouble("--seconds", args.Value("--seconds"), 0.01, 3600, &seconds, &error)) ||
+      (args.Has("--seconds") && !CommandArgs::ToDouble("--seconds", args.Value("--seconds"), 0.01,
+                                                       3600, &seconds, &error)) ||
       (args.Has("--block") &&
        !CommandArgs::ToInt("--block", args.Value("--block"), 1, 1 << 16, &block, &error)) ||
       (args.Has("--rate") &&

@@ -56,8 +56,7 @@ int RunChunk(int argc, char** argv)
       std::fprintf(stderr, "plughost chunk: cannot write '%s'\n", file.c_str());
       return 1;
     }
-    std::printf("saved %s chunk of %ld bytes to %s\n", kind, static_cast<long>(size),
-                file.c_str());
+    std::printf("saved %s chunk of %ld bytes to %s\n", kind, static_cast<long>(size), file.c_str());
     return 0;
   }
 

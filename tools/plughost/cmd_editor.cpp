@@ -1,5 +1,6 @@
 // plughost editor PLUGIN.so [--seconds S] [--input FILE] [--rate HZ] [--block N | --blocks PATTERN]
-//                           [--shot FILE.png] [--click X,Y ...] [--drag X,Y,DX,DY ...] [--type TEXT]
+//                           [--shot FILE.png] [--click X,Y ...] [--drag X,Y,DX,DY ...] [--type
+//                           TEXT]
 // Opens the plug-in's editor inside a top-level X11 window the way a Linux host does, feeds
 // it audio from a second thread (a swelling tone, or an audio file played in a loop) at the
 // given rate in blocks of one size or of a pattern of sizes, idles it at about 30 Hz, plays
@@ -35,14 +36,14 @@
 
 namespace
 {
-const char kUsage[] =
-  "plughost editor PLUGIN.so [--seconds S] [--input FILE] [--rate HZ] [--block N | --blocks PATTERN] "
-  "[--shot FILE.png] [--click X,Y ...] [--drag X,Y,DX,DY ...] [--type TEXT]";
+const char kUsage[] = "plughost editor PLUGIN.so [--seconds S] [--input FILE] [--rate HZ] [--block "
+                      "N | --blocks PATTERN] "
+                      "[--shot FILE.png] [--click X,Y ...] [--drag X,Y,DX,DY ...] [--type TEXT]";
 
 constexpr double kSampleRate = 48000.0;
 constexpr double kPi = 3.14159265358979323846;
 constexpr int32_t kBlock = 512;
-constexpr auto kIdlePeriod = std::chrono::milliseconds(33);   // hosts idle editors at ~30 Hz
+constexpr auto kIdlePeriod = std::chrono::milliseconds(33);  // hosts idle editors at ~30 Hz
 // The audio thread sleeps only when it is this far ahead of real time: short blocks at high
 // rates come faster than a sleep returns.
 constexpr auto kAudioSlack = std::chrono::milliseconds(2);
@@ -50,13 +51,18 @@ constexpr auto kAudioSlack = std::chrono::milliseconds(2);
 // One scripted input, in the order given on the command line.
 struct Action
 {
-  enum class Kind { Click, Drag, Type } kind;
+  enum class Kind
+  {
+    Click,
+    Drag,
+    Type
+  } kind;
   long x = 0, y = 0, dx = 0, dy = 0;
   std::string text;
 };
 
-bool ParseNumbers(const std::string& option, const std::string& text, size_t count,
-                  long* out, std::string* error)
+bool ParseNumbers(const std::string& option, const std::string& text, size_t count, long* out,
+                  std::string* error)
 {
   size_t start = 0;
   for (size_t i = 0; i < count; ++i)
@@ -143,7 +149,8 @@ public:
   {
     const auto start = std::chrono::steady_clock::now();
     mPlugin.Dispatch(effEditIdle);
-    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     ++mIdleCalls;
     mLongestIdleMs = std::max(mLongestIdleMs, ms);
     while (XPending(mDisplay) > 0)
@@ -239,7 +246,11 @@ private:
     for (size_t i = 0; i < text.size();)
     {
       const unsigned char b = static_cast<unsigned char>(text[i]);
-      const int extra = b < 0x80 ? 0 : (b >> 5) == 6 ? 1 : (b >> 4) == 14 ? 2 : (b >> 3) == 30 ? 3 : -1;
+      const int extra = b < 0x80         ? 0
+                        : (b >> 5) == 6  ? 1
+                        : (b >> 4) == 14 ? 2
+                        : (b >> 3) == 30 ? 3
+                                         : -1;
       uint32_t c = extra == 0 ? b : extra == 1 ? (b & 0x1f) : extra == 2 ? (b & 0x0f) : (b & 0x07);
       bool ok = extra >= 0 && i + static_cast<size_t>(extra) < text.size();
       for (int k = 1; ok && k <= extra; ++k)
@@ -364,15 +375,18 @@ const char* CallName(int32_t opcode)
 struct EditorOptions
 {
   double seconds = 2.0;
-  double sampleRate = kSampleRate;   // else the input file's, else --rate
+  double sampleRate = kSampleRate;  // else the input file's, else --rate
   BlockPattern blocks{kBlock};
   std::vector<Action> script;
   AudioData input;
 };
 
-bool ParseOptions(int argc, char** argv, CommandArgs& args, EditorOptions* options, std::string* error)
+bool ParseOptions(int argc, char** argv, CommandArgs& args, EditorOptions* options,
+                  std::string* error)
 {
-  if (!args.Parse(argc, argv, {"--seconds", "--input", "--rate", "--block", "--blocks", "--shot", "--click", "--drag", "--type"},
+  if (!args.Parse(argc, argv,
+                  {"--seconds", "--input", "--rate", "--block", "--blocks", "--shot", "--click",
+                   "--drag", "--type"},
                   {}, error) ||
       args.Positional().size() != 1)
   {
@@ -386,11 +400,12 @@ bool ParseOptions(int argc, char** argv, CommandArgs& args, EditorOptions* optio
     return false;
   }
   long block = kBlock;
-  if ((args.Has("--seconds") &&
-       !CommandArgs::ToDouble("--seconds", args.Value("--seconds"), 0.0, 3600, &options->seconds, error)) ||
-      (args.Has("--rate") &&
-       !CommandArgs::ToDouble("--rate", args.Value("--rate"), 1000, 1e6, &options->sampleRate, error)) ||
-      (args.Has("--block") && !CommandArgs::ToInt("--block", args.Value("--block"), 1, 1 << 16, &block, error)) ||
+  if ((args.Has("--seconds") && !CommandArgs::ToDouble("--seconds", args.Value("--seconds"), 0.0,
+                                                       3600, &options->seconds, error)) ||
+      (args.Has("--rate") && !CommandArgs::ToDouble("--rate", args.Value("--rate"), 1000, 1e6,
+                                                    &options->sampleRate, error)) ||
+      (args.Has("--block") &&
+       !CommandArgs::ToInt("--block", args.Value("--block"), 1, 1 << 16, &block, error)) ||
       (args.Has("--blocks") && !options->blocks.Parse(args.Value("--blocks"), error, 0)) ||
       !ParseScript(argc, argv, &options->script, error))
     return false;
@@ -429,14 +444,19 @@ class AudioFeed
 {
 public:
   AudioFeed(PluginLoader& plugin, const EditorOptions& options)
-    : mRunner(plugin, ProcessPath::Float), mInput(options.input), mRate(options.sampleRate),
-      mBlocks(options.blocks)
+      : mRunner(plugin, ProcessPath::Float),
+        mInput(options.input),
+        mRate(options.sampleRate),
+        mBlocks(options.blocks)
   {
     mRunner.Prepare(mBlocks.Largest());
   }
   ~AudioFeed() { Stop(); }
 
-  void Start() { mThread = std::thread([this] { Run(); }); }
+  void Start()
+  {
+    mThread = std::thread([this] { Run(); });
+  }
   void Stop()
   {
     mRunning.store(false);
@@ -496,12 +516,13 @@ private:
 // The editor open in its window with audio running: the script, then idles until the time is
 // up, the screenshot and the close. Prints the timings and the edits the host was told about;
 // answers the command's status.
-int RunSession(PluginLoader& plugin, EditorSession& session, Display* display, const CommandArgs& args,
-               const EditorOptions& options, int width, int height)
+int RunSession(PluginLoader& plugin, EditorSession& session, Display* display,
+               const CommandArgs& args, const EditorOptions& options, int width, int height)
 {
   double openMs = 0.0, firstIdleMs = 0.0, closeMs = 0.0;
   if (!TimedMs(openMs, [&] {
-        return plugin.Dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(static_cast<uintptr_t>(session.TopLevel())));
+        return plugin.Dispatch(effEditOpen, 0, 0,
+                               reinterpret_cast<void*>(static_cast<uintptr_t>(session.TopLevel())));
       }))
   {
     std::fprintf(stderr, "plughost editor: the plug-in opened no editor\n");
@@ -509,7 +530,8 @@ int RunSession(PluginLoader& plugin, EditorSession& session, Display* display, c
   }
   ERect* after = nullptr;
   plugin.Dispatch(effEditGetRect, 0, 0, &after);
-  std::printf("editor %d x %d\n", after ? after->right - after->left : 0, after ? after->bottom - after->top : 0);
+  std::printf("editor %d x %d\n", after ? after->right - after->left : 0,
+              after ? after->bottom - after->top : 0);
   // The idle that first shows the editor.
   TimedMs(firstIdleMs, [&] { return plugin.Dispatch(effEditIdle); });
 
@@ -525,11 +547,13 @@ int RunSession(PluginLoader& plugin, EditorSession& session, Display* display, c
   while (std::chrono::steady_clock::now() - start < std::chrono::duration<double>(options.seconds))
     session.Idle();
   session.IdleFor(2);
-  const double countedSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - counted).count();
+  const double countedSeconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - counted).count();
 
   int status = 0;
   std::string error;
-  if (args.Has("--shot") && !WriteScreenshot(display, session.TopLevel(), width, height, args.Value("--shot"), &error))
+  if (args.Has("--shot") &&
+      !WriteScreenshot(display, session.TopLevel(), width, height, args.Value("--shot"), &error))
   {
     std::fprintf(stderr, "plughost editor: %s\n", error.c_str());
     status = 1;
@@ -568,8 +592,9 @@ int OpenAndRun(Display* display, const CommandArgs& args, const EditorOptions& o
 
   int status = 1;
   ERect* rect = nullptr;
-  if (!(plugin.Effect()->flags & effFlagsHasEditor) || !plugin.Dispatch(effEditGetRect, 0, 0, &rect) || !rect ||
-      rect->right <= rect->left || rect->bottom <= rect->top)
+  if (!(plugin.Effect()->flags & effFlagsHasEditor) ||
+      !plugin.Dispatch(effEditGetRect, 0, 0, &rect) || !rect || rect->right <= rect->left ||
+      rect->bottom <= rect->top)
   {
     std::fprintf(stderr, "plughost editor: the plug-in has no editor\n");
   }
@@ -603,13 +628,17 @@ int RunEditor(int argc, char** argv)
   if (!display)
   {
     const char* name = std::getenv("DISPLAY");
-    std::fprintf(stderr, "plughost editor: cannot open the X display '%s'\n", name ? name : "(DISPLAY is not set)");
+    std::fprintf(stderr, "plughost editor: cannot open the X display '%s'\n",
+                 name ? name : "(DISPLAY is not set)");
     return 1;
   }
   int eventBase = 0, errorBase = 0, major = 0, minor = 0;
   int status = 1;
-  if (!options.script.empty() && !XTestQueryExtension(display, &eventBase, &errorBase, &major, &minor))
-    std::fprintf(stderr, "plughost editor: the X server has no XTEST extension for --click, --drag and --type\n");
+  if (!options.script.empty() &&
+      !XTestQueryExtension(display, &eventBase, &errorBase, &major, &minor))
+    std::fprintf(
+        stderr,
+        "plughost editor: the X server has no XTEST extension for --click, --drag and --type\n");
   else if (!ReadInput(args, &options, &error))
     std::fprintf(stderr, "plughost editor: %s\n", error.c_str());
   else
@@ -619,8 +648,8 @@ int RunEditor(int argc, char** argv)
 }
 
 CommandRegistration registration(
-  "editor", kUsage,
-  "opens the editor in an X11 window with audio running, plays clicks, drags and typing, "
-  "saves a screenshot and prints the idle rate and the edits the host was told about",
-  RunEditor);
+    "editor", kUsage,
+    "opens the editor in an X11 window with audio running, plays clicks, drags and typing, "
+    "saves a screenshot and prints the idle rate and the edits the host was told about",
+    RunEditor);
 }  // namespace

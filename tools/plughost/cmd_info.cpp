@@ -12,11 +12,11 @@
 
 namespace
 {
-const char* const kCanDoQueries[] = {
-    "sendVstEvents",       "sendVstMidiEvent",    "receiveVstEvents",
-    "receiveVstMidiEvent", "receiveVstTimeInfo",  "offline",
-    "midiProgramNames",    "bypass",              "hasCockosExtensions",
-    "hasCockosViewAsConfig"};
+const char* const kCanDoQueries[] = {"sendVstEvents",       "sendVstMidiEvent",
+                                     "receiveVstEvents",    "receiveVstMidiEvent",
+                                     "receiveVstTimeInfo",  "offline",
+                                     "midiProgramNames",    "bypass",
+                                     "hasCockosExtensions", "hasCockosViewAsConfig"};
 
 struct FlagName
 {
@@ -33,9 +33,9 @@ const FlagName kFlags[] = {{effFlagsHasEditor, "HasEditor"},
 
 const char* CategoryName(intptr_t category)
 {
-  static const char* const names[] = {"unknown",     "effect",          "synth",    "analysis",
-                                      "mastering",   "spacializer",     "roomfx",   "surroundfx",
-                                      "restoration", "offline process", "shell",    "generator"};
+  static const char* const names[] = {"unknown",     "effect",          "synth",  "analysis",
+                                      "mastering",   "spacializer",     "roomfx", "surroundfx",
+                                      "restoration", "offline process", "shell",  "generator"};
   return category >= 0 && category < kPlugCategMaxCount ? names[category] : "invalid";
 }
 
@@ -196,14 +196,12 @@ int RunInfo(int argc, char** argv)
   info.category = plugin.Dispatch(effGetPlugCategory);
   const AEffect& e = *plugin.Effect();
   for (int32_t i = 0; i < e.numParams; ++i)
-    info.params.push_back(
-        Param{plugin.ParamName(i), plugin.ParamLabel(i), plugin.ParamDisplay(i),
-              plugin.GetParameter(i)});
+    info.params.push_back(Param{plugin.ParamName(i), plugin.ParamLabel(i), plugin.ParamDisplay(i),
+                                plugin.GetParameter(i)});
   for (int32_t i = 0; i < e.numPrograms; ++i)
     info.programs.push_back(plugin.DispatchText(effGetProgramNameIndexed, i));
   for (const char* query : kCanDoQueries)
-    info.canDo.emplace_back(query,
-                            plugin.Dispatch(effCanDo, 0, 0, const_cast<char*>(query)));
+    info.canDo.emplace_back(query, plugin.Dispatch(effCanDo, 0, 0, const_cast<char*>(query)));
 
   if (args.Has("--json"))
     PrintJson(e, info);
@@ -213,6 +211,6 @@ int RunInfo(int argc, char** argv)
 }
 
 CommandRegistration registration("info", "plughost info PLUGIN.so [--json]",
-                                  "record fields, names, parameters, programs and canDo answers",
-                                  RunInfo);
+                                 "record fields, names, parameters, programs and canDo answers",
+                                 RunInfo);
 }  // namespace

@@ -99,8 +99,8 @@ int RunRender(int argc, char** argv)
     return 1;
   }
   double rate = in.sampleRate;
-  if (args.Has("--rate") && !CommandArgs::ToDouble("--rate", args.Value("--rate"), 1.0, 1e7,
-                                                   &rate, &error))
+  if (args.Has("--rate") &&
+      !CommandArgs::ToDouble("--rate", args.Value("--rate"), 1.0, 1e7, &rate, &error))
     return usage(error);
 
   PluginLoader plugin;

@@ -10,8 +10,7 @@ static void PrintUsage(FILE* out)
 {
   std::fprintf(out, "usage: plughost COMMAND PLUGIN.so [options]\n\ncommands:\n");
   for (const Command& c : CommandTable::All())
-    std::fprintf(out, "  %-12s %s\n      %s\n", c.name.c_str(), c.summary.c_str(),
-                 c.usage.c_str());
+    std::fprintf(out, "  %-12s %s\n      %s\n", c.name.c_str(), c.summary.c_str(), c.usage.c_str());
 }
 
 int main(int argc, char** argv)

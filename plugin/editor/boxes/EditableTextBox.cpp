@@ -16,10 +16,7 @@
 namespace
 {
 
-bool IsNumberChar(char c)
-{
-  return c == '+' || c == '-' || c == '.' || (c >= '0' && c <= '9');
-}
+bool IsNumberChar(char c) { return c == '+' || c == '-' || c == '.' || (c >= '0' && c <= '9'); }
 
 // The longest decimal number at the start of text (no sign; digits and at most one point),
 // as the C library's conversion reads it, but independent of the process locale.
@@ -27,17 +24,18 @@ double LeadingNumber(const char* begin, const char* end)
 {
   double value = 0.0;
   const auto r = std::from_chars(begin, end, value, std::chars_format::fixed);
-  if (r.ec == std::errc::result_out_of_range) {
+  if (r.ec == std::errc::result_out_of_range)
+  {
     // Too large or too small for a double: a non-zero digit before the point means too large.
     const char* point = std::find(begin, end, '.');
     return std::any_of(begin, point, [](char c) { return c >= '1' && c <= '9'; })
-             ? std::numeric_limits<double>::infinity()
-             : 0.0;
+               ? std::numeric_limits<double>::infinity()
+               : 0.0;
   }
   return r.ec == std::errc() ? value : 0.0;
 }
 
-} // namespace
+}  // namespace
 
 EditableTextBox::TextSlot EditableTextBox::MakeText(const char* initial)
 {
@@ -53,20 +51,19 @@ std::string EditableTextBox::Text() const
 }
 
 EditableTextBox::EditableTextBox(IPluginBase* plug, vcairo_context* context, IRECT rect)
-  : IControl(plug, rect),
-    vcairo_gui(context, this),
-    top(rect.T),
-    left(rect.L),
-    bottom(rect.B),
-    right(rect.R),
-    width(rect.W()),
-    height(rect.H()),
-    entryStyle(13, IColor(255, 255, 127, 0), "Futura", IText::kStyleNormal, IText::kAlignCenter, 0,
-               IText::kQualityAntiAliased, entryBackgroundColor, entryTextColor),
-    plugin(plug),
-    textPainter(std::make_unique<vcairo_text_painter>(context))
-{
-}
+    : IControl(plug, rect),
+      vcairo_gui(context, this),
+      top(rect.T),
+      left(rect.L),
+      bottom(rect.B),
+      right(rect.R),
+      width(rect.W()),
+      height(rect.H()),
+      entryStyle(13, IColor(255, 255, 127, 0), "Futura", IText::kStyleNormal, IText::kAlignCenter,
+                 0, IText::kQualityAntiAliased, entryBackgroundColor, entryTextColor),
+      plugin(plug),
+      textPainter(std::make_unique<vcairo_text_painter>(context))
+{}
 
 EditableTextBox::~EditableTextBox() = default;
 
@@ -75,7 +72,8 @@ void EditableTextBox::SetDisplayValue(double value)
   // The text cuts its decimals: a value a host's 32-bit float left just below a step of the
   // text (1.9999999 ms for 2) reads as that step.
   if (link)
-    value = NearestDecimalWithin(value, decimals, FloatPositionNoise(link->maxValue - link->minValue));
+    value = NearestDecimalWithin(value, decimals,
+                                 FloatPositionNoise(link->maxValue - link->minValue));
   char buffer[kTextCapacity];
   const size_t n = FormatValueText(value, decimals, buffer, sizeof buffer);
   std::snprintf(buffer + n, sizeof buffer - n, "%s", suffix.c_str());
@@ -98,7 +96,8 @@ void EditableTextBox::HandleMouseDown(int, int, const IMouseMod&)
   // must stay visible.
   const bool fieldWasOpen = graphics->TextEntryActive();
   graphics->CreateTextEntry(this, &entryStyle, &entryRect, "", nullptr);
-  if (!fieldWasOpen && graphics->TextEntryActive()) {
+  if (!fieldWasOpen && graphics->TextEntryActive())
+  {
     editing = true;
     // The value text is wider than the field: the whole box is repainted without it.
     textChanged.store(true, std::memory_order_relaxed);
@@ -145,13 +144,18 @@ void EditableTextBox::CommitTypedValue(double v)
   const double min = link->minValue;
   const double max = link->maxValue;
   double value, normalised;
-  if (v >= min && v <= max) {
+  if (v >= min && v <= max)
+  {
     value = v;
     normalised = max > min ? (v - min) / (max - min) : 0.0;
-  } else if (v < min) {
+  }
+  else if (v < min)
+  {
     value = min;
     normalised = 0.0;
-  } else {
+  }
+  else
+  {
     value = max;
     normalised = 1.0;
   }
@@ -178,16 +182,18 @@ bool EditableTextBox::Draw(IGraphics*)
   // one published before it is seen (the writer sets the flag with release after publishing).
   textChanged.exchange(false, std::memory_order_acquire);
   begin_draw();
-  cairo_set_source_rgba(cr, backgroundColor[0], backgroundColor[1], backgroundColor[2], backgroundColor[3]);
+  cairo_set_source_rgba(cr, backgroundColor[0], backgroundColor[1], backgroundColor[2],
+                        backgroundColor[3]);
   cairo_rectangle(cr, left, top, width, height);
   cairo_fill(cr);
-  if (!editing) {
+  if (!editing)
+  {
     text.Take();
     const char* shown = text.Front().data();
     cairo_set_source_rgba(cr, textColor[0], textColor[1], textColor[2], textColor[3]);
     textPainter->draw_text(cr, shown,
-                           IRECT(static_cast<int>(left), static_cast<int>(top), static_cast<int>(right),
-                                 static_cast<int>(bottom)),
+                           IRECT(static_cast<int>(left), static_cast<int>(top),
+                                 static_cast<int>(right), static_cast<int>(bottom)),
                            vcairo_text_painter::kCentre, vcairo_text_painter::kMiddle, textSize);
   }
   end_draw();
@@ -199,7 +205,4 @@ void EditableTextBox::CommitValue(bool changed)
   textChanged.store(changed, std::memory_order_relaxed);
 }
 
-bool EditableTextBox::NeedsRedraw()
-{
-  return textChanged.load(std::memory_order_relaxed);
-}
+bool EditableTextBox::NeedsRedraw() { return textChanged.load(std::memory_order_relaxed); }

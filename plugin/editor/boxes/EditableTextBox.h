@@ -61,7 +61,7 @@ public:
   double top, left, bottom, right;
   double width, height;
   double textSize = 11.0;
-  std::array<double, 4> backgroundColor{0.3, 0.3, 0.3, 1.0};   // r, g, b, a
+  std::array<double, 4> backgroundColor{0.3, 0.3, 0.3, 1.0};  // r, g, b, a
   std::array<double, 4> textColor{0.8, 0.8, 0.8, 1.0};
   int32_t decimals = 2;
   ParamLink* link = nullptr;
@@ -75,7 +75,7 @@ private:
   using TextSlot = std::array<char, kTextCapacity>;
   static TextSlot MakeText(const char* initial);
 
-  std::mutex writers;   // the hook and a typed value may publish at the same time
+  std::mutex writers;  // the hook and a typed value may publish at the same time
   mutable TripleBuffer<TextSlot> text{MakeText("No Text")};
   std::atomic<bool> textChanged{true};
   bool editing = false;

@@ -31,12 +31,12 @@ bool ReadsAsZero(const char* text, size_t length)
   return result.ec != std::errc() || parsed == 0.0;
 }
 
-} // namespace
+}  // namespace
 
 size_t FormatValueText(double value, int decimals, char* out, size_t capacity)
 {
   if (value == 0.0)
-    value = 0.0; // drops the sign of -0.0
+    value = 0.0;  // drops the sign of -0.0
 
   if (std::isnan(value))
     return CopyOut("nan", 3, out, capacity);
@@ -46,7 +46,8 @@ size_t FormatValueText(double value, int decimals, char* out, size_t capacity)
   // The largest six-decimal text of a double: sign, 309 integer digits, point, six decimals.
   char text[330];
 
-  if (decimals <= 0) {
+  if (decimals <= 0)
+  {
     // Cut toward zero; values beyond the 32-bit range stop at its ends instead of overflowing.
     const double cut = std::trunc(value);
     const double clamped = std::clamp(cut, static_cast<double>(std::numeric_limits<int32_t>::min()),
@@ -57,10 +58,14 @@ size_t FormatValueText(double value, int decimals, char* out, size_t capacity)
 
   size_t keep = value < 0 ? 1 : 0;
   double magnitude = std::fabs(value);
-  if (magnitude < 1.0) {
+  if (magnitude < 1.0)
+  {
     keep += 1;
-  } else {
-    while (magnitude >= 1.0) {
+  }
+  else
+  {
+    while (magnitude >= 1.0)
+    {
       magnitude /= 10.0;
       ++keep;
     }
@@ -70,7 +75,8 @@ size_t FormatValueText(double value, int decimals, char* out, size_t capacity)
   const auto r = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 6);
   const size_t length = std::min(keep, static_cast<size_t>(r.ptr - text));
 
-  if (ReadsAsZero(text, length)) {
+  if (ReadsAsZero(text, length))
+  {
     char zero[8] = "0.";
     const int zeros = std::min(decimals, 6);
     std::memset(zero + 2, '0', static_cast<size_t>(zeros));

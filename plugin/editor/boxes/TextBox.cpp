@@ -4,17 +4,16 @@
 #include "platform/cairo/vcairo_text_painter.h"
 
 TextBox::TextBox(IPluginBase* plug, vcairo_context* context, IRECT rect)
-  : IControl(plug, rect),
-    vcairo_gui(context, this),
-    top(rect.T),
-    left(rect.L),
-    bottom(rect.B),
-    right(rect.R),
-    width(rect.W()),
-    height(rect.H()),
-    textPainter(std::make_unique<vcairo_text_painter>(context))
-{
-}
+    : IControl(plug, rect),
+      vcairo_gui(context, this),
+      top(rect.T),
+      left(rect.L),
+      bottom(rect.B),
+      right(rect.R),
+      width(rect.W()),
+      height(rect.H()),
+      textPainter(std::make_unique<vcairo_text_painter>(context))
+{}
 
 TextBox::~TextBox() = default;
 
@@ -24,13 +23,14 @@ bool TextBox::Draw(IGraphics*)
   if (!cr)
     return false;
   begin_draw();
-  cairo_set_source_rgba(cr, backgroundColor[0], backgroundColor[1], backgroundColor[2], backgroundColor[3]);
+  cairo_set_source_rgba(cr, backgroundColor[0], backgroundColor[1], backgroundColor[2],
+                        backgroundColor[3]);
   cairo_rectangle(cr, left, top, width, height);
   cairo_fill(cr);
   cairo_set_source_rgba(cr, textColor[0], textColor[1], textColor[2], textColor[3]);
   textPainter->draw_text(cr, text.c_str(),
-                         IRECT(static_cast<int>(left), static_cast<int>(top), static_cast<int>(right),
-                               static_cast<int>(bottom)),
+                         IRECT(static_cast<int>(left), static_cast<int>(top),
+                               static_cast<int>(right), static_cast<int>(bottom)),
                          vcairo_text_painter::kCentre, vcairo_text_painter::kMiddle, textSize);
   end_draw();
   return true;

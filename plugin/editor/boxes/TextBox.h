@@ -12,8 +12,8 @@ class vcairo_context;
 class vcairo_text_painter;
 
 // A static caption drawn with cairo ("Threshold", "Ratio", ...). It takes no input and is
-// redrawn whenever a pass repaints the area under it. The plug-in constructor sets its text and colours
-// right after construction; nothing changes them later.
+// redrawn whenever a pass repaints the area under it. The plug-in constructor sets its text and
+// colours right after construction; nothing changes them later.
 class TextBox : public IControl, public vcairo_gui
 {
 public:
@@ -27,7 +27,7 @@ public:
   double top, left, bottom, right;
   double width, height;
   double textSize = 11.0;
-  std::array<double, 4> backgroundColor{0.3, 0.3, 0.3, 1.0};   // r, g, b, a
+  std::array<double, 4> backgroundColor{0.3, 0.3, 0.3, 1.0};  // r, g, b, a
   std::array<double, 4> textColor{0.8, 0.8, 0.8, 1.0};
 
 private:

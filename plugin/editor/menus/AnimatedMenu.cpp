@@ -31,8 +31,7 @@ AnimatedMenu::AnimatedMenu(IPluginBase* plug, vcairo_context* context, IRECT rec
       textPainter(std::make_unique<vcairo_text_painter>(context)),
       speed(speed_),
       step(speed_ / framesPerSecond)
-{
-}
+{}
 
 AnimatedMenu::~AnimatedMenu() = default;
 
@@ -75,8 +74,7 @@ void AnimatedMenu::HandleMouseDown(int x, int y, const IMouseMod& mod)
     if ((heldTarget = ForwardTarget()))
       heldTarget->HandleMouseDown(x, y, mod);
     break;
-  default:
-    break;
+  default: break;
   }
 }
 
@@ -176,15 +174,17 @@ void AnimatedMenu::DrawHeader(cairo_t* cr)
   cairo_fill(cr);
 
   cairo_set_source_rgba(cr, 0.8, 0.8, 0.8, 1.0);
-  textPainter->draw_text(cr, ItemText(currentIndex), TextRect(left, top, left + itemWidth, top + boxHeight),
-                         vcairo_text_painter::kCentre, vcairo_text_painter::kMiddle, rowHeight - 10.0);
+  textPainter->draw_text(
+      cr, ItemText(currentIndex), TextRect(left, top, left + itemWidth, top + boxHeight),
+      vcairo_text_painter::kCentre, vcairo_text_painter::kMiddle, rowHeight - 10.0);
 }
 
 // The rows slide down together from behind the header; the clip keeps them off it.
 void AnimatedMenu::DrawRows(cairo_t* cr)
 {
   const int32_t n = ItemCount();
-  cairo_rectangle(cr, left - margin, top + rowHeight, itemWidth + 2 * margin, (margin + rowHeight) * n);
+  cairo_rectangle(cr, left - margin, top + rowHeight, itemWidth + 2 * margin,
+                  (margin + rowHeight) * n);
   cairo_clip(cr);
   for (int32_t i = 0; i < n; ++i)
     rowY[static_cast<size_t>(i)] = top - (n - 1 - i) * rowHeight + n * rowHeight * progress;
@@ -200,8 +200,9 @@ void AnimatedMenu::DrawRows(cairo_t* cr)
     cairo_fill(cr);
     const double ink = current ? 0.1 : 0.8;
     cairo_set_source_rgba(cr, ink, ink, ink, 1.0);
-    textPainter->draw_text(cr, ItemText(i), TextRect(left, y, left + itemWidth, y + rowHeight - margin),
-                           vcairo_text_painter::kCentre, vcairo_text_painter::kMiddle, rowHeight - 10.0);
+    textPainter->draw_text(
+        cr, ItemText(i), TextRect(left, y, left + itemWidth, y + rowHeight - margin),
+        vcairo_text_painter::kCentre, vcairo_text_painter::kMiddle, rowHeight - 10.0);
   }
   cairo_reset_clip(cr);
 }

@@ -25,7 +25,13 @@ class vcairo_text_painter;
 class AnimatedMenu : public IControl, public vcairo_gui
 {
 public:
-  enum class State { Closed, Opening, Open, Closing };
+  enum class State
+  {
+    Closed,
+    Opening,
+    Open,
+    Closing
+  };
 
   AnimatedMenu(IPluginBase* plug, vcairo_context* context, IRECT rect, double speed);
   ~AnimatedMenu() override;
@@ -63,13 +69,13 @@ protected:
   double top, right, bottom, left, width, height;
   double rowHeight = 0.0;
   double itemWidth;
-  double progress = 0.0;   // 0 closed, 1 open
+  double progress = 0.0;  // 0 closed, 1 open
   std::vector<double> rowY;
   std::unique_ptr<vcairo_text_painter> textPainter;
   State state = State::Closed;
   int32_t framesPerSecond = 120;
-  double speed;            // progress per second while closing
-  double step;             // speed / framesPerSecond
+  double speed;  // progress per second while closing
+  double step;   // speed / framesPerSecond
   int32_t currentIndex = 0;
 
 private:

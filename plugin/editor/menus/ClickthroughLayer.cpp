@@ -4,8 +4,7 @@
 
 ClickthroughLayer::ClickthroughLayer(IPluginBase* plug, vcairo_context* context, IRECT rect)
     : IControl(plug, rect), vcairo_gui(context, this)
-{
-}
+{}
 
 ClickthroughLayer::~ClickthroughLayer() = default;
 
@@ -55,10 +54,7 @@ void ClickthroughLayer::HandleMouseDoubleClick(int x, int y, const IMouseMod& mo
   targets[static_cast<size_t>(hit)]->control->HandleMouseDoubleClick(x, y, mod);
 }
 
-void ClickthroughLayer::HandleMouseUp(int, int, const IMouseMod&)
-{
-  Release();
-}
+void ClickthroughLayer::HandleMouseUp(int, int, const IMouseMod&) { Release(); }
 
 // A drag stays with the target that took the press, wherever the mouse goes.
 void ClickthroughLayer::HandleMouseDrag(int x, int y, int dX, int dY, const IMouseMod& mod)

@@ -16,7 +16,7 @@ struct ClickTarget
 {
   IControl* control = nullptr;
   double left = 0.0, top = 0.0, right = 0.0, bottom = 0.0;
-  bool active = false;   // holds the mouse: took the last press
+  bool active = false;  // holds the mouse: took the last press
 };
 
 // An invisible control that hands mouse events on to other controls by rectangle. It lies
@@ -40,13 +40,16 @@ public:
   void HandleMouseDrag(int x, int y, int dX, int dY, const IMouseMod& mod) override;
   void HandleMouseDoubleClick(int x, int y, const IMouseMod& mod) override;
   void HandleMouseWheel(int x, int y, const IMouseMod& mod, int delta) override;
-  bool Draw(IGraphics* graphics) override;   // draws nothing
+  bool Draw(IGraphics* graphics) override;  // draws nothing
 
   // Puts a target at the front, catching the rectangle's points edges included.
   void InsertTarget(IControl* control, const IRECT& catchRect);
 
   int32_t TargetCount() const { return static_cast<int32_t>(targets.size()); }
-  const ClickTarget& Target(int32_t position) const { return *targets[static_cast<size_t>(position)]; }
+  const ClickTarget& Target(int32_t position) const
+  {
+    return *targets[static_cast<size_t>(position)];
+  }
   // Position of the target that holds the mouse, -1 when none does.
   int32_t ActiveIndex() const { return activeIndex; }
   // Position of the first target from the front that holds the point, -1 when none does.
@@ -58,5 +61,5 @@ private:
 
   std::deque<std::unique_ptr<ClickTarget>> targets;
   int32_t activeIndex = -1;
-  int editParam = -1;   // the held target's parameter, while its begin-edit stands
+  int editParam = -1;  // the held target's parameter, while its begin-edit stands
 };

@@ -9,8 +9,7 @@
 
 DDPresetMenu::DDPresetMenu(IPluginBase* plug, vcairo_context* context, IRECT rect)
     : AnimatedMenu(plug, context, rect, kSpeed)
-{
-}
+{}
 
 DDPresetMenu::~DDPresetMenu() = default;
 

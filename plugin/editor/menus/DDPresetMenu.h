@@ -14,10 +14,10 @@ class ClickthroughLayer;
 struct FactoryPreset
 {
   std::string name;
-  double threshold = 0.0;   // dB
+  double threshold = 0.0;  // dB
   double ratio = 1.0;
-  double attack = 1.0;      // ms
-  double release = 1.0;     // ms
+  double attack = 1.0;   // ms
+  double release = 1.0;  // ms
 };
 
 // The factory-setting menu over the Threshold, Ratio, Attack and Release knobs and value

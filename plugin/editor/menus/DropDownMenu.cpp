@@ -4,8 +4,7 @@
 
 DropDownMenu::DropDownMenu(IPluginBase* plug, vcairo_context* context, IRECT rect)
     : AnimatedMenu(plug, context, rect, kSpeed)
-{
-}
+{}
 
 DropDownMenu::~DropDownMenu() = default;
 

@@ -9,9 +9,9 @@ namespace
 void RaiseMaximum(std::atomic<double>& maximum, double value)
 {
   double current = maximum.load(std::memory_order_relaxed);
-  while (value > current && !maximum.compare_exchange_weak(current, value, std::memory_order_relaxed))
-  {
-  }
+  while (value > current &&
+         !maximum.compare_exchange_weak(current, value, std::memory_order_relaxed))
+  {}
 }
 }  // namespace
 

@@ -20,8 +20,12 @@
 class MeterFeed
 {
 public:
-  enum Readout { kPeakReadout = 0, kReductionReadout = 1 };
-  static constexpr double kFloorDb = -40.0;   // the level scale's bottom
+  enum Readout
+  {
+    kPeakReadout = 0,
+    kReductionReadout = 1
+  };
+  static constexpr double kFloorDb = -40.0;  // the level scale's bottom
   static constexpr std::array<double, 2> kReadoutFloorDb{kFloorDb, 0.0};
 
   MeterFeed() = default;
@@ -29,8 +33,8 @@ public:
   MeterFeed& operator=(const MeterFeed&) = delete;
 
   // ---- audio thread: one block; while the meter is not drawn only the maxima follow it.
-  void Feed(const dynamics::BlockStatistics& left, const dynamics::BlockStatistics& right, int32_t frames,
-            bool drawn);
+  void Feed(const dynamics::BlockStatistics& left, const dynamics::BlockStatistics& right,
+            int32_t frames, bool drawn);
 
   // ---- the hook's copies
   void SetThreshold(double dB) { thresholdDb.store(dB, std::memory_order_relaxed); }
@@ -46,7 +50,10 @@ public:
   // no block ran while it was off.
   void SwitchHold(Readout readout);
   bool Holding(Readout readout) const { return holding[readout].load(std::memory_order_relaxed); }
-  double MaximumDb(Readout readout) const { return maximumDb[readout].load(std::memory_order_relaxed); }
+  double MaximumDb(Readout readout) const
+  {
+    return maximumDb[readout].load(std::memory_order_relaxed);
+  }
 
   // ---- editor thread: the levels the bars move to.
   MeterLevels& Levels() { return levels; }

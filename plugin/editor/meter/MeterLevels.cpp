@@ -7,14 +7,16 @@
 #include "plugin/dynamics/Decibels.h"
 
 MeterLevels::MeterLevels(double floorDb)
-    : secondsSinceAudio(std::numeric_limits<double>::infinity()), floorDb(floorDb), peakDb(floorDb), rmsDb(floorDb)
-{
-}
+    : secondsSinceAudio(std::numeric_limits<double>::infinity()),
+      floorDb(floorDb),
+      peakDb(floorDb),
+      rmsDb(floorDb)
+{}
 
 // ---- feed (audio thread)
 
-void MeterLevels::Feed(const dynamics::BlockStatistics& left, const dynamics::BlockStatistics& right,
-                       int32_t frames)
+void MeterLevels::Feed(const dynamics::BlockStatistics& left,
+                       const dynamics::BlockStatistics& right, int32_t frames)
 {
   if (frames <= 0)
     return;

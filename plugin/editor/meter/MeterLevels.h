@@ -40,7 +40,8 @@ public:
 
   // ---- feed (audio thread)
   // One block of `frames` samples (none: nothing changes).
-  void Feed(const dynamics::BlockStatistics& left, const dynamics::BlockStatistics& right, int32_t frames);
+  void Feed(const dynamics::BlockStatistics& left, const dynamics::BlockStatistics& right,
+            int32_t frames);
   // Nothing is drawn for now (the editor closed): what drawing has not taken is dropped, and
   // the first block fed afterwards makes drawing start afresh, as a meter just opened.
   void Pause();
@@ -57,7 +58,7 @@ private:
   struct Snapshot
   {
     uint32_t generation = 0;
-    bool restart = false;   // the generation follows a pause: drawing forgets what it holds
+    bool restart = false;  // the generation follows a pause: drawing forgets what it holds
     int64_t frames = 0;
     std::array<double, 2> sumSquares{};
     std::array<double, 2> peak{};

@@ -14,12 +14,15 @@
 
 namespace
 {
-constexpr int kTextRefreshFrames = 12;   // read-outs change ten times a second at 120 frames
+constexpr int kTextRefreshFrames = 12;  // read-outs change ten times a second at 120 frames
 constexpr double kLabelSize = 8.0;
 // Room the threshold marker leaves around a tick label's ink.
 constexpr double kLabelClearance = 2.0;
 
-void SetSource(cairo_t* cr, const palette::Colour& c) { cairo_set_source_rgba(cr, c[0], c[1], c[2], c[3]); }
+void SetSource(cairo_t* cr, const palette::Colour& c)
+{
+  cairo_set_source_rgba(cr, c[0], c[1], c[2], c[3]);
+}
 
 IRECT TruncatedRect(double l, double t, double r, double b)
 {
@@ -40,7 +43,7 @@ PeakMeterControl::PeakMeterControl(IPluginBase* plug, vcairo_context* context, I
       context(context)
 {
   levelBarsLeft = left + 2.0;
-  levelBarsBottom = bottom - rowHeight + 1.0;   // the level bars grow upwards from here
+  levelBarsBottom = bottom - rowHeight + 1.0;  // the level bars grow upwards from here
   barWidth = width / 2.0 - 3.0;
   levelBarsFull = height - 2.0 * rowHeight - 1.0;
   gainReductionBarLeft = left + width / 2.0 + 1.0;
@@ -92,17 +95,19 @@ void PeakMeterControl::StepFrame(double fps)
 {
   // Towards the level at the bar's rates, never past it.
   const auto move = [fps](double shown, double target, double rise, double fall) {
-    return target > shown ? std::min(target, shown + rise / fps) : std::max(target, shown - fall / fps);
+    return target > shown ? std::min(target, shown + rise / fps)
+                          : std::max(target, shown - fall / fps);
   };
-  const double rms = std::clamp(move(shown.rmsDb, shown.rmsLevelDb, rmsRiseRate, rmsFallRate), kFloorDb, kCeilingDb);
+  const double rms = std::clamp(move(shown.rmsDb, shown.rmsLevelDb, rmsRiseRate, rmsFallRate),
+                                kFloorDb, kCeilingDb);
   // The peak bar never lies below the RMS bar.
-  const double peak =
-      std::clamp(move(shown.peakDb, shown.peakLevelDb, peakRiseRate, peakFallRate), rms, kCeilingDb);
+  const double peak = std::clamp(move(shown.peakDb, shown.peakLevelDb, peakRiseRate, peakFallRate),
+                                 rms, kCeilingDb);
   shown.rmsDb = rms;
   shown.peakDb = peak;
-  shown.gainReductionBarDb =
-      std::clamp(move(shown.gainReductionBarDb, shown.gainReductionDb, gainReductionRiseRate, gainReductionFallRate),
-                 kGainReductionFloorDb, kGainReductionCeilingDb);
+  shown.gainReductionBarDb = std::clamp(move(shown.gainReductionBarDb, shown.gainReductionDb,
+                                             gainReductionRiseRate, gainReductionFallRate),
+                                        kGainReductionFloorDb, kGainReductionCeilingDb);
 
   // The hold line rises with the peak, stays half a second, then falls as the peak does.
   const int32_t holdFrames = static_cast<int32_t>(fps * holdTime);
@@ -115,7 +120,7 @@ void PeakMeterControl::StepFrame(double fps)
   {
     shown.peakHoldDb -= peakFallRate / fps;
   }
-  if (peakHoldCounter <= holdFrames)   // a count past the hold changes nothing: no overflow
+  if (peakHoldCounter <= holdFrames)  // a count past the hold changes nothing: no overflow
     ++peakHoldCounter;
 
   if (textCounter % kTextRefreshFrames == 0)
@@ -137,7 +142,8 @@ void PeakMeterControl::RefreshTexts()
   const double peak = value(MeterFeed::kPeakReadout, shown.peakLevelDb);
   const double reduction = value(MeterFeed::kReductionReadout, shown.gainReductionDb);
   std::snprintf(shown.peakText, sizeof shown.peakText, "%s dB", ValueText(peak, 2).c_str());
-  std::snprintf(shown.gainReductionText, sizeof shown.gainReductionText, "%s dB", ValueText(reduction, 2).c_str());
+  std::snprintf(shown.gainReductionText, sizeof shown.gainReductionText, "%s dB",
+                ValueText(reduction, 2).c_str());
 }
 
 IRECT PeakMeterControl::LevelLabelRect(int tick) const
@@ -166,7 +172,8 @@ void PeakMeterControl::MeasureLevelLabels(cairo_t* cr)
     const double x = r.L + (r.W() - vcairo_text_advance(cr, text.c_str())) / 2.0;
     const double baseline = r.T + (r.H() - (font.ascent + font.descent)) / 2.0 + font.ascent;
     levelLabelInk[static_cast<size_t>(i)] = {x + ink.x_bearing, baseline + ink.y_bearing,
-                                             x + ink.x_bearing + ink.width, baseline + ink.y_bearing + ink.height};
+                                             x + ink.x_bearing + ink.width,
+                                             baseline + ink.y_bearing + ink.height};
   }
   cairo_restore(cr);
   levelLabelsMeasured = true;
@@ -175,7 +182,8 @@ void PeakMeterControl::MeasureLevelLabels(cairo_t* cr)
 // The 2-px marker at the threshold, with a gap wherever it would cross a label's ink.
 void PeakMeterControl::DrawThresholdMarker(cairo_t* cr)
 {
-  const double y = levelBarsBottom - (feed.ThresholdDb() - kFloorDb) / kLevelRangeDb * levelBarsFull - 1.0;
+  const double y = levelBarsBottom -
+                   (feed.ThresholdDb() - kFloorDb) / kLevelRangeDb * levelBarsFull - 1.0;
   const double end = levelBarsLeft + barWidth;
   double from = levelBarsLeft;
   for (const InkBox& ink : levelLabelInk)
@@ -210,9 +218,10 @@ void PeakMeterControl::DrawTickLabels(cairo_t* cr)
     SetSource(cr, v > reduction ? palette::kWhite : palette::kBlack);
     const double y = gainReductionBarTop + v / kGainReductionRangeDb * gainReductionFull;
     // Half a step above the position and a whole one below: the label sits a little lower.
-    textPainter->draw_text(cr, std::to_string(v).c_str(),
-                           TruncatedRect(gainReductionBarLeft, y - step / 2.0, right - 2.0, y + step),
-                           vcairo_text_painter::kCentre, vcairo_text_painter::kMiddle, kLabelSize);
+    textPainter->draw_text(
+        cr, std::to_string(v).c_str(),
+        TruncatedRect(gainReductionBarLeft, y - step / 2.0, right - 2.0, y + step),
+        vcairo_text_painter::kCentre, vcairo_text_painter::kMiddle, kLabelSize);
   }
 }
 
@@ -240,7 +249,8 @@ void PeakMeterControl::DrawBars(cairo_t* cr)
   const double reduction = std::clamp(shown.gainReductionBarDb / kGainReductionRangeDb, 0.0, 1.0);
   const double hold = (shown.peakHoldDb - kFloorDb) / kLevelRangeDb;
   const auto levelBar = [&](double fraction) {
-    cairo_rectangle(cr, levelBarsLeft, levelBarsBottom - fraction * levelBarsFull, barWidth, fraction * levelBarsFull);
+    cairo_rectangle(cr, levelBarsLeft, levelBarsBottom - fraction * levelBarsFull, barWidth,
+                    fraction * levelBarsFull);
     cairo_fill(cr);
   };
   SetSource(cr, palette::kPeakGreen);
@@ -248,7 +258,8 @@ void PeakMeterControl::DrawBars(cairo_t* cr)
   SetSource(cr, palette::kHoldYellow);
   levelBar(rms);
   SetSource(cr, palette::kLevelBlue);
-  cairo_rectangle(cr, gainReductionBarLeft, gainReductionBarTop, barWidth, reduction * gainReductionFull);
+  cairo_rectangle(cr, gainReductionBarLeft, gainReductionBarTop, barWidth,
+                  reduction * gainReductionFull);
   cairo_fill(cr);
   SetSource(cr, palette::kPeakGreen);
   cairo_rectangle(cr, levelBarsLeft, levelBarsBottom - hold * levelBarsFull - 1.0, barWidth, 2.0);
@@ -297,7 +308,7 @@ bool PeakMeterControl::Draw(IGraphics* graphics)
   if (!cr)
     return false;
   begin_draw();
-  OpenDrawing();   // a no-op once open
+  OpenDrawing();  // a no-op once open
   Advance(graphics);
   if (!levelLabelsMeasured)
     MeasureLevelLabels(cr);

@@ -70,8 +70,8 @@ public:
   // line and the read-outs' texts.
   struct Shown
   {
-    double peakLevelDb, rmsLevelDb, gainReductionDb;   // the latest tick's levels
-    double peakDb, rmsDb, gainReductionBarDb;          // where the bars stand
+    double peakLevelDb, rmsLevelDb, gainReductionDb;  // the latest tick's levels
+    double peakDb, rmsDb, gainReductionBarDb;         // where the bars stand
     double peakHoldDb;
     char peakText[32];
     char gainReductionText[32];
@@ -120,8 +120,8 @@ private:
   // ---- drawing (editor thread)
   Shown shown{kFloorDb, kFloorDb, 0.0, -36.0, -36.0, 0.0, kFloorDb, "-36.00 dB", "0.00 dB"};
   int32_t peakHoldCounter = 0;
-  double holdTime = 0.5;   // seconds the hold line stays before it falls
-  double peakRiseRate = 4400.0, peakFallRate = 88.0;   // dB per second
+  double holdTime = 0.5;                              // seconds the hold line stays before it falls
+  double peakRiseRate = 4400.0, peakFallRate = 88.0;  // dB per second
   double rmsRiseRate = 220.0, rmsFallRate = 88.0;
   double gainReductionRiseRate = 700.0, gainReductionFallRate = 14.0;
   int32_t textCounter = 0;
@@ -129,7 +129,7 @@ private:
   FrameMotion motion;
   vcairo_context* context;
   std::unique_ptr<vcairo_text_painter> textPainter;
-  cairo_font_face_t* labelFace = nullptr;   // the painter's face, referenced; null: the stand-in
+  cairo_font_face_t* labelFace = nullptr;  // the painter's face, referenced; null: the stand-in
   std::array<InkBox, kLevelTickCount> levelLabelInk{};
   bool levelLabelsMeasured = false;
 };

@@ -30,11 +30,13 @@ void CoverRow(unsigned char* line, const int16_t* tops, int width, int16_t rowBo
     part = rowBottom - part;
     part = part < 0 ? Lanes{} : part;
     part = part > kSubRows ? Lanes{} + kSubRows : part;
-    const Bytes coverage = __builtin_convertvector((part << (8 - kSubRowBits)) - (part >> kSubRowBits), Bytes);
+    const Bytes coverage = __builtin_convertvector(
+        (part << (8 - kSubRowBits)) - (part >> kSubRowBits), Bytes);
     std::memcpy(line + c, &coverage, sizeof coverage);
   }
   for (; c < width; ++c)
-    line[c] = static_cast<unsigned char>(Coverage(std::clamp(rowBottom - tops[c], 0, static_cast<int>(kSubRows))));
+    line[c] = static_cast<unsigned char>(
+        Coverage(std::clamp(rowBottom - tops[c], 0, static_cast<int>(kSubRows))));
 }
 }  // namespace
 
@@ -45,19 +47,22 @@ ColumnCoverage::ColumnCoverage(int left_, int top_, int width_, int height_)
       height(std::clamp(height_, 1, kMaxHeight)),
       tops(static_cast<size_t>(width), static_cast<int16_t>(height * kSubRows)),
       mask(cairo_image_surface_create(CAIRO_FORMAT_A8, width, height))
-{
-}
+{}
 
 ColumnCoverage::~ColumnCoverage() { cairo_surface_destroy(mask); }
 
-void ColumnCoverage::Clear() { std::fill(tops.begin(), tops.end(), static_cast<int16_t>(height * kSubRows)); }
+void ColumnCoverage::Clear()
+{
+  std::fill(tops.begin(), tops.end(), static_cast<int16_t>(height * kSubRows));
+}
 
 void ColumnCoverage::Cover(int x, double y)
 {
   const int column = x - left;
   if (column < 0 || column >= width || std::isnan(y))
     return;
-  const double below = std::clamp((y - top) * kSubRows, 0.0, static_cast<double>(height * kSubRows));
+  const double below = std::clamp((y - top) * kSubRows, 0.0,
+                                  static_cast<double>(height * kSubRows));
   int16_t& t = tops[static_cast<size_t>(column)];
   t = std::min(t, static_cast<int16_t>(std::lround(below)));
 }

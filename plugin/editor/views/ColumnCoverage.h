@@ -34,6 +34,6 @@ public:
 
 private:
   int left, top, width, height;
-  std::vector<int16_t> tops;   // per column, in fixed point below the strip's top
+  std::vector<int16_t> tops;  // per column, in fixed point below the strip's top
   cairo_surface_t* mask;
 };

@@ -10,8 +10,7 @@ HistoryOutline::HistoryOutline(int maxColumns)
       xs(static_cast<size_t>(capacity)),
       vs(static_cast<size_t>(capacity)),
       curve(std::max(maxColumns, 1) + 3)
-{
-}
+{}
 
 void HistoryOutline::Add(double x, double v)
 {
@@ -22,7 +21,8 @@ void HistoryOutline::Add(double x, double v)
   ++vertices;
 }
 
-void HistoryOutline::Build(const double* values, int32_t count, uint64_t newest, const Placement& placement)
+void HistoryOutline::Build(const double* values, int32_t count, uint64_t newest,
+                           const Placement& placement)
 {
   vertices = 0;
   smooth = false;
@@ -32,14 +32,16 @@ void HistoryOutline::Build(const double* values, int32_t count, uint64_t newest,
   p.pointsAcross = std::max(p.pointsAcross, 1e-9);
   const double firstEdge = std::max(p.firstPoint, 0.0);
   const int32_t first = static_cast<int32_t>(std::min<double>(std::floor(firstEdge), count - 1));
-  const int32_t last = static_cast<int32_t>(std::min<double>(std::ceil(firstEdge + p.pointsAcross), count - 1));
+  const int32_t last = static_cast<int32_t>(
+      std::min<double>(std::ceil(firstEdge + p.pointsAcross), count - 1));
   if (p.width / p.pointsAcross >= 1.0)
     BuildThroughPoints(values, first, last, p);
   else
     BuildByColumns(values, first, last, newest, p);
 }
 
-void HistoryOutline::BuildThroughPoints(const double* values, int32_t first, int32_t last, const Placement& p)
+void HistoryOutline::BuildThroughPoints(const double* values, int32_t first, int32_t last,
+                                        const Placement& p)
 {
   const double spacing = p.width / p.pointsAcross;
   for (int32_t i = first; i <= last; ++i)
@@ -52,12 +54,15 @@ void HistoryOutline::BuildThroughPoints(const double* values, int32_t first, int
 // fills exactly one pixel column: point n stands at anchor + n / perColumn with a whole
 // anchor. Each column is drawn to its highest level by its two top corners, right then left,
 // so the outline is made of whole-pixel steps.
-void HistoryOutline::BuildByColumns(const double* values, int32_t first, int32_t last, uint64_t newest,
-                                    const Placement& p)
+void HistoryOutline::BuildByColumns(const double* values, int32_t first, int32_t last,
+                                    uint64_t newest, const Placement& p)
 {
   const double perColumn = p.pointsAcross / p.width;
-  const double anchor = std::round(p.right - (static_cast<double>(newest) - p.firstPoint) * (p.width / p.pointsAcross));
-  const auto column = [&](int32_t i) { return std::floor((static_cast<double>(newest) - i) / perColumn); };
+  const double anchor = std::round(p.right - (static_cast<double>(newest) - p.firstPoint) *
+                                                 (p.width / p.pointsAcross));
+  const auto column = [&](int32_t i) {
+    return std::floor((static_cast<double>(newest) - i) / perColumn);
+  };
   double current = column(first);
   double top = values[first];
   for (int32_t i = first + 1; i <= last; ++i)

@@ -52,7 +52,8 @@ public:
 
 private:
   void BuildThroughPoints(const double* values, int32_t first, int32_t last, const Placement& p);
-  void BuildByColumns(const double* values, int32_t first, int32_t last, uint64_t newest, const Placement& p);
+  void BuildByColumns(const double* values, int32_t first, int32_t last, uint64_t newest,
+                      const Placement& p);
   void Add(double x, double v);
 
   int capacity;

@@ -14,7 +14,7 @@ constexpr double kThresholdMinDb = SpecOf(kThreshold).minValue;
 constexpr double kThresholdSpanDb = SpecOf(kThreshold).maxValue - kThresholdMinDb;
 constexpr double kRatioMin = SpecOf(kRatio).minValue;
 constexpr double kRatioSpan = SpecOf(kRatio).maxValue - kRatioMin;
-constexpr double kWheelStep = -0.002;   // ratio norm per notch: up lowers the ratio
+constexpr double kWheelStep = -0.002;  // ratio norm per notch: up lowers the ratio
 
 double Clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
 double RatioAt(double norm) { return kRatioSpan * norm + kRatioMin; }
@@ -40,7 +40,7 @@ void KneeControl::OpenDrawing()
   cairo_matrix_t shift;
   cairo_matrix_init_translate(&shift, -plotArea.left, 0.0);
   cairo_pattern_set_matrix(gradientPattern, &shift);
-  gradientKey = {std::nan(""), 0.0, 0.0};   // nothing rendered yet
+  gradientKey = {std::nan(""), 0.0, 0.0};  // nothing rendered yet
 }
 
 void KneeControl::CloseDrawing()
@@ -127,7 +127,7 @@ void KneeControl::StepLevel(double fps)
 {
   double shown = feed.ShownLevelDb();
   if (feed.LevelFalling())
-    shown -= fallRate / fps;   // not bounded by the input: the next block judges again
+    shown -= fallRate / fps;  // not bounded by the input: the next block judges again
   else
     shown = std::min(feed.InputLevelDb(), shown + riseRate / fps);
   feed.SetShownLevelDb(std::clamp(shown, kFloorDb, kTopDb));
@@ -136,12 +136,13 @@ void KneeControl::StepLevel(double fps)
 int KneeControl::GradientStops(LevelGradient::Stop* stops) const
 {
   const double thr = ThresholdDb();
-  return gradient.Stops((thr - kFloorDb) / kRangeDb, gradient.Warmth(thr, kTopDb, Ratio(), Mix()), stops);
+  return gradient.Stops((thr - kFloorDb) / kRangeDb, gradient.Warmth(thr, kTopDb, Ratio(), Mix()),
+                        stops);
 }
 
 cairo_pattern_t* KneeControl::GradientSource()
 {
-  OpenDrawing();   // a no-op once open
+  OpenDrawing();  // a no-op once open
   const std::array<double, 3> key{ThresholdDb(), Ratio(), Mix()};
   if (key != gradientKey)
   {

@@ -31,7 +31,7 @@ public:
   void HandleMouseWheel(int x, int y, const IMouseMod& mod, int delta) override;
   void HandleMouseOver(int x, int y, const IMouseMod& mod) override;
   bool Draw(IGraphics* graphics) override;
-  bool NeedsRedraw() override { return true; }   // the level moves at every tick
+  bool NeedsRedraw() override { return true; }  // the level moves at every tick
   void OpenDrawing() override;
   void CloseDrawing() override;
 
@@ -42,7 +42,10 @@ public:
   void SetMix(double mix);
   // The feed, once per block while the view is shown: the block's input peaks; the view
   // takes the channel its strip selects.
-  void FeedPeaks(double peakLeft, double peakRight) { feed.Feed(peakLeft, peakRight, ChannelMode()); }
+  void FeedPeaks(double peakLeft, double peakRight)
+  {
+    feed.Feed(peakLeft, peakRight, ChannelMode());
+  }
   const KneeFeed& Feed() const { return feed; }
 
   // The knobs and parameters the view edits; set by the editor after construction.
@@ -82,13 +85,13 @@ private:
   std::atomic<double> ratioNorm{1.0 / 9.0};
   std::atomic<double> mix{1.0};
   LevelGradient gradient{0.8};
-  double riseRate = 400.0;               // dB per second
+  double riseRate = 400.0;  // dB per second
   double fallRate = 40.0;
-  double dragScaleX = 300.0;   // pixels of drag for the whole threshold range
-  double dragScaleY = 300.0;   // and for the whole ratio range
-  int frameRate = 120;         // the graphics' rate, copied at every drawing
+  double dragScaleX = 300.0;  // pixels of drag for the whole threshold range
+  double dragScaleY = 300.0;  // and for the whole ratio range
+  int frameRate = 120;        // the graphics' rate, copied at every drawing
   FrameMotion motion;
   cairo_surface_t* gradientImage = nullptr;
   cairo_pattern_t* gradientPattern = nullptr;
-  std::array<double, 3> gradientKey{};   // threshold, ratio and mix it was rendered for
+  std::array<double, 3> gradientKey{};  // threshold, ratio and mix it was rendered for
 };

@@ -13,10 +13,8 @@
 class KneeFeed
 {
 public:
-  explicit KneeFeed(double floorDb)
-      : floorDb(floorDb), inputLevelDb(floorDb), shownLevelDb(floorDb)
-  {
-  }
+  explicit KneeFeed(double floorDb) : floorDb(floorDb), inputLevelDb(floorDb), shownLevelDb(floorDb)
+  {}
 
   // ---- audio thread: one block's peaks; channelMode as the view's strip gives it.
   void Feed(double peakLeft, double peakRight, int32_t channelMode);

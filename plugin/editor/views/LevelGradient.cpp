@@ -11,7 +11,7 @@ palette::Colour Blend(const palette::Colour& a, const palette::Colour& b, double
 {
   palette::Colour c;
   for (std::size_t i = 0; i < c.size(); ++i)
-    c[i] = std::clamp(a[i] + (b[i] - a[i]) * t, 0.0, 1.0);   // beyond b the colour saturates
+    c[i] = std::clamp(a[i] + (b[i] - a[i]) * t, 0.0, 1.0);  // beyond b the colour saturates
   return c;
 }
 }  // namespace
@@ -19,7 +19,8 @@ palette::Colour Blend(const palette::Colour& a, const palette::Colour& b, double
 double LevelGradient::Warmth(double thresholdDb, double topDb, double ratio, double mix) const
 {
   const double R = referenceReductionDb;
-  return (dynamics::MixedReductionDb(R, mix) / R) * (dynamics::CurveReductionDb(topDb, thresholdDb, ratio) / R);
+  return (dynamics::MixedReductionDb(R, mix) / R) *
+         (dynamics::CurveReductionDb(topDb, thresholdDb, ratio) / R);
 }
 
 int LevelGradient::Stops(double t, double g, Stop* stops) const
@@ -46,8 +47,8 @@ int LevelGradient::Stops(double t, double g, Stop* stops) const
   return n;
 }
 
-void PaintLevelGradient(cairo_surface_t* image, const LevelGradient::Stop* stops, int count, double x0, double y0,
-                        double x1, double y1)
+void PaintLevelGradient(cairo_surface_t* image, const LevelGradient::Stop* stops, int count,
+                        double x0, double y0, double x1, double y1)
 {
   cairo_pattern_t* gradient = cairo_pattern_create_linear(x0, y0, x1, y1);
   for (int i = 0; i < count; ++i)

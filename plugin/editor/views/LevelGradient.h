@@ -15,12 +15,15 @@ struct LevelGradient
   {
     double offset;
     palette::Colour colour;
-    bool operator==(const Stop& other) const { return offset == other.offset && colour == other.colour; }
+    bool operator==(const Stop& other) const
+    {
+      return offset == other.offset && colour == other.colour;
+    }
   };
   static constexpr int kMaxStops = 5;
 
-  double split;                          // the warmth at which the middle colour is reached
-  double referenceReductionDb = 8.0;     // the reduction that makes one unit of warmth
+  double split;                       // the warmth at which the middle colour is reached
+  double referenceReductionDb = 8.0;  // the reduction that makes one unit of warmth
   palette::Colour below = palette::kLevelBlue;
   palette::Colour mid = palette::kLevelGreen;
   palette::Colour high = palette::kLevelOrange;
@@ -34,5 +37,5 @@ struct LevelGradient
 
 // Paints stops into an image, replacing its pixels, along the line from (x0, y0), offset 0,
 // to (x1, y1), offset 1.
-void PaintLevelGradient(cairo_surface_t* image, const LevelGradient::Stop* stops, int count, double x0, double y0,
-                        double x1, double y1);
+void PaintLevelGradient(cairo_surface_t* image, const LevelGradient::Stop* stops, int count,
+                        double x0, double y0, double x1, double y1);

@@ -37,7 +37,8 @@ void LevelHistory::Record(const double* left, const double* right, int32_t frame
   {
     const int32_t take = static_cast<int32_t>(std::min<int64_t>(frames - at, pointEnd - position));
     const float l = left ? static_cast<float>(dynamics::MeasureBlock(left + at, take).peak) : 0.0f;
-    const float r = right ? static_cast<float>(dynamics::MeasureBlock(right + at, take).peak) : 0.0f;
+    const float r = right ? static_cast<float>(dynamics::MeasureBlock(right + at, take).peak)
+                          : 0.0f;
     for (Sink& sink : streams)
       if (!sink.held)
         sink.partial = {std::max(sink.partial.left, l), std::max(sink.partial.right, r)};

@@ -34,8 +34,9 @@ public:
 
   static constexpr int32_t kPointsPerSecond = 200;
   static constexpr double kSeconds = 10.0;
-  static constexpr int32_t kPoints = 2000;   // kSeconds of points
-  static_assert(kPoints == static_cast<int32_t>(kSeconds * kPointsPerSecond), "ten seconds of points");
+  static constexpr int32_t kPoints = 2000;  // kSeconds of points
+  static_assert(kPoints == static_cast<int32_t>(kSeconds * kPointsPerSecond),
+                "ten seconds of points");
 
   // What one view receives: the points, and whether its user holds the recording.
   struct Stream
@@ -65,7 +66,7 @@ private:
   {
     std::unique_ptr<Stream> stream;
     Peaks partial;
-    bool held = false;   // as read at the block's start
+    bool held = false;  // as read at the block's start
   };
 
   void CompletePoint();

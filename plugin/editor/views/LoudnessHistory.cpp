@@ -4,7 +4,9 @@
 
 #include "plugin/editor/views/LoudnessOverTimeControl.h"
 
-LoudnessHistory::LoudnessHistory() : points(static_cast<size_t>(kPoints)), values(static_cast<size_t>(kPoints), 0.0) {}
+LoudnessHistory::LoudnessHistory()
+    : points(static_cast<size_t>(kPoints)), values(static_cast<size_t>(kPoints), 0.0)
+{}
 
 // Moves what arrived behind the newest point; returns how many points it moved in.
 int32_t LoudnessHistory::Drain()

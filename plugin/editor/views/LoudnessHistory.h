@@ -35,8 +35,8 @@ private:
   int32_t Drain();
 
   LevelHistory::Stream* stream = nullptr;
-  std::vector<LevelHistory::Peaks> points;   // newest first
-  std::vector<double> values;                // newest first, in `mode`
+  std::vector<LevelHistory::Peaks> points;  // newest first
+  std::vector<double> values;               // newest first, in `mode`
   uint64_t end = kPoints;
   int32_t mode = -1;
 };

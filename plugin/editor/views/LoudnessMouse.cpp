@@ -73,7 +73,7 @@ bool LoudnessMouse::DragWindow(int dX, int dY, FractionWindow& time, FractionWin
   }
   if (grabbed == Target::kDbWindow)
   {
-    db.MoveBy(dY / layout.scaleBar.height);   // down towards lower levels
+    db.MoveBy(dY / layout.scaleBar.height);  // down towards lower levels
     return true;
   }
   return false;

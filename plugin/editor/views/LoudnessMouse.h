@@ -11,11 +11,18 @@
 class LoudnessMouse
 {
 public:
-  enum class Target { kNothing, kThreshold, kTimeWindow, kDbWindow, kHold };
+  enum class Target
+  {
+    kNothing,
+    kThreshold,
+    kTimeWindow,
+    kDbWindow,
+    kHold
+  };
 
   struct Layout
   {
-    double plotLeft, plotRight, plotBottom;   // the plot's column, the frame above it counted
+    double plotLeft, plotRight, plotBottom;  // the plot's column, the frame above it counted
     LoudnessBox navigator;
     LoudnessBox scaleBar;
     LoudnessBox holdButton;
@@ -40,8 +47,8 @@ private:
 
   Layout layout;
   Target grabbed = Target::kNothing;
-  double minTimeSpan = 0.2;   // seconds
-  double minDbSpan = 4.0;     // dB
-  double zoomStep = 0.002;    // window fraction per pixel of drag or per wheel notch
-  int grabTolerance = 5;      // pixels of reach around the time window in the navigator
+  double minTimeSpan = 0.2;  // seconds
+  double minDbSpan = 4.0;    // dB
+  double zoomStep = 0.002;   // window fraction per pixel of drag or per wheel notch
+  int grabTolerance = 5;     // pixels of reach around the time window in the navigator
 };

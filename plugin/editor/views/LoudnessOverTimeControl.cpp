@@ -18,11 +18,11 @@ namespace
 constexpr double kThresholdMinDb = SpecOf(kThreshold).minValue;
 constexpr double kThresholdSpanDb = SpecOf(kThreshold).maxValue - kThresholdMinDb;
 // The layout's cuts and insets, in pixels.
-constexpr double kBottomPanel = 30.0;    // the navigator's row under the plot
-constexpr double kSideColumn = 30.0;     // the scale bar's and the "Hold" button's column
-constexpr double kInset = 3.0;           // plot inset; navigator and "Hold" inset in their row
-constexpr double kScaleGap = 3.0;        // between plot and scale bar
-constexpr double kCornerRadius = 2.0;    // of the plot, the navigator, the scale bar, "Hold"
+constexpr double kBottomPanel = 30.0;  // the navigator's row under the plot
+constexpr double kSideColumn = 30.0;   // the scale bar's and the "Hold" button's column
+constexpr double kInset = 3.0;         // plot inset; navigator and "Hold" inset in their row
+constexpr double kScaleGap = 3.0;      // between plot and scale bar
+constexpr double kCornerRadius = 2.0;  // of the plot, the navigator, the scale bar, "Hold"
 constexpr double kPi = 3.14159265358979323846;
 
 constexpr std::array<double, 4> kInk{0.2, 0.2, 0.2, 1.0};
@@ -38,7 +38,8 @@ IRECT TruncatedRect(double l, double t, double r, double b)
 
 // ---- construction
 
-LoudnessOverTimeControl::LoudnessOverTimeControl(IPluginBase* plug, vcairo_context* context, IRECT rect)
+LoudnessOverTimeControl::LoudnessOverTimeControl(IPluginBase* plug, vcairo_context* context,
+                                                 IRECT rect)
     : VisualizerBase(plug, context, rect)
 {
   SidePanel bottom;
@@ -57,20 +58,21 @@ LoudnessOverTimeControl::LoudnessOverTimeControl(IPluginBase* plug, vcairo_conte
                bottom.height - 2 * kInset};
   holdButton = {navigator.Right() + kInset, navigator.top, kSideColumn - 2 * kInset,
                 bottom.height - 2 * kInset};
-  scaleBar = {plotArea.right + kScaleGap, plotArea.top, kSideColumn - 2 * kScaleGap, plotArea.height};
+  scaleBar = {plotArea.right + kScaleGap, plotArea.top, kSideColumn - 2 * kScaleGap,
+              plotArea.height};
 
   textPainter = std::make_unique<vcairo_text_painter>(context);
   scale = std::make_unique<LoudnessScale>(scaleBar, context);
-  mouse = std::make_unique<LoudnessMouse>(
-      LoudnessMouse::Layout{plotArea.left, plotArea.right, plotArea.bottom, navigator, scaleBar, holdButton});
+  mouse = std::make_unique<LoudnessMouse>(LoudnessMouse::Layout{
+      plotArea.left, plotArea.right, plotArea.bottom, navigator, scaleBar, holdButton});
 }
 
 LoudnessOverTimeControl::~LoudnessOverTimeControl() = default;
 
-LoudnessOverTimeControl::Drawing::Drawing(const IRECT& rect, const Box& plotBox, const Box& navigatorBox)
+LoudnessOverTimeControl::Drawing::Drawing(const IRECT& rect, const Box& plotBox,
+                                          const Box& navigatorBox)
     : staticLayer(rect), plot(plotBox, rect.W()), navigator(navigatorBox, rect.W())
-{
-}
+{}
 
 void LoudnessOverTimeControl::OpenDrawing()
 {
@@ -82,9 +84,9 @@ void LoudnessOverTimeControl::CloseDrawing() { drawing.reset(); }
 
 void LoudnessOverTimeControl::MakeDrawing()
 {
-  drawing = std::make_unique<Drawing>(rect, Box{plotArea.left, plotArea.top, plotArea.width, plotArea.height},
-                                      navigator);
-  builtMode = -1;   // new outlines to build
+  drawing = std::make_unique<Drawing>(
+      rect, Box{plotArea.left, plotArea.top, plotArea.width, plotArea.height}, navigator);
+  builtMode = -1;  // new outlines to build
 }
 
 void LoudnessOverTimeControl::SetLevelStream(LevelHistory::Stream* source)
@@ -100,7 +102,7 @@ double LoudnessOverTimeControl::LevelValue(double peak)
   // No offset: silence is minus infinity and gives 0, like the floor.
   const double dB = std::log(std::fabs(peak)) * dynamics::kDbPerNeper;
   const double value = (dB - kMinDb) / kDbRange;
-  return value >= 0.0 ? std::min(value, 1.0) : 0.0;   // NaN gives 0 too
+  return value >= 0.0 ? std::min(value, 1.0) : 0.0;  // NaN gives 0 too
 }
 
 double LoudnessOverTimeControl::LevelValue(const LevelHistory::Peaks& peaks, int32_t channelMode)
@@ -176,10 +178,12 @@ void LoudnessOverTimeControl::BuildOutlines(uint64_t tick)
   const uint64_t newest = history.End() - 1;
   const double span = std::max(timeWindow.hi - timeWindow.lo, 0.0);
   const double* values = history.Values().data();
-  drawing->plot.Outline().Build(values, kHistoryPoints, newest, {plotArea.right, plotArea.width,
-                                                                 timeWindow.lo * kHistoryPoints, span * kHistoryPoints});
-  drawing->navigator.Outline().Build(values, kHistoryPoints, newest,
-                                     {navigator.Right(), navigator.width, 0.0, static_cast<double>(kHistoryPoints)});
+  drawing->plot.Outline().Build(
+      values, kHistoryPoints, newest,
+      {plotArea.right, plotArea.width, timeWindow.lo * kHistoryPoints, span * kHistoryPoints});
+  drawing->navigator.Outline().Build(
+      values, kHistoryPoints, newest,
+      {navigator.Right(), navigator.width, 0.0, static_cast<double>(kHistoryPoints)});
   builtEnd = history.End();
   builtMode = history.Mode();
   builtWindow = timeWindow;
@@ -227,7 +231,8 @@ void LoudnessOverTimeControl::DrawScaleBar(cairo_t* cr)
 // What the static layer shows: the strip's buttons, "Hold" and the dB window's brackets.
 uint64_t LoudnessOverTimeControl::StaticKey() const
 {
-  uint64_t key = (ShownButtons().to_ulong() << kButtonCount | SelectedButtons().to_ulong()) << 1 | (IsHeld() ? 1 : 0);
+  uint64_t key = (ShownButtons().to_ulong() << kButtonCount | SelectedButtons().to_ulong()) << 1 |
+                 (IsHeld() ? 1 : 0);
   for (double v : {dbWindow.lo, dbWindow.hi})
   {
     uint64_t bits;
@@ -256,8 +261,9 @@ void LoudnessOverTimeControl::DrawStaticLayer(cairo_t* cr)
 void LoudnessOverTimeControl::DrawThresholdLine(cairo_t* cr)
 {
   const Box plot{plotArea.left, plotArea.top, plotArea.width, plotArea.height};
-  const double yT = plot.top + ((VisibleTopDb() - kThresholdMinDb) - kThresholdSpanDb * ThresholdNorm()) /
-                                   VisibleDbSpan() * plot.height;
+  const double yT = plot.top +
+                    ((VisibleTopDb() - kThresholdMinDb) - kThresholdSpanDb * ThresholdNorm()) /
+                        VisibleDbSpan() * plot.height;
   cairo_save(cr);
   cairo_rectangle(cr, plot.left, plot.top, plot.width, plot.height);
   cairo_clip(cr);

@@ -12,7 +12,6 @@
 #include "plugin/editor/views/LoudnessHistory.h"
 #include "plugin/editor/views/LoudnessMouse.h"
 #include "plugin/editor/views/LoudnessScale.h"
-#include "plugin/editor/views/LevelGradient.h"
 #include "plugin/editor/views/LoudnessStrip.h"
 #include "plugin/editor/views/LoudnessWindow.h"
 #include "plugin/editor/views/VisualizerBase.h"
@@ -50,8 +49,8 @@ class LoudnessOverTimeControl : public VisualizerBase
 public:
   static constexpr double kHistorySeconds = LevelHistory::kSeconds;
   static constexpr int32_t kHistoryPoints = LevelHistory::kPoints;
-  static constexpr double kMinDb = -38.0;   // level value 0
-  static constexpr double kMaxDb = 2.0;     // level value 1
+  static constexpr double kMinDb = -38.0;  // level value 0
+  static constexpr double kMaxDb = 2.0;    // level value 1
   static constexpr double kDbRange = kMaxDb - kMinDb;
 
   LoudnessOverTimeControl(IPluginBase* plug, vcairo_context* context, IRECT rect);

@@ -15,14 +15,17 @@ namespace
 // in line with a label, closer than a gap, reads as a stroke through it.
 constexpr double kLabelGapX = 3.0;
 constexpr double kLabelGapY = 1.0;
-constexpr double kLabelSize = VisualizerBase::kLabelSize;   // the views' label size
+constexpr double kLabelSize = VisualizerBase::kLabelSize;  // the views' label size
 constexpr double kMinDb = LoudnessOverTimeControl::kMinDb;
 constexpr double kDbRange = LoudnessOverTimeControl::kDbRange;
 
 constexpr std::array<double, 4> kBracketGrey{0.65, 0.65, 0.65, 1.0};
 constexpr std::array<double, 4> kLabelGrey{0.8, 0.8, 0.8, 0.8};
 
-void SetSource(cairo_t* cr, const std::array<double, 4>& c) { cairo_set_source_rgba(cr, c[0], c[1], c[2], c[3]); }
+void SetSource(cairo_t* cr, const std::array<double, 4>& c)
+{
+  cairo_set_source_rgba(cr, c[0], c[1], c[2], c[3]);
+}
 
 // The rectangle a label is centred in.
 IRECT LabelRect(const LoudnessBox& s, double label)
@@ -45,7 +48,8 @@ LoudnessScale::~LoudnessScale()
     cairo_font_face_destroy(labelFace);
 }
 
-void LoudnessScale::Draw(cairo_t* cr, vcairo_text_painter& painter, const FractionWindow& dbWindow) const
+void LoudnessScale::Draw(cairo_t* cr, vcairo_text_painter& painter,
+                         const FractionWindow& dbWindow) const
 {
   const LoudnessBox& s = bar;
   SetSource(cr, kLabelGrey);
@@ -53,8 +57,8 @@ void LoudnessScale::Draw(cairo_t* cr, vcairo_text_painter& painter, const Fracti
   {
     char text[32];
     FormatValueText(label, 0, text, sizeof text);
-    painter.draw_text(cr, text, LabelRect(s, label), vcairo_text_painter::kCentre, vcairo_text_painter::kMiddle,
-                      kLabelSize);
+    painter.draw_text(cr, text, LabelRect(s, label), vcairo_text_painter::kCentre,
+                      vcairo_text_painter::kMiddle, kLabelSize);
   }
 
   cairo_save(cr);

@@ -29,7 +29,7 @@ private:
   void ClipOutLabels(cairo_t* cr) const;
 
   LoudnessBox bar;
-  cairo_font_face_t* labelFace = nullptr;   // referenced
+  cairo_font_face_t* labelFace = nullptr;  // referenced
   std::array<double, 7> labels{-36.0, -30.0, -24.0, -18.0, -12.0, -6.0, 0.0};
 };
 

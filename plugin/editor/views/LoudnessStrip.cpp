@@ -11,11 +11,10 @@ int Pixels(double length) { return static_cast<int>(std::ceil(std::max(length, 1
 LoudnessStrip::LoudnessStrip(const LoudnessBox& b, int maxColumns)
     : box(b),
       outline(maxColumns),
-      columns(static_cast<int>(b.left), static_cast<int>(b.top), static_cast<int>(std::ceil(b.width)),
-              static_cast<int>(std::ceil(b.height))),
+      columns(static_cast<int>(b.left), static_cast<int>(b.top),
+              static_cast<int>(std::ceil(b.width)), static_cast<int>(std::ceil(b.height))),
       gradient(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, Pixels(b.width), Pixels(b.height)))
-{
-}
+{}
 
 LoudnessStrip::~LoudnessStrip() { cairo_surface_destroy(gradient); }
 
@@ -66,7 +65,8 @@ void LoudnessStrip::FillArea(cairo_t* cr, double y0, double k)
   cairo_move_to(cr, x[0], y0);
   cairo_line_to(cr, x[0], y0 - v[0] * k);
   for (int i = 0; i + 1 < n; ++i)
-    cairo_curve_to(cr, c1x[i], y0 - c1y[i] * k, c2x[i], y0 - c2y[i] * k, x[i + 1], y0 - v[i + 1] * k);
+    cairo_curve_to(cr, c1x[i], y0 - c1y[i] * k, c2x[i], y0 - c2y[i] * k, x[i + 1],
+                   y0 - v[i + 1] * k);
   cairo_line_to(cr, x[n - 1], y0);
   cairo_close_path(cr);
   cairo_fill(cr);

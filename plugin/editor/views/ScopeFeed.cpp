@@ -43,7 +43,8 @@ void ScopeFeed::AnalyseBlock(const double* left, const double* right, int32_t bl
   const auto place = [&](int32_t k, int64_t pair) {
     const __m128d lr = _mm_set_pd(right[3 * pair], left[3 * pair]);
     const __m128d rl = _mm_shuffle_pd(lr, lr, 1);
-    _mm_storeu_pd(xy + 2 * k, _mm_add_pd(_mm_add_pd(centre, _mm_mul_pd(along, lr)), _mm_mul_pd(across, rl)));
+    _mm_storeu_pd(xy + 2 * k,
+                  _mm_add_pd(_mm_add_pd(centre, _mm_mul_pd(along, lr)), _mm_mul_pd(across, rl)));
   };
   // Every third pair from the first; a longer block's discs spread evenly over all of it.
   if (count == pairs)

@@ -20,7 +20,7 @@ struct ScopePlacement
 struct ScopeDiscs
 {
   int32_t count = 0;
-  std::vector<double> xy;   // disc k's centre at 2k, 2k + 1
+  std::vector<double> xy;  // disc k's centre at 2k, 2k + 1
   double X(int32_t k) const { return xy[2 * static_cast<size_t>(k)]; }
   double Y(int32_t k) const { return xy[2 * static_cast<size_t>(k) + 1]; }
 };

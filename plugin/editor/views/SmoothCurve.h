@@ -53,5 +53,5 @@ private:
   int capacity = 0;
   int count = 0;
   std::vector<double> c1x, c1y, c2x, c2y;
-  std::vector<double> rhs, cPrime, dPrime;   // working rows
+  std::vector<double> rhs, cPrime, dPrime;  // working rows
 };

@@ -47,7 +47,8 @@ BinRange AnalysedBins(int32_t hz)
 
 double SpectrumAnalysis::TopEdge(int32_t hz)
 {
-  return AnalysedBins(hz).Empty() ? kMaxFrequency : std::min(kMaxFrequency, static_cast<double>(hz / 2));
+  return AnalysedBins(hz).Empty() ? kMaxFrequency
+                                  : std::min(kMaxFrequency, static_cast<double>(hz / 2));
 }
 
 void SpectrumAnalysis::BandPlan::Build(int32_t hz)
@@ -90,9 +91,11 @@ void SpectrumAnalysis::BandPlan::Build(int32_t hz)
   for (size_t i = 0; i < kBandCount; ++i)
   {
     const double centre = std::sqrt(edges[i] * edges[i + 1]);
-    const int below = std::clamp(static_cast<int>(std::floor(centre * binsPerHz)), firstBin, endBin - 1);
+    const int below = std::clamp(static_cast<int>(std::floor(centre * binsPerHz)), firstBin,
+                                 endBin - 1);
     const int above = std::min(below + 1, endBin - 1);
-    nearestBin[i] = std::fabs(binHz(above) - centre) < std::fabs(binHz(below) - centre) ? above : below;
+    nearestBin[i] = std::fabs(binHz(above) - centre) < std::fabs(binHz(below) - centre) ? above
+                                                                                        : below;
   }
 }
 
@@ -208,7 +211,8 @@ double SpectrumAnalysis::AveragePower(int bin) const
 {
   const size_t k = static_cast<size_t>(bin);
   const size_t newest = static_cast<size_t>(newestFrame);
-  const double sum = static_cast<double>(framePower[newest][k]) + framePower[(newest + 1) % kHistory][k] +
+  const double sum = static_cast<double>(framePower[newest][k]) +
+                     framePower[(newest + 1) % kHistory][k] +
                      framePower[(newest + 2) % kHistory][k];
   return sum * kPerFrame[static_cast<size_t>(framesHeld)];
 }

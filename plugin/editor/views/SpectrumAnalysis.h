@@ -23,7 +23,7 @@ public:
   static constexpr int kBandCount = 64;
   static constexpr int kTransformLength = 32768;
   static constexpr int kBinCount = kTransformLength / 2;
-  static constexpr int kHistory = 3;   // frames whose powers are averaged
+  static constexpr int kHistory = 3;  // frames whose powers are averaged
   static constexpr double kMinFrequency = 20.0;
   static constexpr double kMaxFrequency = 22050.0;
   static constexpr double kFloorDb = -100.0;
@@ -33,7 +33,7 @@ public:
   struct BandPlan
   {
     int32_t rateHz = -1;
-    bool analysing = false;   // whether the rate leaves any bin in the bands
+    bool analysing = false;  // whether the rate leaves any bin in the bands
     int firstBin = 0, endBin = 0;
     std::array<double, kBandCount + 1> edges{};
     std::array<int, kBandCount> firstBinOf{}, endBinOf{}, nearestBin{};

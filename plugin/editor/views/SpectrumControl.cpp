@@ -19,9 +19,9 @@ static_assert(SpectrumFeed::kMaxFrameLength == SpectrumAnalysis::kTransformLengt
 }  // namespace
 
 const std::array<double, SpectrumControl::kGridLineCount> SpectrumControl::kGridFrequencies{
-    1,    2,    3,    4,    5,    6,    7,    8,    9,    10,   20,   30,    40,
-    50,   60,   70,   80,   90,   100,  200,  300,  400,  500,  600,  700,   800,
-    900,  1000, 2000, 3000, 4000, 5000, 6000, 7000, 8000, 9000, 10000, 20000};
+    1,   2,    3,    4,    5,    6,    7,    8,    9,    10,   20,    30,   40,
+    50,  60,   70,   80,   90,   100,  200,  300,  400,  500,  600,   700,  800,
+    900, 1000, 2000, 3000, 4000, 5000, 6000, 7000, 8000, 9000, 10000, 20000};
 
 SpectrumControl::SpectrumControl(IPluginBase* plug, vcairo_context* context, IRECT rect)
     : VisualizerBase(plug, context, rect),
@@ -43,8 +43,9 @@ void SpectrumControl::PrepareForAudio(double sampleRate, int32_t maxBlockLength)
   feed.PrepareForAudio(sampleRate, maxBlockLength);
 }
 
-void SpectrumControl::AnalyseBlock(const double* inLeft, const double* inRight, const double* outLeft,
-                                   const double* outRight, int32_t blockLength)
+void SpectrumControl::AnalyseBlock(const double* inLeft, const double* inRight,
+                                   const double* outLeft, const double* outRight,
+                                   int32_t blockLength)
 {
   if (IsHidden())
     return;
@@ -62,7 +63,7 @@ void SpectrumControl::OpenDrawing()
   feed.Open();
   analysis.Open();
   StartFromTheFloor();
-  SetDirty();   // whatever was drawn before the close goes
+  SetDirty();  // whatever was drawn before the close goes
 }
 
 void SpectrumControl::CloseDrawing()
@@ -109,7 +110,8 @@ void SpectrumControl::TakeFrames()
     state.lastFrameLength = frame.length;
     ++state.framesAnalysed;
     for (int b = 0; b < kBandCount; ++b)
-      state.peakDb[static_cast<size_t>(b)] = std::max(state.peakDb[static_cast<size_t>(b)], analysis.BandDb(b));
+      state.peakDb[static_cast<size_t>(b)] = std::max(state.peakDb[static_cast<size_t>(b)],
+                                                      analysis.BandDb(b));
     state.curveReady = true;
   }
 }
@@ -144,18 +146,21 @@ bool SpectrumControl::NeedsRedraw()
     return true;
   if (const SpectrumFeed::Ring* frames = feed.Frames(); frames && frames->HasPending())
     return true;
-  return state.curveReady &&
-         std::any_of(state.peakDb.begin(), state.peakDb.end(), [](double p) { return p > kFloorDb; });
+  return state.curveReady && std::any_of(state.peakDb.begin(), state.peakDb.end(),
+                                         [](double p) { return p > kFloorDb; });
 }
 
 // ---- drawing
 
-double SpectrumControl::MaxFrequency() const { return SpectrumAnalysis::TopEdge(feed.RunningRateHz()); }
+double SpectrumControl::MaxFrequency() const
+{
+  return SpectrumAnalysis::TopEdge(feed.RunningRateHz());
+}
 
 double SpectrumControl::GridX(double hz) const
 {
-  return plotArea.left +
-         std::log10(hz / kMinFrequency) / std::log10(MaxFrequency() / kMinFrequency) * plotArea.width;
+  return plotArea.left + std::log10(hz / kMinFrequency) /
+                             std::log10(MaxFrequency() / kMinFrequency) * plotArea.width;
 }
 bool SpectrumControl::Draw(IGraphics* graphics)
 {
@@ -186,7 +191,8 @@ cairo_surface_t* SpectrumControl::PlotWithGrid()
     return plotCache.get();
   const ViewRect& p = plotArea;
   if (!plotCache)
-    plotCache.reset(cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(std::ceil(p.width)),
+    plotCache.reset(cairo_image_surface_create(CAIRO_FORMAT_RGB24,
+                                               static_cast<int>(std::ceil(p.width)),
                                                static_cast<int>(std::ceil(p.height))));
   cairo_t* cr = cairo_create(plotCache.get());
   cairo_translate(cr, -p.left, -p.top);

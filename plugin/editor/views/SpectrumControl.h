@@ -51,11 +51,11 @@ public:
   struct DrawingState
   {
     std::array<double, kBandCount> peakDb{};
-    std::array<double, kBandCount> pointX{}, pointY{};   // the curve's points, at the last drawing
+    std::array<double, kBandCount> pointX{}, pointY{};  // the curve's points, at the last drawing
     bool curveReady = false;
     int framesAnalysed = 0;
     int lastFrameLength = 0;
-    uint64_t framesLost = 0;   // frames the feed finished that drawing never took
+    uint64_t framesLost = 0;  // frames the feed finished that drawing never took
   };
 
   SpectrumControl(IPluginBase* plug, vcairo_context* context, IRECT rect);
@@ -94,11 +94,11 @@ private:
   void DrawCurve(cairo_t* cr);
   void DrawLabels(cairo_t* cr);
 
-  SpectrumFeed feed;   // audio thread, apart from its lifecycle
+  SpectrumFeed feed;  // audio thread, apart from its lifecycle
 
   // ---- drawing (editor thread)
-  uint32_t historyEpoch = 0;   // the rate epoch of the frames analysed
-  uint32_t showing = 0;        // the showing whose frames are analysed
+  uint32_t historyEpoch = 0;  // the rate epoch of the frames analysed
+  uint32_t showing = 0;       // the showing whose frames are analysed
   SpectrumAnalysis analysis;
   DrawingState state;
   SmoothCurve curve{kBandCount};
@@ -108,7 +108,7 @@ private:
     void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
   };
   std::unique_ptr<cairo_surface_t, SurfaceDeleter> plotCache;
-  double plotCacheTop = 0.0;   // the top edge the cache was drawn for
+  double plotCacheTop = 0.0;  // the top edge the cache was drawn for
   SidePanel labelPanel{"bottom"};
   std::unique_ptr<vcairo_text_painter> textPainter;
   static const std::array<double, kGridLineCount> kGridFrequencies;

@@ -32,7 +32,8 @@ void MixChannels(int32_t mode, const double* left, const double* right, int n, f
   else if (mode == VisualizerBase::kRightChannel)
     FillInRuns(out, n, [right](int j) { return static_cast<float>(right[j]); });
   else
-    FillInRuns(out, n, [left, right](int j) { return static_cast<float>((left[j] + right[j]) * 0.5); });
+    FillInRuns(out, n,
+               [left, right](int j) { return static_cast<float>((left[j] + right[j]) * 0.5); });
 }
 
 }  // namespace

@@ -32,17 +32,17 @@ class SpectrumFeed
 {
 public:
   static constexpr int kMinFrameLength = 1024;
-  static constexpr int kMaxFrameLength = 32768;   // the transform's length
+  static constexpr int kMaxFrameLength = 32768;  // the transform's length
   // Frames the ring holds for a drawing that falls behind: as many as drawing averages.
   static constexpr int kRingFrames = 3;
 
   struct Frame
   {
-    uint32_t rateEpoch = 0;   // changes with the running rate
-    uint32_t showing = 0;     // the view's showings when the frame was gathered
+    uint32_t rateEpoch = 0;  // changes with the running rate
+    uint32_t showing = 0;    // the view's showings when the frame was gathered
     int32_t rateHz = 0;
     int32_t length = 0;
-    std::vector<float> samples;   // the frame's first `length` entries
+    std::vector<float> samples;  // the frame's first `length` entries
   };
   using Ring = SpscRing<Frame>;
 
@@ -75,15 +75,15 @@ private:
   std::unique_ptr<Ring> ring;
   static constexpr int kGatheringLength = 2 * kMinFrameLength - 2;
 
-  std::vector<float> gathering;   // short blocks until they make a frame
-  int announcedRoom = kGatheringLength;   // for the next Open
+  std::vector<float> gathering;          // short blocks until they make a frame
+  int announcedRoom = kGatheringLength;  // for the next Open
   int frameRoom = 0;
   int gatheredCount = 0;
   int32_t gatherMode = 0;
   uint32_t rateEpoch = 0;
   int32_t sampleRateHz = 0;
-  uint32_t feedShowing = 0;   // the showing being gathered
-  std::atomic<uint32_t> showings{0};       // written by drawing, read by the feed
-  std::atomic<uint32_t> runningEpoch{0};   // rateEpoch, for drawing
+  uint32_t feedShowing = 0;               // the showing being gathered
+  std::atomic<uint32_t> showings{0};      // written by drawing, read by the feed
+  std::atomic<uint32_t> runningEpoch{0};  // rateEpoch, for drawing
   std::atomic<int32_t> runningRateHz{0};
 };

@@ -34,8 +34,8 @@ DiscKernels MakeDiscKernels()
       cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
       cairo_paint(cr);
       cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-      cairo_arc(cr, 1.0 + static_cast<double>(px) / kPhases, 1.0 + static_cast<double>(py) / kPhases,
-                kDiscRadius, 0.0, 2.0 * kPi);
+      cairo_arc(cr, 1.0 + static_cast<double>(px) / kPhases,
+                1.0 + static_cast<double>(py) / kPhases, kDiscRadius, 0.0, 2.0 * kPi);
       cairo_fill(cr);
       cairo_destroy(cr);
       cairo_surface_flush(kernel);
@@ -106,7 +106,8 @@ void StereoControl::OpenDrawing()
   green[3] = kDiscAlpha;
   const ScopePlacement& p = placement;
   cloud = std::make_unique<CoverageImage>(AroundCircle(p.centreX, p.centreY, p.gridRadius), green);
-  cloud->SetClip([&p](cairo_t* cr) { cairo_arc(cr, p.centreX, p.centreY, p.gridRadius, 0.0, 2.0 * kPi); });
+  cloud->SetClip(
+      [&p](cairo_t* cr) { cairo_arc(cr, p.centreX, p.centreY, p.gridRadius, 0.0, 2.0 * kPi); });
 }
 
 void StereoControl::CloseDrawing()

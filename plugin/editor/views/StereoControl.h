@@ -54,8 +54,8 @@ private:
 
   ScopePlacement placement;
   ScopeFeed feed;
-  const ScopeDiscs* drawn = nullptr;   // the feed's front snapshot, editor thread
+  const ScopeDiscs* drawn = nullptr;  // the feed's front snapshot, editor thread
   std::unique_ptr<vcairo_text_painter> labelPainter;
-  std::unique_ptr<LayerCache> staticLayer;   // while open
-  std::unique_ptr<CoverageImage> cloud;      // while open: over the outer circle, clipped to it
+  std::unique_ptr<LayerCache> staticLayer;  // while open
+  std::unique_ptr<CoverageImage> cloud;     // while open: over the outer circle, clipped to it
 };

@@ -7,7 +7,7 @@
 
 namespace
 {
-constexpr int kStripDivisor = 23;   // the strip takes a 23rd of the view's height
+constexpr int kStripDivisor = 23;  // the strip takes a 23rd of the view's height
 constexpr double kPi = 3.14159265358979323846;
 }  // namespace
 
@@ -25,7 +25,8 @@ VisualizerBase::VisualizerBase(IPluginBase* plug, vcairo_context* context, IRECT
   ringRadius = stripHeight / 2.0 - 2.0;
   innerRadius = stripHeight / 2.0 - 4.0;
   for (int i = 0; i < kButtonCount; ++i)
-    labelWidths[static_cast<size_t>(i)] = stripPainter->text_width(buttonLabels[static_cast<size_t>(i)], kLabelSize);
+    labelWidths[static_cast<size_t>(i)] = stripPainter->text_width(
+        buttonLabels[static_cast<size_t>(i)], kLabelSize);
 }
 
 VisualizerBase::~VisualizerBase() { VisualizerBase::CloseDrawing(); }
@@ -59,8 +60,8 @@ void VisualizerBase::HandleMouseDoubleClick(int x, int y, const IMouseMod& mod)
 IRECT VisualizerBase::StripLabelRect(int button) const
 {
   const double lx = LabelCentreX(button);
-  return IRECT(static_cast<int>(lx - 20), static_cast<int>(stripArea.top), static_cast<int>(lx + 20),
-               static_cast<int>(stripArea.bottom));
+  return IRECT(static_cast<int>(lx - 20), static_cast<int>(stripArea.top),
+               static_cast<int>(lx + 20), static_cast<int>(stripArea.bottom));
 }
 
 void VisualizerBase::HandleStripClick(int x, int y)
@@ -117,7 +118,8 @@ void VisualizerBase::DrawStrip()
   const unsigned long key = selectedButtons.to_ulong() | shownButtons.to_ulong() << kButtonCount;
   if (!stripImage)
   {
-    stripImage = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(s.width), stripHeight);
+    stripImage = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(s.width),
+                                            stripHeight);
     stripImageKey = ~0ul;
   }
   if (key != stripImageKey)

@@ -47,9 +47,25 @@ class VisualizerBase : public IControl, public vcairo_gui
 {
 public:
   static constexpr int kButtonCount = 5;
-  enum Button { kLeftButton = 0, kRightButton, kBothButton, kInButton, kOutButton };
-  enum ChannelMode : int32_t { kLeftChannel = 0, kRightChannel = 1, kBothChannels = 2 };
-  enum SignalSource : int32_t { kInputSource = 3, kOutputSource = 4 };
+  enum Button
+  {
+    kLeftButton = 0,
+    kRightButton,
+    kBothButton,
+    kInButton,
+    kOutButton
+  };
+  enum ChannelMode : int32_t
+  {
+    kLeftChannel = 0,
+    kRightChannel = 1,
+    kBothChannels = 2
+  };
+  enum SignalSource : int32_t
+  {
+    kInputSource = 3,
+    kOutputSource = 4
+  };
   using ButtonFlags = std::bitset<kButtonCount>;
 
   // The palette's names as the views have used them (palette:: is the one source).
@@ -61,7 +77,7 @@ public:
   static constexpr std::array<double, 4> kLevelGreen = palette::kLevelGreen;
   static constexpr std::array<double, 4> kLevelOrange = palette::kLevelOrange;
   static constexpr std::array<double, 4> kHoldYellow = palette::kHoldYellow;
-  static constexpr double kInkGrey = palette::kInkGrey;   // the strip's ink; alpha 1 or 0.2
+  static constexpr double kInkGrey = palette::kInkGrey;  // the strip's ink; alpha 1 or 0.2
   static constexpr double kLabelSize = 9.0;
 
   VisualizerBase(IPluginBase* plug, vcairo_context* context, IRECT rect);
@@ -133,21 +149,26 @@ protected:
   ViewRect stripArea;
   ViewRect frameRect;
   ViewRect plotArea;
-  struct Margins { double left = 0.0, right = 0.0, top = 0.0, bottom = 0.0; } plotMargins;
-  std::array<SidePanel, 4> sidePanels;   // left, top, right, bottom
+  struct Margins
+  {
+    double left = 0.0, right = 0.0, top = 0.0, bottom = 0.0;
+  } plotMargins;
+  std::array<SidePanel, 4> sidePanels;  // left, top, right, bottom
   std::atomic<int32_t> channelMode{kBothChannels};
   std::atomic<int32_t> signalSource{kInputSource};
-  std::array<double, kButtonCount> ringFractions{1.0 / 15, 4.0 / 15, 7.0 / 15, 10.0 / 15, 13.0 / 15};
-  std::array<double, kButtonCount> labelFractions{2.0 / 15, 5.0 / 15, 8.0 / 15, 11.0 / 15, 14.0 / 15};
+  std::array<double, kButtonCount> ringFractions{1.0 / 15, 4.0 / 15, 7.0 / 15, 10.0 / 15,
+                                                 13.0 / 15};
+  std::array<double, kButtonCount> labelFractions{2.0 / 15, 5.0 / 15, 8.0 / 15, 11.0 / 15,
+                                                  14.0 / 15};
   std::array<int32_t, kButtonCount> buttonValues{0, 1, 2, 3, 4};
-  ButtonFlags selectedButtons{0b01100};   // "L + R" and "IN"
+  ButtonFlags selectedButtons{0b01100};  // "L + R" and "IN"
   std::array<const char*, kButtonCount> buttonLabels{"L", "R", "L + R", "IN", "OUT"};
   ButtonFlags shownButtons{0b11111};
   double ringRadius;
   double innerRadius;
   double hitMargin = 3.0;
-  std::array<double, kButtonCount> labelWidths{};   // as drawn, for the click rule
-  cairo_surface_t* stripImage = nullptr;   // the strip as last painted, editor thread only;
-                                           // made at the first drawing, released at a close
-  unsigned long stripImageKey = 0;         // the selection and shown buttons it shows
+  std::array<double, kButtonCount> labelWidths{};  // as drawn, for the click rule
+  cairo_surface_t* stripImage = nullptr;           // the strip as last painted, editor thread only;
+                                                   // made at the first drawing, released at a close
+  unsigned long stripImageKey = 0;                 // the selection and shown buttons it shows
 };

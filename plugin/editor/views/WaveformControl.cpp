@@ -8,8 +8,8 @@ namespace
 {
 constexpr double kCurveAlpha = 0.95;
 constexpr double kCornerRadius = 2.0;
-constexpr double kSurround = 3.0;        // the dark ring around the button
-constexpr int kHoldHitMargin = 5;        // a press this close to the button counts
+constexpr double kSurround = 3.0;  // the dark ring around the button
+constexpr int kHoldHitMargin = 5;  // a press this close to the button counts
 
 // +1 on the plot's top edge, -1 on its bottom edge, once the plot is inset by d.
 WaveformFeed FeedFor(const ViewRect& plot, double d)
@@ -51,8 +51,9 @@ void WaveformControl::CloseDrawing()
 
 // ---- audio thread
 
-void WaveformControl::AnalyseBlock(const double* inLeft, const double* inRight, const double* outLeft,
-                                   const double* outRight, int32_t blockLength)
+void WaveformControl::AnalyseBlock(const double* inLeft, const double* inRight,
+                                   const double* outLeft, const double* outRight,
+                                   int32_t blockLength)
 {
   // Read once: the source and channel chosen for the whole block.
   const bool output = SignalSource() == kOutputSource;
@@ -125,5 +126,6 @@ void WaveformControl::DrawHoldButton(cairo_t* cr)
   cairo_set_source_rgba(cr, kInkGrey, kInkGrey, kInkGrey, 1.0);
   const IRECT label(static_cast<int>(holdLeft), static_cast<int>(holdTop),
                     static_cast<int>(holdLeft + holdWidth), static_cast<int>(holdTop + holdHeight));
-  holdPainter->draw_text(cr, "Hold", label, vcairo_text_painter::kCentre, vcairo_text_painter::kMiddle, 8.0);
+  holdPainter->draw_text(cr, "Hold", label, vcairo_text_painter::kCentre,
+                         vcairo_text_painter::kMiddle, 8.0);
 }

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <memory>
 
+#include "plugin/editor/views/VisualizerBase.h"
 #include "plugin/editor/views/WaveformCurve.h"
 #include "plugin/editor/views/WaveformFeed.h"
-#include "plugin/editor/views/VisualizerBase.h"
 
 class vcairo_text_painter;
 
@@ -50,11 +50,12 @@ private:
   bool IsHolding() const { return hold.load(std::memory_order_relaxed); }
   void DrawHoldButton(cairo_t* cr);
 
-  std::atomic<bool> hold{false};   // written by the editor, read by the audio thread
+  std::atomic<bool> hold{false};  // written by the editor, read by the audio thread
   double holdWidth = 23.0, holdHeight = 23.0;
   double holdLeft = 0.0, holdTop = 0.0;
   std::unique_ptr<vcairo_text_painter> holdPainter;
   WaveformFeed feed;
-  const WaveformPoints* drawn = nullptr;   // the feed's front snapshot, editor thread
-  std::unique_ptr<WaveformCurve> curve;    // while open: over the plot, clipped to its rounded shape when painted
+  const WaveformPoints* drawn = nullptr;  // the feed's front snapshot, editor thread
+  std::unique_ptr<WaveformCurve>
+      curve;  // while open: over the plot, clipped to its rounded shape when painted
 };

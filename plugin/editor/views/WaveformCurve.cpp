@@ -94,7 +94,9 @@ int WaveformCurve::CopyForDrawing(const WaveformPoints& shown)
   {
     const double v = shown.y[static_cast<size_t>(i)];
     drawnX[static_cast<size_t>(i)] = plot.left + shown.Along(i) * plot.width;
-    drawnY[static_cast<size_t>(i)] = std::isfinite(v) ? std::clamp(v, middle - limit, middle + limit) : middle;
+    drawnY[static_cast<size_t>(i)] = std::isfinite(v)
+                                         ? std::clamp(v, middle - limit, middle + limit)
+                                         : middle;
   }
   return n;
 }
@@ -189,11 +191,13 @@ void WaveformCurve::Rasterise()
     {
       run += rise[static_cast<size_t>(row)];
       const double cover = std::min(run + part[static_cast<size_t>(row)], 1.0);
-      columnCoverage[static_cast<size_t>(row - rowFirst)] = static_cast<uint8_t>(cover * 255.0 + 0.5);
+      columnCoverage[static_cast<size_t>(row - rowFirst)] = static_cast<uint8_t>(cover * 255.0 +
+                                                                                 0.5);
     }
     std::fill(rise.begin() + rowFirst, rise.begin() + rowLast + 2, 0.0);
     std::fill(part.begin() + rowFirst, part.begin() + rowLast + 2, 0.0);
-    image.CoverColumn(pixels.L + column, pixels.T + rowFirst, columnCoverage.data(), rowLast - rowFirst + 1);
+    image.CoverColumn(pixels.L + column, pixels.T + rowFirst, columnCoverage.data(),
+                      rowLast - rowFirst + 1);
   }
   image.Finish();
 }

@@ -37,14 +37,15 @@ private:
   static constexpr double kLineWidth = 2.0;
 
   ViewRect plot;
-  IRECT pixels;                    // the plot's pixels
-  int subColumns = 0;              // kSubColumns per pixel column
+  IRECT pixels;        // the plot's pixels
+  int subColumns = 0;  // kSubColumns per pixel column
   CoverageImage image;
-  std::vector<double> drawnX, drawnY;       // the points, ready for the curve
+  std::vector<double> drawnX, drawnY;  // the points, ready for the curve
   SmoothCurve smooth;
   std::vector<double> low, high;            // per sub-column: the centre line's extent
   std::vector<double> thickLow, thickHigh;  // the same, widened by half the line width
-  std::array<double, 2 * kSubColumns + 1> reachHeight{};   // half the line's height at each sub-column offset
-  std::vector<double> rise, part;           // per row of one column: coverage steps and parts
+  std::array<double, 2 * kSubColumns + 1>
+      reachHeight{};               // half the line's height at each sub-column offset
+  std::vector<double> rise, part;  // per row of one column: coverage steps and parts
   std::vector<uint8_t> columnCoverage;
 };

@@ -8,7 +8,8 @@ namespace
 {
 // y[i] = middle - halfHeight * s[i] with s = a, or (a + b) * 0.5 when b is given; two lanes
 // at a time, the same operations in the same order as one at a time.
-void MapToPlot(const double* a, const double* b, double* y, int32_t n, double middle, double halfHeight)
+void MapToPlot(const double* a, const double* b, double* y, int32_t n, double middle,
+               double halfHeight)
 {
   const __m128d m = _mm_set1_pd(middle), h = _mm_set1_pd(halfHeight), half = _mm_set1_pd(0.5);
   int32_t i = 0;
@@ -34,7 +35,9 @@ struct Channels
 };
 }  // namespace
 
-WaveformFeed::WaveformFeed(double middle_, double halfHeight_) : middle(middle_), halfHeight(halfHeight_) {}
+WaveformFeed::WaveformFeed(double middle_, double halfHeight_)
+    : middle(middle_), halfHeight(halfHeight_)
+{}
 
 WaveformFeed::~WaveformFeed() = default;
 
@@ -62,9 +65,13 @@ void WaveformFeed::AnalyseBlock(const double* a, const double* b, int32_t blockL
   published = true;
 }
 
-const WaveformPoints* WaveformFeed::Take() { return points && points->Take() ? &points->Front() : nullptr; }
+const WaveformPoints* WaveformFeed::Take()
+{
+  return points && points->Take() ? &points->Front() : nullptr;
+}
 
-void WaveformFeed::Record(WaveformPoints& out, const double* a, const double* b, int32_t blockLength) const
+void WaveformFeed::Record(WaveformPoints& out, const double* a, const double* b,
+                          int32_t blockLength) const
 {
   out.blockLength = blockLength;
   if (blockLength <= WaveformPoints::kCapacity)
@@ -76,7 +83,8 @@ void WaveformFeed::Record(WaveformPoints& out, const double* a, const double* b,
   Decimate(out, a, b, blockLength);
 }
 
-void WaveformFeed::Decimate(WaveformPoints& out, const double* a, const double* b, int32_t blockLength) const
+void WaveformFeed::Decimate(WaveformPoints& out, const double* a, const double* b,
+                            int32_t blockLength) const
 {
   const Channels sample{a, b};
   double* y = out.y.data();

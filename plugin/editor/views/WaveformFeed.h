@@ -17,10 +17,13 @@ struct WaveformPoints
   static constexpr int32_t kCapacity = 4096;
 
   int32_t count = 0;
-  int32_t blockLength = 0;          // frames of the block
+  int32_t blockLength = 0;  // frames of the block
   std::vector<double> y;
-  std::vector<int32_t> frames;      // the frame of each point of a decimated block
-  int32_t Frame(int32_t i) const { return blockLength > kCapacity ? frames[static_cast<size_t>(i)] : i; }
+  std::vector<int32_t> frames;  // the frame of each point of a decimated block
+  int32_t Frame(int32_t i) const
+  {
+    return blockLength > kCapacity ? frames[static_cast<size_t>(i)] : i;
+  }
   // Point i's place along the block: 0 for the first frame, 1 for the last.
   double Along(int32_t i) const { return static_cast<double>(Frame(i)) / (blockLength - 1); }
 };
@@ -60,5 +63,5 @@ private:
 
   double middle, halfHeight;
   std::unique_ptr<TripleBuffer<WaveformPoints>> points;
-  bool published = false;   // audio thread, and Open: a block was published since opening
+  bool published = false;  // audio thread, and Open: a block was published since opening
 };

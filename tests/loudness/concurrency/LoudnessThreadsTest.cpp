@@ -32,9 +32,10 @@ void ExpectConsistent(LOTC& view)
     ASSERT_TRUE(v >= 0.0 && v <= 1.0) << v;
   for (const HistoryOutline* outline : {&view.PlotOutline(), &view.NavigatorOutline()})
   {
-    ASSERT_LE(outline->VertexCount(), 2 * (322 + 2));   // two a column, and a column beyond each end
+    ASSERT_LE(outline->VertexCount(), 2 * (322 + 2));  // two a column, and a column beyond each end
     for (int i = 0; i < outline->VertexCount(); ++i)
-      ASSERT_TRUE(outline->Values()[i] >= 0.0 && outline->Values()[i] <= 1.0) << outline->Values()[i];
+      ASSERT_TRUE(outline->Values()[i] >= 0.0 && outline->Values()[i] <= 1.0)
+          << outline->Values()[i];
   }
   const FractionWindow& w = view.TimeWindow();
   ASSERT_TRUE(w.lo >= 0.0 && w.hi <= 1.0 && w.lo < w.hi) << w.lo << " " << w.hi;
@@ -98,39 +99,39 @@ TEST(LoudnessThreads, RecordingWhileTheEditorDrawsScrollsAndZooms)
   {
     IRECT area;
     graphics->Tick(&area, 1 + pass % 3);
-    const int dx = pass % 2 ? 370 : 0;   // left or right panel
+    const int dx = pass % 2 ? 370 : 0;  // left or right panel
     switch (pass % 8)
     {
-    case 0:   // navigator: press beside the window, scroll it sideways
+    case 0:  // navigator: press beside the window, scroll it sideways
       graphics->OnMouseDown(230 + dx, 355, mod);
       graphics->OnMouseDrag(260 + dx, 355, 0, 0, mod);
       graphics->OnMouseUp(260 + dx, 355, mod);
       break;
-    case 1:   // navigator: zoom in and out by vertical drags
+    case 1:  // navigator: zoom in and out by vertical drags
       graphics->OnMouseDown(520 + dx, 355, mod);
       graphics->OnMouseDrag(520 + dx, 355 + (pass % 40), 0, 0, mod);
       graphics->OnMouseDrag(520 + dx, 355 - (pass % 25), 0, 0, mod);
       graphics->OnMouseUp(520 + dx, 355, mod);
       break;
-    case 2:   // wheel on the navigator and the scale bar
+    case 2:  // wheel on the navigator and the scale bar
       graphics->OnMouseWheel(400 + dx, 355, mod, pass % 16 < 8 ? -20.0 : 15.0);
       graphics->OnMouseWheel(550 + dx, 200, mod, pass % 16 < 8 ? -10.0 : 12.0);
       break;
-    case 3:   // the scale bar: press beside the window, move it
+    case 3:  // the scale bar: press beside the window, move it
       graphics->OnMouseDown(550 + dx, 60 + (pass * 7) % 270, mod);
       graphics->OnMouseDrag(550 + dx, 40 + (pass * 11) % 290, 0, 0, mod);
       graphics->OnMouseUp(550 + dx, 40, mod);
       break;
-    case 4:   // the threshold: a drag in the plot
+    case 4:  // the threshold: a drag in the plot
       graphics->OnMouseDown(300 + dx, 200, mod);
       graphics->OnMouseDrag(300 + dx, 180 + pass % 40, 0, 0, mod);
       graphics->OnMouseUp(300 + dx, 190, mod);
       break;
-    case 5:   // the threshold: a double-click in the plot
+    case 5:  // the threshold: a double-click in the plot
       graphics->OnMouseDblClick(400 + dx, 60 + (pass * 13) % 270, mod);
       graphics->OnMouseUp(400 + dx, 60, mod);
       break;
-    case 6:   // hold on for a while, then off
+    case 6:  // hold on for a while, then off
       if (pass % 48 == 6 || pass % 48 == 30)
       {
         graphics->OnMouseDown(550 + dx, 355, mod);
@@ -162,7 +163,7 @@ TEST(LoudnessThreads, RecordingWhileTheEditorDrawsScrollsAndZooms)
   std::vector<double> l(441, 0.5), r(441, 0.5), ol(441), orr(441);
   double* ins[2] = {l.data(), r.data()};
   double* outs[2] = {ol.data(), orr.data()};
-  for (int i = 0; i < 10; ++i)   // a tenth of a second: 20 points
+  for (int i = 0; i < 10; ++i)  // a tenth of a second: 20 points
     effect->processDoubleReplacing(effect, ins, outs, 441);
   for (int panel = 0; panel < VorsintEditor::kPanels; ++panel)
   {

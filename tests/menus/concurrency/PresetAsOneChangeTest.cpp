@@ -17,7 +17,7 @@ namespace
 
 intptr_t QuietHost(AEffect*, int32_t, int32_t, intptr_t, void*, float) { return 0; }
 
-using Settings = std::array<double, 4>;   // threshold, ratio, attack, release
+using Settings = std::array<double, 4>;  // threshold, ratio, attack, release
 
 // Notes the four parameters at the start of every block it processes.
 class WatchedVorsint : public Vorsint
@@ -44,7 +44,7 @@ public:
 
   std::vector<Settings> allowed;
   std::atomic<int> mixed{0};
-  std::atomic<unsigned> seenSettings{0};   // bit i: a block ran with allowed[i]
+  std::atomic<unsigned> seenSettings{0};  // bit i: a block ran with allowed[i]
   std::atomic<int> blocks{0};
 };
 
@@ -62,7 +62,7 @@ TEST(FactorySettingConcurrency, NoBlockRunsWithHalfASetting)
   ASSERT_NE(menu, nullptr);
   // "Kick Drum" and "Master Tight" differ in all four values.
   const int rows[] = {1, 10};
-  plug.allowed.push_back({-6, 2, 2, 50});   // the defaults, before the first setting
+  plug.allowed.push_back({-6, 2, 2, 50});  // the defaults, before the first setting
   for (int row : rows)
   {
     const FactoryPreset& p = menu->Item(row);
@@ -81,7 +81,9 @@ TEST(FactorySettingConcurrency, NoBlockRunsWithHalfASetting)
   // Until blocks have run with both settings (the audio thread may start late).
   constexpr unsigned kBothSettings = 0b110;
   IGraphics* graphics = plug.GetGUI();
-  for (int i = 0; i < 3000 || ((plug.seenSettings.load() & kBothSettings) != kBothSettings && i < 1000000); ++i)
+  for (int i = 0;
+       i < 3000 || ((plug.seenSettings.load() & kBothSettings) != kBothSettings && i < 1000000);
+       ++i)
   {
     menu->ApplyPreset(rows[i % 2]);
     if (i % 25 == 0)
@@ -93,7 +95,8 @@ TEST(FactorySettingConcurrency, NoBlockRunsWithHalfASetting)
   stop = true;
   audio.join();
 
-  EXPECT_EQ(plug.seenSettings.load() & kBothSettings, kBothSettings) << "the audio took both settings";
+  EXPECT_EQ(plug.seenSettings.load() & kBothSettings, kBothSettings)
+      << "the audio took both settings";
   EXPECT_EQ(plug.mixed.load(), 0);
 }
 

@@ -27,7 +27,8 @@ constexpr int kHoldX[2] = {550, 920}, kHoldY = 355;
 // hand-over would show a count of one block with points of another, or a count no block gives.
 void ExpectWholeBlock(const ScopeDiscs& discs)
 {
-  EXPECT_TRUE(discs.count == 64 / 3 || discs.count == 4096 / 3 || discs.count == ScopeFeed::kMaxDiscs)
+  EXPECT_TRUE(discs.count == 64 / 3 || discs.count == 4096 / 3 ||
+              discs.count == ScopeFeed::kMaxDiscs)
       << discs.count;
 }
 
@@ -104,7 +105,7 @@ TEST(ScopeConcurrency, AudioFeedsBothViewsWhileTheEditorDrawsThem)
   {
     graphics->Tick(&area);
     ExpectWholeBlocks(editor);
-    const int scopePanel = (tick / 100) % 2;   // the views swap panels now and then
+    const int scopePanel = (tick / 100) % 2;  // the views swap panels now and then
     if (tick % 100 == 50)
     {
       Show(editor, scopePanel, kWaveform);
@@ -118,7 +119,8 @@ TEST(ScopeConcurrency, AudioFeedsBothViewsWhileTheEditorDrawsThem)
       graphics->OnMouseUp(kHoldX[waveformPanel], kHoldY, IMouseMod(true));
       StereoControl* scope = editor.Scope(0)->IsHidden() ? editor.Scope(1) : editor.Scope(0);
       const int button = tick % 2 ? VisualizerBase::kOutButton : VisualizerBase::kInButton;
-      const int bx = static_cast<int>(scope->RingCentreX(button)), by = static_cast<int>(scope->StripCentreY());
+      const int bx = static_cast<int>(scope->RingCentreX(button)),
+                by = static_cast<int>(scope->StripCentreY());
       graphics->OnMouseDown(bx, by, IMouseMod(true));
       graphics->OnMouseUp(bx, by, IMouseMod(true));
     }

@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <mutex>
 #include <cmath>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -117,7 +117,8 @@ TEST(SpectrumThreads, AudioRateChangesAndDrawingTogether)
     EXPECT_GT(view->Drawing().framesAnalysed, 1);
     EXPECT_EQ(view->Analysis().Plan().firstBin, 15);
     EXPECT_EQ(view->Analysis().Plan().endBin, 16384);
-    EXPECT_DOUBLE_EQ(view->Analysis().Plan().edges[static_cast<size_t>(SpectrumControl::kBandCount)], 22050.0);
+    EXPECT_DOUBLE_EQ(
+        view->Analysis().Plan().edges[static_cast<size_t>(SpectrumControl::kBandCount)], 22050.0);
   }
 }
 
@@ -135,7 +136,7 @@ TEST(SpectrumThreads, TransformsPlannedOnSeveralThreads)
         const int n = (round + t) % 3 == 0 ? 1024 : (round + t) % 3 == 1 ? 1000 : 4096;
         fft::RealTransform transform(n);
         std::fill(transform.Input(), transform.Input() + n, 0.0f);
-        transform.Input()[1] = 1.0f;   // e^(-2 pi i k / n) at every bin
+        transform.Input()[1] = 1.0f;  // e^(-2 pi i k / n) at every bin
         transform.Forward();
         for (int k = 0; k <= n / 2; k += 7)
         {

@@ -28,12 +28,13 @@ intptr_t QuietHost(AEffect*, int32_t, int32_t, intptr_t, void*, float) { return 
 // The audio thread: blocks of the given lengths in turn (none longer than the buffers) of two
 // sines, until stop.
 template <size_t N>
-std::thread PlayBlocks(AEffect* effect, std::atomic<bool>& stop, const int (&lengths)[N], double leftStep,
-                       double rightStep)
+std::thread PlayBlocks(AEffect* effect, std::atomic<bool>& stop, const int (&lengths)[N],
+                       double leftStep, double rightStep)
 {
   return std::thread([effect, &stop, &lengths, leftStep, rightStep] {
     const int longest = *std::max_element(lengths, lengths + N);
-    std::vector<float> inL(static_cast<size_t>(longest)), inR(inL.size()), outL(inL.size()), outR(inL.size());
+    std::vector<float> inL(static_cast<size_t>(longest)), inR(inL.size()), outL(inL.size()),
+        outR(inL.size());
     float* in[] = {inL.data(), inR.data()};
     float* out[] = {outL.data(), outR.data()};
     long phase = 0;
@@ -42,8 +43,10 @@ std::thread PlayBlocks(AEffect* effect, std::atomic<bool>& stop, const int (&len
       const int n = lengths[k % N];
       for (int i = 0; i < n; ++i, ++phase)
       {
-        inL[static_cast<size_t>(i)] = static_cast<float>(0.8 * std::sin(leftStep * static_cast<double>(phase)));
-        inR[static_cast<size_t>(i)] = static_cast<float>(0.5 * std::sin(rightStep * static_cast<double>(phase)));
+        inL[static_cast<size_t>(i)] = static_cast<float>(
+            0.8 * std::sin(leftStep * static_cast<double>(phase)));
+        inR[static_cast<size_t>(i)] = static_cast<float>(
+            0.5 * std::sin(rightStep * static_cast<double>(phase)));
       }
       effect->processReplacing(effect, in, out, n);
     }
@@ -93,7 +96,8 @@ TEST_F(EveryViewThreads, ViewsInTurnWhileAudioAndHostRun)
   });
 
   using namespace editor_places;
-  const int rightOfLeftPanel = StripButtonX(0, kRightButton), outOfRightPanel = StripButtonX(1, kOutButton);
+  const int rightOfLeftPanel = StripButtonX(0, kRightButton),
+            outOfRightPanel = StripButtonX(1, kOutButton);
   int combination = 0;
   for (int left = 0; left < 5; ++left)
     for (int right = 0; right < 5; ++right, ++combination)
@@ -146,7 +150,8 @@ TEST_F(EveryViewThreads, EditorOpenedAndClosedWhileAudioRuns)
       std::lock_guard<std::recursive_mutex> lock(plug.Mutex());
       plug.HandleEditorClose();
     }
-    EXPECT_EQ(graphics->Bits(), nullptr) << "cycle " << cycle << ": the bitmap went with the editor";
+    EXPECT_EQ(graphics->Bits(), nullptr)
+        << "cycle " << cycle << ": the bitmap went with the editor";
     {
       std::lock_guard<std::recursive_mutex> lock(plug.Mutex());
       plug.HandleEditorOpen();
@@ -155,7 +160,8 @@ TEST_F(EveryViewThreads, EditorOpenedAndClosedWhileAudioRuns)
     plug.Editor().ViewMenu(1)->SelectItem((cycle / 5) % 5);
     IRECT area;
     EXPECT_TRUE(graphics->Tick(&area)) << "cycle " << cycle;
-    EXPECT_EQ(area, IRECT(0, 0, layout::kEditorWidth, layout::kEditorHeight)) << "cycle " << cycle << ": an opened editor draws all of itself";
+    EXPECT_EQ(area, IRECT(0, 0, layout::kEditorWidth, layout::kEditorHeight))
+        << "cycle " << cycle << ": an opened editor draws all of itself";
     for (int tick = 0; tick < 3; ++tick)
       graphics->Tick(&area, 1 + tick);
   }

@@ -13,9 +13,9 @@
 #include "platform/graphics/IGraphics.h"
 #include "plugin/ParamSpec.h"
 #include "plugin/Vorsint.h"
-#include "tests/views/EditorFixture.h"
 #include "plugin/editor/meter/PeakMeterControl.h"
 #include "plugin/editor/views/KneeControl.h"
+#include "tests/views/EditorFixture.h"
 
 namespace
 {
@@ -75,7 +75,7 @@ TEST(KneeAndMeterThreads, AudioHostAndEditorTogether)
       graphics->OnMouseDown(meter.L + 5, meter.B - 5, IMouseMod(true));
       graphics->OnMouseUp(meter.L + 5, meter.B - 5, IMouseMod(true));
       break;
-    case 6: graphics->OnMouseDown(304, 377, IMouseMod(true)); break;   // a strip button
+    case 6: graphics->OnMouseDown(304, 377, IMouseMod(true)); break;  // a strip button
     case 7: graphics->OnMouseUp(304, 377, IMouseMod(true)); break;
     case 8:
       graphics->OnMouseDown(meter.L + 5, meter.T + 5, IMouseMod(true));

@@ -22,7 +22,7 @@ namespace
 {
 
 #if defined(__SANITIZE_THREAD__)
-constexpr int kEvents = 1500;   // ThreadSanitizer runs everything many times slower
+constexpr int kEvents = 1500;  // ThreadSanitizer runs everything many times slower
 #else
 constexpr int kEvents = 6000;
 #endif
@@ -32,7 +32,7 @@ struct HostRecord
   std::mutex mutex;
   int automates = 0;
   int outOfRange = 0;
-  int open[kParamCount] = {};   // begin-edits not yet ended, per parameter
+  int open[kParamCount] = {};  // begin-edits not yet ended, per parameter
   int unmatchedEnds = 0;
 };
 HostRecord gRecord;
@@ -58,8 +58,7 @@ intptr_t RecordingHost(AEffect*, int32_t opcode, int32_t index, intptr_t, void*,
     else
       ++gRecord.unmatchedEnds;
     break;
-  default:
-    break;
+  default: break;
   }
   return 0;
 }
@@ -101,7 +100,8 @@ TEST(RestlessUser, RandomMouseOverTheWholeEditorWhileAudioAndHostRun)
   std::mt19937 random(13);
   // Anywhere in the window and a few pixels beyond its edges.
   constexpr int kW = layout::kEditorWidth, kH = layout::kEditorHeight;
-  std::uniform_int_distribution<int> x(-5, kW + 5), y(-5, kH + 5), step(-40, 40), kind(0, 9), wheel(-3, 3);
+  std::uniform_int_distribution<int> x(-5, kW + 5), y(-5, kH + 5), step(-40, 40), kind(0, 9),
+      wheel(-3, 3);
   int lastX = kW / 2, lastY = kH / 2;
   bool pressed = false;
   for (int event = 0; event < kEvents; ++event)
@@ -138,9 +138,7 @@ TEST(RestlessUser, RandomMouseOverTheWholeEditorWhileAudioAndHostRun)
       graphics->OnMouseDblClick(lastX, lastY, mod);
       pressed = true;
       break;
-    case 8:
-      graphics->OnMouseWheel(x(random), y(random), IMouseMod(), wheel(random));
-      break;
+    case 8: graphics->OnMouseWheel(x(random), y(random), IMouseMod(), wheel(random)); break;
     default:
       if (graphics->TextEntryActive())
         graphics->OnKey(IGraphics::Key::Text, "7");
