@@ -8,18 +8,17 @@
 
 #include "bench/support/PluginBench.h"
 #include "platform/graphics/IGraphics.h"
+#include "tests/support/EditorPlaces.h"
 
 namespace
 {
 
-enum View
-{
-  kKnee = 0,
-  kLoudness = 1,
-  kSpectrum = 2,
-  kScope = 3,
-  kWaveform = 4
-};
+using editor_places::View;
+using editor_places::kKnee;
+using editor_places::kLoudness;
+using editor_places::kSpectrum;
+using editor_places::kScope;
+using editor_places::kWaveform;
 
 // Rate and block in the benchmark's arguments.
 struct Setting

@@ -15,6 +15,7 @@
 #include "plugin/Vorsint.h"
 #include "plugin/editor/VorsintEditor.h"
 #include "plugin/editor/views/VisualizerBase.h"
+#include "tests/support/EditorPlaces.h"
 
 namespace editor_test
 {
@@ -53,15 +54,12 @@ inline void OpenAsHostWould(Vorsint& plug, float sampleRate, int32_t blockSize)
   plug.HandleEditorOpen();
 }
 
-// The views of a panel in the order of its view menu.
-enum View
-{
-  kKnee = 0,
-  kLoudness = 1,
-  kSpectrum = 2,
-  kScope = 3,
-  kWaveform = 4
-};
+using editor_places::View;
+using editor_places::kKnee;
+using editor_places::kLoudness;
+using editor_places::kSpectrum;
+using editor_places::kScope;
+using editor_places::kWaveform;
 
 class EditorFixture : public ::testing::Test
 {
