@@ -1,11 +1,12 @@
 // plughost editor PLUGIN.so [--seconds S] [--input FILE] [--rate HZ] [--block N | --blocks PATTERN]
-//                           [--shot FILE.png] [--click X,Y ...] [--drag X,Y,DX,DY ...] [--type
-//                           TEXT]
+//                           [--idle HZ] [--shot FILE.png] [--click X,Y ...]
+//                           [--drag X,Y,DX,DY ...] [--type TEXT]
 // Opens the plug-in's editor inside a top-level X11 window the way a Linux host does, feeds
 // it audio from a second thread (a swelling tone, or an audio file played in a loop) at the
-// given rate in blocks of one size or of a pattern of sizes, idles it at about 30 Hz, plays
-// the scripted input as real X events through XTest, can save a screenshot of the window,
-// and reports how often the editor could be idled and its longest idle call.
+// given rate in blocks of one size or of a pattern of sizes, idles it (30 Hz unless --idle
+// says otherwise), plays the scripted input as real X events through XTest, can save a
+// screenshot of the window, and reports how often the editor could be idled, its longest idle
+// call and the CPU time the idling thread spent per second of wall time.
 
 #include <algorithm>
 #include <atomic>
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <random>
 #include <string>
 #include <thread>
@@ -37,13 +39,14 @@
 namespace
 {
 const char kUsage[] = "plughost editor PLUGIN.so [--seconds S] [--input FILE] [--rate HZ] [--block "
-                      "N | --blocks PATTERN] "
+                      "N | --blocks PATTERN] [--idle HZ] "
                       "[--shot FILE.png] [--click X,Y ...] [--drag X,Y,DX,DY ...] [--type TEXT]";
 
 constexpr double kSampleRate = 48000.0;
 constexpr double kPi = 3.14159265358979323846;
 constexpr int32_t kBlock = 512;
-constexpr auto kIdlePeriod = std::chrono::milliseconds(33);  // hosts idle editors at ~30 Hz
+constexpr int kStandInWidth = 640, kStandInHeight = 480;
+constexpr double kIdleRate = 30.0;  // hosts idle editors at 30 to 60 Hz
 // The audio thread sleeps only when it is this far ahead of real time: short blocks at high
 // rates come faster than a sleep returns.
 constexpr auto kAudioSlack = std::chrono::milliseconds(2);
@@ -118,7 +121,12 @@ bool ParseScript(int argc, char** argv, std::vector<Action>* script, std::string
 class EditorSession
 {
 public:
-  EditorSession(Display* display, PluginLoader& plugin) : mDisplay(display), mPlugin(plugin) {}
+  EditorSession(Display* display, PluginLoader& plugin, double idleRate)
+      : mDisplay(display),
+        mPlugin(plugin),
+        mIdlePeriod(std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+            std::chrono::duration<double>(1.0 / idleRate)))
+  {}
 
   bool MakeWindow(int width, int height, const std::string& title)
   {
@@ -158,7 +166,10 @@ public:
       XEvent event;
       XNextEvent(mDisplay, &event);
     }
-    std::this_thread::sleep_for(kIdlePeriod);
+    // Paced by deadline, so the rate holds whatever an idle call costs; a late host does
+    // not catch up with a burst.
+    mNextIdle = std::max(mNextIdle + mIdlePeriod, std::chrono::steady_clock::now());
+    std::this_thread::sleep_until(mNextIdle);
   }
 
   // The idle calls since the last reset, and the longest of them.
@@ -296,6 +307,8 @@ private:
   Display* mDisplay;
   PluginLoader& mPlugin;
   Window mWindow = 0;
+  const std::chrono::steady_clock::duration mIdlePeriod;
+  std::chrono::steady_clock::time_point mNextIdle = std::chrono::steady_clock::now();
   long mIdleCalls = 0;
   double mLongestIdleMs = 0.0;
 };
@@ -350,6 +363,13 @@ bool WriteScreenshot(Display* display, Window window, int width, int height,
   return ok;
 }
 
+double ThreadCpuSeconds()
+{
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + t.tv_nsec * 1e-9;
+}
+
 // Runs call() and stores its wall-clock duration in milliseconds; answers its result.
 template <class Call>
 auto TimedMs(double& ms, Call&& call)
@@ -375,6 +395,7 @@ const char* CallName(int32_t opcode)
 struct EditorOptions
 {
   double seconds = 2.0;
+  double idleRate = kIdleRate;
   double sampleRate = kSampleRate;  // else the input file's, else --rate
   BlockPattern blocks{kBlock};
   std::vector<Action> script;
@@ -385,8 +406,8 @@ bool ParseOptions(int argc, char** argv, CommandArgs& args, EditorOptions* optio
                   std::string* error)
 {
   if (!args.Parse(argc, argv,
-                  {"--seconds", "--input", "--rate", "--block", "--blocks", "--shot", "--click",
-                   "--drag", "--type"},
+                  {"--seconds", "--input", "--rate", "--block", "--blocks", "--idle", "--shot",
+                   "--click", "--drag", "--type"},
                   {}, error) ||
       args.Positional().size() != 1)
   {
@@ -404,6 +425,8 @@ bool ParseOptions(int argc, char** argv, CommandArgs& args, EditorOptions* optio
                                                        3600, &options->seconds, error)) ||
       (args.Has("--rate") && !CommandArgs::ToDouble("--rate", args.Value("--rate"), 1000, 1e6,
                                                     &options->sampleRate, error)) ||
+      (args.Has("--idle") && !CommandArgs::ToDouble("--idle", args.Value("--idle"), 1, 1000,
+                                                    &options->idleRate, error)) ||
       (args.Has("--block") &&
        !CommandArgs::ToInt("--block", args.Value("--block"), 1, 1 << 16, &block, error)) ||
       (args.Has("--blocks") && !options->blocks.Parse(args.Value("--blocks"), error, 0)) ||
@@ -530,6 +553,15 @@ int RunSession(PluginLoader& plugin, EditorSession& session, Display* display,
   }
   ERect* after = nullptr;
   plugin.Dispatch(effEditGetRect, 0, 0, &after);
+  if (after && after->right > after->left && after->bottom > after->top &&
+      (after->right - after->left != width || after->bottom - after->top != height))
+  {
+    width = after->right - after->left;
+    height = after->bottom - after->top;
+    XResizeWindow(display, session.TopLevel(), static_cast<unsigned>(width),
+                  static_cast<unsigned>(height));
+    XFlush(display);
+  }
   std::printf("editor %d x %d\n", after ? after->right - after->left : 0,
               after ? after->bottom - after->top : 0);
   // The idle that first shows the editor.
@@ -544,9 +576,11 @@ int RunSession(PluginLoader& plugin, EditorSession& session, Display* display,
   // The idle calls the editor let through, from here on.
   session.ResetIdleCount();
   const auto counted = std::chrono::steady_clock::now();
+  const double cpuBefore = ThreadCpuSeconds();
   while (std::chrono::steady_clock::now() - start < std::chrono::duration<double>(options.seconds))
     session.Idle();
   session.IdleFor(2);
+  const double cpuSeconds = ThreadCpuSeconds() - cpuBefore;
   const double countedSeconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - counted).count();
 
@@ -563,6 +597,10 @@ int RunSession(PluginLoader& plugin, EditorSession& session, Display* display,
   std::printf("open %.1f ms, first idle %.1f ms, close %.1f ms\n", openMs, firstIdleMs, closeMs);
   std::printf("idle calls %.1f per second, longest %.1f ms\n", session.IdleCalls() / countedSeconds,
               session.LongestIdleMs());
+  // The idling thread is the host's GUI thread: all it does besides idling is sleep and drop
+  // its own few events, so its CPU time is what the editor costs there.
+  std::printf("idle thread cpu %.2f %% of a core (%.3f s over %.2f s)\n",
+              100.0 * cpuSeconds / countedSeconds, cpuSeconds, countedSeconds);
   for (const VstHost::Call& call : plugin.Host().Calls())
   {
     const char* what = CallName(call.opcode);
@@ -592,17 +630,22 @@ int OpenAndRun(Display* display, const CommandArgs& args, const EditorOptions& o
 
   int status = 1;
   ERect* rect = nullptr;
-  if (!(plugin.Effect()->flags & effFlagsHasEditor) ||
-      !plugin.Dispatch(effEditGetRect, 0, 0, &rect) || !rect || rect->right <= rect->left ||
-      rect->bottom <= rect->top)
+  if (!(plugin.Effect()->flags & effFlagsHasEditor))
   {
     std::fprintf(stderr, "plughost editor: the plug-in has no editor\n");
   }
   else
   {
-    const int width = rect->right - rect->left;
-    const int height = rect->bottom - rect->top;
-    EditorSession session(display, plugin);
+    // Some plug-ins know their size only once the editor is open: the window starts at a
+    // stand-in size and takes the editor's after opening.
+    int width = kStandInWidth, height = kStandInHeight;
+    if (plugin.Dispatch(effEditGetRect, 0, 0, &rect) && rect && rect->right > rect->left &&
+        rect->bottom > rect->top)
+    {
+      width = rect->right - rect->left;
+      height = rect->bottom - rect->top;
+    }
+    EditorSession session(display, plugin, options.idleRate);
     if (!session.MakeWindow(width, height, "plughost: " + plugin.DispatchText(effGetEffectName)))
       std::fprintf(stderr, "plughost editor: the top-level window did not appear\n");
     else
