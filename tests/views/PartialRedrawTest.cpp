@@ -11,6 +11,7 @@
 #include <memory>
 #include <ostream>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "tests/views/EditorFixture.h"
@@ -127,6 +128,14 @@ TEST_P(PartialRedraw, EveryFrameMatchesAFullRepaint)
     const int differing = Differences(*partial.graphics, *full.graphics, &x, &y);
     ASSERT_EQ(differing, 0) << "frame " << frame << ", first at (" << x << ", " << y << ")";
   }
+  // The last picture, for a person to compare between builds.
+#ifdef VORSINT_TEST_OUTPUT_DIR
+  const std::string dir = VORSINT_TEST_OUTPUT_DIR;
+#else
+  const std::string dir = ".";
+#endif
+  const std::string path = dir + "/partial-redraw-" + GetParam().name + ".png";
+  partial.graphics->WritePng(path.c_str());
 }
 
 const ViewPair kPairs[] = {
