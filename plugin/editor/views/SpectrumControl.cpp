@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/IPluginBase.h"
 #include "platform/cairo/vcairo_text_painter.h"
 #include "platform/graphics/IGraphics.h"
 
@@ -25,6 +26,7 @@ const std::array<double, SpectrumControl::kGridLineCount> SpectrumControl::kGrid
 
 SpectrumControl::SpectrumControl(IPluginBase* plug, vcairo_context* context, IRECT rect)
     : VisualizerBase(plug, context, rect),
+      owner(plug),
       historyEpoch(feed.RunningEpoch()),
       analysis(feed.RunningRateHz()),
       textPainter(std::make_unique<vcairo_text_painter>(context))
@@ -63,6 +65,7 @@ void SpectrumControl::OpenDrawing()
   feed.Open();
   analysis.Open();
   StartFromTheFloor();
+  staticLayer = std::make_unique<LayerCache>(GetDrawRECT());
   SetDirty();  // whatever was drawn before the close goes
 }
 
@@ -71,6 +74,8 @@ void SpectrumControl::CloseDrawing()
   feed.Close();
   analysis.Close();
   plotCache.reset();
+  staticLayer.reset();
+  VisualizerBase::CloseDrawing();
 }
 
 void SpectrumControl::SetHidden(bool hide)
@@ -138,16 +143,58 @@ void SpectrumControl::UpdatePeaks(const IGraphics* graphics)
       peak = peak - fall > kFloorDb + 1e-9 ? peak - fall : kFloorDb;
   }
   TakeFrames();
+  PlacePoints();
 }
 
+void SpectrumControl::PlacePoints()
+{
+  const ViewRect& p = plotArea;
+  for (size_t b = 0; b < kBandCount; ++b)
+  {
+    state.pointX[b] = p.left + static_cast<double>(b) / (kBandCount - 1) * p.width;
+    state.pointY[b] = p.bottom - (state.peakDb[b] - kFloorDb) / (kTopDb - kFloorDb) * p.height;
+  }
+}
+
+// The tick's peaks are worked out here, before the pass decides what to repaint; the drawing
+// in the same tick finds them done.
 bool SpectrumControl::NeedsRedraw()
 {
-  if (IsDirty())
+  UpdatePeaks(owner ? owner->GetGUI() : nullptr);
+  if (IsDirty() || (staticLayer && !staticLayer->Holds(LayerKey())))
     return true;
-  if (const SpectrumFeed::Ring* frames = feed.Frames(); frames && frames->HasPending())
+  if (state.curveReady != drawnCurve)
     return true;
-  return state.curveReady && std::any_of(state.peakDb.begin(), state.peakDb.end(),
-                                         [](double p) { return p > kFloorDb; });
+  // A peak above the floor falls at the next tick: the curve moves then, if not already now.
+  return state.curveReady &&
+         (state.pointY != drawnY || std::any_of(state.peakDb.begin(), state.peakDb.end(),
+                                                [](double p) { return p > kFloorDb; }));
+}
+
+IRECT SpectrumControl::AnimatedArea()
+{
+  if (staticLayer && !staticLayer->Holds(LayerKey()))
+    return GetDrawRECT();
+  const ViewRect& p = plotArea;
+  // A row above the higher curve: the antialiased edge reaches into it.
+  const double top = std::min(CurveTop(drawnY, drawnCurve), CurveTop(state.pointY,
+                                                                      state.curveReady));
+  const int rowTop = std::max(static_cast<int>(std::floor(top)) - 1,
+                              static_cast<int>(std::floor(p.top)));
+  return IRECT(static_cast<int>(std::floor(p.left)), rowTop, static_cast<int>(std::ceil(p.right)),
+               static_cast<int>(std::ceil(p.bottom)));
+}
+
+// Between neighbouring points the monotone curve stays within their y values.
+double SpectrumControl::CurveTop(const std::array<double, kBandCount>& y, bool ready) const
+{
+  return ready ? *std::min_element(y.begin(), y.end()) : plotArea.bottom;
+}
+
+uint64_t SpectrumControl::LayerKey() const
+{
+  const uint64_t strip = ShownButtons().to_ulong() << kButtonCount | SelectedButtons().to_ulong();
+  return static_cast<uint64_t>(std::llround(MaxFrequency())) << 2 * kButtonCount | strip;
 }
 
 // ---- drawing
@@ -168,6 +215,28 @@ bool SpectrumControl::Draw(IGraphics* graphics)
   if (!cr)
     return IsHidden();
   UpdatePeaks(graphics);
+  const uint64_t key = LayerKey();
+  // The layer is opaque: copied, not blended.
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  const bool kept = staticLayer && staticLayer->Paint(cr, key);
+  cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+  if (!kept)
+  {
+    DrawStaticLayer(cr);
+    if (staticLayer)
+      staticLayer->Keep(cr, key);
+  }
+  if (state.curveReady)
+    DrawCurve(cr);
+  drawnY = state.pointY;
+  drawnCurve = state.curveReady;
+  end_draw();
+  return true;
+}
+
+// Everything but the curve, which lies over the plot alone.
+void SpectrumControl::DrawStaticLayer(cairo_t* cr)
+{
   SetSource(cr, kFrameGrey);
   cairo_rectangle(cr, frameRect.left, frameRect.top, frameRect.width, frameRect.height);
   cairo_fill(cr);
@@ -175,11 +244,8 @@ bool SpectrumControl::Draw(IGraphics* graphics)
   cairo_set_source_surface(cr, PlotWithGrid(), plotArea.left, plotArea.top);
   rounded_rectangle(plotArea.left, plotArea.top, plotArea.width, plotArea.height, kPlotRadius);
   cairo_fill(cr);
-  if (state.curveReady)
-    DrawCurve(cr);
   DrawLabels(cr);
-  FinishDraw(cr);
-  return true;
+  DrawStrip();
 }
 
 // The plot grey and the grid change only with the top edge: drawn once into an image and
@@ -232,11 +298,6 @@ void SpectrumControl::DrawGrid(cairo_t* cr)
 void SpectrumControl::DrawCurve(cairo_t* cr)
 {
   const ViewRect& p = plotArea;
-  for (size_t b = 0; b < kBandCount; ++b)
-  {
-    state.pointX[b] = p.left + static_cast<double>(b) / (kBandCount - 1) * p.width;
-    state.pointY[b] = p.bottom - (state.peakDb[b] - kFloorDb) / (kTopDb - kFloorDb) * p.height;
-  }
   curve.MonotoneControlPoints(state.pointX.data(), state.pointY.data(), kBandCount);
   cairo_save(cr);
   cairo_rectangle(cr, p.left, p.top, p.width, p.height);

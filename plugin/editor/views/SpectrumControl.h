@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/cairo/LayerCache.h"
 #include "platform/graphics/FrameMotion.h"
 #include "plugin/editor/views/SmoothCurve.h"
 #include "plugin/editor/views/SpectrumAnalysis.h"
@@ -24,9 +25,16 @@
 // drawing falls behind, the ring keeps the newest frames: the older ones' peaks are lost, but
 // the levels drawn are still those of the newest three.
 //
-// Storage: the feed's frames, the transform with its powers and the plot's image are made by
-// OpenDrawing and released by CloseDrawing. A view that was never opened draws its frame, grid
-// and labels and no curve; the plot's image is made on first use.
+// Drawing: frame, plot, grid, labels and strip are kept as one layer, drawn again only when
+// the strip or the top edge changes; a frame paints the layer under the curve and the curve.
+// The tick's peaks are worked out when the redraw pass asks whether the view changed, so that
+// a view whose curve stands still (silence once the peaks have fallen) is not drawn at all,
+// and one that moved repaints only the rows between the plot's bottom and the higher of its
+// old and new curve.
+//
+// Storage: the feed's frames, the transform with its powers, the plot's image and the layer
+// are made by OpenDrawing and released by CloseDrawing. A view that was never opened draws
+// its frame, grid and labels and no curve; the plot's image is made on first use.
 //
 // Threads: the running rate comes from PrepareForAudio (under the instance lock, like the
 // process call) and travels with every frame, so that drawing plans its bands from the
@@ -64,8 +72,14 @@ public:
   bool Draw(IGraphics* graphics) override;
   // Shown again: the peaks start from the floor (editor thread, as drawing).
   void SetHidden(bool hide) override;
-  // Also while any peak is still falling, so that the curve sinks when the audio stops.
+  // Whenever the curve moved since the last drawing: new frames that raised a peak, or a peak
+  // still falling, so that the curve sinks when the audio stops.
   bool NeedsRedraw() override;
+  // The plot's rows from the higher of the drawn and the new curve down; all of the view when
+  // its layer has to be drawn again.
+  IRECT AnimatedArea() override;
+  // The frame, the plot, the labels and the strip are opaque and cover the view.
+  IRECT OpaqueArea() const override { return GetDrawRECT(); }
   void OpenDrawing() override;
   void CloseDrawing() override;
   void PrepareForAudio(double sampleRate, int32_t maxBlockLength) override;
@@ -89,12 +103,18 @@ private:
 
   // Drawing: peaks, points, and the three parts of the picture.
   void UpdatePeaks(const IGraphics* graphics);
+  void PlacePoints();
+  // The highest y the curve through these points reaches (the plot's bottom without a curve).
+  double CurveTop(const std::array<double, kBandCount>& y, bool ready) const;
+  uint64_t LayerKey() const;
+  void DrawStaticLayer(cairo_t* cr);
   cairo_surface_t* PlotWithGrid();
   void DrawGrid(cairo_t* cr);
   void DrawCurve(cairo_t* cr);
   void DrawLabels(cairo_t* cr);
 
   SpectrumFeed feed;  // audio thread, apart from its lifecycle
+  IPluginBase* owner;  // its graphics count the ticks the peaks fall by
 
   // ---- drawing (editor thread)
   uint32_t historyEpoch = 0;  // the rate epoch of the frames analysed
@@ -109,6 +129,10 @@ private:
   };
   std::unique_ptr<cairo_surface_t, SurfaceDeleter> plotCache;
   double plotCacheTop = 0.0;  // the top edge the cache was drawn for
+  std::unique_ptr<LayerCache> staticLayer;  // while open
+  // The curve as last drawn: what the next frame has to paint over.
+  std::array<double, kBandCount> drawnY{};
+  bool drawnCurve = false;
   SidePanel labelPanel{"bottom"};
   std::unique_ptr<vcairo_text_painter> textPainter;
   static const std::array<double, kGridLineCount> kGridFrequencies;

@@ -108,11 +108,15 @@ void StereoControl::OpenDrawing()
   cloud = std::make_unique<CoverageImage>(AroundCircle(p.centreX, p.centreY, p.gridRadius), green);
   cloud->SetClip(
       [&p](cairo_t* cr) { cairo_arc(cr, p.centreX, p.centreY, p.gridRadius, 0.0, 2.0 * kPi); });
+  cloudXY.reserve(2 * static_cast<size_t>(ScopeFeed::kMaxDiscs));
 }
 
 void StereoControl::CloseDrawing()
 {
   drawn = nullptr;
+  cloudXY = std::vector<double>();
+  cloudPixels = drawnPixels = IRECT();
+  VisualizerBase::CloseDrawing();
   cloud.reset();
   staticLayer.reset();
   feed.Close();
@@ -132,22 +136,53 @@ void StereoControl::AnalyseBlock(const double* inLeft, const double* inRight, co
 
 // ---- drawing
 
-bool StereoControl::NeedsRedraw() { return feed.HasFresh() || VisualizerBase::NeedsRedraw(); }
+// The block is taken when the pass asks whether the view changed; a drawing without that
+// question takes it itself.
+bool StereoControl::TakeDiscs()
+{
+  const ScopeDiscs* fresh = cloud ? feed.Take() : nullptr;
+  if (!fresh)
+    return false;
+  const bool first = !drawn;
+  drawn = fresh;
+  const auto end = fresh->xy.begin() + 2 * static_cast<std::ptrdiff_t>(fresh->count);
+  if (!first && std::equal(fresh->xy.begin(), end, cloudXY.begin(), cloudXY.end()))
+    return false;
+  cloudXY.assign(fresh->xy.begin(), end);  // within the capacity made at opening
+  RenderCloud(*fresh);
+  return true;
+}
+
+bool StereoControl::NeedsRedraw()
+{
+  const bool changed = TakeDiscs();
+  return changed || VisualizerBase::NeedsRedraw() ||
+         (staticLayer && !staticLayer->Holds(LayerKey()));
+}
+
+IRECT StereoControl::AnimatedArea()
+{
+  if (!staticLayer || !staticLayer->Holds(LayerKey()))
+    return GetDrawRECT();
+  return drawnPixels.Union(cloudPixels);
+}
+
+uint64_t StereoControl::LayerKey() const
+{
+  return ShownButtons().to_ulong() << kButtonCount | SelectedButtons().to_ulong();
+}
 
 bool StereoControl::Draw(IGraphics*)
 {
   cairo_t* cr = BeginViewDraw();
   if (!cr)
     return IsHidden();
-  // At most once per published block.
-  if (const ScopeDiscs* fresh = cloud ? feed.Take() : nullptr)
-  {
-    drawn = fresh;
-    RenderCloud(*fresh);
-  }
-
-  const uint64_t key = ShownButtons().to_ulong() << kButtonCount | SelectedButtons().to_ulong();
-  if (!staticLayer || !staticLayer->Paint(cr, key))
+  TakeDiscs();
+  const uint64_t key = LayerKey();
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);  // the layer is opaque: copied, not blended
+  const bool kept = staticLayer && staticLayer->Paint(cr, key);
+  cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+  if (!kept)
   {
     DrawStaticLayer(cr);
     if (staticLayer)
@@ -155,6 +190,7 @@ bool StereoControl::Draw(IGraphics*)
   }
   if (cloud)
     cloud->Paint(cr);
+  drawnPixels = cloudPixels;
   end_draw();
   return true;
 }
@@ -195,9 +231,11 @@ void StereoControl::DrawStaticLayer(cairo_t* cr)
 void StereoControl::RenderCloud(const ScopeDiscs& shown)
 {
   cloud->Clear();
+  cloudPixels = IRECT();
   for (int32_t k = 0; k < shown.count; ++k)
     StampDisc(shown.X(k), shown.Y(k));
   cloud->Finish();
+  cloudPixels = cloudPixels.Intersection(cloud->Area());
 }
 
 void StereoControl::StampDisc(double x, double y)
@@ -220,6 +258,7 @@ void StereoControl::StampDisc(double x, double y)
     py = 0;
     ++top;
   }
+  cloudPixels = cloudPixels.Union(IRECT(left, top, left + 3, top + 3));
   const auto& k = Kernels()[static_cast<size_t>(py * kPhases + px)];
   for (int row = 0; row < 3; ++row)
     for (int col = 0; col < 3; ++col)

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "platform/cairo/CoverageImage.h"
 #include "platform/cairo/LayerCache.h"
@@ -19,7 +20,9 @@ class vcairo_text_painter;
 //
 // Threads: the audio thread hands the shown view each block (AnalyseBlock), which passes the
 // chosen copy to its feed (ScopeFeed); drawing takes the feed's newest discs and covers the
-// cloud's pixels with them, once per published block.
+// cloud's pixels with them, once per published block. A block whose discs are those drawn
+// (silence) draws nothing; another repaints the grid layer and the cloud where discs were
+// and are.
 //
 // Storage: the feed's snapshots, the cloud's image and the kept grid layer exist while the
 // editor is open (OpenDrawing to CloseDrawing). A view that was never opened draws frame, grid
@@ -32,8 +35,12 @@ public:
   ~StereoControl() override;
 
   bool Draw(IGraphics* graphics) override;
-  // A newly published block, or the toolkit's own request (a strip click).
+  // A newly published block with other discs, or the toolkit's own request (a strip click).
   bool NeedsRedraw() override;
+  // Where the discs were and are; all of the view when its layer has to be drawn again.
+  IRECT AnimatedArea() override;
+  // Frame, plot, grid and strip are opaque and cover the view.
+  IRECT OpaqueArea() const override { return GetDrawRECT(); }
   void OpenDrawing() override;
   void CloseDrawing() override;
 
@@ -48,6 +55,9 @@ public:
   const ScopeDiscs* DrawnDiscs() const { return drawn; }
 
 private:
+  // The newest block's discs; false when none came or they lie where the drawn ones do.
+  bool TakeDiscs();
+  uint64_t LayerKey() const;
   void DrawStaticLayer(cairo_t* cr);
   void RenderCloud(const ScopeDiscs& shown);
   void StampDisc(double x, double y);
@@ -58,4 +68,7 @@ private:
   std::unique_ptr<vcairo_text_painter> labelPainter;
   std::unique_ptr<LayerCache> staticLayer;  // while open
   std::unique_ptr<CoverageImage> cloud;     // while open: over the outer circle, clipped to it
+  std::vector<double> cloudXY;              // while open: the centres the cloud shows
+  IRECT cloudPixels;                        // the pixels the cloud's discs touch
+  IRECT drawnPixels;                        // the same at the last drawing
 };

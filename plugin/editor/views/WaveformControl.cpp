@@ -1,6 +1,8 @@
 #include "plugin/editor/views/WaveformControl.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "platform/cairo/vcairo_text_painter.h"
 
@@ -10,6 +12,18 @@ constexpr double kCurveAlpha = 0.95;
 constexpr double kCornerRadius = 2.0;
 constexpr double kSurround = 3.0;  // the dark ring around the button
 constexpr int kHoldHitMargin = 5;  // a press this close to the button counts
+
+// A closed rounded rectangle on any context (the hold button's image is drawn off the pass).
+void AddRoundedRect(cairo_t* cr, double x, double y, double w, double h, double radius)
+{
+  const double r = std::fmax(0.0, std::fmin(radius, std::fmin(w, h) / 2.0));
+  cairo_new_sub_path(cr);
+  cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2.0, 0.0);
+  cairo_arc(cr, x + w - r, y + h - r, r, 0.0, M_PI / 2.0);
+  cairo_arc(cr, x + r, y + h - r, r, M_PI / 2.0, M_PI);
+  cairo_arc(cr, x + r, y + r, r, M_PI, 3.0 * M_PI / 2.0);
+  cairo_close_path(cr);
+}
 
 // +1 on the plot's top edge, -1 on its bottom edge, once the plot is inset by d.
 WaveformFeed FeedFor(const ViewRect& plot, double d)
@@ -39,14 +53,19 @@ void WaveformControl::OpenDrawing()
   feed.Open();
   std::array<double, 4> green = kCurveGreen;
   green[3] = kCurveAlpha;
-  curve = std::make_unique<WaveformCurve>(plotArea, green);
+  curve = std::make_unique<WaveformCurve>(plotArea, kCornerRadius, green);
+  staticLayer = std::make_unique<LayerCache>(GetDrawRECT());
 }
 
 void WaveformControl::CloseDrawing()
 {
   drawn = nullptr;
   curve.reset();
+  staticLayer.reset();
+  holdImage.reset();
+  drawnCurve = IRECT();
   feed.Close();
+  VisualizerBase::CloseDrawing();
 }
 
 // ---- audio thread
@@ -75,11 +94,44 @@ void WaveformControl::HandleMouseDown(int x, int y, const IMouseMod&)
   const int w = static_cast<int>(holdWidth), h = static_cast<int>(holdHeight);
   if (x >= l - kHoldHitMargin && x <= l + w + kHoldHitMargin && y >= t - kHoldHitMargin &&
       y <= t + h + kHoldHitMargin)
+  {
     hold.store(!IsHolding(), std::memory_order_relaxed);
+    SetDirty();
+  }
   HandleStripClick(x, y);
 }
 
 // ---- drawing
+
+// The block is taken when the pass asks whether the view changed, so that a block showing
+// the same curve draws nothing; a drawing without that question takes it itself.
+bool WaveformControl::TakeBlock()
+{
+  const WaveformPoints* fresh = curve ? feed.Take() : nullptr;
+  if (!fresh)
+    return false;
+  const bool first = !drawn;
+  drawn = fresh;
+  return curve->Build(*fresh) || first;
+}
+
+bool WaveformControl::NeedsRedraw()
+{
+  const bool changed = TakeBlock();
+  return changed || IsDirty() || (drawn && staticLayer && !staticLayer->Holds(LayerKey()));
+}
+
+IRECT WaveformControl::AnimatedArea()
+{
+  if (!staticLayer || !staticLayer->Holds(LayerKey()))
+    return GetDrawRECT();
+  return drawnCurve.Union(curve->Covered());
+}
+
+uint64_t WaveformControl::LayerKey() const
+{
+  return ShownButtons().to_ulong() << kButtonCount | SelectedButtons().to_ulong();
+}
 
 bool WaveformControl::Draw(IGraphics*)
 {
@@ -87,41 +139,81 @@ bool WaveformControl::Draw(IGraphics*)
   if (!cr)
     return false;
   begin_draw();
-  // At most once per published block.
-  if (const WaveformPoints* fresh = curve ? feed.Take() : nullptr)
-  {
-    drawn = fresh;
-    curve->Build(*fresh);
-  }
+  TakeBlock();
   // Before the first recorded block the view draws nothing at all.
   if (!drawn || IsHidden())
   {
     end_draw();
     return true;
   }
+  const uint64_t key = LayerKey();
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);  // the layer is opaque: copied, not blended
+  const bool kept = staticLayer && staticLayer->Paint(cr, key);
+  cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+  if (!kept)
+  {
+    DrawStaticLayer(cr);
+    if (staticLayer)
+      staticLayer->Keep(cr, key);
+  }
+  if (curve)
+  {
+    curve->Paint(cr);
+    drawnCurve = curve->Covered();
+  }
+  PaintHoldButton(cr);
+  end_draw();
+  return true;
+}
 
-  // Frame, plot and strip are quick to draw (the strip is kept as an image by the base).
+// Frame, plot and strip (the strip is kept as an image by the base).
+void WaveformControl::DrawStaticLayer(cairo_t* cr)
+{
   DrawFrameAndPlot(cr, UninsetPlotArea());
   cairo_reset_clip(cr);
   DrawStrip();
-  // The curve and the button, clipped to the rounded plot.
-  rounded_rectangle(plotArea.left, plotArea.top, plotArea.width, plotArea.height, kCornerRadius);
-  cairo_clip(cr);
-  curve->Paint(cr);
-  DrawHoldButton(cr);
-  cairo_reset_clip(cr);
-  end_draw();
-  return true;
+}
+
+// The button's surround reaches past the plot, which cuts it off.
+IRECT WaveformControl::HoldButtonRect() const
+{
+  const double r = std::min(holdLeft + holdWidth + kSurround, plotArea.right);
+  const double b = std::min(holdTop + holdHeight + kSurround, plotArea.bottom);
+  return IRECT(static_cast<int>(std::floor(holdLeft - kSurround)),
+               static_cast<int>(std::floor(holdTop - kSurround)), static_cast<int>(std::ceil(r)),
+               static_cast<int>(std::ceil(b)));
+}
+
+// The button lies over the curve: painted from its image, made again when "Hold" changes.
+void WaveformControl::PaintHoldButton(cairo_t* cr)
+{
+  const IRECT r = HoldButtonRect();
+  if (!holdImage || holdImageHolding != IsHolding())
+  {
+    holdImage.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, r.W(), r.H()));
+    holdImageHolding = IsHolding();
+    cairo_t* image = cairo_create(holdImage.get());
+    cairo_translate(image, -r.L, -r.T);
+    AddRoundedRect(image, plotArea.left, plotArea.top, plotArea.width, plotArea.height,
+                   kCornerRadius);
+    cairo_clip(image);
+    DrawHoldButton(image);
+    cairo_destroy(image);
+    cairo_surface_flush(holdImage.get());
+  }
+  cairo_set_source_surface(cr, holdImage.get(), r.L, r.T);
+  cairo_rectangle(cr, r.L, r.T, r.W(), r.H());
+  cairo_fill(cr);
 }
 
 void WaveformControl::DrawHoldButton(cairo_t* cr)
 {
   SetSource(cr, kFrameGrey);
-  rounded_rectangle(holdLeft - kSurround, holdTop - kSurround, holdWidth + 2 * kSurround,
-                    holdHeight + 2 * kSurround, kCornerRadius);
+  AddRoundedRect(cr, holdLeft - kSurround, holdTop - kSurround, holdWidth + 2 * kSurround,
+                 holdHeight + 2 * kSurround, kCornerRadius);
   cairo_fill(cr);
   SetSource(cr, IsHolding() ? kHoldYellow : kLightGrey);
-  rounded_rectangle(holdLeft, holdTop, holdWidth, holdHeight, kCornerRadius);
+  AddRoundedRect(cr, holdLeft, holdTop, holdWidth, holdHeight, kCornerRadius);
   cairo_fill(cr);
   cairo_set_source_rgba(cr, kInkGrey, kInkGrey, kInkGrey, 1.0);
   const IRECT label(static_cast<int>(holdLeft), static_cast<int>(holdTop),

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/cairo/LayerCache.h"
 #include "plugin/editor/views/VisualizerBase.h"
 #include "plugin/editor/views/WaveformCurve.h"
 #include "plugin/editor/views/WaveformFeed.h"
@@ -20,6 +21,10 @@ class vcairo_text_painter;
 // feed's newest points and builds the curve's pixels from them (WaveformCurve), once per
 // published block.
 //
+// Drawing: frame, plot and strip are kept as one layer; a frame paints the layer where the
+// curve was and is, the curve, and the button (kept as an image) where the two overlap. A
+// block the same as the last (silence) or none (holding) draws nothing at all.
+//
 // Storage: the feed's snapshots and the curve exist while the editor is open (OpenDrawing to
 // CloseDrawing). Before the first block since the editor opened, and in a view that was never
 // opened, the view draws nothing at all. "Hold" stays on over a closing; the first block after
@@ -33,7 +38,12 @@ public:
   // A press on or near "Hold" toggles it; every press also goes to the strip.
   void HandleMouseDown(int x, int y, const IMouseMod& mod) override;
   bool Draw(IGraphics* graphics) override;
-  bool NeedsRedraw() override { return true; }
+  // A block that changed the curve, or the toolkit's own request.
+  bool NeedsRedraw() override;
+  // Where the curve was and is now; all of the view when its layer has to be drawn again.
+  IRECT AnimatedArea() override;
+  // Frame, plot and strip are opaque and cover the view, once it draws.
+  IRECT OpaqueArea() const override { return drawn ? GetDrawRECT() : IRECT(); }
   void OpenDrawing() override;
   void CloseDrawing() override;
 
@@ -48,6 +58,12 @@ public:
 
 private:
   bool IsHolding() const { return hold.load(std::memory_order_relaxed); }
+  // The newest block's curve; false when none came or it shows the same curve.
+  bool TakeBlock();
+  uint64_t LayerKey() const;
+  void DrawStaticLayer(cairo_t* cr);
+  IRECT HoldButtonRect() const;
+  void PaintHoldButton(cairo_t* cr);
   void DrawHoldButton(cairo_t* cr);
 
   std::atomic<bool> hold{false};  // written by the editor, read by the audio thread
@@ -56,6 +72,14 @@ private:
   std::unique_ptr<vcairo_text_painter> holdPainter;
   WaveformFeed feed;
   const WaveformPoints* drawn = nullptr;  // the feed's front snapshot, editor thread
-  std::unique_ptr<WaveformCurve>
-      curve;  // while open: over the plot, clipped to its rounded shape when painted
+  std::unique_ptr<WaveformCurve> curve;     // while open: over the plot, cut to its shape
+  std::unique_ptr<LayerCache> staticLayer;  // while open
+  IRECT drawnCurve;                         // the curve's pixels at the last drawing
+  struct SurfaceDeleter
+  {
+    void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
+  };
+  // The button cut to the plot's corner, transparent around it; made for one state of "Hold".
+  std::unique_ptr<cairo_surface_t, SurfaceDeleter> holdImage;
+  bool holdImageHolding = false;
 };

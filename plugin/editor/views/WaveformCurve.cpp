@@ -16,9 +16,20 @@ IRECT PlotPixels(const ViewRect& plot)
 }
 }  // namespace
 
-WaveformCurve::WaveformCurve(const ViewRect& plot_, const std::array<double, 4>& colour)
+WaveformCurve::WaveformCurve(const ViewRect& plot_, double cornerRadius,
+                             const std::array<double, 4>& colour)
     : plot(plot_), pixels(PlotPixels(plot_)), image(pixels, colour)
 {
+  // The plot's shape, rendered once, in place of a rounded clip at every painting.
+  image.SetClip([this, cornerRadius](cairo_t* cr) {
+    const double r = std::clamp(cornerRadius, 0.0, std::min(plot.width, plot.height) / 2.0);
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, plot.right - r, plot.top + r, r, -M_PI / 2.0, 0.0);
+    cairo_arc(cr, plot.right - r, plot.bottom - r, r, 0.0, M_PI / 2.0);
+    cairo_arc(cr, plot.left + r, plot.bottom - r, r, M_PI / 2.0, M_PI);
+    cairo_arc(cr, plot.left + r, plot.top + r, r, M_PI, 3.0 * M_PI / 2.0);
+    cairo_close_path(cr);
+  });
   const int columns = std::max(pixels.W(), 1);
   subColumns = columns * kSubColumns;
   drawnX.assign(static_cast<size_t>(WaveformPoints::kCapacity), 0.0);
@@ -40,11 +51,12 @@ WaveformCurve::WaveformCurve(const ViewRect& plot_, const std::array<double, 4>&
   }
 }
 
-void WaveformCurve::Build(const WaveformPoints& shown)
+bool WaveformCurve::Build(const WaveformPoints& shown)
 {
-  const int n = CopyForDrawing(shown);
-  if (n < 2)
-    return;
+  bool changed = false;
+  const int n = CopyForDrawing(shown, &changed);
+  if (n < 2 || !changed)
+    return false;
   std::fill(low.begin(), low.end(), kInfinity);
   std::fill(high.begin(), high.end(), -kInfinity);
   const double* x = drawnX.data();
@@ -80,24 +92,29 @@ void WaveformCurve::Build(const WaveformPoints& shown)
   }
   Thicken();
   Rasterise();
+  return true;
 }
 
 // The points with their x. Values that are not finite lie on the middle line; values far
 // beyond the plot are brought nearer, where they are cut off all the same, so that the curve's
 // arithmetic stays finite.
-int WaveformCurve::CopyForDrawing(const WaveformPoints& shown)
+int WaveformCurve::CopyForDrawing(const WaveformPoints& shown, bool* changed)
 {
   const double middle = plot.top + plot.height * 0.5;
   const double limit = plot.height * 4.0;
   const int n = std::clamp(shown.count, 0, WaveformPoints::kCapacity);
+  bool differs = n != drawnCount;
   for (int i = 0; i < n; ++i)
   {
     const double v = shown.y[static_cast<size_t>(i)];
-    drawnX[static_cast<size_t>(i)] = plot.left + shown.Along(i) * plot.width;
-    drawnY[static_cast<size_t>(i)] = std::isfinite(v)
-                                         ? std::clamp(v, middle - limit, middle + limit)
-                                         : middle;
+    const double x = plot.left + shown.Along(i) * plot.width;
+    const double y = std::isfinite(v) ? std::clamp(v, middle - limit, middle + limit) : middle;
+    differs = differs || x != drawnX[static_cast<size_t>(i)] || y != drawnY[static_cast<size_t>(i)];
+    drawnX[static_cast<size_t>(i)] = x;
+    drawnY[static_cast<size_t>(i)] = y;
   }
+  drawnCount = n;
+  *changed = differs;
   return n;
 }
 
@@ -157,6 +174,7 @@ void WaveformCurve::Thicken()
 void WaveformCurve::Rasterise()
 {
   image.Clear();
+  covered = IRECT();
   const int rows = pixels.H();
   const double weight = 1.0 / kSubColumns;
   for (int column = 0; column < pixels.W(); ++column)
@@ -198,6 +216,8 @@ void WaveformCurve::Rasterise()
     std::fill(part.begin() + rowFirst, part.begin() + rowLast + 2, 0.0);
     image.CoverColumn(pixels.L + column, pixels.T + rowFirst, columnCoverage.data(),
                       rowLast - rowFirst + 1);
+    covered = covered.Union(IRECT(pixels.L + column, pixels.T + rowFirst,
+                                  pixels.L + column + 1, pixels.T + rowLast + 1));
   }
   image.Finish();
 }

@@ -19,15 +19,20 @@
 class WaveformCurve
 {
 public:
-  // plot: the plot in editor pixels; colour red, green, blue, alpha.
-  WaveformCurve(const ViewRect& plot, const std::array<double, 4>& colour);
+  // plot: the plot in editor pixels, whose corners are rounded by cornerRadius (the curve is
+  // cut off at them); colour red, green, blue, alpha.
+  WaveformCurve(const ViewRect& plot, double cornerRadius, const std::array<double, 4>& colour);
 
-  void Build(const WaveformPoints& shown);
-  // Paints the curve; the caller clips it to the rounded plot.
+  // The curve through the points; false (and nothing done) when they are those of the curve
+  // already built, as in silence.
+  bool Build(const WaveformPoints& shown);
   void Paint(cairo_t* cr) const { image.Paint(cr); }
+  // The pixels the curve covers (empty before the first curve).
+  const IRECT& Covered() const { return covered; }
 
 private:
-  int CopyForDrawing(const WaveformPoints& shown);
+  // The points' count, and whether any point differs from those of the last copy.
+  int CopyForDrawing(const WaveformPoints& shown, bool* changed);
   void AddPiece(double xa, double ya, double xb, double yb);
   void Thicken();
   void Rasterise();
@@ -40,6 +45,8 @@ private:
   IRECT pixels;        // the plot's pixels
   int subColumns = 0;  // kSubColumns per pixel column
   CoverageImage image;
+  IRECT covered;
+  int drawnCount = 0;
   std::vector<double> drawnX, drawnY;  // the points, ready for the curve
   SmoothCurve smooth;
   std::vector<double> low, high;            // per sub-column: the centre line's extent
