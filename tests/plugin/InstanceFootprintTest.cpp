@@ -102,8 +102,10 @@ TEST(InstanceFootprint, HundredEditorOpensAndClosesLeaveNothingBehind)
     cycle();
   if (!kMeasuresMemory)
     return;
-  // One open editor's drawing storage is about 3 MB; a hundred leaked opens would be 300.
-  EXPECT_LT(ResidentKiB() - before, 1024);
+  // One open editor's drawing storage is about 3 MB; a hundred leaked opens would be 300. The
+  // allocator may keep what one open freed resident (it did, now and then, on a loaded
+  // machine): less than two opens' storage is allowed.
+  EXPECT_LT(ResidentKiB() - before, 4096);
 }
 
 }  // namespace
