@@ -23,3 +23,12 @@ bool IBitmapControl::Draw(IGraphics* graphics)
   graphics->DrawBitmap(bitmap, drawRect, FrameIndex());
   return true;
 }
+
+IRECT IBitmapControl::OpaqueArea() const
+{
+  if (!bitmap.image || cairo_image_surface_get_format(bitmap.image) != CAIRO_FORMAT_RGB24)
+    return IRECT();
+  const IRECT frame(drawRect.L, drawRect.T, drawRect.L + bitmap.FrameWidth(),
+                    drawRect.T + bitmap.FrameHeight());
+  return frame.Intersection(drawRect);
+}

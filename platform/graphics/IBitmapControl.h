@@ -14,6 +14,7 @@ public:
   {}
 
   bool Draw(IGraphics* graphics) override;
+  IRECT OpaqueArea() const override;  // the frame, when the image has no alpha
 
   // round(value x (frames - 1)), within the strip.
   int FrameIndex() const;

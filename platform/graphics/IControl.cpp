@@ -75,3 +75,5 @@ void IControl::IdleTick() {}
 void IControl::ShowAuxParameterValue(int, double) {}
 void IControl::OpenDrawing() {}
 void IControl::CloseDrawing() {}
+IRECT IControl::AnimatedArea() { return drawRect; }
+IRECT IControl::OpaqueArea() const { return IRECT(); }

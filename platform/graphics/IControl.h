@@ -52,6 +52,14 @@ public:
   // instance lock).
   virtual void OpenDrawing();
   virtual void CloseDrawing();
+  // What a redraw pass needs to repaint for this control. AnimatedArea is asked when the
+  // control's own NeedsRedraw asked for a frame and no toolkit request (IsDirty) is pending:
+  // the part of the drawing rectangle the animation changed since the control last drew (the
+  // pass repaints only that, with everything that overlaps it). OpaqueArea is the part the
+  // control covers with opaque paint whenever it draws: the pass draws nothing under it.
+  // By default the whole drawing rectangle is animated and nothing is opaque.
+  virtual IRECT AnimatedArea();
+  virtual IRECT OpaqueArea() const;
 
   // The rectangle that takes the mouse, and the one the control paints: the same, unless the
   // control's art reaches past the part that answers the mouse (SetTargetRECT). The redraw

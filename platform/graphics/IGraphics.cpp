@@ -117,6 +117,7 @@ int IGraphics::AddControl(IControl* control)
     return -1;
   mControls.push_back(control);
   mNeedsRedraw.push_back(0);
+  mDrawnAreas.reserve(mControls.size() + 1);
   control->SetDirty();
   return NControls() - 1;
 }
@@ -163,6 +164,7 @@ void IGraphics::SetBackgroundBitmap(int id, const char* fileName)
   auto* control = new IBitmapControl(mPlug, 0, 0, bitmap);
   mControls.insert(mControls.begin(), control);
   mNeedsRedraw.push_back(0);
+  mDrawnAreas.reserve(mControls.size() + 1);
   // Indices moved by one: a control holding the mouse moved with them.
   if (mCapture >= 0)
     ++mCapture;
@@ -191,51 +193,69 @@ bool IGraphics::Tick(IRECT* redrawn, int frames)
 {
   // Headless drawing (tests, benchmarks) makes the bitmap at its first tick.
   PrepareDrawing();
+  mDrawnAreas.clear();
   if (!mSurface)
     return false;
   ++mTickCount;
   mFramesThisTick = std::max(frames, 1);
   const IRECT bounds(0, 0, mWidth, mHeight);
-  IRECT area = mPendingArea.Intersection(bounds);
+  AddDrawnArea(mPendingArea.Intersection(bounds));
+  mPendingArea = IRECT();
   const int n = NControls();
-  bool any = !area.Empty();
   for (int i = 0; i < n; ++i)
   {
     IControl* c = mControls[i];
     c->IdleTick();
     // A hidden control only asks for its area to be repainted once, after it was hidden;
     // what it draws is not seen.
-    const bool need = c->IsHidden() ? c->IsDirty() : (c->NeedsRedraw() || c->IsDirty());
+    const bool requested = c->IsDirty();
+    const bool need = c->IsHidden() ? requested : (c->NeedsRedraw() || requested);
     mNeedsRedraw[i] = need;
-    if (need)
-    {
-      c->MarkRedrawStart();
-      any = true;
-      area = area.Union(c->GetDrawRECT().Intersection(bounds));
-    }
-  }
-  if (!any)
-    return false;
-
-  const IRECT pending = mPendingArea.Intersection(bounds);
-  mPendingArea = IRECT();
-  if (!pending.Empty())
-    RedrawArea(pending);
-  for (int i = 0; i < n; ++i)
-  {
-    if (!mNeedsRedraw[i])
+    if (!need)
       continue;
-    IControl* c = mControls[i];
-    const IRECT r = c->GetDrawRECT().Intersection(bounds);
-    // Inside the pending area it was just drawn: drawing it again would only advance
-    // animations twice in one tick.
-    if (!r.Empty() && pending.Union(r) != pending)
-      RedrawArea(r);
-    c->ConsumeDirty();
+    c->MarkRedrawStart();
+    const IRECT& whole = c->GetDrawRECT();
+    AddDrawnArea((requested || c->IsHidden() ? whole : c->AnimatedArea().Intersection(whole))
+                     .Intersection(bounds));
   }
+
+  // Each area is drawn once, with every control over it, so a control is drawn at most once
+  // per area however many of the controls under it asked.
+  IRECT all;
+  for (const IRECT& area : mDrawnAreas)
+  {
+    RedrawArea(area);
+    all = all.Union(area);
+  }
+  for (int i = 0; i < n; ++i)
+    if (mNeedsRedraw[i])
+      mControls[i]->ConsumeDirty();
+  if (all.Empty())
+    return false;
   if (redrawn)
-    *redrawn = area;
-  return !area.Empty();
+    *redrawn = all;
+  return true;
+}
+
+// Keeps the areas pairwise disjoint: an area that overlaps others takes their union in their
+// place, which may overlap further ones.
+void IGraphics::AddDrawnArea(IRECT area)
+{
+  if (area.Empty())
+    return;
+  for (std::size_t i = 0; i < mDrawnAreas.size();)
+  {
+    if (mDrawnAreas[i].Intersects(area))
+    {
+      area = area.Union(mDrawnAreas[i]);
+      mDrawnAreas[i] = mDrawnAreas.back();
+      mDrawnAreas.pop_back();
+      i = 0;
+    }
+    else
+      ++i;
+  }
+  mDrawnAreas.push_back(area);
 }
 
 void IGraphics::RedrawArea(const IRECT& area)
@@ -250,16 +270,22 @@ void IGraphics::RedrawArea(const IRECT& area)
   cairo_surface_set_device_offset(surface, -area.L, -area.T);
   cairo_t* cr = cairo_create(surface);
 
-  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-  cairo_set_source_rgba(cr, 0, 0, 0, 1);
-  cairo_paint(cr);
-  cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+  // What lies under the topmost control that paints the whole area opaque is not seen.
+  const int first = OpaqueBase(area);
+  if (first < 0)
+  {
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_rgba(cr, 0, 0, 0, 1);
+    cairo_paint(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+  }
 
   mPassCairo = cr;
   if (mDrawingContext)
     mDrawingContext->begin_pass(cr);
-  for (IControl* c : mControls)
+  for (int i = std::max(first, 0); i < NControls(); ++i)
   {
+    IControl* c = mControls[i];
     if (c->IsHidden() || !c->GetDrawRECT().Intersects(area))
       continue;
     cairo_save(cr);
@@ -277,6 +303,20 @@ void IGraphics::RedrawArea(const IRECT& area)
   cairo_destroy(cr);
   cairo_surface_finish(surface);
   cairo_surface_destroy(surface);
+}
+
+int IGraphics::OpaqueBase(const IRECT& area) const
+{
+  for (int i = NControls() - 1; i >= 0; --i)
+  {
+    const IControl* c = mControls[i];
+    if (c->IsHidden())
+      continue;
+    const IRECT opaque = c->OpaqueArea().Intersection(c->GetDrawRECT());
+    if (!opaque.Empty() && opaque.Union(area) == opaque)
+      return i;
+  }
+  return -1;
 }
 
 // The field's text scrolls to keep the caret and the text around it in view; the caret

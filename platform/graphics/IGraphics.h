@@ -87,16 +87,22 @@ public:
   // Used by the window layer and by headless tests.
   // One redraw pass; true and the union when something was drawn. Every visible control is
   // asked NeedsRedraw (the toolkit's own dirty flag counts too); for each one that needs it,
-  // its area is cleared to black and every visible control overlapping it is drawn in list
-  // order, then the control is marked clean (ConsumeDirty). Drawing cannot reach outside the
-  // area. A hidden control asks only once, after it was hidden, so its area is repainted.
-  // Areas of the text field and of a whole invalidation are drawn first, once.
+  // an area is repainted: its whole drawing rectangle after a toolkit request, else what its
+  // AnimatedArea answers. The areas (with those of the text field and of a whole
+  // invalidation) are merged where they overlap, and each is drawn once: every visible
+  // control overlapping it in list order, from the topmost one whose OpaqueArea covers it
+  // (from black when none does); then the controls are marked clean (ConsumeDirty). Drawing
+  // cannot reach outside the area. A hidden control asks only once, after it was hidden, so
+  // its area is repainted.
   // A tick stands for `frames` frames of the redraw rate (more than one when the host's idle
   // calls come slower than the rate): animated controls move that far, and draw once.
   bool Tick(IRECT* redrawn, int frames = 1);
   // Ticks run so far, and the frames the current (or last) tick stands for; animated
   // controls read them through FrameMotion.
   uint64_t TickCount() const { return mTickCount; }
+  // The areas the last tick drew, pairwise disjoint, inside the bitmap; empty when it drew
+  // nothing. Valid until the next tick.
+  const std::vector<IRECT>& DrawnAreas() const { return mDrawnAreas; }
   int FramesThisTick() const { return mFramesThisTick; }
   void OnMouseDown(int x, int y, const IMouseMod& mod);
   void OnMouseUp(int x, int y, const IMouseMod& mod);
@@ -139,6 +145,8 @@ private:
   int TopControlAt(int x, int y) const;  // topmost visible, ungrayed control under the point
   void Press(int x, int y, const IMouseMod& mod, bool doubleClick);  // takes the mouse
   void EndTextEntry(bool commit);
+  void AddDrawnArea(IRECT area);
+  int OpaqueBase(const IRECT& area) const;  // topmost control painting all of it opaque, or -1
   void RedrawArea(const IRECT& area);
   void DrawTextEntry(cairo_t* cr);
   void FreeBitmaps();
@@ -150,6 +158,7 @@ private:
   char mBundleId[128] = {0};
   std::vector<IControl*> mControls;
   std::vector<unsigned char> mNeedsRedraw;  // per control, kept between ticks (no allocation)
+  std::vector<IRECT> mDrawnAreas;           // by the last tick; capacity kept
   std::vector<cairo_surface_t*> mImages;    // own surfaces over the shared decoded images
   cairo_surface_t* mSurface = nullptr;      // over the bitmap
   cairo_t* mPassCairo = nullptr;

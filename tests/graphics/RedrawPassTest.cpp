@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "TestControls.h"
@@ -12,6 +14,19 @@ class AlwaysDirty : public RecordingControl
 public:
   using RecordingControl::RecordingControl;
   bool NeedsRedraw() override { return true; }
+};
+
+// Animates one part of itself; its paint may be declared opaque.
+class PartlyAnimated : public RecordingControl
+{
+public:
+  using RecordingControl::RecordingControl;
+  bool NeedsRedraw() override { return animating || RecordingControl::NeedsRedraw(); }
+  IRECT AnimatedArea() override { return moved; }
+  IRECT OpaqueArea() const override { return opaque; }
+  bool animating = false;
+  IRECT opaque;
+  IRECT moved;
 };
 
 uint32_t Opaque(int r, int g, int b) { return 0xFF000000u | (r << 16) | (g << 8) | b; }
@@ -90,6 +105,83 @@ TEST_F(RedrawPass, APassTouchesNoPixelOutsideTheControlsArea)
   ASSERT_TRUE(g.Tick(nullptr));
   EXPECT_EQ(g.PixelAt(35, 20), Opaque(0, 255, 255));    // B inside A's area: new colour
   EXPECT_EQ(g.PixelAt(50, 20), Opaque(255, 255, 255));  // B outside it: as it was
+}
+
+TEST_F(RedrawPass, AnAnimationRepaintsItsOwnPartAndARequestTheWholeControl)
+{
+  auto* view = new PartlyAnimated(&plug, IRECT(50, 30, 100, 60), "V", &journal);
+  g.AddControl(view);
+  ASSERT_TRUE(g.Tick(nullptr));
+  view->animating = true;
+  view->moved = IRECT(60, 40, 70, 45);
+  view->red = 0.0;
+  IRECT redrawn;
+  ASSERT_TRUE(g.Tick(&redrawn));
+  EXPECT_EQ(redrawn, IRECT(60, 40, 70, 45));
+  EXPECT_EQ(g.DrawnAreas(), std::vector<IRECT>{IRECT(60, 40, 70, 45)});
+  EXPECT_EQ(g.PixelAt(65, 42), Opaque(0, 255, 255));
+  EXPECT_EQ(g.PixelAt(55, 42), Opaque(255, 255, 255));  // not part of the animation
+
+  // A part reaching outside the control is cut to it; a toolkit request repaints it whole.
+  view->moved = IRECT(90, 50, 200, 200);
+  ASSERT_TRUE(g.Tick(&redrawn));
+  EXPECT_EQ(redrawn, IRECT(90, 50, 100, 60));
+  view->CommitValue(true);
+  ASSERT_TRUE(g.Tick(&redrawn));
+  EXPECT_EQ(redrawn, IRECT(50, 30, 100, 60));
+  EXPECT_EQ(g.PixelAt(55, 42), Opaque(0, 255, 255));
+}
+
+TEST_F(RedrawPass, OverlappingAreasMergeSoEachControlIsDrawnOncePerArea)
+{
+  // A and C are apart; B's request bridges A's, and D's area joins nothing.
+  auto* d = Add(IRECT(0, 50, 10, 60), "D");
+  ASSERT_TRUE(g.Tick(nullptr));
+  journal.clear();
+  for (RecordingControl* k : {a, c, b, d})
+    k->CommitValue(true);
+  ASSERT_TRUE(g.Tick(nullptr));
+  std::vector<IRECT> areas = g.DrawnAreas();
+  ASSERT_EQ(areas.size(), 3u);
+  for (size_t i = 0; i < areas.size(); ++i)
+    for (size_t j = i + 1; j < areas.size(); ++j)
+      EXPECT_FALSE(areas[i].Intersects(areas[j]));
+  EXPECT_EQ(std::count(areas.begin(), areas.end(), IRECT(0, 0, 70, 50)), 1);
+  EXPECT_EQ(std::count(areas.begin(), areas.end(), IRECT(80, 0, 100, 20)), 1);
+  EXPECT_EQ(std::count(areas.begin(), areas.end(), IRECT(0, 50, 10, 60)), 1);
+  for (const char* drawn : {"A draw", "B draw", "C draw", "D draw"})
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), drawn), 1) << drawn;
+  EXPECT_FALSE(g.Tick(nullptr));
+  EXPECT_TRUE(g.DrawnAreas().empty());
+}
+
+TEST_F(RedrawPass, NothingUnderAnOpaqueControlIsDrawn)
+{
+  auto* cover = new PartlyAnimated(&plug, IRECT(0, 0, 50, 45), "O", &journal);
+  cover->opaque = IRECT(0, 0, 50, 40);
+  cover->moved = IRECT(10, 10, 20, 20);
+  g.AddControl(cover);
+  auto* top = Add(IRECT(15, 15, 25, 25), "T");
+  ASSERT_TRUE(g.Tick(nullptr));
+
+  // Inside the cover: neither A nor B is drawn under it, what lies over it is.
+  journal.clear();
+  cover->animating = true;
+  ASSERT_TRUE(g.Tick(nullptr));
+  EXPECT_EQ(journal, (std::vector<std::string>{"O draw", "T draw"}));
+  // Reaching outside its opaque part: everything from the bottom.
+  journal.clear();
+  cover->moved = IRECT(40, 35, 50, 45);
+  ASSERT_TRUE(g.Tick(nullptr));
+  EXPECT_EQ(journal, (std::vector<std::string>{"B draw", "O draw"}));
+  // A hidden cover hides nothing.
+  cover->animating = false;
+  cover->SetHidden(true);
+  ASSERT_TRUE(g.Tick(nullptr));
+  journal.clear();
+  top->CommitValue(true);
+  ASSERT_TRUE(g.Tick(nullptr));
+  EXPECT_EQ(journal, (std::vector<std::string>{"A draw", "T draw"}));
 }
 
 TEST_F(RedrawPass, HidingRepaintsTheAreaOnceAndAHiddenControlAsksNoMore)

@@ -1,0 +1,143 @@
+// A frame that repaints only what moved must show exactly what a frame repainting everything
+// shows. Two instances get the same audio and the same ticks; one draws its frames as the
+// editor does, the other is told to repaint everything before each tick. Their pictures must
+// match after every tick, for every view in both panels.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <ostream>
+#include <random>
+#include <vector>
+
+#include "tests/views/EditorFixture.h"
+
+namespace editor_test
+{
+namespace
+{
+
+// A kick and a hat over a low hum: onsets, decays and steady stretches in one signal.
+class DrumSignal
+{
+public:
+  void Fill(std::vector<double>& left, std::vector<double>& right)
+  {
+    for (size_t i = 0; i < left.size(); ++i, ++mFrame)
+    {
+      const long beat = mFrame % 22050;
+      const double kick = beat < 8000 ? 0.9 * std::exp(-beat / 1800.0) *
+                                            std::sin(2 * M_PI * 55.0 * beat / 44100.0)
+                                      : 0.0;
+      const long off = (mFrame + 11025) % 22050;
+      const double hat = off < 2000 ? 0.3 * std::exp(-off / 300.0) * mNoise(mRandom) : 0.0;
+      const double hum = 0.05 * std::sin(2 * M_PI * 110.0 * mFrame / 44100.0);
+      left[i] = kick + hat + hum;
+      right[i] = 0.8 * kick - hat + hum;
+    }
+  }
+
+private:
+  long mFrame = 0;
+  std::mt19937 mRandom{11};
+  std::uniform_real_distribution<double> mNoise{-1.0, 1.0};
+};
+
+struct ViewPair
+{
+  const char* name;
+  View left, right;
+};
+void PrintTo(const ViewPair& pair, std::ostream* os) { *os << pair.name; }
+
+class PartialRedraw : public ::testing::TestWithParam<ViewPair>
+{
+protected:
+  struct Instance
+  {
+    std::unique_ptr<Vorsint> plug;
+    IGraphics* graphics = nullptr;
+  };
+
+  static Instance Make(const ViewPair& pair)
+  {
+    Instance in;
+    in.plug = std::make_unique<Vorsint>(&RecordingHost);
+    OpenAsHostWould(*in.plug, 44100.0f, 512);
+    in.graphics = in.plug->GetGUI();
+    in.plug->Editor().SetOpen(true);
+    const View views[2] = {pair.left, pair.right};
+    for (int panel = 0; panel < 2; ++panel)
+    {
+      const auto shown = in.plug->Editor().PanelViews(panel);
+      for (size_t i = 0; i < shown.size(); ++i)
+        shown[i]->SetHidden(static_cast<int>(i) != views[panel]);
+    }
+    return in;
+  }
+
+  static void Process(Vorsint& plug, std::vector<double> left, std::vector<double> right)
+  {
+    std::vector<double> outL(left.size()), outR(left.size());
+    double* ins[2] = {left.data(), right.data()};
+    double* outs[2] = {outL.data(), outR.data()};
+    plug.ProcessBlock(ins, outs, static_cast<int32_t>(left.size()));
+  }
+
+  // Pixels that differ between the two pictures, and the first of them.
+  static int Differences(IGraphics& a, IGraphics& b, int* firstX, int* firstY)
+  {
+    int count = 0;
+    for (int y = 0; y < a.Height(); ++y)
+      for (int x = 0; x < a.Width(); ++x)
+        if (a.PixelAt(x, y) != b.PixelAt(x, y) && count++ == 0)
+        {
+          *firstX = x;
+          *firstY = y;
+        }
+    return count;
+  }
+};
+
+TEST_P(PartialRedraw, EveryFrameMatchesAFullRepaint)
+{
+  Instance partial = Make(GetParam()), full = Make(GetParam());
+  DrumSignal signalA, signalB;
+  std::vector<double> left(512), right(512);
+  // About 1.5 s at 44.1 kHz / 512 and 60 frames a second (a frame stands for two ticks).
+  for (int frame = 0; frame < 90; ++frame)
+  {
+    // Some frames get no audio, some two blocks: a host's blocks and idles do not line up.
+    const int blocks = frame % 7 == 3 ? 0 : (frame % 5 == 1 ? 2 : 1);
+    for (int b = 0; b < blocks; ++b)
+    {
+      signalA.Fill(left, right);
+      Process(*partial.plug, left, right);
+      signalB.Fill(left, right);
+      Process(*full.plug, left, right);
+    }
+    full.graphics->SetAllControlsDirty();
+    IRECT area;
+    partial.graphics->Tick(&area, 2);
+    full.graphics->Tick(&area, 2);
+    int x = -1, y = -1;
+    const int differing = Differences(*partial.graphics, *full.graphics, &x, &y);
+    ASSERT_EQ(differing, 0) << "frame " << frame << ", first at (" << x << ", " << y << ")";
+  }
+}
+
+const ViewPair kPairs[] = {
+    {"KneeAndLoudness", kKnee, kLoudness},         {"SpectrumAndWaveform", kSpectrum, kWaveform},
+    {"ScopeAndKnee", kScope, kKnee},               {"LoudnessAndSpectrum", kLoudness, kSpectrum},
+    {"WaveformAndScope", kWaveform, kScope},
+};
+INSTANTIATE_TEST_SUITE_P(ViewPairs, PartialRedraw, ::testing::ValuesIn(kPairs),
+                         [](const ::testing::TestParamInfo<ViewPair>& info) {
+                           return std::string(info.param.name);
+                         });
+
+}  // namespace
+}  // namespace editor_test
