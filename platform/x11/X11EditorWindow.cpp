@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include <sys/ipc.h>
 #include <sys/shm.h>
@@ -260,9 +261,8 @@ void X11EditorWindow::Idle()
 
   // The ticks that fell due since the last idle are drawn as one: animations advance by all
   // of them, and the editor draws once per idle however slowly the host idles.
-  IRECT dirty;
   const int due = mClock.TicksDue(RedrawClock::Clock::now());
-  const bool drawn = due > 0 && mGraphics.Tick(&dirty, due);
+  const bool drawn = due > 0 && mGraphics.Tick(nullptr, due);
   if (mNeedsFullPresent)
   {
     const IRECT all(0, 0, mGraphics.Width(), mGraphics.Height());
@@ -270,7 +270,8 @@ void X11EditorWindow::Idle()
   }
   else if (drawn)
   {
-    Present(&dirty, 1);  // TEMP until the toolkit lists its drawn areas
+    const std::vector<IRECT>& areas = mGraphics.DrawnAreas();
+    Present(areas.data(), areas.size());
   }
 }
 
