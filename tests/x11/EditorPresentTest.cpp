@@ -125,7 +125,6 @@ TEST_F(EditorPresentTest, AFrameSendsOnlyTheAreasItDrew)
   {
     DamageWatch damage(Dpy(), view);
     ASSERT_TRUE(damage.Ok());
-    damage.Take();
     IdleFrames(6);
     areas = damage.Take();
   }

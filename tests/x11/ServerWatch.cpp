@@ -13,7 +13,7 @@ DamageWatch::DamageWatch(Display* display, Window window) : mDisplay(display)
   if (!XDamageQueryExtension(display, &mEventBase, &errorBase))
     return;
   mDamage = XDamageCreate(display, window, XDamageReportRawRectangles);
-  XSync(display, False);
+  Take();  // the server reports the whole window at creation
 }
 
 DamageWatch::~DamageWatch()
