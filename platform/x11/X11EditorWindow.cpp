@@ -183,9 +183,11 @@ void X11EditorWindow::Teardown()
 
 void X11EditorWindow::ShareImage()
 {
-  if (std::getenv("VORSINT_NO_XSHM") || !XShmQueryExtension(mDisplay))
+  if (std::getenv("VORSINT_NO_XSHM"))
     return;
   X11ErrorTrap trap(mDisplay);
+  if (!XShmQueryExtension(mDisplay))
+    return;
   // The server reads the segment as its own pixel layout: on a server of the other byte
   // order the plain path, which converts, is the one that shows the right colours.
   mShmImage = XShmCreateImage(mDisplay, mVisual, static_cast<unsigned>(mDepth), ZPixmap, nullptr,

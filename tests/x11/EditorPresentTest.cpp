@@ -106,7 +106,7 @@ protected:
 };
 
 // Two small animated areas in opposite corners over a still backdrop: each frame sends
-// those two and nothing between them.
+// those two and nothing between them, and the window then shows the bitmap exactly.
 TEST_F(EditorPresentTest, AFrameSendsOnlyTheAreasItDrew)
 {
   const IRECT first(10, 10, 40, 30);
@@ -125,8 +125,13 @@ TEST_F(EditorPresentTest, AFrameSendsOnlyTheAreasItDrew)
   {
     DamageWatch damage(Dpy(), view);
     ASSERT_TRUE(damage.Ok());
-    IdleFrames(6);
-    areas = damage.Take();
+    for (int frame = 0; frame < 6; ++frame)
+    {
+      IdleFrames(1);
+      const std::vector<IRECT> sent = damage.Take();
+      areas.insert(areas.end(), sent.begin(), sent.end());
+      ExpectWindowShowsTheBitmap(view);
+    }
   }
   ASSERT_FALSE(areas.empty());
   IRECT firstSent, secondSent;
@@ -139,7 +144,6 @@ TEST_F(EditorPresentTest, AFrameSendsOnlyTheAreasItDrew)
   }
   EXPECT_EQ(firstSent, first);
   EXPECT_EQ(secondSent, second);
-  ExpectWindowShowsTheBitmap(view);
 
   graphics->DetachEditorView();
   EXPECT_EQ(server_watch::SegmentsMadeHere(), 0);
