@@ -1,7 +1,12 @@
 #include "platform/x11/X11EditorWindow.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <vector>
+
+#include <sys/ipc.h>
+#include <sys/shm.h>
 
 #include "platform/graphics/IGraphics.h"
 #include "platform/graphics/IMouseMod.h"
@@ -67,6 +72,9 @@ std::unique_ptr<X11EditorWindow> X11EditorWindow::Create(IGraphics& graphics, un
   XSetIOErrorExitHandler(display, &X11EditorWindow::ConnectionLost, window.get());
   if (!window->Build(parent) || window->mConnectionLost)
     return nullptr;  // the destructor releases what was made
+  window->ShareImage();
+  if (window->mConnectionLost)
+    return nullptr;
 
   // The toolkit drew everything before opening and Build put it into the window's
   // background, so the window is right before the first idle call.
@@ -111,7 +119,7 @@ bool X11EditorWindow::Build(unsigned long parent)
   if (!mPixmap || trap.Sync() != 0)
     return false;
   mPixmapGC = XCreateGC(mDisplay, mPixmap, 0, nullptr);
-  if (!PutImage(trap, 0, 0, mGraphics.Width(), mGraphics.Height()) || trap.Sync() != 0)
+  if (!PutImage(IRECT(0, 0, mGraphics.Width(), mGraphics.Height())) || trap.Sync() != 0)
     return false;
 
   XSetWindowAttributes attributes;
@@ -147,6 +155,10 @@ void X11EditorWindow::Teardown()
   X11ErrorTrap trap(mDisplay);
   if (mFocusTaken && mWindowAlive && !mConnectionLost)
     GiveBackFocus(trap);
+  // Detached before the close's sync, so the segment is gone once the editor is.
+  if (mShmAttached && !mConnectionLost)
+    XShmDetach(mDisplay, &mShm);
+  mShmAttached = false;
   if (mGC)
     XFreeGC(mDisplay, mGC);  // client memory too, so also after a lost connection
   if (mPixmapGC)
@@ -166,6 +178,71 @@ void X11EditorWindow::Teardown()
   trap.ReleaseDisplay();
   XCloseDisplay(mDisplay);
   mDisplay = nullptr;
+  ReleaseSharedImage();
+}
+
+void X11EditorWindow::ShareImage()
+{
+  if (std::getenv("VORSINT_NO_XSHM"))
+    return;
+  X11ErrorTrap trap(mDisplay);
+  if (!XShmQueryExtension(mDisplay))
+    return;
+  // The server reads the segment as its own pixel layout: on a server of the other byte
+  // order the plain path, which converts, is the one that shows the right colours.
+  mShmImage = XShmCreateImage(mDisplay, mVisual, static_cast<unsigned>(mDepth), ZPixmap, nullptr,
+                              &mShm, static_cast<unsigned>(mGraphics.Width()),
+                              static_cast<unsigned>(mGraphics.Height()));
+  if (!mShmImage || mShmImage->bits_per_pixel != 32 || mShmImage->byte_order != LSBFirst ||
+      !AttachSegment(trap))
+    ReleaseSharedImage();
+}
+
+bool X11EditorWindow::AttachSegment(X11ErrorTrap& trap)
+{
+  const size_t size = static_cast<size_t>(mShmImage->bytes_per_line) *
+                      static_cast<size_t>(mShmImage->height);
+  mShm.shmid = shmget(IPC_PRIVATE, size, IPC_CREAT | 0600);
+  if (mShm.shmid < 0)
+    return false;
+  void* address = shmat(mShm.shmid, nullptr, 0);
+  if (address == reinterpret_cast<void*>(-1))
+    return false;
+  mShm.shmaddr = mShmImage->data = static_cast<char*>(address);
+  mShm.readOnly = True;  // the server only reads it
+
+  // A server on another machine, or in another IPC namespace, fails the attach or attaches
+  // some other segment of that id: only a second attach of this segment proves it shared.
+  const int errors = trap.Errors();
+  mShmAttached = XShmAttach(mDisplay, &mShm) && trap.Sync() == errors;
+  shmid_ds state;
+  const bool shared = mShmAttached && shmctl(mShm.shmid, IPC_STAT, &state) == 0 &&
+                      state.shm_nattch >= 2;
+  // Removed with the last detach from now on, even when the host dies without closing.
+  shmctl(mShm.shmid, IPC_RMID, nullptr);
+  if (mShmAttached && !shared)
+  {
+    XShmDetach(mDisplay, &mShm);
+    trap.Sync();
+    mShmAttached = false;
+  }
+  return shared;
+}
+
+// Client side only; the server lets go with XShmDetach or the connection's end.
+void X11EditorWindow::ReleaseSharedImage()
+{
+  if (mShm.shmaddr)
+    shmdt(mShm.shmaddr);
+  else if (mShm.shmid >= 0)
+    shmctl(mShm.shmid, IPC_RMID, nullptr);  // made but never attached here
+  if (mShmImage)
+  {
+    mShmImage->data = nullptr;  // the segment's, not the heap's
+    XDestroyImage(mShmImage);
+  }
+  mShmImage = nullptr;
+  mShm = XShmSegmentInfo{0, -1, nullptr, False};
 }
 
 void* X11EditorWindow::View() const
@@ -178,24 +255,26 @@ void X11EditorWindow::Idle()
   if (mConnectionLost)
     return;
   Input inputs[kMaxInputsPerIdle];
-  bool fullPresent = false;
-  const int count = Pump(inputs, kMaxInputsPerIdle, fullPresent);
+  const int count = Pump(inputs, kMaxInputsPerIdle);
   for (int i = 0; i < count; ++i)
     Dispatch(inputs[i]);
   if (mConnectionLost)
     return;
 
-  IRECT dirty;
-  bool anyDrawn = false;
   // The ticks that fell due since the last idle are drawn as one: animations advance by all
   // of them, and the editor draws once per idle however slowly the host idles.
   const int due = mClock.TicksDue(RedrawClock::Clock::now());
-  if (due > 0)
-    anyDrawn = mGraphics.Tick(&dirty, due);
-  if (fullPresent || mNeedsFullPresent)
-    mNeedsFullPresent = !Present(0, 0, mGraphics.Width(), mGraphics.Height());
-  else if (anyDrawn)
-    Present(dirty.L, dirty.T, dirty.R, dirty.B);
+  const bool drawn = due > 0 && mGraphics.Tick(nullptr, due);
+  if (mNeedsFullPresent)
+  {
+    const IRECT all(0, 0, mGraphics.Width(), mGraphics.Height());
+    mNeedsFullPresent = !Present(&all, 1);
+  }
+  else if (drawn)
+  {
+    const std::vector<IRECT>& areas = mGraphics.DrawnAreas();
+    Present(areas.data(), areas.size());
+  }
 }
 
 X11EditorWindow::Input& X11EditorWindow::Append(Input* inputs, int& count, Input::Kind kind, int x,
@@ -211,7 +290,7 @@ X11EditorWindow::Input& X11EditorWindow::Append(Input* inputs, int& count, Input
   return in;
 }
 
-int X11EditorWindow::Pump(Input* inputs, int capacity, bool& fullPresent)
+int X11EditorWindow::Pump(Input* inputs, int capacity)
 {
   X11ErrorTrap trap(mDisplay);
   int count = 0;
@@ -221,7 +300,7 @@ int X11EditorWindow::Pump(Input* inputs, int capacity, bool& fullPresent)
     XNextEvent(mDisplay, &event);
     switch (event.type)
     {
-    case Expose: fullPresent = true; break;
+    case Expose: break;  // the server repaints from the background pixmap by itself
     case DestroyNotify:
       if (event.xdestroywindow.window == mWindow)
         mWindowAlive = false;
@@ -380,27 +459,37 @@ void X11EditorWindow::GiveBackFocus(X11ErrorTrap& trap)
     XSetInputFocus(mDisplay, PointerRoot, RevertToParent, CurrentTime);
 }
 
-bool X11EditorWindow::Present(int left, int top, int right, int bottom)
+bool X11EditorWindow::Present(const IRECT* areas, size_t count)
 {
-  left = std::max(left, 0);
-  top = std::max(top, 0);
-  right = std::min(right, mGraphics.Width());
-  bottom = std::min(bottom, mGraphics.Height());
-  if (!mWindowAlive || mConnectionLost || left >= right || top >= bottom)
+  if (!mWindowAlive || mConnectionLost)
     return false;
+  const IRECT bounds(0, 0, mGraphics.Width(), mGraphics.Height());
   X11ErrorTrap trap(mDisplay);
-  if (!PutImage(trap, left, top, right, bottom))
-    return false;
-  XCopyArea(mDisplay, mPixmap, mWindow, mGC, left, top, static_cast<unsigned>(right - left),
-            static_cast<unsigned>(bottom - top), left, top);
+  for (size_t i = 0; i < count; ++i)
+  {
+    const IRECT r = areas[i].Intersection(bounds);
+    if (!r.Empty() && !PutImage(r))
+      return false;
+  }
+  for (size_t i = 0; i < count; ++i)
+  {
+    const IRECT r = areas[i].Intersection(bounds);
+    if (!r.Empty())
+      XCopyArea(mDisplay, mPixmap, mWindow, mGC, r.L, r.T, static_cast<unsigned>(r.W()),
+                static_cast<unsigned>(r.H()), r.L, r.T);
+  }
+  // One round trip a frame: errors are counted, and the server has read every area from
+  // the segment before the next frame writes it again.
   return trap.Sync() == 0;
 }
 
-bool X11EditorWindow::PutImage(X11ErrorTrap& trap, int left, int top, int right, int bottom)
+bool X11EditorWindow::PutImage(const IRECT& area)
 {
   uint8_t* bits = mGraphics.Bits();
   if (!bits || !mPixmap || mConnectionLost)
     return false;
+  if (mShmAttached)
+    return PutShared(area);
 
   // An image header over the toolkit's own pixels: nothing is copied or allocated.
   XImage image;
@@ -422,7 +511,24 @@ bool X11EditorWindow::PutImage(X11ErrorTrap& trap, int left, int top, int right,
   if (!XInitImage(&image))
     return false;
 
-  XPutImage(mDisplay, mPixmap, mPixmapGC, &image, left, top, left, top,
-            static_cast<unsigned>(right - left), static_cast<unsigned>(bottom - top));
+  XPutImage(mDisplay, mPixmap, mPixmapGC, &image, area.L, area.T, area.L, area.T,
+            static_cast<unsigned>(area.W()), static_cast<unsigned>(area.H()));
+  return true;
+}
+
+// The toolkit draws into its own bitmap; the area is copied into the segment at the same
+// place, and the server takes it from there without it passing through the socket.
+bool X11EditorWindow::PutShared(const IRECT& area)
+{
+  const uint8_t* bits = mGraphics.Bits();
+  const size_t stride = static_cast<size_t>(mGraphics.Stride());
+  const size_t line = static_cast<size_t>(mShmImage->bytes_per_line);
+  const size_t offset = static_cast<size_t>(area.L) * 4;
+  const size_t bytes = static_cast<size_t>(area.W()) * 4;
+  for (int y = area.T; y < area.B; ++y)
+    std::memcpy(mShmImage->data + static_cast<size_t>(y) * line + offset,
+                bits + static_cast<size_t>(y) * stride + offset, bytes);
+  XShmPutImage(mDisplay, mPixmap, mPixmapGC, mShmImage, area.L, area.T, area.L, area.T,
+               static_cast<unsigned>(area.W()), static_cast<unsigned>(area.H()), False);
   return true;
 }

@@ -29,7 +29,9 @@ X11ErrorTrap::X11ErrorTrap(Display* display)
 
 X11ErrorTrap::~X11ErrorTrap()
 {
-  if (mDisplay)
+  // When the server has answered up to the last request sent (after a Sync, or a batch that
+  // sent none), every error of the batch is already in: no round trip is needed.
+  if (mDisplay && LastKnownRequestProcessed(mDisplay) != NextRequest(mDisplay) - 1)
     XSync(mDisplay, False);
   // A handler the host installed meanwhile (on another thread) stays in place.
   const XErrorHandler current = XSetErrorHandler(mPrevious);

@@ -12,7 +12,7 @@ class X11ErrorTrap
 {
 public:
   explicit X11ErrorTrap(Display* display);
-  ~X11ErrorTrap();  // XSync, so every error of the batch is seen here, then restore
+  ~X11ErrorTrap();  // XSync if needed, so every error of the batch is seen here, then restore
   X11ErrorTrap(const X11ErrorTrap&) = delete;
   X11ErrorTrap& operator=(const X11ErrorTrap&) = delete;
 

@@ -15,6 +15,7 @@
 
 #include "platform/graphics/IControl.h"
 #include "platform/graphics/IGraphics.h"
+#include "tests/x11/ServerWatch.h"
 #include "tests/x11/XvfbTest.h"
 
 #include <X11/Xlib.h>
@@ -453,6 +454,7 @@ TEST_F(EditorWindowTest, ParentDestroyedByTheHostBeforeClose)
   // Idling and drawing into a window that X already destroyed must neither crash nor end
   // the process through Xlib's default error handler.
   DrawForAWhileAndClose(editor, 20);
+  EXPECT_EQ(server_watch::SegmentsMadeHere(), 0);
 
   // A parent that no longer exists at open time gives no editor, and no crash.
   EXPECT_EQ(editor.graphics->AttachEditorView(AsView(mParent)), nullptr);
@@ -505,6 +507,7 @@ TEST_F(EditorWindowTest, LostConnectionEndsTheEditorNotTheHost)
   XKillClient(Dpy(), static_cast<XID>(reinterpret_cast<uintptr_t>(view)));
   XSync(Dpy(), False);
   DrawForAWhileAndClose(editor, 10);
+  EXPECT_EQ(server_watch::SegmentsMadeHere(), 0);  // released on this side too
 
   // The graphics opens a new editor on a new connection.
   ASSERT_NE(editor.graphics->AttachEditorView(AsView(mParent)), nullptr);
