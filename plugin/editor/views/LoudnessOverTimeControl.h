@@ -62,8 +62,11 @@ public:
   void HandleMouseDoubleClick(int x, int y, const IMouseMod& mod) override;
   void HandleMouseWheel(int x, int y, const IMouseMod& mod, int delta) override;
   bool Draw(IGraphics* graphics) override;
-  // Also when points wait in the stream.
+  // Also when points wait in the stream: then only the plot and the navigator move (the
+  // threshold, "Hold", the windows, the buttons and the copies ask for the whole view).
   bool NeedsRedraw() override;
+  IRECT AnimatedArea() override;
+  IRECT OpaqueArea() const override { return ConventionalOpaqueArea(); }
   void OpenDrawing() override;
   void CloseDrawing() override;
 
@@ -139,7 +142,6 @@ private:
   uint64_t StaticKey() const;
   void DrawStaticLayer(cairo_t* cr);
   void DrawThresholdLine(cairo_t* cr);
-  void RoundCorners(cairo_t* cr, const Box& box);
   void DrawHoldButton(cairo_t* cr);
   void DrawScaleBar(cairo_t* cr);
   void SetThresholdFromGui(double norm);

@@ -133,6 +133,14 @@ protected:
   // The plot area grown back by the margins: the frame the view fills.
   ViewRect UninsetPlotArea() const;
 
+  // The whole pixels a rectangle of the view's geometry touches, grown by margin on every
+  // side and kept within the view: for an AnimatedArea answered from fractional geometry.
+  IRECT PixelBounds(const ViewRect& r, int margin = 0) const;
+  // What a view drawn by the conventions above covers opaque: all of it (the frame fill is an
+  // opaque grey, and so is the strip, right to its corners). A view that draws that way may
+  // answer this from OpaqueArea; the base claims nothing by itself.
+  IRECT ConventionalOpaqueArea() const { return GetDrawRECT(); }
+
   // The opening of every view's Draw: the cairo context, clipped to the view, or null when
   // there is nothing to draw (no drawing surface yet, or the view is hidden).
   cairo_t* BeginViewDraw();
@@ -142,6 +150,12 @@ protected:
   void FinishDraw(cairo_t* cr);
 
   static void SetSource(cairo_t* cr, const std::array<double, 4>& colour);
+  // Frame grey over what lies outside the rounded corners of a box: what a rounded clip
+  // would have left of the frame, for content drawn under a plain rectangular clip (which
+  // costs cairo next to nothing, where a rounded one makes it mask every pixel and gives
+  // edges that depend on how much of the box the drawing surface holds).
+  static void RoundCorners(cairo_t* cr, double left, double top, double width, double height,
+                           double radius);
   void PaintStrip(cairo_t* cr);
 
   std::unique_ptr<vcairo_text_painter> stripPainter;
