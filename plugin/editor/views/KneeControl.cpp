@@ -294,7 +294,7 @@ void KneeControl::PaintFill(cairo_t* cr, uint64_t plotKey, double edge)
   cairo_save(cr);
   cairo_rectangle(cr, plotArea.left, plotArea.top, column - plotArea.left, plotArea.height);
   cairo_clip(cr);
-  filledPlot->Paint(cr, plotKey);
+  CopyLayer(cr, *filledPlot, plotKey);
   cairo_restore(cr);
   if (cover <= 0.0)
     return;
@@ -329,7 +329,7 @@ bool KneeControl::Draw(IGraphics* graphics)
     PaintView(cr, 1.0);
     filledPlot->Keep(cr, plotKey);
   }
-  if (!background.Paint(cr, key))
+  if (!CopyLayer(cr, background, key))
   {
     PaintView(cr, 0.0);
     background.Keep(cr, key);

@@ -294,7 +294,7 @@ bool LoudnessOverTimeControl::Draw(IGraphics* graphics)
     MakeDrawing();
   BuildOutlines(graphics ? graphics->TickCount() : 0);
   const uint64_t key = StaticKey();
-  if (!drawing->staticLayer.Paint(cr, key))
+  if (!CopyLayer(cr, drawing->staticLayer, key))
   {
     DrawStaticLayer(cr);
     drawing->staticLayer.Keep(cr, key);

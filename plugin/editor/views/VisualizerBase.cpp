@@ -107,6 +107,15 @@ void VisualizerBase::SetSource(cairo_t* cr, const std::array<double, 4>& c)
   cairo_set_source_rgba(cr, c[0], c[1], c[2], c[3]);
 }
 
+bool VisualizerBase::CopyLayer(cairo_t* cr, const LayerCache& layer, uint64_t key)
+{
+  const cairo_operator_t op = cairo_get_operator(cr);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  const bool painted = layer.Paint(cr, key);
+  cairo_set_operator(cr, op);
+  return painted;
+}
+
 void VisualizerBase::RoundCorners(cairo_t* cr, double l, double t, double width, double height,
                                   double r)
 {

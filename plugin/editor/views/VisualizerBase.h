@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/cairo/LayerCache.h"
 #include "platform/cairo/vcairo_gui.h"
 #include "platform/graphics/IControl.h"
 #include "plugin/editor/Palette.h"
@@ -150,6 +151,9 @@ protected:
   void FinishDraw(cairo_t* cr);
 
   static void SetSource(cairo_t* cr, const std::array<double, 4>& colour);
+  // LayerCache::Paint for a layer kept from opaque drawing: its pixels replace what lies
+  // beneath (a copy, where blending them over it costs pixman several times as much).
+  static bool CopyLayer(cairo_t* cr, const LayerCache& layer, uint64_t key);
   // Frame grey over what lies outside the rounded corners of a box: what a rounded clip
   // would have left of the frame, for content drawn under a plain rectangular clip (which
   // costs cairo next to nothing, where a rounded one makes it mask every pixel and gives
