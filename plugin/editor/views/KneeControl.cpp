@@ -65,7 +65,7 @@ void KneeControl::SetThreshold(double dB)
     return;
   thresholdDb.store(dB, std::memory_order_relaxed);
   thresholdNorm.store((dB - kThresholdMinDb) / kThresholdSpanDb, std::memory_order_relaxed);
-  SetDirty();
+  RequestRedraw();
 }
 
 void KneeControl::SetRatio(double r)
@@ -74,13 +74,13 @@ void KneeControl::SetRatio(double r)
     return;
   ratio.store(r, std::memory_order_relaxed);
   ratioNorm.store((r - kRatioMin) / kRatioSpan, std::memory_order_relaxed);
-  SetDirty();
+  RequestRedraw();
 }
 
 void KneeControl::SetMix(double m)
 {
   mix.store(m, std::memory_order_relaxed);
-  SetDirty();
+  RequestRedraw();
 }
 
 // ---- mouse
@@ -106,7 +106,7 @@ void KneeControl::SetThresholdFromGui(double norm)
     plug->SetParameterFromGUI(thresholdParam, norm);
   if (thresholdKnob)
     thresholdKnob->ShowParameterValue(norm);
-  SetDirty();
+  RequestRedraw();
 }
 
 void KneeControl::SetRatioFromGui(double norm)
@@ -117,7 +117,7 @@ void KneeControl::SetRatioFromGui(double norm)
     plug->SetParameterFromGUI(ratioParam, norm);
   if (ratioKnob)
     ratioKnob->ShowParameterValue(norm);
-  SetDirty();
+  RequestRedraw();
 }
 
 void KneeControl::HandleMouseDrag(int, int, int dX, int dY, const IMouseMod&)

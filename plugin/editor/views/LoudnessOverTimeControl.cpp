@@ -122,19 +122,19 @@ void LoudnessOverTimeControl::SetThreshold(double dB)
     return;
   thresholdDb.store(dB, std::memory_order_relaxed);
   thresholdNorm.store((dB - kThresholdMinDb) / kThresholdSpanDb, std::memory_order_relaxed);
-  SetDirty();
+  RequestRedraw();
 }
 
 void LoudnessOverTimeControl::SetRatio(double r)
 {
   ratio.store(r, std::memory_order_relaxed);
-  SetDirty();
+  RequestRedraw();
 }
 
 void LoudnessOverTimeControl::SetMix(double m)
 {
   mix.store(m, std::memory_order_relaxed);
-  SetDirty();
+  RequestRedraw();
 }
 
 // ---- the drawn copy of the history (editor thread)
@@ -164,13 +164,13 @@ const std::vector<double>& LoudnessOverTimeControl::History()
 void LoudnessOverTimeControl::SetTimeWindow(FractionWindow w)
 {
   timeWindow = w;
-  SetDirty();
+  RequestRedraw();
 }
 
 void LoudnessOverTimeControl::SetDbWindow(FractionWindow w)
 {
   dbWindow = w;
-  SetDirty();
+  RequestRedraw();
 }
 
 // The outlines in level values (x in pixels): the y map is linear, so the dB window only
@@ -326,7 +326,7 @@ void LoudnessOverTimeControl::HandleMouseDown(int x, int y, const IMouseMod&)
   dragging.store(true, std::memory_order_relaxed);
   if (mouse->Press(x, y, timeWindow, dbWindow) == LoudnessMouse::Target::kHold && stream)
     stream->held.store(!IsHeld(), std::memory_order_relaxed);
-  SetDirty();
+  RequestRedraw();
   HandleStripClick(x, y);
 }
 
@@ -344,7 +344,7 @@ void LoudnessOverTimeControl::SetThresholdFromGui(double norm)
     plug->SetParameterFromGUI(thresholdParam, norm);
   if (thresholdKnob)
     thresholdKnob->ShowParameterValue(norm);
-  SetDirty();
+  RequestRedraw();
 }
 
 void LoudnessOverTimeControl::HandleMouseDrag(int, int, int dX, int dY, const IMouseMod&)
@@ -356,7 +356,7 @@ void LoudnessOverTimeControl::HandleMouseDrag(int, int, int dX, int dY, const IM
     SetThresholdFromGui(Clamp01(ThresholdNorm() - dY / pixelsPerNorm));
   }
   else if (mouse->DragWindow(dX, dY, timeWindow, dbWindow))
-    SetDirty();
+    RequestRedraw();
   timeWindow.Limit();
 }
 
@@ -373,5 +373,5 @@ void LoudnessOverTimeControl::HandleMouseDoubleClick(int x, int y, const IMouseM
 void LoudnessOverTimeControl::HandleMouseWheel(int x, int y, const IMouseMod&, int delta)
 {
   if (mouse->Wheel(x, y, delta, timeWindow, dbWindow))
-    SetDirty();
+    RequestRedraw();
 }

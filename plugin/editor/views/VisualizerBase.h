@@ -99,6 +99,15 @@ public:
   void SelectButton(int button);
   void DrawStrip();
 
+  // A redraw request for a change of what the view shows (a parameter copy, say), from any
+  // thread. A hidden view asks nothing: showing it repaints it whole anyway, and a request of
+  // a hidden control repaints its whole rectangle, under whichever view the panel shows.
+  void RequestRedraw()
+  {
+    if (!IsHidden())
+      SetDirty();
+  }
+
   // Which buttons the view uses: the others are drawn faded and ignore clicks. The selection
   // does not change with it.
   void SetShownButtons(ButtonFlags shown) { shownButtons = shown; }
