@@ -121,6 +121,28 @@ TEST_F(DefaultViewsRedraw, LoudnessRepaintsItsStripsAndNothingWhileHeld)
   }
 }
 
+// A host that goes on processing silence while its transport stands: once the burst has left
+// the ten seconds of history, the points of silence moving on change nothing shown.
+TEST_F(DefaultViewsRedraw, SilenceMovingOnUnderASilentHistoryDrawsNothing)
+{
+  LoudnessOverTimeControl& view = Loudness();
+  ProcessConstant(0.5, 0.5, 512);
+  Tick();
+  for (int block = 0; block < 44100 * 10 / 512 + 2; ++block)
+  {
+    ProcessConstant(0.0, 0.0, 512);
+    Tick();
+  }
+  ProcessConstant(0.0, 0.0, 512);
+  EXPECT_FALSE(view.NeedsRedraw());
+  Tick();
+  EXPECT_TRUE(AreasWithin(*graphics, view.GetDrawRECT()).empty());
+
+  // The first sound draws again.
+  ProcessConstant(0.5, 0.5, 512);
+  EXPECT_TRUE(view.NeedsRedraw());
+}
+
 // Two instances, the same audio, ticks and edits; one draws as the editor does, the other
 // repaints everything before each tick. Each case makes its edit in the middle of the run,
 // while the level and the history move.

@@ -141,7 +141,22 @@ void LoudnessOverTimeControl::SetMix(double m)
 
 bool LoudnessOverTimeControl::NeedsRedraw()
 {
-  return IControl::NeedsRedraw() || history.HasPending();
+  if (IControl::NeedsRedraw())
+    return true;
+  if (!history.HasPending())
+    return false;
+  if (!drawnSilent)
+    return true;
+  // Points of silence moving on under a silent history change no pixel (a host that goes on
+  // processing while its transport stands).
+  history.Update(ChannelMode());
+  return !HistorySilent();
+}
+
+bool LoudnessOverTimeControl::HistorySilent() const
+{
+  const std::vector<double>& values = history.Values();
+  return std::all_of(values.begin(), values.end(), [](double v) { return v == 0.0; });
 }
 
 // The plot and the navigator, with the gap of frame between them.
@@ -293,6 +308,7 @@ bool LoudnessOverTimeControl::Draw(IGraphics* graphics)
   if (!drawing)
     MakeDrawing();
   BuildOutlines(graphics ? graphics->TickCount() : 0);
+  drawnSilent = HistorySilent();
   const uint64_t key = StaticKey();
   if (!CopyLayer(cr, drawing->staticLayer, key))
   {

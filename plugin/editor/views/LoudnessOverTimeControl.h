@@ -62,7 +62,8 @@ public:
   void HandleMouseDoubleClick(int x, int y, const IMouseMod& mod) override;
   void HandleMouseWheel(int x, int y, const IMouseMod& mod, int delta) override;
   bool Draw(IGraphics* graphics) override;
-  // Also when points wait in the stream: then only the plot and the navigator move (the
+  // Also when points wait in the stream, unless they and the history drawn are all silence:
+  // then only the plot and the navigator move (the
   // threshold, "Hold", the windows, the buttons and the copies ask for the whole view).
   bool NeedsRedraw() override;
   IRECT AnimatedArea() override;
@@ -136,6 +137,8 @@ private:
   };
 
   void MakeDrawing();
+  // Every point of the history at level value 0: nothing of it shows.
+  bool HistorySilent() const;
   void BuildOutlines(uint64_t tick);
   // The plot y of `value` in a strip `height` pixels tall ending at `bottom`: y0 - value * k.
   void LevelMap(double bottom, double height, double* y0, double* k) const;
@@ -163,6 +166,7 @@ private:
   int32_t builtMode = -1;
   FractionWindow builtWindow{-1.0, -1.0};
   uint64_t builtTick = 0;
+  bool drawnSilent = false;  // the history at the last drawing was silent
   std::unique_ptr<Drawing> drawing;
 
   std::unique_ptr<vcairo_text_painter> textPainter;
