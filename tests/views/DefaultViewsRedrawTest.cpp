@@ -87,13 +87,17 @@ TEST_F(DefaultViewsRedraw, AMovingLevelRepaintsTheColumnsItCrossed)
   EXPECT_LE(areas[0].W(), 6);
 }
 
-// New points repaint the plot and the navigator, not the scale bar or the strip; held, the
-// history stands and its panel draws nothing while audio comes in.
+// New points repaint the plot and the navigator from the highest level down (-20 dB stands
+// low in the plot), not the scale bar or the strip; held, the history stands and its panel
+// draws nothing while audio comes in.
 TEST_F(DefaultViewsRedraw, LoudnessRepaintsItsStripsAndNothingWhileHeld)
 {
   LoudnessOverTimeControl& view = Loudness();
-  ProcessConstant(0.5, 0.5, 512);
-  Tick();
+  for (int i = 0; i < 3; ++i)
+  {
+    ProcessConstant(0.1, 0.1, 512);
+    Tick();
+  }
   const std::vector<IRECT> areas = AreasWithin(*graphics, view.GetDrawRECT());
   ASSERT_EQ(areas.size(), 1u);
   const LoudnessBox& nav = view.Navigator();
@@ -102,6 +106,7 @@ TEST_F(DefaultViewsRedraw, LoudnessRepaintsItsStripsAndNothingWhileHeld)
                                         static_cast<int>(std::ceil(nav.Right())),
                                         static_cast<int>(std::ceil(nav.Bottom()))));
   EXPECT_TRUE(Inside(areas[0], strips));
+  EXPECT_GT(areas[0].T, view.PlotArea().top + view.PlotArea().height / 2);
   EXPECT_LT(areas[0].R, static_cast<int>(view.ScaleBar().left));
   EXPECT_LE(areas[0].B, static_cast<int>(view.StripArea().top));
 
@@ -204,6 +209,8 @@ const Edit kEdits[] = {
        g.OnMouseDrag(x, 170, 0, 20, IMouseMod(true));
        g.OnMouseUp(x, 170, IMouseMod(true));
      }},
+    {"LoudnessTimeWindowZoomed",  // a curve through the points rather than columns
+     [](Vorsint& p) { p.Editor().Loudness(1)->SetTimeWindow({0.0, 0.04}); }},
     {"KneeHiddenAndShownAgain",
      [](Vorsint& p) {
        p.Editor().Knee(0)->SetHidden(true);

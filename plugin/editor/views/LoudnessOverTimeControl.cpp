@@ -159,7 +159,8 @@ bool LoudnessOverTimeControl::HistorySilent() const
   return std::all_of(values.begin(), values.end(), [](double v) { return v == 0.0; });
 }
 
-// The plot and the navigator, with the gap of frame between them.
+// The plot and the navigator, with the gap of frame between them, from the highest level the
+// plot showed or shows down: above it the plot is the same grey and threshold line.
 IRECT LoudnessOverTimeControl::AnimatedArea()
 {
   ViewRect strips;
@@ -167,7 +168,26 @@ IRECT LoudnessOverTimeControl::AnimatedArea()
   strips.top = plotArea.top;
   strips.right = std::max(plotArea.right, navigator.Right());
   strips.bottom = navigator.Bottom();
+  if (drawnBy && drawing)
+  {
+    BuildOutlines(drawnBy->TickCount());
+    // A row more for the anti-aliasing of the outline's top.
+    strips.top = std::max(strips.top, std::min(PlotFillTop(), drawnFillTop) - 1.0);
+  }
   return PixelBounds(strips);
+}
+
+// The outline's highest vertex bounds the fill: the curve through the points never rises
+// above the levels it joins, and a column's step stands at its level.
+double LoudnessOverTimeControl::PlotFillTop() const
+{
+  const HistoryOutline& outline = drawing->plot.Outline();
+  const double* values = outline.Values();
+  const double highest =
+      outline.VertexCount() > 0 ? *std::max_element(values, values + outline.VertexCount()) : 0.0;
+  double y0, k;
+  LevelMap(plotArea.bottom, plotArea.height, &y0, &k);
+  return std::min(std::floor(y0 - highest * k), plotArea.bottom);
 }
 
 const std::vector<double>& LoudnessOverTimeControl::History()
@@ -307,8 +327,10 @@ bool LoudnessOverTimeControl::Draw(IGraphics* graphics)
     return IsHidden();
   if (!drawing)
     MakeDrawing();
+  drawnBy = graphics;
   BuildOutlines(graphics ? graphics->TickCount() : 0);
   drawnSilent = HistorySilent();
+  drawnFillTop = PlotFillTop();
   const uint64_t key = StaticKey();
   if (!CopyLayer(cr, drawing->staticLayer, key))
   {
