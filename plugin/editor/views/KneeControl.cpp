@@ -338,9 +338,7 @@ bool KneeControl::Draw(IGraphics* graphics)
   if (filledPlot->Holds(plotKey))
     PaintFill(cr, plotKey, plotArea.left + levelN * PlotScale());
   else
-  {
     PaintView(cr, levelN);  // a pass too small to keep the layers from
-  }
   end_draw();
   drawnLevel = levelN;
   return true;

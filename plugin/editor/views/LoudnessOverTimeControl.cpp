@@ -23,6 +23,7 @@ constexpr double kSideColumn = 30.0;   // the scale bar's and the "Hold" button'
 constexpr double kInset = 3.0;         // plot inset; navigator and "Hold" inset in their row
 constexpr double kScaleGap = 3.0;      // between plot and scale bar
 constexpr double kCornerRadius = 2.0;  // of the plot, the navigator, the scale bar, "Hold"
+constexpr double kPi = 3.14159265358979323846;
 
 constexpr std::array<double, 4> kInk{0.2, 0.2, 0.2, 1.0};
 constexpr std::array<double, 4> kLineGrey{0.8, 0.8, 0.8, 1.0};
@@ -320,6 +321,30 @@ void LoudnessOverTimeControl::DrawThresholdLine(cairo_t* cr)
   cairo_restore(cr);
 }
 
+// Frame grey over what lies outside the rounded corners of a box.
+void LoudnessOverTimeControl::RoundCorners(cairo_t* cr, const Box& b)
+{
+  const double r = kCornerRadius, l = b.left, t = b.top, R = b.Right(), B = b.Bottom();
+  SetSource(cr, kFrameGrey);
+  cairo_move_to(cr, l, t);
+  cairo_line_to(cr, l + r, t);
+  cairo_arc_negative(cr, l + r, t + r, r, -kPi / 2, kPi);
+  cairo_close_path(cr);
+  cairo_move_to(cr, R, t);
+  cairo_line_to(cr, R, t + r);
+  cairo_arc_negative(cr, R - r, t + r, r, 0.0, -kPi / 2);
+  cairo_close_path(cr);
+  cairo_move_to(cr, R, B);
+  cairo_line_to(cr, R - r, B);
+  cairo_arc_negative(cr, R - r, B - r, r, kPi / 2, 0.0);
+  cairo_close_path(cr);
+  cairo_move_to(cr, l, B);
+  cairo_line_to(cr, l, B - r);
+  cairo_arc_negative(cr, l + r, B - r, r, kPi, kPi / 2);
+  cairo_close_path(cr);
+  cairo_fill(cr);
+}
+
 bool LoudnessOverTimeControl::Draw(IGraphics* graphics)
 {
   cairo_t* cr = BeginViewDraw();
@@ -349,9 +374,8 @@ bool LoudnessOverTimeControl::Draw(IGraphics* graphics)
   LevelMap(navigator.Bottom(), navigator.height, &y0, &k);
   drawing->navigator.Fill(cr, y0, k);
   const Box plot{plotArea.left, plotArea.top, plotArea.width, plotArea.height};
-  RoundCorners(cr, plot.left, plot.top, plot.width, plot.height, kCornerRadius);
-  RoundCorners(cr, navigator.left, navigator.top, navigator.width, navigator.height,
-               kCornerRadius);
+  RoundCorners(cr, plot);
+  RoundCorners(cr, navigator);
   DrawTimeBrackets(cr, navigator, timeWindow);
   end_draw();
   return true;

@@ -62,9 +62,9 @@ public:
   void HandleMouseDoubleClick(int x, int y, const IMouseMod& mod) override;
   void HandleMouseWheel(int x, int y, const IMouseMod& mod, int delta) override;
   bool Draw(IGraphics* graphics) override;
-  // Also when points wait in the stream, unless they and the history drawn are all silence:
-  // then only the plot and the navigator move (the
-  // threshold, "Hold", the windows, the buttons and the copies ask for the whole view).
+  // Also when points wait in the stream, unless they and the history drawn are all silence.
+  // New points move only the plot, from its highest level down, and the navigator; the
+  // threshold, "Hold", the windows, the buttons and the copies ask for the whole view.
   bool NeedsRedraw() override;
   IRECT AnimatedArea() override;
   IRECT OpaqueArea() const override { return ConventionalOpaqueArea(); }
@@ -147,6 +147,7 @@ private:
   uint64_t StaticKey() const;
   void DrawStaticLayer(cairo_t* cr);
   void DrawThresholdLine(cairo_t* cr);
+  void RoundCorners(cairo_t* cr, const Box& box);
   void DrawHoldButton(cairo_t* cr);
   void DrawScaleBar(cairo_t* cr);
   void SetThresholdFromGui(double norm);

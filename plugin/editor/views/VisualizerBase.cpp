@@ -116,30 +116,6 @@ bool VisualizerBase::CopyLayer(cairo_t* cr, const LayerCache& layer, uint64_t ke
   return painted;
 }
 
-void VisualizerBase::RoundCorners(cairo_t* cr, double l, double t, double width, double height,
-                                  double r)
-{
-  const double R = l + width, B = t + height;
-  SetSource(cr, kFrameGrey);
-  cairo_move_to(cr, l, t);
-  cairo_line_to(cr, l + r, t);
-  cairo_arc_negative(cr, l + r, t + r, r, -kPi / 2, kPi);
-  cairo_close_path(cr);
-  cairo_move_to(cr, R, t);
-  cairo_line_to(cr, R, t + r);
-  cairo_arc_negative(cr, R - r, t + r, r, 0.0, -kPi / 2);
-  cairo_close_path(cr);
-  cairo_move_to(cr, R, B);
-  cairo_line_to(cr, R - r, B);
-  cairo_arc_negative(cr, R - r, B - r, r, kPi / 2, 0.0);
-  cairo_close_path(cr);
-  cairo_move_to(cr, l, B);
-  cairo_line_to(cr, l, B - r);
-  cairo_arc_negative(cr, l + r, B - r, r, kPi, kPi / 2);
-  cairo_close_path(cr);
-  cairo_fill(cr);
-}
-
 // The strip changes only with a click: it is drawn once into an image of its own and painted
 // from there until the selection or the shown buttons change.
 void VisualizerBase::DrawStrip()

@@ -163,12 +163,6 @@ protected:
   // LayerCache::Paint for a layer kept from opaque drawing: its pixels replace what lies
   // beneath (a copy, where blending them over it costs pixman several times as much).
   static bool CopyLayer(cairo_t* cr, const LayerCache& layer, uint64_t key);
-  // Frame grey over what lies outside the rounded corners of a box: what a rounded clip
-  // would have left of the frame, for content drawn under a plain rectangular clip (which
-  // costs cairo next to nothing, where a rounded one makes it mask every pixel and gives
-  // edges that depend on how much of the box the drawing surface holds).
-  static void RoundCorners(cairo_t* cr, double left, double top, double width, double height,
-                           double radius);
   void PaintStrip(cairo_t* cr);
 
   std::unique_ptr<vcairo_text_painter> stripPainter;
