@@ -86,5 +86,12 @@ void ColumnCoverage::Paint(cairo_t* cr)
       CoverRow(line, tops.data(), width, rowBottom);
   }
   cairo_surface_mark_dirty(mask);
+  // Only the rows from the highest top down: above them the mask is bare, and a composite
+  // through it would change nothing at the cost of every pixel.
+  const int firstRow = std::min(highest / kSubRows, height);
+  cairo_save(cr);
+  cairo_rectangle(cr, left, top + firstRow, width, height - firstRow);
+  cairo_clip(cr);
   cairo_mask_surface(cr, mask, left, top);
+  cairo_restore(cr);
 }

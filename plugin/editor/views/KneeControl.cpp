@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "core/IPluginBase.h"
 #include "platform/graphics/IGraphics.h"
@@ -21,9 +22,11 @@ double RatioAt(double norm) { return kRatioSpan * norm + kRatioMin; }
 }  // namespace
 
 KneeControl::KneeControl(IPluginBase* plug, vcairo_context* context, IRECT rect)
-    : VisualizerBase(plug, context, rect)
+    : VisualizerBase(plug, context, rect),
+      background(rect)
 {
   InsetPlotArea(3.0);
+  filledPlot.emplace(PixelBounds(plotArea));
 }
 
 KneeControl::~KneeControl() { KneeControl::CloseDrawing(); }
@@ -51,6 +54,8 @@ void KneeControl::CloseDrawing()
     cairo_surface_destroy(gradientImage);
   gradientPattern = nullptr;
   gradientImage = nullptr;
+  background.Release();
+  filledPlot->Release();
   VisualizerBase::CloseDrawing();
 }
 
@@ -60,6 +65,7 @@ void KneeControl::SetThreshold(double dB)
     return;
   thresholdDb.store(dB, std::memory_order_relaxed);
   thresholdNorm.store((dB - kThresholdMinDb) / kThresholdSpanDb, std::memory_order_relaxed);
+  RequestRedraw();
 }
 
 void KneeControl::SetRatio(double r)
@@ -68,9 +74,14 @@ void KneeControl::SetRatio(double r)
     return;
   ratio.store(r, std::memory_order_relaxed);
   ratioNorm.store((r - kRatioMin) / kRatioSpan, std::memory_order_relaxed);
+  RequestRedraw();
 }
 
-void KneeControl::SetMix(double m) { mix.store(m, std::memory_order_relaxed); }
+void KneeControl::SetMix(double m)
+{
+  mix.store(m, std::memory_order_relaxed);
+  RequestRedraw();
+}
 
 // ---- mouse
 
@@ -95,6 +106,7 @@ void KneeControl::SetThresholdFromGui(double norm)
     plug->SetParameterFromGUI(thresholdParam, norm);
   if (thresholdKnob)
     thresholdKnob->ShowParameterValue(norm);
+  RequestRedraw();
 }
 
 void KneeControl::SetRatioFromGui(double norm)
@@ -105,6 +117,7 @@ void KneeControl::SetRatioFromGui(double norm)
     plug->SetParameterFromGUI(ratioParam, norm);
   if (ratioKnob)
     ratioKnob->ShowParameterValue(norm);
+  RequestRedraw();
 }
 
 void KneeControl::HandleMouseDrag(int, int, int dX, int dY, const IMouseMod&)
@@ -154,42 +167,104 @@ cairo_pattern_t* KneeControl::GradientSource()
   return gradientPattern;
 }
 
-bool KneeControl::Draw(IGraphics* graphics)
+void KneeControl::Advance(const IGraphics* graphics)
 {
-  cairo_t* cr = BeginViewDraw();
-  if (!cr)
-    return IsHidden();
   if (graphics && graphics->frameRate > 0)
     frameRate = graphics->frameRate;
   for (int i = motion.FramesToAdvance(graphics); i > 0; --i)
     StepLevel(frameRate);
+}
 
+double KneeControl::LevelFraction() const
+{
+  return Clamp01((feed.ShownLevelDb() - kFloorDb) / kRangeDb);
+}
+
+// One scale for both axes, so that the 1:1 line is a diagonal; a plot that is not square
+// shows the range cut off along its shorter side.
+double KneeControl::PlotScale() const { return std::max(plotArea.width, plotArea.height); }
+
+double KneeControl::CurveHeight(double level) const
+{
+  const double s = PlotScale();
+  const double thrN = (ThresholdDb() - kFloorDb) / kRangeDb;
+  if (level <= thrN)
+    return level * s;
+  return thrN * s + (level - thrN) / RatioAt(RatioNorm()) * s;
+}
+
+bool KneeControl::NeedsRedraw()
+{
+  // Before the first drawing the tick is unknown: that drawing moves the level.
+  Advance(drawnBy);
+  return IsDirty() || LevelFraction() != drawnLevel;
+}
+
+// The fill between the two levels lies under the curve, which is highest at the higher one;
+// a pixel around it takes the anti-aliasing of the fill's edges.
+IRECT KneeControl::LevelChange(double fromLevel, double toLevel) const
+{
+  const double lo = std::min(fromLevel, toLevel), hi = std::max(fromLevel, toLevel);
+  const double s = PlotScale(), L = plotArea.left, B = plotArea.bottom;
+  ViewRect change;
+  change.left = L + lo * s;
+  change.right = L + hi * s;
+  change.top = B - CurveHeight(hi);
+  change.bottom = B;
+  return PixelBounds(change, 1).Intersection(PixelBounds(plotArea));
+}
+
+IRECT KneeControl::AnimatedArea()
+{
+  if (drawnLevel < 0.0)
+    return GetDrawRECT();
+  return LevelChange(drawnLevel, LevelFraction());
+}
+
+// Everything but the level's fill as a hash: the layers show it.
+uint64_t KneeControl::PlotKey() const
+{
+  uint64_t key = 0xcbf29ce484222325ULL;
+  for (double v : {ThresholdDb(), ThresholdNorm(), Ratio(), RatioNorm(), Mix()})
+  {
+    uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    key = (key ^ bits) * 0x100000001b3ULL;
+  }
+  return key;
+}
+
+// The view as the conventions draw it with the fill up to `level` (0 none, 1 under the whole
+// curve).
+void KneeControl::PaintView(cairo_t* cr, double level)
+{
   const double L = plotArea.left, B = plotArea.bottom;
-  const double levelN = Clamp01((feed.ShownLevelDb() - kFloorDb) / kRangeDb);
   const double thrN = (ThresholdDb() - kFloorDb) / kRangeDb;
   const double slope = 1.0 / RatioAt(RatioNorm());
-  // One scale for both axes, so that the 1:1 line is a diagonal; a plot that is not square
-  // shows the range cut off along its shorter side.
-  const double s = std::max(plotArea.width, plotArea.height);
+  const double s = PlotScale();
 
+  cairo_save(cr);
   DrawFrameAndPlot(cr, UninsetPlotArea());
   cairo_set_line_width(cr, 2.0);
 
-  // The level area: under the curve from the floor up to the displayed level.
-  cairo_move_to(cr, L, B);
-  if (thrN >= levelN)
+  // The level area: under the curve from the floor up to the level.
+  if (level > 0.0)
   {
-    cairo_line_to(cr, L + levelN * s, B - levelN * s);
+    cairo_move_to(cr, L, B);
+    if (thrN >= level)
+    {
+      cairo_line_to(cr, L + level * s, B - level * s);
+    }
+    else
+    {
+      cairo_line_to(cr, L + thrN * s, B - thrN * s);
+      cairo_line_to(cr, L + level * s, B - thrN * s - (level - thrN) * slope * s);
+    }
+    cairo_line_to(cr, L + level * s, B);
+    cairo_close_path(cr);
+    cairo_set_source(cr, GradientSource());
+    cairo_fill(cr);
   }
-  else
-  {
-    cairo_line_to(cr, L + thrN * s, B - thrN * s);
-    cairo_line_to(cr, L + levelN * s, B - thrN * s - (levelN - thrN) * slope * s);
-  }
-  cairo_line_to(cr, L + levelN * s, B);
-  cairo_close_path(cr);
-  cairo_set_source(cr, GradientSource());
-  cairo_fill(cr);
 
   // The curve; above the knee the 1:1 line dashed, for comparison, once there is a slope.
   SetSource(cr, palette::kCurveGrey);
@@ -206,8 +281,65 @@ bool KneeControl::Draw(IGraphics* graphics)
   cairo_line_to(cr, L + thrN * s, B - thrN * s);
   cairo_line_to(cr, L + s, B - thrN * s - (1.0 - thrN) * slope * s);
   cairo_stroke(cr);
+  cairo_restore(cr);
+  DrawStrip();
+}
 
-  cairo_reset_clip(cr);
-  FinishDraw(cr);
+// Whole columns are copies; the column the level's edge cuts takes the filled plot in the
+// part it covers, as anti-aliasing would. Every step is on whole pixels, so a pass over part
+// of the view gives the same pixels as a pass over all of it.
+void KneeControl::PaintFill(cairo_t* cr, uint64_t plotKey, double edge)
+{
+  const double column = std::floor(edge), cover = edge - column;
+  cairo_save(cr);
+  cairo_rectangle(cr, plotArea.left, plotArea.top, column - plotArea.left, plotArea.height);
+  cairo_clip(cr);
+  CopyLayer(cr, *filledPlot, plotKey);
+  cairo_restore(cr);
+  if (cover <= 0.0)
+    return;
+  cairo_save(cr);
+  cairo_rectangle(cr, column, plotArea.top, 1.0, plotArea.height);
+  cairo_clip(cr);
+  cairo_push_group(cr);
+  filledPlot->Paint(cr, plotKey);
+  cairo_pop_group_to_source(cr);
+  cairo_paint_with_alpha(cr, cover);
+  cairo_restore(cr);
+}
+
+// A frame paints the view without fill from one kept layer and, left of the level, the plot
+// filled under the whole curve from another: two copies, whatever the curve, and the same
+// pixels whichever part of the view the pass repaints. Both layers are drawn and kept by a
+// pass over the whole view (a new parameter copy or strip selection asks for one).
+bool KneeControl::Draw(IGraphics* graphics)
+{
+  cairo_t* cr = BeginViewDraw();
+  if (!cr)
+    return IsHidden();
+  drawnBy = graphics;
+  Advance(graphics);
+
+  const uint64_t plotKey = PlotKey();
+  const uint64_t key = (plotKey ^ (SelectedButtons().to_ulong() |
+                                   ShownButtons().to_ulong() << kButtonCount)) *
+                       0x100000001b3ULL;
+  if (!filledPlot->Holds(plotKey))
+  {
+    PaintView(cr, 1.0);
+    filledPlot->Keep(cr, plotKey);
+  }
+  if (!CopyLayer(cr, background, key))
+  {
+    PaintView(cr, 0.0);
+    background.Keep(cr, key);
+  }
+  const double levelN = LevelFraction();
+  if (filledPlot->Holds(plotKey))
+    PaintFill(cr, plotKey, plotArea.left + levelN * PlotScale());
+  else
+    PaintView(cr, levelN);  // a pass too small to keep the layers from
+  end_draw();
+  drawnLevel = levelN;
   return true;
 }

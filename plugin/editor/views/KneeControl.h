@@ -3,7 +3,9 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <optional>
 
+#include "platform/cairo/LayerCache.h"
 #include "platform/graphics/FrameMotion.h"
 #include "plugin/editor/views/KneeFeed.h"
 #include "plugin/editor/views/LevelGradient.h"
@@ -19,6 +21,10 @@
 // changed the parameter; drawing and the mouse run on the editor's thread. All of those are
 // atomics. The gradient image is drawing's alone: OpenDrawing makes it, CloseDrawing releases
 // it, and a Draw without OpenDrawing (a headless test) makes it on first use.
+//
+// Redrawing. Only the level moves by itself: a frame repaints the columns of the plot between
+// the level drawn last and the level now, and nothing when the level rests. A parameter copy
+// or a strip button that changes asks for the whole view.
 class KneeControl : public VisualizerBase
 {
 public:
@@ -31,7 +37,11 @@ public:
   void HandleMouseWheel(int x, int y, const IMouseMod& mod, int delta) override;
   void HandleMouseOver(int x, int y, const IMouseMod& mod) override;
   bool Draw(IGraphics* graphics) override;
-  bool NeedsRedraw() override { return true; }  // the level moves at every tick
+  // Moves the displayed level by the tick's frames (once per tick, as drawing would) and asks
+  // for a frame when it moved from where it was drawn.
+  bool NeedsRedraw() override;
+  IRECT AnimatedArea() override;
+  IRECT OpaqueArea() const override { return ConventionalOpaqueArea(); }
   void OpenDrawing() override;
   void CloseDrawing() override;
 
@@ -71,6 +81,20 @@ public:
 private:
   // Advances the displayed level by one frame at the given frame rate.
   void StepLevel(double framesPerSecond);
+  // The level's motion for graphics' current tick, at the first call in the tick.
+  void Advance(const IGraphics* graphics);
+  // The displayed level on the plot's scale, 0 to 1.
+  double LevelFraction() const;
+  // The pixels whose fill differs between two levels on the plot's scale.
+  IRECT LevelChange(double fromLevel, double toLevel) const;
+  // The plot's side (one scale for both axes) and the curve's height above the plot's bottom
+  // at a level on that scale.
+  double PlotScale() const;
+  double CurveHeight(double level) const;
+  uint64_t PlotKey() const;
+  void PaintView(cairo_t* cr, double level);
+  // The filled plot left of the level's edge (an editor x).
+  void PaintFill(cairo_t* cr, uint64_t plotKey, double edge);
   void SetThresholdFromGui(double norm);
   void SetRatioFromGui(double norm);
   // The fill's gradient, rendered into a one-pixel-high image whenever its stops change:
@@ -91,6 +115,10 @@ private:
   double dragScaleY = 300.0;  // and for the whole ratio range
   int frameRate = 120;        // the graphics' rate, copied at every drawing
   FrameMotion motion;
+  const IGraphics* drawnBy = nullptr;  // the graphics of the last drawing: its tick counts
+  double drawnLevel = -1.0;            // on the plot's scale; -1 before the first drawing
+  LayerCache background;               // the view without fill
+  std::optional<LayerCache> filledPlot;  // the plot filled under the whole curve
   cairo_surface_t* gradientImage = nullptr;
   cairo_pattern_t* gradientPattern = nullptr;
   std::array<double, 3> gradientKey{};  // threshold, ratio and mix it was rendered for

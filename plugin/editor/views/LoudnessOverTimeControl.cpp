@@ -123,26 +123,72 @@ void LoudnessOverTimeControl::SetThreshold(double dB)
     return;
   thresholdDb.store(dB, std::memory_order_relaxed);
   thresholdNorm.store((dB - kThresholdMinDb) / kThresholdSpanDb, std::memory_order_relaxed);
-  SetDirty();
+  RequestRedraw();
 }
 
 void LoudnessOverTimeControl::SetRatio(double r)
 {
   ratio.store(r, std::memory_order_relaxed);
-  SetDirty();
+  RequestRedraw();
 }
 
 void LoudnessOverTimeControl::SetMix(double m)
 {
   mix.store(m, std::memory_order_relaxed);
-  SetDirty();
+  RequestRedraw();
 }
 
 // ---- the drawn copy of the history (editor thread)
 
 bool LoudnessOverTimeControl::NeedsRedraw()
 {
-  return IControl::NeedsRedraw() || history.HasPending();
+  if (IControl::NeedsRedraw())
+    return true;
+  if (!history.HasPending())
+    return false;
+  if (!drawnSilent)
+    return true;
+  // Points of silence moving on under a silent history change no pixel (a host that goes on
+  // processing while its transport stands).
+  history.Update(ChannelMode());
+  return !HistorySilent();
+}
+
+bool LoudnessOverTimeControl::HistorySilent() const
+{
+  const std::vector<double>& values = history.Values();
+  return std::all_of(values.begin(), values.end(), [](double v) { return v == 0.0; });
+}
+
+// The plot and the navigator, with the gap of frame between them, from the highest level the
+// plot showed or shows down: above it the plot is the same grey and threshold line.
+IRECT LoudnessOverTimeControl::AnimatedArea()
+{
+  ViewRect strips;
+  strips.left = std::min(plotArea.left, navigator.left);
+  strips.top = plotArea.top;
+  strips.right = std::max(plotArea.right, navigator.Right());
+  strips.bottom = navigator.Bottom();
+  if (drawnBy && drawing)
+  {
+    BuildOutlines(drawnBy->TickCount());
+    // A row more for the anti-aliasing of the outline's top.
+    strips.top = std::max(strips.top, std::min(PlotFillTop(), drawnFillTop) - 1.0);
+  }
+  return PixelBounds(strips);
+}
+
+// The outline's highest vertex bounds the fill: the curve through the points never rises
+// above the levels it joins, and a column's step stands at its level.
+double LoudnessOverTimeControl::PlotFillTop() const
+{
+  const HistoryOutline& outline = drawing->plot.Outline();
+  const double* values = outline.Values();
+  const double highest =
+      outline.VertexCount() > 0 ? *std::max_element(values, values + outline.VertexCount()) : 0.0;
+  double y0, k;
+  LevelMap(plotArea.bottom, plotArea.height, &y0, &k);
+  return std::min(std::floor(y0 - highest * k), plotArea.bottom);
 }
 
 const std::vector<double>& LoudnessOverTimeControl::History()
@@ -154,13 +200,13 @@ const std::vector<double>& LoudnessOverTimeControl::History()
 void LoudnessOverTimeControl::SetTimeWindow(FractionWindow w)
 {
   timeWindow = w;
-  SetDirty();
+  RequestRedraw();
 }
 
 void LoudnessOverTimeControl::SetDbWindow(FractionWindow w)
 {
   dbWindow = w;
-  SetDirty();
+  RequestRedraw();
 }
 
 // The outlines in level values (x in pixels): the y map is linear, so the dB window only
@@ -306,9 +352,12 @@ bool LoudnessOverTimeControl::Draw(IGraphics* graphics)
     return IsHidden();
   if (!drawing)
     MakeDrawing();
+  drawnBy = graphics;
   BuildOutlines(graphics ? graphics->TickCount() : 0);
+  drawnSilent = HistorySilent();
+  drawnFillTop = PlotFillTop();
   const uint64_t key = StaticKey();
-  if (!drawing->staticLayer.Paint(cr, key))
+  if (!CopyLayer(cr, drawing->staticLayer, key))
   {
     DrawStaticLayer(cr);
     drawing->staticLayer.Keep(cr, key);
@@ -339,7 +388,7 @@ void LoudnessOverTimeControl::HandleMouseDown(int x, int y, const IMouseMod&)
   dragging.store(true, std::memory_order_relaxed);
   if (mouse->Press(x, y, timeWindow, dbWindow) == LoudnessMouse::Target::kHold && stream)
     stream->held.store(!IsHeld(), std::memory_order_relaxed);
-  SetDirty();
+  RequestRedraw();
   HandleStripClick(x, y);
 }
 
@@ -357,7 +406,7 @@ void LoudnessOverTimeControl::SetThresholdFromGui(double norm)
     plug->SetParameterFromGUI(thresholdParam, norm);
   if (thresholdKnob)
     thresholdKnob->ShowParameterValue(norm);
-  SetDirty();
+  RequestRedraw();
 }
 
 void LoudnessOverTimeControl::HandleMouseDrag(int, int, int dX, int dY, const IMouseMod&)
@@ -369,7 +418,7 @@ void LoudnessOverTimeControl::HandleMouseDrag(int, int, int dX, int dY, const IM
     SetThresholdFromGui(Clamp01(ThresholdNorm() - dY / pixelsPerNorm));
   }
   else if (mouse->DragWindow(dX, dY, timeWindow, dbWindow))
-    SetDirty();
+    RequestRedraw();
   timeWindow.Limit();
 }
 
@@ -386,5 +435,5 @@ void LoudnessOverTimeControl::HandleMouseDoubleClick(int x, int y, const IMouseM
 void LoudnessOverTimeControl::HandleMouseWheel(int x, int y, const IMouseMod&, int delta)
 {
   if (mouse->Wheel(x, y, delta, timeWindow, dbWindow))
-    SetDirty();
+    RequestRedraw();
 }

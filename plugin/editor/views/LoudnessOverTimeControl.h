@@ -62,8 +62,12 @@ public:
   void HandleMouseDoubleClick(int x, int y, const IMouseMod& mod) override;
   void HandleMouseWheel(int x, int y, const IMouseMod& mod, int delta) override;
   bool Draw(IGraphics* graphics) override;
-  // Also when points wait in the stream.
+  // Also when points wait in the stream, unless they and the history drawn are all silence.
+  // New points move only the plot, from its highest level down, and the navigator; the
+  // threshold, "Hold", the windows, the buttons and the copies ask for the whole view.
   bool NeedsRedraw() override;
+  IRECT AnimatedArea() override;
+  IRECT OpaqueArea() const override { return ConventionalOpaqueArea(); }
   void OpenDrawing() override;
   void CloseDrawing() override;
 
@@ -133,6 +137,10 @@ private:
   };
 
   void MakeDrawing();
+  // Every point of the history at level value 0: nothing of it shows.
+  bool HistorySilent() const;
+  // The editor y above which the plot's fill leaves every row bare.
+  double PlotFillTop() const;
   void BuildOutlines(uint64_t tick);
   // The plot y of `value` in a strip `height` pixels tall ending at `bottom`: y0 - value * k.
   void LevelMap(double bottom, double height, double* y0, double* k) const;
@@ -161,6 +169,9 @@ private:
   int32_t builtMode = -1;
   FractionWindow builtWindow{-1.0, -1.0};
   uint64_t builtTick = 0;
+  bool drawnSilent = false;            // the history at the last drawing was silent
+  double drawnFillTop = 0.0;           // PlotFillTop at the last drawing
+  const IGraphics* drawnBy = nullptr;  // the graphics of the last drawing: its tick counts
   std::unique_ptr<Drawing> drawing;
 
   std::unique_ptr<vcairo_text_painter> textPainter;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/cairo/LayerCache.h"
 #include "platform/cairo/vcairo_gui.h"
 #include "platform/graphics/IControl.h"
 #include "plugin/editor/Palette.h"
@@ -98,6 +99,15 @@ public:
   void SelectButton(int button);
   void DrawStrip();
 
+  // A redraw request for a change of what the view shows (a parameter copy, say), from any
+  // thread. A hidden view asks nothing: showing it repaints it whole anyway, and a request of
+  // a hidden control repaints its whole rectangle, under whichever view the panel shows.
+  void RequestRedraw()
+  {
+    if (!IsHidden())
+      SetDirty();
+  }
+
   // Which buttons the view uses: the others are drawn faded and ignore clicks. The selection
   // does not change with it.
   void SetShownButtons(ButtonFlags shown) { shownButtons = shown; }
@@ -133,6 +143,14 @@ protected:
   // The plot area grown back by the margins: the frame the view fills.
   ViewRect UninsetPlotArea() const;
 
+  // The whole pixels a rectangle of the view's geometry touches, grown by margin on every
+  // side and kept within the view: for an AnimatedArea answered from fractional geometry.
+  IRECT PixelBounds(const ViewRect& r, int margin = 0) const;
+  // What a view drawn by the conventions above covers opaque: all of it (the frame fill is an
+  // opaque grey, and so is the strip, right to its corners). A view that draws that way may
+  // answer this from OpaqueArea; the base claims nothing by itself.
+  IRECT ConventionalOpaqueArea() const { return GetDrawRECT(); }
+
   // The opening of every view's Draw: the cairo context, clipped to the view, or null when
   // there is nothing to draw (no drawing surface yet, or the view is hidden).
   cairo_t* BeginViewDraw();
@@ -142,6 +160,9 @@ protected:
   void FinishDraw(cairo_t* cr);
 
   static void SetSource(cairo_t* cr, const std::array<double, 4>& colour);
+  // LayerCache::Paint for a layer kept from opaque drawing: its pixels replace what lies
+  // beneath (a copy, where blending them over it costs pixman several times as much).
+  static bool CopyLayer(cairo_t* cr, const LayerCache& layer, uint64_t key);
   void PaintStrip(cairo_t* cr);
 
   std::unique_ptr<vcairo_text_painter> stripPainter;
