@@ -233,8 +233,8 @@ bool AnimatedMenu::PaintClosed(cairo_t* cr)
   if (closedPictureIndex != currentIndex)
   {
     if (!closedPicture)
-      closedPicture =
-          cairo_image_surface_create(CAIRO_FORMAT_ARGB32, closedRect.W(), closedRect.H());
+      closedPicture = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, closedRect.W(),
+                                                 closedRect.H());
     if (cairo_surface_status(closedPicture) != CAIRO_STATUS_SUCCESS)
     {
       CloseDrawing();

@@ -170,8 +170,7 @@ double PeakMeterControl::ThresholdY(double dB) const
 
 double PeakMeterControl::ReductionY(double dB) const
 {
-  return gainReductionBarTop +
-         std::clamp(dB / kGainReductionRangeDb, 0.0, 1.0) * gainReductionFull;
+  return gainReductionBarTop + std::clamp(dB / kGainReductionRangeDb, 0.0, 1.0) * gainReductionFull;
 }
 
 IRECT PeakMeterControl::ReductionLabelRect(int v) const

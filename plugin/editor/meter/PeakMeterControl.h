@@ -121,10 +121,10 @@ private:
   void RefreshTexts();
   IRECT LevelLabelRect(int tick) const;
   void MeasureLevelLabels(cairo_t* cr);
-  // Each draws only what meets `visible`, the part of the meter the pass repaints.
   void DrawPanel(cairo_t* cr);
   void DrawBars(cairo_t* cr);
   void DrawThresholdMarker(cairo_t* cr);
+  // These draw only what meets `visible`, the part of the meter the pass repaints.
   void DrawReadouts(cairo_t* cr, const IRECT& visible);
   void DrawTickLabels(cairo_t* cr, const IRECT& visible);
 
@@ -138,10 +138,12 @@ private:
   MeterFeed feed;
 
   // ---- drawing (editor thread)
-  Shown shown{kFloorDb, kFloorDb, 0.0,   -36.0,     -36.0, 0.0, kFloorDb,
-              0.0,      false,    false, "-36.00 dB", "0.00 dB"};
-  Shown drawn{};             // the picture the meter last drew
-  bool drawnValid = false;   // false: the bitmap holds no picture of the meter yet
+  Shown shown{kFloorDb,    kFloorDb, 0.0,              // levels
+              -36.0,       -36.0,    0.0,   kFloorDb,  // bars and hold line
+              0.0,         false,    false,            // threshold and holds
+              "-36.00 dB", "0.00 dB"};
+  Shown drawn{};            // the picture the meter last drew
+  bool drawnValid = false;  // false: the bitmap holds no picture of the meter yet
   int32_t peakHoldCounter = 0;
   double holdTime = 0.5;                              // seconds the hold line stays before it falls
   double peakRiseRate = 4400.0, peakFallRate = 88.0;  // dB per second
