@@ -1,5 +1,6 @@
 #include "plugin/editor/menus/AnimatedMenu.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/IPluginBase.h"
@@ -16,6 +17,26 @@ IRECT TextRect(double left, double top, double right, double bottom)
   return IRECT(static_cast<int>(left), static_cast<int>(top), static_cast<int>(right),
                static_cast<int>(bottom));
 }
+
+// The shapes on any context (the kept picture is drawn on one of its own).
+void RoundedRectangle(cairo_t* cr, double x, double y, double w, double h, double radius)
+{
+  const double r = std::fmax(0.0, std::fmin(radius, std::fmin(w, h) / 2.0));
+  cairo_new_sub_path(cr);
+  cairo_arc(cr, x + w - r, y + r, r, -kPi / 2.0, 0.0);
+  cairo_arc(cr, x + w - r, y + h - r, r, 0.0, kPi / 2.0);
+  cairo_arc(cr, x + r, y + h - r, r, kPi / 2.0, kPi);
+  cairo_arc(cr, x + r, y + r, r, kPi, 3.0 * kPi / 2.0);
+  cairo_close_path(cr);
+}
+
+void Triangle(cairo_t* cr, const double (&x)[3], const double (&y)[3])
+{
+  cairo_move_to(cr, x[0], y[0]);
+  cairo_line_to(cr, x[1], y[1]);
+  cairo_line_to(cr, x[2], y[2]);
+  cairo_close_path(cr);
+}
 }  // namespace
 
 AnimatedMenu::AnimatedMenu(IPluginBase* plug, vcairo_context* context, IRECT rect, double speed_)
@@ -30,10 +51,19 @@ AnimatedMenu::AnimatedMenu(IPluginBase* plug, vcairo_context* context, IRECT rec
       itemWidth(rect.W() - 2 * margin),
       textPainter(std::make_unique<vcairo_text_painter>(context)),
       speed(speed_),
-      step(speed_ / framesPerSecond)
+      step(speed_ / framesPerSecond),
+      pluginBase(plug)
 {}
 
-AnimatedMenu::~AnimatedMenu() = default;
+AnimatedMenu::~AnimatedMenu() { AnimatedMenu::CloseDrawing(); }
+
+void AnimatedMenu::CloseDrawing()
+{
+  if (closedPicture)
+    cairo_surface_destroy(closedPicture);
+  closedPicture = nullptr;
+  closedPictureIndex = -1;
+}
 
 void AnimatedMenu::ArrangeRows()
 {
@@ -42,6 +72,10 @@ void AnimatedMenu::ArrangeRows()
   rowHeight = height / (n + 1);
   for (int32_t i = 0; i < n; ++i)
     rowY[static_cast<size_t>(i)] = top - (n - 1 - i) * rowHeight;
+  // The closed body: the header and the margin around it.
+  closedRect = IRECT(rect.L, rect.T, rect.R,
+                     std::min(rect.B, static_cast<int>(std::ceil(top + rowHeight))));
+  CloseDrawing();  // a kept picture has the old rows' height
 }
 
 bool AnimatedMenu::InHeader(double y) const { return top <= y && y < top + rowHeight; }
@@ -126,6 +160,39 @@ void AnimatedMenu::Advance()
   }
 }
 
+void AnimatedMenu::Move(const IGraphics* graphics)
+{
+  if (graphics && graphics->frameRate > 0)
+    framesPerSecond = graphics->frameRate;
+  step = speed / framesPerSecond;
+  for (int frames = motion.FramesToAdvance(graphics); frames > 0; --frames)
+    Advance();
+}
+
+bool AnimatedMenu::NeedsRedraw()
+{
+  Move(pluginBase ? pluginBase->GetGUI() : nullptr);
+  return state == State::Opening || state == State::Closing || progress != drawnProgress;
+}
+
+double AnimatedMenu::ReachAt(double atProgress) const
+{
+  const double body = top + rowHeight + (height - rowHeight) * atProgress;
+  const double lastRow = top + ItemCount() * rowHeight * atProgress + rowHeight - margin;
+  return std::max(body, lastRow);
+}
+
+// The header's arrow turns, the body and the rows slide: all of it between the top and the
+// lowest reach before and after.
+IRECT AnimatedMenu::AnimatedArea()
+{
+  if (rowY.size() != static_cast<size_t>(ItemCount()))
+    return GetDrawRECT();
+  const double reach = std::max(ReachAt(drawnProgress), ReachAt(progress));
+  return IRECT(rect.L, rect.T, rect.R, static_cast<int>(std::ceil(reach)) + 1)
+      .Intersection(GetDrawRECT());
+}
+
 bool AnimatedMenu::Draw(IGraphics* graphics)
 {
   cairo_t* cr = get_cairo();
@@ -134,20 +201,59 @@ bool AnimatedMenu::Draw(IGraphics* graphics)
   if (rowY.size() != static_cast<size_t>(ItemCount()))
     ArrangeRows();
   begin_draw();
-  if (graphics && graphics->frameRate > 0)
-    framesPerSecond = graphics->frameRate;
-  step = speed / framesPerSecond;
-  for (int frames = motion.FramesToAdvance(graphics); frames > 0; --frames)
-    Advance();
+  Move(graphics);
+  if (state != State::Closed || !PaintClosed(cr))
+    DrawMenu(cr);
+  end_draw();
+  drawnProgress = progress;
+  return true;
+}
 
+void AnimatedMenu::DrawMenu(cairo_t* cr)
+{
   // The body: just around the header when closed, down to the bottom when open.
   cairo_set_source_rgba(cr, 0.1, 0.1, 0.1, 0.65);
-  rounded_rectangle(left - margin, top - margin, width + 2 * margin,
-                    margin + rowHeight + (height - rowHeight) * progress, kCorner);
+  RoundedRectangle(cr, left - margin, top - margin, width + 2 * margin,
+                   margin + rowHeight + (height - rowHeight) * progress, kCorner);
   cairo_fill(cr);
   DrawHeader(cr);
-  DrawRows(cr);
-  end_draw();
+  const int32_t n = ItemCount();
+  for (int32_t i = 0; i < n; ++i)
+    rowY[static_cast<size_t>(i)] = top - (n - 1 - i) * rowHeight + n * rowHeight * progress;
+  if (progress > 0.0)  // closed, the rows lie behind the header
+    DrawRows(cr);
+}
+
+bool AnimatedMenu::PaintClosed(cairo_t* cr)
+{
+  double x0, y0, x1, y1;
+  cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
+  if (x1 <= closedRect.L || x0 >= closedRect.R || y1 <= closedRect.T || y0 >= closedRect.B)
+    return true;  // nothing of it in the area drawn
+  if (closedPictureIndex != currentIndex)
+  {
+    if (!closedPicture)
+      closedPicture = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, closedRect.W(),
+                                                 closedRect.H());
+    if (cairo_surface_status(closedPicture) != CAIRO_STATUS_SUCCESS)
+    {
+      CloseDrawing();
+      return false;
+    }
+    // Drawn in editor pixels, as on the editor's bitmap, so that it lands pixel for pixel.
+    cairo_surface_set_device_offset(closedPicture, -closedRect.L, -closedRect.T);
+    cairo_t* own = cairo_create(closedPicture);
+    cairo_set_operator(own, CAIRO_OPERATOR_CLEAR);
+    cairo_paint(own);
+    cairo_set_operator(own, CAIRO_OPERATOR_OVER);
+    DrawMenu(own);
+    cairo_destroy(own);
+    cairo_surface_flush(closedPicture);
+    closedPictureIndex = currentIndex;
+  }
+  cairo_set_source_surface(cr, closedPicture, 0.0, 0.0);
+  cairo_rectangle(cr, closedRect.L, closedRect.T, closedRect.W(), closedRect.H());
+  cairo_fill(cr);
   return true;
 }
 
@@ -155,7 +261,7 @@ void AnimatedMenu::DrawHeader(cairo_t* cr)
 {
   const double boxHeight = rowHeight - margin;
   cairo_set_source_rgba(cr, 0.24, 0.24, 0.24, 1.0);
-  rounded_rectangle(left, top, itemWidth, boxHeight, kCorner);
+  RoundedRectangle(cr, left, top, itemWidth, boxHeight, kCorner);
   cairo_fill(cr);
 
   // The arrow points right when closed and turns to point down as the menu opens.
@@ -170,7 +276,7 @@ void AnimatedMenu::DrawHeader(cairo_t* cr)
     py[k] = cy + corners[k][0] * s + corners[k][1] * c;
   }
   cairo_set_source_rgba(cr, 1.0, 1.0, 1.0, 0.8);
-  triangle(px[0], py[0], px[1], py[1], px[2], py[2]);
+  Triangle(cr, px, py);
   cairo_fill(cr);
 
   cairo_set_source_rgba(cr, 0.8, 0.8, 0.8, 1.0);
@@ -179,24 +285,28 @@ void AnimatedMenu::DrawHeader(cairo_t* cr)
       vcairo_text_painter::kCentre, vcairo_text_painter::kMiddle, rowHeight - 10.0);
 }
 
-// The rows slide down together from behind the header; the clip keeps them off it.
+// The rows slide down together from behind the header; the clip keeps them off it. Rows
+// outside the clip (behind the header, or outside the area drawn) are left out.
 void AnimatedMenu::DrawRows(cairo_t* cr)
 {
   const int32_t n = ItemCount();
+  cairo_save(cr);
   cairo_rectangle(cr, left - margin, top + rowHeight, itemWidth + 2 * margin,
                   (margin + rowHeight) * n);
   cairo_clip(cr);
-  for (int32_t i = 0; i < n; ++i)
-    rowY[static_cast<size_t>(i)] = top - (n - 1 - i) * rowHeight + n * rowHeight * progress;
+  double x0, y0, x1, y1;
+  cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
   for (int32_t i = 0; i < n; ++i)
   {
     const double y = rowY[static_cast<size_t>(i)];
+    if (y + rowHeight - margin <= y0 || y >= y1)
+      continue;
     const bool current = i == currentIndex;
     if (current)
       cairo_set_source_rgba(cr, 0.2, 0.75, 0.5, 1.0);
     else
       cairo_set_source_rgba(cr, 0.24, 0.24, 0.24, 1.0);
-    rounded_rectangle(left, y, itemWidth, rowHeight - margin, kCorner);
+    RoundedRectangle(cr, left, y, itemWidth, rowHeight - margin, kCorner);
     cairo_fill(cr);
     const double ink = current ? 0.1 : 0.8;
     cairo_set_source_rgba(cr, ink, ink, ink, 1.0);
@@ -204,5 +314,5 @@ void AnimatedMenu::DrawRows(cairo_t* cr)
         cr, ItemText(i), TextRect(left, y, left + itemWidth, y + rowHeight - margin),
         vcairo_text_painter::kCentre, vcairo_text_painter::kMiddle, rowHeight - 10.0);
   }
-  cairo_reset_clip(cr);
+  cairo_restore(cr);
 }

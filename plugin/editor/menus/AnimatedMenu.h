@@ -19,7 +19,10 @@ class vcairo_text_painter;
 // layer). Subclasses give the items, what choosing a row does and the target.
 //
 // The animation advances per drawn frame: `progress` moves by speed / frame rate per frame
-// while closing and twice that while opening, and only a drawing moves it.
+// while closing and twice that while opening, once per tick at whichever of NeedsRedraw and
+// Draw comes first. A moving menu repaints the part of its rectangle its body and rows cover
+// before and after the frame; a closed one paints a picture of its header kept from its
+// first drawing, since the views under it redraw it often.
 //
 // Threads: the editor's thread only.
 class AnimatedMenu : public IControl, public vcairo_gui
@@ -41,8 +44,10 @@ public:
   void HandleMouseDrag(int x, int y, int dX, int dY, const IMouseMod& mod) override;
   void HandleMouseDoubleClick(int x, int y, const IMouseMod& mod) override;
   bool Draw(IGraphics* graphics) override;
-  // While it moves.
-  bool NeedsRedraw() override { return state == State::Opening || state == State::Closing; }
+  // While it moves, and once more for the frame in which it came to rest.
+  bool NeedsRedraw() override;
+  IRECT AnimatedArea() override;
+  void CloseDrawing() override;
 
   virtual int32_t ItemCount() const = 0;
   State MenuState() const { return state; }
@@ -79,12 +84,26 @@ protected:
   int32_t currentIndex = 0;
 
 private:
+  // The tick's frames of the animation, once per tick.
+  void Move(const IGraphics* graphics);
   // One frame of the animation.
   void Advance();
+  // How far down the body and the rows reach at a progress.
+  double ReachAt(double atProgress) const;
+  // The menu as it stands (body, header, rows the body shows), on cr.
+  void DrawMenu(cairo_t* cr);
   void DrawHeader(cairo_t* cr);
   void DrawRows(cairo_t* cr);
+  // The closed menu from its kept picture (made first if need be); false when none can be.
+  bool PaintClosed(cairo_t* cr);
 
   FrameMotion motion;
+  IPluginBase* pluginBase;  // its graphics give the tick NeedsRedraw moves in
+  double drawnProgress = 0.0;
+  // The closed menu's picture (translucent body and header) over the top of the rectangle.
+  cairo_surface_t* closedPicture = nullptr;
+  int32_t closedPictureIndex = -1;  // the current item it shows; -1: none kept
+  IRECT closedRect;
   // The target that got the press now held: its drags and its release follow it there, and
   // only they do. A press that opened, closed or chose is the menu's own to the end.
   IControl* heldTarget = nullptr;

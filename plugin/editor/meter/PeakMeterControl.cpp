@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "core/IPluginBase.h"
 #include "platform/cairo/vcairo_context.h"
@@ -28,6 +29,13 @@ IRECT TruncatedRect(double l, double t, double r, double b)
 {
   return IRECT(static_cast<int>(l), static_cast<int>(t), static_cast<int>(r), static_cast<int>(b));
 }
+
+// The whole pixels an antialiased shape over these edges touches.
+IRECT OuterRect(double l, double t, double r, double b)
+{
+  return IRECT(static_cast<int>(std::floor(l)), static_cast<int>(std::floor(t)),
+               static_cast<int>(std::ceil(r)), static_cast<int>(std::ceil(b)));
+}
 }  // namespace
 
 PeakMeterControl::PeakMeterControl(IPluginBase* plug, vcairo_context* context, IRECT rect)
@@ -40,7 +48,8 @@ PeakMeterControl::PeakMeterControl(IPluginBase* plug, vcairo_context* context, I
       width(rect.W()),
       height(rect.H()),
       rowHeight(height / 15.0),
-      context(context)
+      context(context),
+      pluginBase(plug)
 {
   levelBarsLeft = left + 2.0;
   levelBarsBottom = bottom - rowHeight + 1.0;  // the level bars grow upwards from here
@@ -65,6 +74,7 @@ void PeakMeterControl::OpenDrawing()
 
 void PeakMeterControl::CloseDrawing()
 {
+  drawnValid = false;  // the next bitmap holds no picture of the meter
   textPainter.reset();
   if (labelFace)
     cairo_font_face_destroy(labelFace);
@@ -118,7 +128,8 @@ void PeakMeterControl::StepFrame(double fps)
   }
   else if (peakHoldCounter > holdFrames)
   {
-    shown.peakHoldDb -= peakFallRate / fps;
+    // It comes to rest on the peak bar (at the floor in silence) instead of sinking under it.
+    shown.peakHoldDb = std::max(peak, shown.peakHoldDb - peakFallRate / fps);
   }
   if (peakHoldCounter <= holdFrames)  // a count past the hold changes nothing: no overflow
     ++peakHoldCounter;
@@ -144,6 +155,76 @@ void PeakMeterControl::RefreshTexts()
   std::snprintf(shown.peakText, sizeof shown.peakText, "%s dB", ValueText(peak, 2).c_str());
   std::snprintf(shown.gainReductionText, sizeof shown.gainReductionText, "%s dB",
                 ValueText(reduction, 2).c_str());
+}
+
+double PeakMeterControl::LevelY(double dB) const
+{
+  return levelBarsBottom - std::clamp((dB - kFloorDb) / kLevelRangeDb, 0.0, 1.0) * levelBarsFull;
+}
+
+// The marker's top edge.
+double PeakMeterControl::ThresholdY(double dB) const
+{
+  return levelBarsBottom - (dB - kFloorDb) / kLevelRangeDb * levelBarsFull - 1.0;
+}
+
+double PeakMeterControl::ReductionY(double dB) const
+{
+  return gainReductionBarTop + std::clamp(dB / kGainReductionRangeDb, 0.0, 1.0) * gainReductionFull;
+}
+
+IRECT PeakMeterControl::ReductionLabelRect(int v) const
+{
+  // Half a step above the position and a whole one below: the label sits a little lower.
+  const double step = gainReductionFull / 6.0;
+  const double y = gainReductionBarTop + v / kGainReductionRangeDb * gainReductionFull;
+  return TruncatedRect(gainReductionBarLeft, y - step / 2.0, right - 2.0, y + step);
+}
+
+IRECT PeakMeterControl::PeakRowRect() const
+{
+  return OuterRect(left, bottom - rowHeight, right, bottom);
+}
+
+IRECT PeakMeterControl::ReductionRowRect() const
+{
+  return OuterRect(left, top, right, top + rowHeight);
+}
+
+IRECT PeakMeterControl::Changes(const Shown& from, const Shown& to) const
+{
+  IRECT area;
+  const double levelRight = levelBarsLeft + barWidth;
+  const auto span = [&](double l, double r, double y0, double y1) {
+    if (y0 != y1)
+      area = area.Union(OuterRect(l, std::min(y0, y1), r, std::max(y0, y1)));
+  };
+  span(levelBarsLeft, levelRight, LevelY(from.peakDb), LevelY(to.peakDb));
+  span(levelBarsLeft, levelRight, LevelY(from.rmsDb), LevelY(to.rmsDb));
+  span(gainReductionBarLeft, gainReductionBarLeft + barWidth, ReductionY(from.gainReductionBarDb),
+       ReductionY(to.gainReductionBarDb));
+  // Lines two pixels high: where each was and where it is.
+  const auto line = [&](double yFrom, double yTo) {
+    if (yFrom == yTo)
+      return;
+    area = area.Union(OuterRect(levelBarsLeft, yFrom, levelRight, yFrom + 2.0));
+    area = area.Union(OuterRect(levelBarsLeft, yTo, levelRight, yTo + 2.0));
+  };
+  line(LevelY(from.peakHoldDb) - 1.0, LevelY(to.peakHoldDb) - 1.0);
+  line(ThresholdY(from.thresholdDb), ThresholdY(to.thresholdDb));
+  // A label turns black when its bar reaches it, white when the bar leaves it.
+  for (int i = 0; i < kLevelTickCount; ++i)
+    if ((kLevelTicks[i] > from.peakDb) != (kLevelTicks[i] > to.peakDb))
+      area = area.Union(LevelLabelRect(i));
+  for (int v : kGainReductionTicks)
+    if ((v > from.gainReductionBarDb) != (v > to.gainReductionBarDb))
+      area = area.Union(ReductionLabelRect(v));
+  if (from.peakHolding != to.peakHolding || std::strcmp(from.peakText, to.peakText) != 0)
+    area = area.Union(PeakRowRect());
+  if (from.reductionHolding != to.reductionHolding ||
+      std::strcmp(from.gainReductionText, to.gainReductionText) != 0)
+    area = area.Union(ReductionRowRect());
+  return area.Intersection(GetDrawRECT());
 }
 
 IRECT PeakMeterControl::LevelLabelRect(int tick) const
@@ -182,8 +263,7 @@ void PeakMeterControl::MeasureLevelLabels(cairo_t* cr)
 // The 2-px marker at the threshold, with a gap wherever it would cross a label's ink.
 void PeakMeterControl::DrawThresholdMarker(cairo_t* cr)
 {
-  const double y = levelBarsBottom -
-                   (feed.ThresholdDb() - kFloorDb) / kLevelRangeDb * levelBarsFull - 1.0;
+  const double y = ThresholdY(shown.thresholdDb);
   const double end = levelBarsLeft + barWidth;
   double from = levelBarsLeft;
   for (const InkBox& ink : levelLabelInk)
@@ -201,27 +281,28 @@ void PeakMeterControl::DrawThresholdMarker(cairo_t* cr)
   cairo_fill(cr);
 }
 
-void PeakMeterControl::DrawTickLabels(cairo_t* cr)
+void PeakMeterControl::DrawTickLabels(cairo_t* cr, const IRECT& visible)
 {
   const double peak = shown.peakDb;
   for (int i = 0; i < kLevelTickCount; ++i)
   {
+    const IRECT r = LevelLabelRect(i);
+    if (!r.Intersects(visible))
+      continue;
     // White above the peak bar, black on it.
     SetSource(cr, kLevelTicks[i] > peak ? palette::kWhite : palette::kBlack);
-    textPainter->draw_text(cr, std::to_string(kLevelTicks[i]).c_str(), LevelLabelRect(i),
+    textPainter->draw_text(cr, std::to_string(kLevelTicks[i]).c_str(), r,
                            vcairo_text_painter::kCentre, vcairo_text_painter::kMiddle, kLabelSize);
   }
-  const double step = gainReductionFull / 6.0;
   const double reduction = shown.gainReductionBarDb;
   for (int v : kGainReductionTicks)
   {
+    const IRECT r = ReductionLabelRect(v);
+    if (!r.Intersects(visible))
+      continue;
     SetSource(cr, v > reduction ? palette::kWhite : palette::kBlack);
-    const double y = gainReductionBarTop + v / kGainReductionRangeDb * gainReductionFull;
-    // Half a step above the position and a whole one below: the label sits a little lower.
-    textPainter->draw_text(
-        cr, std::to_string(v).c_str(),
-        TruncatedRect(gainReductionBarLeft, y - step / 2.0, right - 2.0, y + step),
-        vcairo_text_painter::kCentre, vcairo_text_painter::kMiddle, kLabelSize);
+    textPainter->draw_text(cr, std::to_string(v).c_str(), r, vcairo_text_painter::kCentre,
+                           vcairo_text_painter::kMiddle, kLabelSize);
   }
 }
 
@@ -248,9 +329,15 @@ void PeakMeterControl::DrawBars(cairo_t* cr)
   const double rms = std::clamp((shown.rmsDb - kFloorDb) / kLevelRangeDb, 0.0, 1.0);
   const double reduction = std::clamp(shown.gainReductionBarDb / kGainReductionRangeDb, 0.0, 1.0);
   const double hold = (shown.peakHoldDb - kFloorDb) / kLevelRangeDb;
+  // By its corners: the bottom edge lands on the same fraction of a pixel whatever the height,
+  // so a frame that repaints only the bar's moving top leaves a matching bottom.
   const auto levelBar = [&](double fraction) {
-    cairo_rectangle(cr, levelBarsLeft, levelBarsBottom - fraction * levelBarsFull, barWidth,
-                    fraction * levelBarsFull);
+    const double barTop = levelBarsBottom - fraction * levelBarsFull;
+    cairo_move_to(cr, levelBarsLeft, barTop);
+    cairo_line_to(cr, levelBarsLeft + barWidth, barTop);
+    cairo_line_to(cr, levelBarsLeft + barWidth, levelBarsBottom);
+    cairo_line_to(cr, levelBarsLeft, levelBarsBottom);
+    cairo_close_path(cr);
     cairo_fill(cr);
   };
   SetSource(cr, palette::kPeakGreen);
@@ -267,21 +354,23 @@ void PeakMeterControl::DrawBars(cairo_t* cr)
 }
 
 // The read-out boxes, yellow while holding their maximum, and their texts.
-void PeakMeterControl::DrawReadouts(cairo_t* cr)
+void PeakMeterControl::DrawReadouts(cairo_t* cr, const IRECT& visible)
 {
   const double row = rowHeight;
-  const auto box = [&](double boxTop, bool holding) {
+  const auto readout = [&](double boxTop, bool holding, const char* text, const IRECT& textRect) {
     SetSource(cr, holding ? palette::kHoldYellow : palette::kStripGrey);
     cairo_rectangle(cr, left + 2.0, boxTop, width - 4.0, row - 3.0);
     cairo_fill(cr);
+    SetSource(cr, palette::kInk);
+    textPainter->draw_text(cr, text, textRect, vcairo_text_painter::kCentre,
+                           vcairo_text_painter::kMiddle, 10.0);
   };
-  box(bottom - row + 1.0, feed.Holding(MeterFeed::kPeakReadout));
-  box(top + 2.0, feed.Holding(MeterFeed::kReductionReadout));
-  SetSource(cr, palette::kInk);
-  textPainter->draw_text(cr, shown.peakText, TruncatedRect(left, bottom - row, right, bottom),
-                         vcairo_text_painter::kCentre, vcairo_text_painter::kMiddle, 10.0);
-  textPainter->draw_text(cr, shown.gainReductionText, TruncatedRect(left, top, right, top + row),
-                         vcairo_text_painter::kCentre, vcairo_text_painter::kMiddle, 10.0);
+  if (PeakRowRect().Intersects(visible))
+    readout(bottom - row + 1.0, shown.peakHolding, shown.peakText,
+            TruncatedRect(left, bottom - row, right, bottom));
+  if (ReductionRowRect().Intersects(visible))
+    readout(top + 2.0, shown.reductionHolding, shown.gainReductionText,
+            TruncatedRect(left, top, right, top + row));
 }
 
 // Once per tick, at the meter's first drawing in it: the levels of the audio played since the
@@ -293,6 +382,9 @@ void PeakMeterControl::Advance(const IGraphics* graphics)
   const int frames = motion.FramesToAdvance(graphics);
   if (frames == 0)
     return;
+  shown.thresholdDb = feed.ThresholdDb();
+  shown.peakHolding = feed.Holding(MeterFeed::kPeakReadout);
+  shown.reductionHolding = feed.Holding(MeterFeed::kReductionReadout);
   MeterLevels& levels = feed.Levels();
   levels.Advance(static_cast<double>(frames) / frameRate);
   shown.peakLevelDb = levels.PeakDb();
@@ -300,6 +392,17 @@ void PeakMeterControl::Advance(const IGraphics* graphics)
   shown.gainReductionDb = feed.ReductionDb(shown.peakLevelDb);
   for (int i = 0; i < frames; ++i)
     StepFrame(frameRate);
+}
+
+bool PeakMeterControl::NeedsRedraw()
+{
+  Advance(pluginBase ? pluginBase->GetGUI() : nullptr);
+  return !drawnValid || !Changes(drawn, shown).Empty();
+}
+
+IRECT PeakMeterControl::AnimatedArea()
+{
+  return drawnValid ? Changes(drawn, shown) : GetDrawRECT();
 }
 
 bool PeakMeterControl::Draw(IGraphics* graphics)
@@ -312,11 +415,16 @@ bool PeakMeterControl::Draw(IGraphics* graphics)
   Advance(graphics);
   if (!levelLabelsMeasured)
     MeasureLevelLabels(cr);
+  double x0, y0, x1, y1;
+  cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
+  const IRECT visible = OuterRect(x0, y0, x1, y1);
   DrawPanel(cr);
   DrawBars(cr);
   DrawThresholdMarker(cr);
-  DrawReadouts(cr);
-  DrawTickLabels(cr);
+  DrawReadouts(cr, visible);
+  DrawTickLabels(cr, visible);
   end_draw();
+  drawn = shown;
+  drawnValid = true;
   return true;
 }

@@ -31,12 +31,18 @@ class vcairo_text_painter;
 // further than those levels, so a steady tone reads steadily. The threshold marker leaves a
 // gap where it would cross a tick label.
 //
+// A frame repaints only what moved since the meter last drew: the spans the bars and the hold
+// line crossed, a label whose colour flipped, a read-out row whose text or hold changed, the
+// threshold marker's old and new places. Silence once settled asks for no frame at all.
+//
 // Threads: the feed (MeterFeed) runs on the audio thread, hands the block statistics over and
 // keeps the read-outs' maxima, so that no block's peak is missed; it also keeps the hook's
 // threshold, ratio and mix copies. Drawing and clicks run on the editor's thread and own the
 // drawing state. The bars move only while the meter is drawn. The text painter is drawing's
 // alone: OpenDrawing makes it, CloseDrawing releases it, and a Draw without OpenDrawing (a
-// headless test) makes it on first use.
+// headless test) makes it on first use. The motion, the threshold and the holds are taken
+// once per tick, at whichever of NeedsRedraw and Draw comes first, so that the area answered
+// and the picture drawn agree.
 class PeakMeterControl : public IControl, public vcairo_gui
 {
 public:
@@ -46,7 +52,9 @@ public:
   void HandleMouseDown(int x, int y, const IMouseMod& mod) override;
   void HandleMouseDoubleClick(int x, int y, const IMouseMod& mod) override;
   bool Draw(IGraphics* graphics) override;
-  bool NeedsRedraw() override { return true; }
+  bool NeedsRedraw() override;
+  IRECT AnimatedArea() override;
+  IRECT OpaqueArea() const override { return GetDrawRECT(); }  // the border fill covers it
   void OpenDrawing() override;
   void CloseDrawing() override;
 
@@ -67,12 +75,14 @@ public:
   static std::string ValueText(double value, int decimals);
 
   // What drawing shows (editor thread): the levels of the latest tick, the bars, the hold
-  // line and the read-outs' texts.
+  // line, the threshold marker and the read-outs.
   struct Shown
   {
     double peakLevelDb, rmsLevelDb, gainReductionDb;  // the latest tick's levels
     double peakDb, rmsDb, gainReductionBarDb;         // where the bars stand
     double peakHoldDb;
+    double thresholdDb;
+    bool peakHolding, reductionHolding;
     char peakText[32];
     char gainReductionText[32];
   };
@@ -95,8 +105,17 @@ private:
   static constexpr int kGainReductionTicks[] = {2, 4, 6, 8, 10, 12};
   static constexpr int kLevelTickCount = static_cast<int>(std::size(kLevelTicks));
 
-  // Once per tick: the levels since the last one, and the tick's frames of motion.
+  // Once per tick: the levels since the last one, the tick's frames of motion, the threshold
+  // and the holds.
   void Advance(const IGraphics* graphics);
+  // The part of the meter that differs between two pictures (empty when none does).
+  IRECT Changes(const Shown& from, const Shown& to) const;
+  double LevelY(double dB) const;
+  double ThresholdY(double dB) const;
+  double ReductionY(double dB) const;
+  IRECT ReductionLabelRect(int v) const;
+  IRECT PeakRowRect() const;
+  IRECT ReductionRowRect() const;
   // One frame of the bars' ballistics, the hold line and the read-out refresh.
   void StepFrame(double framesPerSecond);
   void RefreshTexts();
@@ -105,8 +124,9 @@ private:
   void DrawPanel(cairo_t* cr);
   void DrawBars(cairo_t* cr);
   void DrawThresholdMarker(cairo_t* cr);
-  void DrawReadouts(cairo_t* cr);
-  void DrawTickLabels(cairo_t* cr);
+  // These draw only what meets `visible`, the part of the meter the pass repaints.
+  void DrawReadouts(cairo_t* cr, const IRECT& visible);
+  void DrawTickLabels(cairo_t* cr, const IRECT& visible);
 
   double top, right, bottom, left, width, height;
   double border = 2.0;
@@ -118,7 +138,12 @@ private:
   MeterFeed feed;
 
   // ---- drawing (editor thread)
-  Shown shown{kFloorDb, kFloorDb, 0.0, -36.0, -36.0, 0.0, kFloorDb, "-36.00 dB", "0.00 dB"};
+  Shown shown{kFloorDb,    kFloorDb, 0.0,              // levels
+              -36.0,       -36.0,    0.0,   kFloorDb,  // bars and hold line
+              0.0,         false,    false,            // threshold and holds
+              "-36.00 dB", "0.00 dB"};
+  Shown drawn{};            // the picture the meter last drew
+  bool drawnValid = false;  // false: the bitmap holds no picture of the meter yet
   int32_t peakHoldCounter = 0;
   double holdTime = 0.5;                              // seconds the hold line stays before it falls
   double peakRiseRate = 4400.0, peakFallRate = 88.0;  // dB per second
@@ -128,6 +153,7 @@ private:
   int frameRate = 120;
   FrameMotion motion;
   vcairo_context* context;
+  IPluginBase* pluginBase;  // its graphics give the tick NeedsRedraw advances in
   std::unique_ptr<vcairo_text_painter> textPainter;
   cairo_font_face_t* labelFace = nullptr;  // the painter's face, referenced; null: the stand-in
   std::array<InkBox, kLevelTickCount> levelLabelInk{};
