@@ -68,14 +68,21 @@ TEST_F(EditorLifetimeWindowTest, AFrameInWhichOnlyTheMeterMovesSendsOnlyTheMeter
   Play(40, [&](float* l, float* r, int32_t n) { FillBurst(l, r, n, position); });
   IdleFor(3);  // the views take in the last blocks
 
+  // The audio stopped: the Loudness histories stand still, and the meter, which holds its
+  // levels for a second after the last block, falls.
   std::vector<IRECT> areas;
   {
     DamageWatch damage(Dpy(), View());
     ASSERT_TRUE(damage.Ok());
+    auto collect = [&] {
+      for (const IRECT& a : damage.Take())
+        areas.push_back(a);
+      return !areas.empty();
+    };
+    ASSERT_TRUE(IdleUntil(collect)) << "the meter did not fall";
     IdleFor(6);
-    areas = damage.Take();
+    collect();
   }
-  ASSERT_FALSE(areas.empty()) << "the meter did not fall";
   const IRECT meter = layout::MeterRect();
   for (const IRECT& a : areas)
     EXPECT_EQ(meter.Union(a), meter) << testing::PrintToString(a);
