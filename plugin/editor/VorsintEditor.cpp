@@ -2,6 +2,8 @@
 
 #include "platform/graphics/IGraphics.h"
 #include "plugin/editor/boxes/EditableTextBox.h"
+#include "plugin/editor/menus/DDPresetMenu.h"
+#include "plugin/editor/menus/DropDownMenu.h"
 #include "plugin/editor/meter/PeakMeterControl.h"
 #include "plugin/editor/views/KneeControl.h"
 #include "plugin/editor/views/LoudnessOverTimeControl.h"
@@ -89,12 +91,16 @@ void VorsintEditor::PrepareForAudio(double sampleRate, int32_t maxBlockLength)
 // it, it goes with the window instead.
 void VorsintEditor::SetOpen(bool open)
 {
-  std::array<IControl*, kPanels * 5 + 1> drawn{};  // five views a panel, and the meter
+  // Five views a panel, the meter and the menus keep drawing-only storage.
+  std::array<IControl*, kPanels * 5 + 1 + kPanels + 1> drawn{};
   size_t n = 0;
   for (int panel = 0; panel < kPanels; ++panel)
     for (VisualizerBase* view : PanelViews(panel))
       drawn[n++] = view;
   drawn[n++] = peakMeter;
+  for (DropDownMenu* menu : viewMenus)
+    drawn[n++] = menu;
+  drawn[n++] = presetMenu;
   if (open && drawnOn)
     drawnOn->PrepareDrawing();
   if (open)
