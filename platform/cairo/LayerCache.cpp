@@ -17,6 +17,8 @@ bool LayerCache::Paint(cairo_t* cr, uint64_t key) const
   if (!cr || !Holds(key))
     return false;
   cairo_save(cr);
+  // The layer is opaque: its pixels replace what lies beneath (a copy, not a blend).
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
   cairo_set_source_surface(cr, surface, rect.L, rect.T);
   cairo_rectangle(cr, rect.L, rect.T, rect.W(), rect.H());
   cairo_fill(cr);

@@ -30,6 +30,15 @@ public:
   // Paints the kept layer when it was kept under this key; false when the caller has to draw
   // it (and then Keep it).
   bool Paint(cairo_t* cr, uint64_t key) const;
+  // Paints the kept layer, or draws it with draw(cr) and keeps it.
+  template <class Draw>
+  void PaintOrDraw(cairo_t* cr, uint64_t key, Draw draw)
+  {
+    if (Paint(cr, key))
+      return;
+    draw(cr);
+    Keep(cr, key);
+  }
   // Keeps the rectangle's pixels just drawn on cr's surface, when that surface covers all of
   // the rectangle; otherwise the layer stays as it was.
   void Keep(cairo_t* cr, uint64_t key);

@@ -32,9 +32,12 @@ void vcairo_gui::end_draw()
 
 void vcairo_gui::rounded_rectangle(double x, double y, double w, double h, double radius)
 {
-  cairo_t* cr = get_cairo();
-  if (!cr)
-    return;
+  if (cairo_t* cr = get_cairo())
+    vcairo_rounded_rectangle(cr, x, y, w, h, radius);
+}
+
+void vcairo_rounded_rectangle(cairo_t* cr, double x, double y, double w, double h, double radius)
+{
   const double r = std::fmax(0.0, std::fmin(radius, std::fmin(w, h) / 2.0));
   cairo_new_sub_path(cr);
   cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2.0, 0.0);

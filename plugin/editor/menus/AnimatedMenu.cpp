@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/IPluginBase.h"
+#include "platform/cairo/vcairo_gui.h"
 #include "platform/cairo/vcairo_text_painter.h"
 #include "platform/graphics/IGraphics.h"
 
@@ -16,18 +17,6 @@ IRECT TextRect(double left, double top, double right, double bottom)
 {
   return IRECT(static_cast<int>(left), static_cast<int>(top), static_cast<int>(right),
                static_cast<int>(bottom));
-}
-
-// The shapes on any context (the kept picture is drawn on one of its own).
-void RoundedRectangle(cairo_t* cr, double x, double y, double w, double h, double radius)
-{
-  const double r = std::fmax(0.0, std::fmin(radius, std::fmin(w, h) / 2.0));
-  cairo_new_sub_path(cr);
-  cairo_arc(cr, x + w - r, y + r, r, -kPi / 2.0, 0.0);
-  cairo_arc(cr, x + w - r, y + h - r, r, 0.0, kPi / 2.0);
-  cairo_arc(cr, x + r, y + h - r, r, kPi / 2.0, kPi);
-  cairo_arc(cr, x + r, y + r, r, kPi, 3.0 * kPi / 2.0);
-  cairo_close_path(cr);
 }
 
 void Triangle(cairo_t* cr, const double (&x)[3], const double (&y)[3])
@@ -213,8 +202,8 @@ void AnimatedMenu::DrawMenu(cairo_t* cr)
 {
   // The body: just around the header when closed, down to the bottom when open.
   cairo_set_source_rgba(cr, 0.1, 0.1, 0.1, 0.65);
-  RoundedRectangle(cr, left - margin, top - margin, width + 2 * margin,
-                   margin + rowHeight + (height - rowHeight) * progress, kCorner);
+  vcairo_rounded_rectangle(cr, left - margin, top - margin, width + 2 * margin,
+                           margin + rowHeight + (height - rowHeight) * progress, kCorner);
   cairo_fill(cr);
   DrawHeader(cr);
   const int32_t n = ItemCount();
@@ -261,7 +250,7 @@ void AnimatedMenu::DrawHeader(cairo_t* cr)
 {
   const double boxHeight = rowHeight - margin;
   cairo_set_source_rgba(cr, 0.24, 0.24, 0.24, 1.0);
-  RoundedRectangle(cr, left, top, itemWidth, boxHeight, kCorner);
+  vcairo_rounded_rectangle(cr, left, top, itemWidth, boxHeight, kCorner);
   cairo_fill(cr);
 
   // The arrow points right when closed and turns to point down as the menu opens.
@@ -306,7 +295,7 @@ void AnimatedMenu::DrawRows(cairo_t* cr)
       cairo_set_source_rgba(cr, 0.2, 0.75, 0.5, 1.0);
     else
       cairo_set_source_rgba(cr, 0.24, 0.24, 0.24, 1.0);
-    RoundedRectangle(cr, left, y, itemWidth, rowHeight - margin, kCorner);
+    vcairo_rounded_rectangle(cr, left, y, itemWidth, rowHeight - margin, kCorner);
     cairo_fill(cr);
     const double ink = current ? 0.1 : 0.8;
     cairo_set_source_rgba(cr, ink, ink, ink, 1.0);

@@ -22,8 +22,7 @@ double RatioAt(double norm) { return kRatioSpan * norm + kRatioMin; }
 }  // namespace
 
 KneeControl::KneeControl(IPluginBase* plug, vcairo_context* context, IRECT rect)
-    : VisualizerBase(plug, context, rect),
-      background(rect)
+    : VisualizerBase(plug, context, rect), background(rect)
 {
   InsetPlotArea(3.0);
   filledPlot.emplace(PixelBounds(plotArea));
@@ -294,7 +293,7 @@ void KneeControl::PaintFill(cairo_t* cr, uint64_t plotKey, double edge)
   cairo_save(cr);
   cairo_rectangle(cr, plotArea.left, plotArea.top, column - plotArea.left, plotArea.height);
   cairo_clip(cr);
-  CopyLayer(cr, *filledPlot, plotKey);
+  filledPlot->Paint(cr, plotKey);
   cairo_restore(cr);
   if (cover <= 0.0)
     return;
@@ -321,19 +320,15 @@ bool KneeControl::Draw(IGraphics* graphics)
   Advance(graphics);
 
   const uint64_t plotKey = PlotKey();
-  const uint64_t key = (plotKey ^ (SelectedButtons().to_ulong() |
-                                   ShownButtons().to_ulong() << kButtonCount)) *
+  const uint64_t key = (plotKey ^ (SelectedButtons().to_ulong() | ShownButtons().to_ulong()
+                                                                      << kButtonCount)) *
                        0x100000001b3ULL;
   if (!filledPlot->Holds(plotKey))
   {
     PaintView(cr, 1.0);
     filledPlot->Keep(cr, plotKey);
   }
-  if (!CopyLayer(cr, background, key))
-  {
-    PaintView(cr, 0.0);
-    background.Keep(cr, key);
-  }
+  background.PaintOrDraw(cr, key, [this](cairo_t* c) { PaintView(c, 0.0); });
   const double levelN = LevelFraction();
   if (filledPlot->Holds(plotKey))
     PaintFill(cr, plotKey, plotArea.left + levelN * PlotScale());

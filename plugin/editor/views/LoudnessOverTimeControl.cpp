@@ -184,8 +184,9 @@ double LoudnessOverTimeControl::PlotFillTop() const
 {
   const HistoryOutline& outline = drawing->plot.Outline();
   const double* values = outline.Values();
-  const double highest =
-      outline.VertexCount() > 0 ? *std::max_element(values, values + outline.VertexCount()) : 0.0;
+  const double highest = outline.VertexCount() > 0
+                             ? *std::max_element(values, values + outline.VertexCount())
+                             : 0.0;
   double y0, k;
   LevelMap(plotArea.bottom, plotArea.height, &y0, &k);
   return std::min(std::floor(y0 - highest * k), plotArea.bottom);
@@ -357,11 +358,7 @@ bool LoudnessOverTimeControl::Draw(IGraphics* graphics)
   drawnSilent = HistorySilent();
   drawnFillTop = PlotFillTop();
   const uint64_t key = StaticKey();
-  if (!CopyLayer(cr, drawing->staticLayer, key))
-  {
-    DrawStaticLayer(cr);
-    drawing->staticLayer.Keep(cr, key);
-  }
+  drawing->staticLayer.PaintOrDraw(cr, key, [this](cairo_t* c) { DrawStaticLayer(c); });
   // The plot's area, the threshold over it, then the navigator's, as before the split.
   GradientStop stops[kMaxStops];
   const int count = GradientStops(stops);

@@ -177,8 +177,8 @@ IRECT SpectrumControl::AnimatedArea()
     return GetDrawRECT();
   const ViewRect& p = plotArea;
   // A row above the higher curve: the antialiased edge reaches into it.
-  const double top = std::min(CurveTop(drawnY, drawnCurve), CurveTop(state.pointY,
-                                                                      state.curveReady));
+  const double top = std::min(CurveTop(drawnY, drawnCurve),
+                              CurveTop(state.pointY, state.curveReady));
   const int rowTop = std::max(static_cast<int>(std::floor(top)) - 1,
                               static_cast<int>(std::floor(p.top)));
   return IRECT(static_cast<int>(std::floor(p.left)), rowTop, static_cast<int>(std::ceil(p.right)),
@@ -216,16 +216,10 @@ bool SpectrumControl::Draw(IGraphics* graphics)
     return IsHidden();
   UpdatePeaks(graphics);
   const uint64_t key = LayerKey();
-  // The layer is opaque: copied, not blended.
-  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-  const bool kept = staticLayer && staticLayer->Paint(cr, key);
-  cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-  if (!kept)
-  {
+  if (staticLayer)
+    staticLayer->PaintOrDraw(cr, key, [this](cairo_t* c) { DrawStaticLayer(c); });
+  else
     DrawStaticLayer(cr);
-    if (staticLayer)
-      staticLayer->Keep(cr, key);
-  }
   if (state.curveReady)
     DrawCurve(cr);
   drawnY = state.pointY;

@@ -179,15 +179,10 @@ bool StereoControl::Draw(IGraphics*)
     return IsHidden();
   TakeDiscs();
   const uint64_t key = LayerKey();
-  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);  // the layer is opaque: copied, not blended
-  const bool kept = staticLayer && staticLayer->Paint(cr, key);
-  cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-  if (!kept)
-  {
+  if (staticLayer)
+    staticLayer->PaintOrDraw(cr, key, [this](cairo_t* c) { DrawStaticLayer(c); });
+  else
     DrawStaticLayer(cr);
-    if (staticLayer)
-      staticLayer->Keep(cr, key);
-  }
   if (cloud)
     cloud->Paint(cr);
   drawnPixels = cloudPixels;

@@ -107,15 +107,6 @@ void VisualizerBase::SetSource(cairo_t* cr, const std::array<double, 4>& c)
   cairo_set_source_rgba(cr, c[0], c[1], c[2], c[3]);
 }
 
-bool VisualizerBase::CopyLayer(cairo_t* cr, const LayerCache& layer, uint64_t key)
-{
-  const cairo_operator_t op = cairo_get_operator(cr);
-  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-  const bool painted = layer.Paint(cr, key);
-  cairo_set_operator(cr, op);
-  return painted;
-}
-
 // The strip changes only with a click: it is drawn once into an image of its own and painted
 // from there until the selection or the shown buttons change.
 void VisualizerBase::DrawStrip()

@@ -160,9 +160,6 @@ protected:
   void FinishDraw(cairo_t* cr);
 
   static void SetSource(cairo_t* cr, const std::array<double, 4>& colour);
-  // LayerCache::Paint for a layer kept from opaque drawing: its pixels replace what lies
-  // beneath (a copy, where blending them over it costs pixman several times as much).
-  static bool CopyLayer(cairo_t* cr, const LayerCache& layer, uint64_t key);
   void PaintStrip(cairo_t* cr);
 
   std::unique_ptr<vcairo_text_painter> stripPainter;

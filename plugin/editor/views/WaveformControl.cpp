@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "platform/cairo/vcairo_gui.h"
 #include "platform/cairo/vcairo_text_painter.h"
 
 namespace
@@ -12,18 +13,6 @@ constexpr double kCurveAlpha = 0.95;
 constexpr double kCornerRadius = 2.0;
 constexpr double kSurround = 3.0;  // the dark ring around the button
 constexpr int kHoldHitMargin = 5;  // a press this close to the button counts
-
-// A closed rounded rectangle on any context (the hold button's image is drawn off the pass).
-void AddRoundedRect(cairo_t* cr, double x, double y, double w, double h, double radius)
-{
-  const double r = std::fmax(0.0, std::fmin(radius, std::fmin(w, h) / 2.0));
-  cairo_new_sub_path(cr);
-  cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2.0, 0.0);
-  cairo_arc(cr, x + w - r, y + h - r, r, 0.0, M_PI / 2.0);
-  cairo_arc(cr, x + r, y + h - r, r, M_PI / 2.0, M_PI);
-  cairo_arc(cr, x + r, y + r, r, M_PI, 3.0 * M_PI / 2.0);
-  cairo_close_path(cr);
-}
 
 // +1 on the plot's top edge, -1 on its bottom edge, once the plot is inset by d.
 WaveformFeed FeedFor(const ViewRect& plot, double d)
@@ -147,15 +136,10 @@ bool WaveformControl::Draw(IGraphics*)
     return true;
   }
   const uint64_t key = LayerKey();
-  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);  // the layer is opaque: copied, not blended
-  const bool kept = staticLayer && staticLayer->Paint(cr, key);
-  cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-  if (!kept)
-  {
+  if (staticLayer)
+    staticLayer->PaintOrDraw(cr, key, [this](cairo_t* c) { DrawStaticLayer(c); });
+  else
     DrawStaticLayer(cr);
-    if (staticLayer)
-      staticLayer->Keep(cr, key);
-  }
   if (curve)
   {
     curve->Paint(cr);
@@ -194,8 +178,8 @@ void WaveformControl::PaintHoldButton(cairo_t* cr)
     holdImageHolding = IsHolding();
     cairo_t* image = cairo_create(holdImage.get());
     cairo_translate(image, -r.L, -r.T);
-    AddRoundedRect(image, plotArea.left, plotArea.top, plotArea.width, plotArea.height,
-                   kCornerRadius);
+    vcairo_rounded_rectangle(image, plotArea.left, plotArea.top, plotArea.width, plotArea.height,
+                             kCornerRadius);
     cairo_clip(image);
     DrawHoldButton(image);
     cairo_destroy(image);
@@ -209,11 +193,11 @@ void WaveformControl::PaintHoldButton(cairo_t* cr)
 void WaveformControl::DrawHoldButton(cairo_t* cr)
 {
   SetSource(cr, kFrameGrey);
-  AddRoundedRect(cr, holdLeft - kSurround, holdTop - kSurround, holdWidth + 2 * kSurround,
-                 holdHeight + 2 * kSurround, kCornerRadius);
+  vcairo_rounded_rectangle(cr, holdLeft - kSurround, holdTop - kSurround, holdWidth + 2 * kSurround,
+                           holdHeight + 2 * kSurround, kCornerRadius);
   cairo_fill(cr);
   SetSource(cr, IsHolding() ? kHoldYellow : kLightGrey);
-  AddRoundedRect(cr, holdLeft, holdTop, holdWidth, holdHeight, kCornerRadius);
+  vcairo_rounded_rectangle(cr, holdLeft, holdTop, holdWidth, holdHeight, kCornerRadius);
   cairo_fill(cr);
   cairo_set_source_rgba(cr, kInkGrey, kInkGrey, kInkGrey, 1.0);
   const IRECT label(static_cast<int>(holdLeft), static_cast<int>(holdTop),

@@ -216,8 +216,8 @@ void WaveformCurve::Rasterise()
     std::fill(part.begin() + rowFirst, part.begin() + rowLast + 2, 0.0);
     image.CoverColumn(pixels.L + column, pixels.T + rowFirst, columnCoverage.data(),
                       rowLast - rowFirst + 1);
-    covered = covered.Union(IRECT(pixels.L + column, pixels.T + rowFirst,
-                                  pixels.L + column + 1, pixels.T + rowLast + 1));
+    covered = covered.Union(IRECT(pixels.L + column, pixels.T + rowFirst, pixels.L + column + 1,
+                                  pixels.T + rowLast + 1));
   }
   image.Finish();
 }
