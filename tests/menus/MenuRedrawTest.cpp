@@ -11,12 +11,15 @@
 
 #include "plugin/editor/menus/DDPresetMenu.h"
 #include "plugin/editor/menus/DropDownMenu.h"
-#include "tests/views/EditorFixture.h"
+#include "tests/views/RedrawTwins.h"
 
 namespace
 {
-using editor_test::OpenAsHostWould;
-using editor_test::RecordingHost;
+using editor_test::ComparePictures;
+using editor_test::HideAllViews;
+using editor_test::MakeOpenInstance;
+using editor_test::PictureDifference;
+using editor_test::TickTwins;
 
 class MenuRedraw : public ::testing::Test
 {
@@ -32,13 +35,9 @@ protected:
   {
     for (Instance* in : {&partial, &full})
     {
-      in->plug = std::make_unique<Vorsint>(&RecordingHost);
-      OpenAsHostWould(*in->plug, 44100.0f, 512);
+      in->plug = MakeOpenInstance();
       in->graphics = in->plug->GetGUI();
-      in->plug->Editor().SetOpen(true);
-      for (int panel = 0; panel < VorsintEditor::kPanels; ++panel)
-        for (IControl* view : in->plug->Editor().PanelViews(panel))
-          view->SetHidden(true);
+      HideAllViews(*in->plug);
     }
     for (int i = 0; i < 120; ++i)
       Ticks(1, IRECT(0, 0, 950, 400));
@@ -51,10 +50,7 @@ protected:
     int pixels = 0;
     for (int t = 0; t < n && !HasFailure(); ++t)
     {
-      IRECT area;
-      full.graphics->SetAllControlsDirty();
-      full.graphics->Tick(&area);
-      partial.graphics->Tick(&area);
+      TickTwins(*partial.graphics, *full.graphics);
       for (const IRECT& a : partial.graphics->DrawnAreas())
       {
         EXPECT_TRUE(a.Intersection(allowed) == a)
@@ -68,13 +64,8 @@ protected:
 
   void ExpectSamePicture()
   {
-    for (int y = 0; y < 400; ++y)
-      for (int x = 0; x < 950; ++x)
-        if (partial.graphics->PixelAt(x, y) != full.graphics->PixelAt(x, y))
-        {
-          ADD_FAILURE() << "pixel " << x << ", " << y << " differs";
-          return;
-        }
+    const PictureDifference d = ComparePictures(*partial.graphics, *full.graphics);
+    EXPECT_EQ(d.count, 0) << "pixel " << d.x << ", " << d.y << " differs";
   }
 
   void Click(const std::function<AnimatedMenu&(Instance&)>& menu, int row)

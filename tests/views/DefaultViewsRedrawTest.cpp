@@ -13,6 +13,7 @@
 #include "plugin/editor/views/KneeControl.h"
 #include "plugin/editor/views/LoudnessOverTimeControl.h"
 #include "tests/views/EditorFixture.h"
+#include "tests/views/RedrawTwins.h"
 
 namespace editor_test
 {
@@ -210,7 +211,9 @@ const Edit kEdits[] = {
        g.OnMouseUp(x, 170, IMouseMod(true));
      }},
     {"LoudnessTimeWindowZoomed",  // a curve through the points rather than columns
-     [](Vorsint& p) { p.Editor().Loudness(1)->SetTimeWindow({0.0, 0.04}); }},
+     [](Vorsint& p) {
+       p.Editor().Loudness(1)->SetTimeWindow({0.0, 0.04});
+     }},
     {"KneeHiddenAndShownAgain",
      [](Vorsint& p) {
        p.Editor().Knee(0)->SetHidden(true);
@@ -224,14 +227,6 @@ const Edit kEdits[] = {
 class EditsBetweenFrames : public ::testing::TestWithParam<Edit>
 {
 protected:
-  static std::unique_ptr<Vorsint> Make()
-  {
-    auto plug = std::make_unique<Vorsint>(&RecordingHost);
-    OpenAsHostWould(*plug, 44100.0f, 512);
-    plug->Editor().SetOpen(true);
-    return plug;
-  }
-
   // Bursts that decay, between stretches of a steady level: the Knee's level rises, falls and
   // rests.
   static void Feed(Vorsint& plug, int frame)
@@ -252,7 +247,7 @@ protected:
 
 TEST_P(EditsBetweenFrames, PartialFramesMatchFullRepaints)
 {
-  std::unique_ptr<Vorsint> partial = Make(), full = Make();
+  std::unique_ptr<Vorsint> partial = MakeOpenInstance(), full = MakeOpenInstance();
   for (int frame = 0; frame < 40; ++frame)
   {
     if (frame % 5 != 4)  // now and then a frame without audio
@@ -265,21 +260,9 @@ TEST_P(EditsBetweenFrames, PartialFramesMatchFullRepaints)
       GetParam().apply(*partial);
       GetParam().apply(*full);
     }
-    full->GetGUI()->SetAllControlsDirty();
-    partial->GetGUI()->Tick(nullptr);
-    full->GetGUI()->Tick(nullptr);
-    IGraphics& a = *partial->GetGUI();
-    IGraphics& b = *full->GetGUI();
-    int differing = 0, firstX = -1, firstY = -1;
-    for (int y = 0; y < a.Height(); ++y)
-      for (int x = 0; x < a.Width(); ++x)
-        if (a.PixelAt(x, y) != b.PixelAt(x, y) && differing++ == 0)
-        {
-          firstX = x;
-          firstY = y;
-        }
-    ASSERT_EQ(differing, 0) << "frame " << frame << ", first at (" << firstX << ", " << firstY
-                            << ")";
+    TickTwins(*partial->GetGUI(), *full->GetGUI());
+    const PictureDifference d = ComparePictures(*partial->GetGUI(), *full->GetGUI());
+    ASSERT_EQ(d.count, 0) << "frame " << frame << ", first at (" << d.x << ", " << d.y << ")";
   }
 }
 

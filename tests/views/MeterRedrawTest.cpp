@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "plugin/editor/meter/PeakMeterControl.h"
-#include "tests/views/EditorFixture.h"
+#include "tests/views/RedrawTwins.h"
 
 namespace editor_test
 {
@@ -46,13 +46,9 @@ protected:
   {
     for (Instance* in : {&partial, &full})
     {
-      in->plug = std::make_unique<Vorsint>(&RecordingHost);
-      OpenAsHostWould(*in->plug, static_cast<float>(kRate), 512);
+      in->plug = MakeOpenInstance(static_cast<float>(kRate));
       in->graphics = in->plug->GetGUI();
-      in->plug->Editor().SetOpen(true);
-      for (int panel = 0; panel < VorsintEditor::kPanels; ++panel)
-        for (IControl* view : in->plug->Editor().PanelViews(panel))
-          view->SetHidden(true);
+      HideAllViews(*in->plug);
     }
     meterRect = partial.plug->Editor().Meter()->GetDrawRECT();
   }
@@ -92,10 +88,7 @@ protected:
   // match. Answers the pixels the partial tick drew.
   int TickAndCompare(bool first = false)
   {
-    IRECT area;
-    full.graphics->SetAllControlsDirty();
-    full.graphics->Tick(&area, 2);
-    partial.graphics->Tick(&area, 2);
+    TickTwins(*partial.graphics, *full.graphics, 2);
     int pixels = 0;
     for (const IRECT& a : partial.graphics->DrawnAreas())
     {
@@ -103,13 +96,8 @@ protected:
           << "drew " << a.L << "," << a.T << "-" << a.R << "," << a.B << " at " << played;
       pixels += a.W() * a.H();
     }
-    for (int y = meterRect.T; y < meterRect.B; ++y)
-      for (int x = meterRect.L; x < meterRect.R; ++x)
-        if (partial.graphics->PixelAt(x, y) != full.graphics->PixelAt(x, y))
-        {
-          ADD_FAILURE() << "pixel " << x << ", " << y << " differs at sample " << played;
-          return pixels;
-        }
+    const PictureDifference d = ComparePictures(*partial.graphics, *full.graphics, meterRect);
+    EXPECT_EQ(d.count, 0) << "pixel " << d.x << ", " << d.y << " differs at sample " << played;
     return pixels;
   }
 

@@ -1,7 +1,5 @@
-// A frame that repaints only what moved must show exactly what a frame repainting everything
-// shows. Two instances get the same audio and the same ticks; one draws its frames as the
-// editor does, the other is told to repaint everything before each tick. Their pictures must
-// match after every tick, for every view in both panels.
+// Twins (RedrawTwins.h) with every view in both panels, through drums with skipped and
+// doubled blocks: their pictures match after every tick.
 
 #include <gtest/gtest.h>
 
@@ -14,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/views/EditorFixture.h"
+#include "tests/views/RedrawTwins.h"
 
 namespace editor_test
 {
@@ -57,27 +55,17 @@ void PrintTo(const ViewPair& pair, std::ostream* os) { *os << pair.name; }
 class PartialRedraw : public ::testing::TestWithParam<ViewPair>
 {
 protected:
-  struct Instance
+  static std::unique_ptr<Vorsint> Make(const ViewPair& pair)
   {
-    std::unique_ptr<Vorsint> plug;
-    IGraphics* graphics = nullptr;
-  };
-
-  static Instance Make(const ViewPair& pair)
-  {
-    Instance in;
-    in.plug = std::make_unique<Vorsint>(&RecordingHost);
-    OpenAsHostWould(*in.plug, 44100.0f, 512);
-    in.graphics = in.plug->GetGUI();
-    in.plug->Editor().SetOpen(true);
+    std::unique_ptr<Vorsint> plug = MakeOpenInstance();
     const View views[2] = {pair.left, pair.right};
     for (int panel = 0; panel < 2; ++panel)
     {
-      const auto shown = in.plug->Editor().PanelViews(panel);
+      const auto shown = plug->Editor().PanelViews(panel);
       for (size_t i = 0; i < shown.size(); ++i)
         shown[i]->SetHidden(static_cast<int>(i) != views[panel]);
     }
-    return in;
+    return plug;
   }
 
   static void Process(Vorsint& plug, std::vector<double> left, std::vector<double> right)
@@ -87,25 +75,11 @@ protected:
     double* outs[2] = {outL.data(), outR.data()};
     plug.ProcessBlock(ins, outs, static_cast<int32_t>(left.size()));
   }
-
-  // Pixels that differ between the two pictures, and the first of them.
-  static int Differences(IGraphics& a, IGraphics& b, int* firstX, int* firstY)
-  {
-    int count = 0;
-    for (int y = 0; y < a.Height(); ++y)
-      for (int x = 0; x < a.Width(); ++x)
-        if (a.PixelAt(x, y) != b.PixelAt(x, y) && count++ == 0)
-        {
-          *firstX = x;
-          *firstY = y;
-        }
-    return count;
-  }
 };
 
 TEST_P(PartialRedraw, EveryFrameMatchesAFullRepaint)
 {
-  Instance partial = Make(GetParam()), full = Make(GetParam());
+  std::unique_ptr<Vorsint> partial = Make(GetParam()), full = Make(GetParam());
   DrumSignal signalA, signalB;
   std::vector<double> left(512), right(512);
   // About 1.5 s at 44.1 kHz / 512 and 60 frames a second (a frame stands for two ticks).
@@ -116,17 +90,13 @@ TEST_P(PartialRedraw, EveryFrameMatchesAFullRepaint)
     for (int b = 0; b < blocks; ++b)
     {
       signalA.Fill(left, right);
-      Process(*partial.plug, left, right);
+      Process(*partial, left, right);
       signalB.Fill(left, right);
-      Process(*full.plug, left, right);
+      Process(*full, left, right);
     }
-    full.graphics->SetAllControlsDirty();
-    IRECT area;
-    partial.graphics->Tick(&area, 2);
-    full.graphics->Tick(&area, 2);
-    int x = -1, y = -1;
-    const int differing = Differences(*partial.graphics, *full.graphics, &x, &y);
-    ASSERT_EQ(differing, 0) << "frame " << frame << ", first at (" << x << ", " << y << ")";
+    TickTwins(*partial->GetGUI(), *full->GetGUI(), 2);
+    const PictureDifference d = ComparePictures(*partial->GetGUI(), *full->GetGUI());
+    ASSERT_EQ(d.count, 0) << "frame " << frame << ", first at (" << d.x << ", " << d.y << ")";
   }
   // The last picture, for a person to compare between builds.
 #ifdef VORSINT_TEST_OUTPUT_DIR
@@ -135,12 +105,12 @@ TEST_P(PartialRedraw, EveryFrameMatchesAFullRepaint)
   const std::string dir = ".";
 #endif
   const std::string path = dir + "/partial-redraw-" + GetParam().name + ".png";
-  partial.graphics->WritePng(path.c_str());
+  partial->GetGUI()->WritePng(path.c_str());
 }
 
 const ViewPair kPairs[] = {
-    {"KneeAndLoudness", kKnee, kLoudness},         {"SpectrumAndWaveform", kSpectrum, kWaveform},
-    {"ScopeAndKnee", kScope, kKnee},               {"LoudnessAndSpectrum", kLoudness, kSpectrum},
+    {"KneeAndLoudness", kKnee, kLoudness},   {"SpectrumAndWaveform", kSpectrum, kWaveform},
+    {"ScopeAndKnee", kScope, kKnee},         {"LoudnessAndSpectrum", kLoudness, kSpectrum},
     {"WaveformAndScope", kWaveform, kScope},
 };
 INSTANTIATE_TEST_SUITE_P(ViewPairs, PartialRedraw, ::testing::ValuesIn(kPairs),
