@@ -17,28 +17,20 @@ namespace
 {
 using editor_test::ComparePictures;
 using editor_test::HideAllViews;
-using editor_test::MakeOpenInstance;
 using editor_test::PictureDifference;
 using editor_test::TickTwins;
+using editor_test::Twin;
 
 class MenuRedraw : public ::testing::Test
 {
 protected:
-  struct Instance
-  {
-    std::unique_ptr<Vorsint> plug;
-    IGraphics* graphics = nullptr;
-  };
+  using Instance = Twin;
 
   // No audio and the panels' views hidden: once the meter has settled only the menus move.
   void SetUp() override
   {
     for (Instance* in : {&partial, &full})
-    {
-      in->plug = MakeOpenInstance();
-      in->graphics = in->plug->GetGUI();
       HideAllViews(*in->plug);
-    }
     for (int i = 0; i < 120; ++i)
       Ticks(1, IRECT(0, 0, 950, 400));
   }

@@ -36,20 +36,12 @@ double Drums(int64_t n)
 class MeterRedraw : public ::testing::Test
 {
 protected:
-  struct Instance
-  {
-    std::unique_ptr<Vorsint> plug;
-    IGraphics* graphics = nullptr;
-  };
+  using Instance = Twin;
 
   void SetUp() override
   {
     for (Instance* in : {&partial, &full})
-    {
-      in->plug = MakeOpenInstance(static_cast<float>(kRate));
-      in->graphics = in->plug->GetGUI();
       HideAllViews(*in->plug);
-    }
     meterRect = partial.plug->Editor().Meter()->GetDrawRECT();
   }
 
@@ -117,7 +109,7 @@ protected:
 
   static double Silence(int64_t) { return 0.0; }
 
-  Instance partial, full;
+  Instance partial{static_cast<float>(kRate)}, full{static_cast<float>(kRate)};
   IRECT meterRect;
   int64_t played = 0;
 };

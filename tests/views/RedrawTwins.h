@@ -23,6 +23,16 @@ inline std::unique_ptr<Vorsint> MakeOpenInstance(float sampleRate = 44100.0f,
   return plug;
 }
 
+// One of the twins: an open instance and its graphics.
+struct Twin
+{
+  explicit Twin(float sampleRate = 44100.0f)
+      : plug(MakeOpenInstance(sampleRate)), graphics(plug->GetGUI())
+  {}
+  std::unique_ptr<Vorsint> plug;
+  IGraphics* graphics;
+};
+
 // Hides every view of both panels, so that only the meter and the menus move.
 inline void HideAllViews(Vorsint& plug)
 {
