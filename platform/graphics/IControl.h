@@ -69,6 +69,9 @@ public:
   // Makes r the part that takes the mouse; the control still paints its drawing rectangle.
   void SetTargetRECT(const IRECT& r) { rect = r; }
   int ParamIdx() const { return paramIdx; }
+  // The graphics the control was added to (null before): what NeedsRedraw and AnimatedArea,
+  // which get no graphics, read the current tick from.
+  const IGraphics* GetGraphics() const { return addedTo; }
   double Value() const { return value.load(std::memory_order_relaxed); }
   IEditorDelegate* Plug() const { return plug; }
   bool IsHidden() const { return hidden.load(std::memory_order_relaxed); }
@@ -101,6 +104,8 @@ protected:
   void SetValue(double normalised) { value.store(normalised, std::memory_order_relaxed); }
 
 private:
+  friend class IGraphics;  // sets addedTo
+  const IGraphics* addedTo = nullptr;
   std::atomic<double> value{0.0};  // normalised value of the bound parameter, 0 to 1
   std::atomic<bool> hidden{false};
   std::atomic<unsigned> requests{1};  // a new control is drawn by the first pass

@@ -116,6 +116,7 @@ int IGraphics::AddControl(IControl* control)
   if (!control)
     return -1;
   mControls.push_back(control);
+  control->addedTo = this;
   mNeedsRedraw.push_back(0);
   mDrawnAreas.reserve(mControls.size() + 1);
   control->SetDirty();
@@ -162,6 +163,7 @@ void IGraphics::SetBackgroundBitmap(int id, const char* fileName)
 {
   IBitmap bitmap = LoadBitmapResource(id, fileName);
   auto* control = new IBitmapControl(mPlug, 0, 0, bitmap);
+  control->addedTo = this;
   mControls.insert(mControls.begin(), control);
   mNeedsRedraw.push_back(0);
   mDrawnAreas.reserve(mControls.size() + 1);

@@ -276,6 +276,20 @@ TEST(RedrawPassSetup, BitmapMadeForDrawingAndReleasedAndFrameRateDefaults)
   EXPECT_FALSE(g.Tick(nullptr));
 }
 
+// NeedsRedraw and AnimatedArea get no graphics: a control reads the tick from the one it
+// was added to.
+TEST(RedrawPassSetup, AControlKnowsTheGraphicsItWasAddedTo)
+{
+  TestDelegate plug;
+  IGraphics g(&plug, 50, 50, 0);
+  auto* control = new RecordingControl(&plug, IRECT(0, 0, 10, 10), "A", nullptr);
+  EXPECT_EQ(control->GetGraphics(), nullptr);
+  g.AddControl(control);
+  EXPECT_EQ(control->GetGraphics(), &g);
+  g.SetBackgroundBitmap(0, "missing.png");
+  EXPECT_EQ(g.GetControl(0)->GetGraphics(), &g);
+}
+
 TEST(RedrawPassSetup, PushParameterReachesOnlyBoundControlsAndNormalises)
 {
   TestDelegate plug;

@@ -53,12 +53,7 @@ std::string EditableTextBox::Text() const
 EditableTextBox::EditableTextBox(IPluginBase* plug, vcairo_context* context, IRECT rect)
     : IControl(plug, rect),
       vcairo_gui(context, this),
-      top(rect.T),
-      left(rect.L),
-      bottom(rect.B),
-      right(rect.R),
-      width(rect.W()),
-      height(rect.H()),
+      ViewRect(ViewRectOf(rect)),
       entryStyle(13, IColor(255, 255, 127, 0), "Futura", IText::kStyleNormal, IText::kAlignCenter,
                  0, IText::kQualityAntiAliased, entryBackgroundColor, entryTextColor),
       plugin(plug),

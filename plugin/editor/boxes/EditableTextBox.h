@@ -14,6 +14,7 @@
 #include "platform/graphics/IText.h"
 #include "platform/graphics/TripleBuffer.h"
 #include "plugin/editor/ParamLink.h"
+#include "plugin/editor/ViewRect.h"
 
 class IPluginBase;
 class vcairo_context;
@@ -27,7 +28,7 @@ class vcairo_text_painter;
 // the parameter, while drawing reads the text on the editor's thread without the plug-in's
 // lock. The text is therefore published as a finished snapshot (TripleBuffer): drawing never
 // blocks a writer and never sees half a text, and writers allocate nothing.
-class EditableTextBox : public IControl, public vcairo_gui
+class EditableTextBox : public IControl, public vcairo_gui, public ViewRect
 {
 public:
   EditableTextBox(IPluginBase* plug, vcairo_context* context, IRECT rect);
@@ -58,8 +59,6 @@ public:
   static constexpr size_t kTextCapacity = 64;
 
   // Set by the plug-in constructor right after construction.
-  double top, left, bottom, right;
-  double width, height;
   double textSize = 11.0;
   std::array<double, 4> backgroundColor{0.3, 0.3, 0.3, 1.0};  // r, g, b, a
   std::array<double, 4> textColor{0.8, 0.8, 0.8, 1.0};

@@ -6,12 +6,7 @@
 TextBox::TextBox(IPluginBase* plug, vcairo_context* context, IRECT rect)
     : IControl(plug, rect),
       vcairo_gui(context, this),
-      top(rect.T),
-      left(rect.L),
-      bottom(rect.B),
-      right(rect.R),
-      width(rect.W()),
-      height(rect.H()),
+      ViewRect(ViewRectOf(rect)),
       textPainter(std::make_unique<vcairo_text_painter>(context))
 {}
 

@@ -6,6 +6,7 @@
 
 #include "platform/cairo/vcairo_gui.h"
 #include "platform/graphics/IControl.h"
+#include "plugin/editor/ViewRect.h"
 
 class IPluginBase;
 class vcairo_context;
@@ -14,7 +15,7 @@ class vcairo_text_painter;
 // A static caption drawn with cairo ("Threshold", "Ratio", ...). It takes no input and is
 // redrawn whenever a pass repaints the area under it. The plug-in constructor sets its text and
 // colours right after construction; nothing changes them later.
-class TextBox : public IControl, public vcairo_gui
+class TextBox : public IControl, public vcairo_gui, public ViewRect
 {
 public:
   TextBox(IPluginBase* plug, vcairo_context* context, IRECT rect);
@@ -24,8 +25,6 @@ public:
   void CommitValue(bool changed) override;
   bool NeedsRedraw() override;
 
-  double top, left, bottom, right;
-  double width, height;
   double textSize = 11.0;
   std::array<double, 4> backgroundColor{0.3, 0.3, 0.3, 1.0};  // r, g, b, a
   std::array<double, 4> textColor{0.8, 0.8, 0.8, 1.0};

@@ -40,8 +40,7 @@ AnimatedMenu::AnimatedMenu(IPluginBase* plug, vcairo_context* context, IRECT rec
       itemWidth(rect.W() - 2 * margin),
       textPainter(std::make_unique<vcairo_text_painter>(context)),
       speed(speed_),
-      step(speed_ / framesPerSecond),
-      pluginBase(plug)
+      step(speed_ / framesPerSecond)
 {}
 
 AnimatedMenu::~AnimatedMenu() { AnimatedMenu::CloseDrawing(); }
@@ -160,7 +159,7 @@ void AnimatedMenu::Move(const IGraphics* graphics)
 
 bool AnimatedMenu::NeedsRedraw()
 {
-  Move(pluginBase ? pluginBase->GetGUI() : nullptr);
+  Move(GetGraphics());
   return state == State::Opening || state == State::Closing || progress != drawnProgress;
 }
 

@@ -98,7 +98,6 @@ private:
   bool PaintClosed(cairo_t* cr);
 
   FrameMotion motion;
-  IPluginBase* pluginBase;  // its graphics give the tick NeedsRedraw moves in
   double drawnProgress = 0.0;
   // The closed menu's picture (translucent body and header) over the top of the rectangle.
   cairo_surface_t* closedPicture = nullptr;

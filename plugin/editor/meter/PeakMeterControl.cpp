@@ -41,15 +41,9 @@ IRECT OuterRect(double l, double t, double r, double b)
 PeakMeterControl::PeakMeterControl(IPluginBase* plug, vcairo_context* context, IRECT rect)
     : IControl(plug, rect),
       vcairo_gui(context, this),
-      top(rect.T),
-      right(rect.R),
-      bottom(rect.B),
-      left(rect.L),
-      width(rect.W()),
-      height(rect.H()),
+      ViewRect(ViewRectOf(rect)),
       rowHeight(height / 15.0),
-      context(context),
-      pluginBase(plug)
+      context(context)
 {
   levelBarsLeft = left + 2.0;
   levelBarsBottom = bottom - rowHeight + 1.0;  // the level bars grow upwards from here
@@ -396,7 +390,7 @@ void PeakMeterControl::Advance(const IGraphics* graphics)
 
 bool PeakMeterControl::NeedsRedraw()
 {
-  Advance(pluginBase ? pluginBase->GetGUI() : nullptr);
+  Advance(GetGraphics());
   return !drawnValid || !Changes(drawn, shown).Empty();
 }
 

@@ -11,6 +11,7 @@
 #include "platform/graphics/FrameMotion.h"
 #include "platform/graphics/IControl.h"
 #include "plugin/dynamics/BlockStatistics.h"
+#include "plugin/editor/ViewRect.h"
 #include "plugin/editor/meter/MeterFeed.h"
 
 class IGraphics;
@@ -43,7 +44,7 @@ class vcairo_text_painter;
 // headless test) makes it on first use. The motion, the threshold and the holds are taken
 // once per tick, at whichever of NeedsRedraw and Draw comes first, so that the area answered
 // and the picture drawn agree.
-class PeakMeterControl : public IControl, public vcairo_gui
+class PeakMeterControl : public IControl, public vcairo_gui, private ViewRect
 {
 public:
   PeakMeterControl(IPluginBase* plug, vcairo_context* context, IRECT rect);
@@ -128,7 +129,6 @@ private:
   void DrawReadouts(cairo_t* cr, const IRECT& visible);
   void DrawTickLabels(cairo_t* cr, const IRECT& visible);
 
-  double top, right, bottom, left, width, height;
   double border = 2.0;
   double rowHeight;
   // Bar geometry, from the rectangle.
@@ -153,7 +153,6 @@ private:
   int frameRate = 120;
   FrameMotion motion;
   vcairo_context* context;
-  IPluginBase* pluginBase;  // its graphics give the tick NeedsRedraw advances in
   std::unique_ptr<vcairo_text_painter> textPainter;
   cairo_font_face_t* labelFace = nullptr;  // the painter's face, referenced; null: the stand-in
   std::array<InkBox, kLevelTickCount> levelLabelInk{};

@@ -194,8 +194,7 @@ double KneeControl::CurveHeight(double level) const
 
 bool KneeControl::NeedsRedraw()
 {
-  // Before the first drawing the tick is unknown: that drawing moves the level.
-  Advance(drawnBy);
+  Advance(GetGraphics());
   return IsDirty() || LevelFraction() != drawnLevel;
 }
 
@@ -316,7 +315,6 @@ bool KneeControl::Draw(IGraphics* graphics)
   cairo_t* cr = BeginViewDraw();
   if (!cr)
     return IsHidden();
-  drawnBy = graphics;
   Advance(graphics);
 
   const uint64_t plotKey = PlotKey();

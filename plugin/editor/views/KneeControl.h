@@ -115,9 +115,8 @@ private:
   double dragScaleY = 300.0;  // and for the whole ratio range
   int frameRate = 120;        // the graphics' rate, copied at every drawing
   FrameMotion motion;
-  const IGraphics* drawnBy = nullptr;  // the graphics of the last drawing: its tick counts
-  double drawnLevel = -1.0;            // on the plot's scale; -1 before the first drawing
-  LayerCache background;               // the view without fill
+  double drawnLevel = -1.0;              // on the plot's scale; -1 before the first drawing
+  LayerCache background;                 // the view without fill
   std::optional<LayerCache> filledPlot;  // the plot filled under the whole curve
   cairo_surface_t* gradientImage = nullptr;
   cairo_pattern_t* gradientPattern = nullptr;

@@ -169,9 +169,9 @@ IRECT LoudnessOverTimeControl::AnimatedArea()
   strips.top = plotArea.top;
   strips.right = std::max(plotArea.right, navigator.Right());
   strips.bottom = navigator.Bottom();
-  if (drawnBy && drawing)
+  if (GetGraphics() && drawing)
   {
-    BuildOutlines(drawnBy->TickCount());
+    BuildOutlines(GetGraphics()->TickCount());
     // A row more for the anti-aliasing of the outline's top.
     strips.top = std::max(strips.top, std::min(PlotFillTop(), drawnFillTop) - 1.0);
   }
@@ -353,7 +353,6 @@ bool LoudnessOverTimeControl::Draw(IGraphics* graphics)
     return IsHidden();
   if (!drawing)
     MakeDrawing();
-  drawnBy = graphics;
   BuildOutlines(graphics ? graphics->TickCount() : 0);
   drawnSilent = HistorySilent();
   drawnFillTop = PlotFillTop();

@@ -169,9 +169,8 @@ private:
   int32_t builtMode = -1;
   FractionWindow builtWindow{-1.0, -1.0};
   uint64_t builtTick = 0;
-  bool drawnSilent = false;            // the history at the last drawing was silent
-  double drawnFillTop = 0.0;           // PlotFillTop at the last drawing
-  const IGraphics* drawnBy = nullptr;  // the graphics of the last drawing: its tick counts
+  bool drawnSilent = false;   // the history at the last drawing was silent
+  double drawnFillTop = 0.0;  // PlotFillTop at the last drawing
   std::unique_ptr<Drawing> drawing;
 
   std::unique_ptr<vcairo_text_painter> textPainter;

@@ -26,7 +26,6 @@ const std::array<double, SpectrumControl::kGridLineCount> SpectrumControl::kGrid
 
 SpectrumControl::SpectrumControl(IPluginBase* plug, vcairo_context* context, IRECT rect)
     : VisualizerBase(plug, context, rect),
-      owner(plug),
       historyEpoch(feed.RunningEpoch()),
       analysis(feed.RunningRateHz()),
       textPainter(std::make_unique<vcairo_text_painter>(context))
@@ -160,7 +159,7 @@ void SpectrumControl::PlacePoints()
 // in the same tick finds them done.
 bool SpectrumControl::NeedsRedraw()
 {
-  UpdatePeaks(owner ? owner->GetGUI() : nullptr);
+  UpdatePeaks(GetGraphics());
   if (IsDirty() || (staticLayer && !staticLayer->Holds(LayerKey())))
     return true;
   if (state.curveReady != drawnCurve)

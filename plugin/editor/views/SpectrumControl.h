@@ -114,7 +114,6 @@ private:
   void DrawLabels(cairo_t* cr);
 
   SpectrumFeed feed;  // audio thread, apart from its lifecycle
-  IPluginBase* owner;  // its graphics count the ticks the peaks fall by
 
   // ---- drawing (editor thread)
   uint32_t historyEpoch = 0;  // the rate epoch of the frames analysed
@@ -128,7 +127,7 @@ private:
     void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
   };
   std::unique_ptr<cairo_surface_t, SurfaceDeleter> plotCache;
-  double plotCacheTop = 0.0;  // the top edge the cache was drawn for
+  double plotCacheTop = 0.0;                // the top edge the cache was drawn for
   std::unique_ptr<LayerCache> staticLayer;  // while open
   // The curve as last drawn: what the next frame has to paint over.
   std::array<double, kBandCount> drawnY{};

@@ -11,16 +11,11 @@
 #include "platform/cairo/vcairo_gui.h"
 #include "platform/graphics/IControl.h"
 #include "plugin/editor/Palette.h"
+#include "plugin/editor/ViewRect.h"
 
 class IPluginBase;
 class vcairo_context;
 class vcairo_text_painter;
-
-// A rectangle of the view's geometry in editor pixels, as doubles.
-struct ViewRect
-{
-  double left = 0.0, top = 0.0, right = 0.0, bottom = 0.0, width = 0.0, height = 0.0;
-};
 
 // A panel cut off one side of the plot area ("left", "right", "top" or "bottom").
 struct SidePanel
