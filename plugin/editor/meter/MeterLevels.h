@@ -35,6 +35,8 @@ public:
   static constexpr double kSilentAfterSeconds = 1.0;
 
   explicit MeterLevels(double floorDb);
+  // The mean of two channels' levels, finite for any two finite levels.
+  static double MeanOf(double a, double b) { return a * 0.5 + b * 0.5; }
   MeterLevels(const MeterLevels&) = delete;
   MeterLevels& operator=(const MeterLevels&) = delete;
 
