@@ -35,12 +35,12 @@ inline __attribute__((always_inline)) void RaisePeak(Lanes& peak, const Lanes& v
                                        (__builtin_bit_cast(LaneMask, peak) & ~greater));
 }
 
-// The squares of v added into sum, lane by lane, where they are finite.
+// The squares of v added into sum, lane by lane, except infinite ones; a NaN is added.
 inline __attribute__((always_inline)) void AddSquares(Lanes& sum, const Lanes& v)
 {
   const Lanes square = v * v;
-  const LaneMask finite = square <= kLargest;
-  sum += __builtin_bit_cast(Lanes, __builtin_bit_cast(LaneMask, square) & finite);
+  const LaneMask infinite = square > kLargest;
+  sum += __builtin_bit_cast(Lanes, __builtin_bit_cast(LaneMask, square) & ~infinite);
 }
 
 template <bool kCopy>
@@ -84,7 +84,7 @@ inline __attribute__((always_inline)) BlockStatistics Measure(const double* samp
     const double a = std::fabs(s);
     peakValue = a > peakValue && a <= kLargest ? a : peakValue;
     const double square = s * s;
-    sumValue += square <= kLargest ? square : 0.0;
+    sumValue += square > kLargest ? 0.0 : square;
   }
   result.peak = peakValue;
   result.sumSquares = sumValue;

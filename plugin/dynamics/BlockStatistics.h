@@ -5,9 +5,10 @@
 namespace dynamics
 {
 
-// The level statistics of one channel of a block. Samples that are not finite are passed
-// over, so that one NaN or infinity cannot latch a meter or a history at a level no signal
-// has; so is a square too large for a double.
+// The level statistics of one channel of a block. An infinite sample is passed over, so that
+// it cannot latch a meter or a history at a level no signal has, and so is a square too large
+// for a double. A NaN sample is passed over by the peak and makes the sum NaN: a level that
+// is no number reads as the floor.
 struct BlockStatistics
 {
   double peak = 0.0;        // largest absolute sample value

@@ -14,8 +14,9 @@
 namespace
 {
 
-// Odd samples at the ends and in the middle: NaN and infinities are passed over, and so is a
-// square too large for a double (its sample still counts in the peak).
+// Odd samples at the ends and in the middle: infinities are passed over, and so is a square
+// too large for a double (its sample still counts in the peak); a NaN is passed over by the
+// peak and makes the sum NaN.
 TEST(BlockStatistics, MatchesThePerSampleDefinition)
 {
   const double inf = std::numeric_limits<double>::infinity();
@@ -37,7 +38,7 @@ TEST(BlockStatistics, MatchesThePerSampleDefinition)
           const double s = block[static_cast<size_t>(i)];
           if (std::isfinite(s) && std::fabs(s) > peak)
             peak = std::fabs(s);
-          if (std::isfinite(s * s))
+          if (!std::isinf(s * s))
             sum += s * s;
         }
         // One sample past the block holds a larger value, which must not be seen.
@@ -49,7 +50,10 @@ TEST(BlockStatistics, MatchesThePerSampleDefinition)
         for (const dynamics::BlockStatistics& s : {measured, copied})
         {
           EXPECT_EQ(s.peak, peak);
-          EXPECT_NEAR(s.sumSquares, sum, 1e-12 * (1.0 + sum));
+          if (std::isnan(sum))
+            EXPECT_TRUE(std::isnan(s.sumSquares));
+          else
+            EXPECT_NEAR(s.sumSquares, sum, 1e-12 * (1.0 + sum));
         }
         // The copy holds the block, bit for bit, and nothing past it.
         EXPECT_EQ(std::memcmp(copy.data(), block.data(), static_cast<size_t>(n) * sizeof(double)),

@@ -27,13 +27,13 @@ void MeterLevels::Feed(const dynamics::BlockStatistics& left,
     paused = false;
   }
   feed.frames += frames;
-  // The statistics pass non-finite samples over; sums that overflow are passed over too, so
-  // that the RMS never latches at infinity for a window.
+  // The statistics pass infinite samples over; sums that overflow are passed over too, so
+  // that the RMS never stands at infinity for a window.
   const std::array<const dynamics::BlockStatistics*, 2> channels{&left, &right};
   for (size_t c = 0; c < 2; ++c)
   {
     const double sum = feed.sumSquares[c] + channels[c]->sumSquares;
-    if (std::isfinite(sum))
+    if (!std::isinf(sum))
       feed.sumSquares[c] = sum;
     feed.peak[c] = std::max(feed.peak[c], channels[c]->peak);
   }
