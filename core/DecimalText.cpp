@@ -24,15 +24,17 @@ char* FormatDecimal(char* out, size_t capacity, double value, int decimals)
   return out;
 }
 
-double ParseLeadingDecimal(const char* text)
+std::optional<double> ParseLeadingDecimal(const char* text)
 {
   if (!text)
-    return 0.0;
+    return std::nullopt;
   // The "C" locale object lives for the whole process; strtod_l never consults the global one.
   static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
-  if (!cLocale)
-    return std::strtod(text, nullptr);
-  return strtod_l(text, nullptr, cLocale);
+  char* end = nullptr;
+  const double value = cLocale ? strtod_l(text, &end, cLocale) : std::strtod(text, &end);
+  if (end == text)
+    return std::nullopt;
+  return value;
 }
 
 double NearestDecimalWithin(double value, int decimals, double tolerance)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 
 // A number as "%.*f" writes it in the "C" locale, whatever locale the host process has set:
 // hosts may switch LC_NUMERIC to one with a decimal comma, and the display texts and exported
@@ -9,9 +10,10 @@
 char* FormatDecimal(char* out, size_t capacity, double value, int decimals);
 
 // The number at the start of text as strtod reads it in the "C" locale (leading blanks and a
-// sign allowed, the longest valid number), whatever locale the host process has set; 0 when
-// the text starts with no number.
-double ParseLeadingDecimal(const char* text);
+// sign allowed, the longest valid number), whatever locale the host process has set; nothing
+// when the text starts with no number. "inf", "nan" and numbers beyond a double's range read
+// as strtod reads them: the caller decides whether they are values.
+std::optional<double> ParseLeadingDecimal(const char* text);
 
 // The multiple of 10^-decimals nearest to value when value lies within tolerance of it, else
 // value itself. Texts that cut a value rather than round it use this first, so that a whole

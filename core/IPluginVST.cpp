@@ -9,10 +9,12 @@
 #include <cstring>
 #include <limits>
 #include <mutex>
+#include <optional>
 
 #include "core/DecimalText.h"
 #include "core/HostIdentification.h"
 #include "core/MidiMessage.h"
+#include "core/SampleRateRange.h"
 #include "core/Trace.h"
 #include "platform/graphics/IGraphics.h"
 
@@ -303,8 +305,9 @@ intptr_t IPluginVST::GetParamName(int32_t index, void* ptr)
 
 intptr_t IPluginVST::SetSampleRate(float rate)
 {
-  // A rate that is not a positive number would poison every coefficient; keep the old one.
-  if (!(rate > 0.0f) || !std::isfinite(rate))
+  // A rate outside the accepted range would poison every coefficient or overflow the counts
+  // derived from it; the last accepted one stays.
+  if (!IsAcceptedSampleRate(static_cast<double>(rate)))
     return 0;
   StoreSampleRate(static_cast<double>(rate));
   ResetProcessing();
@@ -470,11 +473,13 @@ intptr_t IPluginVST::StringToParameter(int32_t index, const char* text)
   }
   else
   {
-    // Hosts display "-6.50" whatever their locale, so the text is read the same way.
-    value = ParseLeadingDecimal(bounded);
-    // "nan" is no number either; infinities are limited to the range below.
-    if (std::isnan(value))
-      value = 0.0;
+    // Hosts display "-6.50" whatever their locale, so the text is read the same way. A text
+    // that starts with no finite number sets nothing, and the host is told so; finite numbers
+    // are limited to the range below.
+    const std::optional<double> number = ParseLeadingDecimal(bounded);
+    if (!number || !std::isfinite(*number))
+      return 0;
+    value = *number;
     if (param->negateDisplay)
       value = -value;
   }

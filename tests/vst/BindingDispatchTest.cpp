@@ -127,9 +127,13 @@ TEST_F(DispatchTest, StringToParameter)
       {1, "-20", 1, "-20.0"}, {1, "-20.25dB", 1, "-20.2"},  // leading number, range clamp does not
                                                             // round
       {1, "12.5", 1, "0.0"},                                // above the range: the maximum
-      {4, "12.5", 1, "10"},   {4, "abc", 1, "0"},           // no number reads as 0
-      {0, "nan", 1, "0.00"},                                // no number either
-      {0, "inf", 1, "24.00"}, {0, "-1e300", 1, "-24.00"},  {2, "Clip", 1, "Clip"},
+      {4, "12.5", 1, "10"},
+      // No finite leading number: the host is told nothing was set, and nothing is.
+      {4, "abc", 0, "10"},    {4, "", 0, "10"},             {4, " -", 0, "10"},
+      {0, "-inf", 0, "0.00"}, {0, "inf", 0, "0.00"},        {0, "nan", 0, "0.00"},
+      {0, "1e400", 0, "0.00"},                              // beyond a double: infinite
+      {0, "1e308", 1, "24.00"}, {0, "-1e300", 1, "-24.00"},  {0, " +3x", 1, "3.00"},
+      {2, "Clip", 1, "Clip"},
       {2, "clip", 0, "Clip"},  // display texts match exactly
       {2, "Soft", 1, "Soft"}, {3, "off", 1, "off"},        {3, "maybe", 0, "off"},
       {5, "1", 0, nullptr},   {-1, "1", 0, nullptr},

@@ -407,11 +407,18 @@ TEST(HostSetUp, SampleRateAndBlockSizeRefuseNonsense)
   AEffect* e = p.plug->GetEffect();
   e->dispatcher(e, effSetSampleRate, 0, 0, nullptr, 48000.0f);
   EXPECT_EQ(p.plug->SampleRate(), 48000.0);
-  for (float rate : {0.0f, -44100.0f, std::numeric_limits<float>::quiet_NaN(),
+  // Finite but absurd rates too: their derived counts would overflow.
+  for (float rate : {0.0f, -44100.0f, 1e-30f, 0.5f, 1.0001e7f, 1e12f, 1.9e21f, 3e38f,
+                     std::numeric_limits<float>::quiet_NaN(),
                      std::numeric_limits<float>::infinity()})
   {
     e->dispatcher(e, effSetSampleRate, 0, 0, nullptr, rate);
     EXPECT_EQ(p.plug->SampleRate(), 48000.0) << rate;
+  }
+  for (float edge : {1.0f, 1e7f})
+  {
+    e->dispatcher(e, effSetSampleRate, 0, 0, nullptr, edge);
+    EXPECT_EQ(p.plug->SampleRate(), edge);
   }
   EXPECT_EQ(p.plug->BlockSize(), 1024);  // set by the binding at construction
   p.Dispatch(effSetBlockSize, 0, 256);
