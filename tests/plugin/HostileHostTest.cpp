@@ -105,14 +105,14 @@ TEST_F(HostileHost, EveryRateKeepsTheProcessCallReturningFiniteAudio)
   host.join();
 }
 
-// A text with no finite number at its start sets nothing and says so; numbers, infinities
-// included, are read, limited to the range and applied.
+// A text with no finite number at its start (infinities and NaN are none) sets nothing and
+// says so; finite numbers, however large, are read, limited to the range and applied.
 TEST_F(HostileHost, TextToValueRefusesTextsWithoutANumber)
 {
   constexpr int32_t kThreshold = 1;  // -36 to 0 dB, default -6
   const float start = Normalised(kThreshold);
   ASSERT_FLOAT_EQ(start, 30.0f / 36.0f);
-  for (const char* text : {"abc", "", "-inf", "nan", "NaN", " ", "-", "dB -12"})
+  for (const char* text : {"abc", "", "-inf", "inf", "nan", "NaN", " ", "-", "dB -12"})
   {
     EXPECT_EQ(plugin.Dispatch(effString2Parameter, kThreshold, 0, const_cast<char*>(text)), 0)
         << '"' << text << '"';
@@ -122,9 +122,8 @@ TEST_F(HostileHost, TextToValueRefusesTextsWithoutANumber)
   {
     const char* text;
     float normalised;
-  } numbers[] = {{"-12", 24.0f / 36.0f}, {"-18.5 dB", 17.5f / 36.0f}, {"inf", 1.0f},
-                 {"1e308", 1.0f},        {"-1e308", 0.0f},            {"-40", 0.0f},
-                 {"0", 1.0f}};
+  } numbers[] = {{"-12", 24.0f / 36.0f}, {"-18.5 dB", 17.5f / 36.0f}, {"1e308", 1.0f},
+                 {"-1e308", 0.0f},       {"-40", 0.0f},               {"0", 1.0f}};
   for (const auto& n : numbers)
   {
     EXPECT_EQ(plugin.Dispatch(effString2Parameter, kThreshold, 0, const_cast<char*>(n.text)), 1)
