@@ -195,7 +195,7 @@ TEST(PlughostLoudness, TheScreenshotShowsTheHistoryTheThresholdAndTheNavigator)
   const CommandResult run = RunCommand(
       std::string(PLUGHOST_PATH) + " editor " + VORSINT_PLUGIN_PATH +
       " --seconds 4 --rate 96000 --blocks 64,0,7,512,loop --shot " + shot +
-      " --drag 700,200,0,-30");
+      " --drag 700,200,0,-30 --edits");
   const std::string& output = run.output;
   ASSERT_EQ(run.status, 0) << output;
 
