@@ -76,6 +76,7 @@ void MeterLevels::Advance(double seconds)
       slice.sumSquares[c] = s.sumSquares[c] - (sameGeneration ? taken.sumSquares[c] : 0.0);
     peak = s.peak;
     taken = s;
+    framesCounted += slice.frames;
   }
 
   newestSlice = (newestSlice + 1) % kSlices;

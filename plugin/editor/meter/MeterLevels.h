@@ -53,6 +53,8 @@ public:
   void Advance(double seconds);
   double PeakDb() const { return peakDb; }
   double RmsDb() const { return rmsDb; }
+  // The audio frames drawing has counted since construction: each fed block once.
+  int64_t FramesCounted() const { return framesCounted; }
 
 private:
   // What the feed hands over: sums of the current generation, the peaks since drawing last
@@ -88,6 +90,7 @@ private:
   std::array<Slice, kSlices> slices{};
   int newestSlice = 0;
   int slicesHeld = 0;
+  int64_t framesCounted = 0;
   double secondsSinceAudio;
   double floorDb;
   double peakDb;
