@@ -24,8 +24,6 @@
 // The goal for every phase: no process call longer than max(1 ms, 4 x the closed phase's
 // longest). A process call counts in the phase during which it started. The machine's other
 // load shows up as long calls in every phase; run it more than once, on a quiet machine.
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
 #include <pthread.h>
 #include <sched.h>
 #include <sys/wait.h>
@@ -35,14 +33,15 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cmath>
 #include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "bench/support/HostWindow.h"
 #include "tools/plughost/PluginLoader.h"
 
 namespace
@@ -70,9 +69,8 @@ enum Phase
   kPhases,
   kBetween = kPhases  // the moments between phases, not counted
 };
-const char* const kPhaseNames[kPhases] = {"editor closed", "first open",
-                                          "later opens",   "idle",
-                                          "knob drag",     "close"};
+const char* const kPhaseNames[kPhases] = {"editor closed", "first open", "later opens",
+                                          "idle",          "knob drag",  "close"};
 
 // What one plug-in's run found, handed from its process to the parent.
 struct Result
@@ -137,7 +135,8 @@ private:
       const double ms = Ms(Clock::now() - start).count();
       if (p < kPhases)
       {
-        result.longestMs[static_cast<size_t>(p)] = std::max(result.longestMs[static_cast<size_t>(p)], ms);
+        result.longestMs[static_cast<size_t>(p)] = std::max(
+            result.longestMs[static_cast<size_t>(p)], ms);
         ++result.calls[static_cast<size_t>(p)];
       }
       next += kBlockPeriod;
@@ -156,52 +155,6 @@ private:
   std::thread thread;
 };
 
-// The host's window for the editor, and the user's mouse (XTest).
-class HostWindow
-{
-public:
-  HostWindow(int width, int height)
-  {
-    display = XOpenDisplay(nullptr);
-    if (!display)
-      return;
-    window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0,
-                                 static_cast<unsigned>(width), static_cast<unsigned>(height), 0, 0,
-                                 0);
-    XSetWindowAttributes unmanaged{};
-    unmanaged.override_redirect = True;
-    XChangeWindowAttributes(display, window, CWOverrideRedirect, &unmanaged);
-    XMapRaised(display, window);
-    XSync(display, False);
-  }
-  ~HostWindow()
-  {
-    if (!display)
-      return;
-    XDestroyWindow(display, window);
-    XCloseDisplay(display);
-  }
-  HostWindow(const HostWindow&) = delete;
-  HostWindow& operator=(const HostWindow&) = delete;
-
-  bool Ok() const { return display != nullptr; }
-  void* View() const { return reinterpret_cast<void*>(window); }
-  void MoveTo(int x, int y)
-  {
-    XTestFakeMotionEvent(display, -1, x, y, CurrentTime);
-    XSync(display, False);
-  }
-  void Button(bool press)
-  {
-    XTestFakeButtonEvent(display, 1, press ? True : False, CurrentTime);
-    XSync(display, False);
-  }
-
-private:
-  Display* display = nullptr;
-  Window window = 0;
-};
-
 // The host idling the editor at 60 Hz for the given number of idles.
 void IdleEditor(PluginLoader& plugin, int idles)
 {
@@ -215,7 +168,7 @@ void IdleEditor(PluginLoader& plugin, int idles)
 }
 
 // A user dragging the knob 60 pixels up (or down) in 20 moves, the host idling in between.
-void DragKnob(PluginLoader& plugin, HostWindow& window, const Target& target, bool up)
+void DragKnob(PluginLoader& plugin, bench::HostWindow& window, const Target& target, bool up)
 {
   window.MoveTo(target.knobX, target.knobY);
   IdleEditor(plugin, 2);
@@ -251,7 +204,8 @@ bool Measure(const Target& target, Result* out)
   ERect* rect = nullptr;
   plugin.Dispatch(effEditGetRect, 0, 0, &rect);
   const bool sized = rect && rect->right > rect->left && rect->bottom > rect->top;
-  HostWindow window(sized ? rect->right - rect->left : 1024, sized ? rect->bottom - rect->top : 600);
+  bench::HostWindow window(sized ? rect->right - rect->left : 1024,
+                           sized ? rect->bottom - rect->top : 600);
   if (!window.Ok())
   {
     std::fprintf(stderr, "bench_realtime: no X display (run it under xvfb-run -a)\n");

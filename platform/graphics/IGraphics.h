@@ -178,9 +178,9 @@ private:
   std::vector<unsigned char> mNeedsRedraw;  // per control, kept between ticks (no allocation)
   // Per parameter index up to the highest bound one; sized by AddControl.
   std::vector<std::unique_ptr<PushedValue>> mPushed;
-  std::vector<IRECT> mDrawnAreas;           // by the last tick; capacity kept
-  std::vector<cairo_surface_t*> mImages;    // own surfaces over the shared decoded images
-  cairo_surface_t* mSurface = nullptr;      // over the bitmap
+  std::vector<IRECT> mDrawnAreas;         // by the last tick; capacity kept
+  std::vector<cairo_surface_t*> mImages;  // own surfaces over the shared decoded images
+  cairo_surface_t* mSurface = nullptr;    // over the bitmap
   cairo_t* mPassCairo = nullptr;
   vcairo_context* mDrawingContext = nullptr;
   std::unique_ptr<ITextEntry> mTextEntry;

@@ -113,7 +113,7 @@ private:
   std::array<WaveformControl*, kPanels> waveformViews{};
   std::array<DropDownMenu*, kPanels> viewMenus{};
   PeakMeterControl* peakMeter = nullptr;
-  IGraphics* drawnOn = nullptr;  // made by Build, owned by the plug-in
+  IGraphics* drawnOn = nullptr;   // made by Build, owned by the plug-in
   IPluginBase* plugin = nullptr;  // whose instance lock the opening and closing take
   ClickthroughLayer* clickLayer = nullptr;
   DDPresetMenu* presetMenu = nullptr;

@@ -118,7 +118,8 @@ struct Gesture
 class EditorThreads : public HostedEditorTest
 {
 public:
-  EditorThreads() : HostedEditorTest(VORSINT_PLUGIN_PATH, layout::kEditorWidth, layout::kEditorHeight)
+  EditorThreads()
+      : HostedEditorTest(VORSINT_PLUGIN_PATH, layout::kEditorWidth, layout::kEditorHeight)
   {}
 
   using HostedEditorTest::Drag;
@@ -170,19 +171,26 @@ std::vector<Gesture> Gestures()
 {
   using namespace editor_places;
   return {
-      {"a knob drag", [](EditorThreads& t) { t.Drag(kGainKnobX, kGainKnobY, 0, -30, 6); },
-       {kGain}, true},
-      {"a typed value", [](EditorThreads& t) { t.TypeIntoBox(kGainBoxX, kGainBoxY, XK_6); },
-       {kGain}, true},
+      {"a knob drag",
+       [](EditorThreads& t) { t.Drag(kGainKnobX, kGainKnobY, 0, -30, 6); },
+       {kGain},
+       true},
+      {"a typed value",
+       [](EditorThreads& t) { t.TypeIntoBox(kGainBoxX, kGainBoxY, XK_6); },
+       {kGain},
+       true},
       {"a factory setting",
        [](EditorThreads& t) {
          t.ClickAndSettle(kPresetMenuX, kPresetMenuHeaderY);
          t.ClickAndSettle(kPresetMenuX, PresetRowY(1));
        },
-       {kThreshold, kRatio, kAttack, kRelease}, false},
+       {kThreshold, kRatio, kAttack, kRelease},
+       false},
       {"a Knee drag", [](EditorThreads& t) { t.Drag(380, 250, 40, 0, 8); }, {kThreshold}, false},
-      {"a Loudness threshold drag", [](EditorThreads& t) { t.Drag(700, 200, 0, -40, 8); },
-       {kThreshold}, false},
+      {"a Loudness threshold drag",
+       [](EditorThreads& t) { t.Drag(700, 200, 0, -40, 8); },
+       {kThreshold},
+       false},
   };
 }
 
@@ -255,9 +263,8 @@ TEST_F(EditorThreads, EveryProcessCallReturnsWhileTheUiThreadIsHeldInASlowStep)
 
   // The latch saw the steps it stands for: otherwise the test would prove nothing.
   const auto stoppedAt = [&stops](const std::string& phase, const std::string& step) {
-    return std::any_of(stops.begin(), stops.end(), [&](const UiLatch::Stop& s) {
-      return s.phase == phase && s.step == step;
-    });
+    return std::any_of(stops.begin(), stops.end(),
+                       [&](const UiLatch::Stop& s) { return s.phase == phase && s.step == step; });
   };
   EXPECT_TRUE(stoppedAt("open", "cairo_image_surface_create"));
   EXPECT_TRUE(stoppedAt("open", "fftwf_plan_dft_r2c_1d"));

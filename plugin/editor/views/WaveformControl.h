@@ -74,7 +74,8 @@ private:
   double holdLeft = 0.0, holdTop = 0.0;
   std::unique_ptr<vcairo_text_painter> holdPainter;
   WaveformFeed feed;
-  const WaveformPoints* drawn = nullptr;  // the feed's front snapshot while it is live; editor thread
+  const WaveformPoints* drawn =
+      nullptr;  // the feed's front snapshot while it is live; editor thread
   std::unique_ptr<WaveformCurve> curve;     // while open: over the plot, cut to its shape
   std::unique_ptr<LayerCache> staticLayer;  // while open
   IRECT drawnCurve;                         // the curve's pixels at the last drawing
