@@ -483,10 +483,9 @@ intptr_t IPluginVST::StringToParameter(int32_t index, const char* text)
     if (param->negateDisplay)
       value = -value;
   }
-  if (GetGUI())
-    GetGUI()->PushParameterToControls(index, value, false);
   param->SetValue(value);
   ApplyParamChange(index);
+  ShowParamOnControls(index, param->NormalizedValue());
   return 1;
 }
 
