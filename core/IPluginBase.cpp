@@ -111,15 +111,19 @@ void IPluginBase::SpareHookC() {}
 void IPluginBase::SetParameterFromGUI(int index, double normalised)
 {
   WriteTrace("SetParameterFromGUI", __LINE__, "%d:%f", index, normalised);
-  std::lock_guard<std::recursive_mutex> lock(mMutex);
   IParam* param = GetParam(index);
   if (!param || !LimitPosition(&normalised))
     return;
-  param->SetFromNormalized(normalised);
-  // The host gets the position as the control gave it (limited to 0..1), not one
-  // recomputed after rounding to the step.
+  {
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    param->SetFromNormalized(normalised);
+    ApplyParamChange(index);
+    ShowParamOnControls(index, normalised);
+  }
+  // The host hears of the edit once the lock is released: its callback may take milliseconds
+  // or call back into the plug-in, and no block waits for it. It gets the position as the
+  // control gave it (limited to 0..1), not one recomputed after rounding to the step.
   ReportParamChange(index, normalised);
-  ApplyParamChange(index);
 }
 
 void IPluginBase::SetParametersFromGUI(const int32_t* indices, const double* normalised,
@@ -141,6 +145,7 @@ void IPluginBase::SetParametersFromGUI(const int32_t* indices, const double* nor
         continue;
       GetParam(indices[i])->SetFromNormalized(p);
       ApplyParamChange(indices[i]);
+      ShowParamOnControls(indices[i], p);
     }
   }
   for (int32_t i = 0; i < count; ++i)
@@ -172,6 +177,9 @@ void IPluginBase::ConnectGraphics(IGraphics* graphics)
   std::lock_guard<std::recursive_mutex> lock(mMutex);
   for (int32_t i = 0; i < TotalParamCount(); ++i)
     graphics->PushParameterToControls(i, mParams[static_cast<size_t>(i)]->NormalizedValue(), true);
+  // Attached on the editor's thread before anyone else reaches the graphics: the controls
+  // show the values at once.
+  graphics->ShowPushedValues();
   if (mGraphics.get() != graphics)
     mGraphics.reset(graphics);
   // The drawing bitmap is made when the editor opens (IGraphics::PrepareDrawing), and the
@@ -196,10 +204,16 @@ void IPluginBase::ApplyAllParamChanges()
 
 void IPluginBase::ReportAllParamsToHost()
 {
-  std::lock_guard<std::recursive_mutex> lock(mMutex);
+  // No lock: each value is read whole, and the host is never called with the lock held.
   // Extra parameters are not the host's: an index past its list would reach it otherwise.
   for (int32_t i = 0; i < mParamCount; ++i)
     ReportParamChange(i, mParams[static_cast<size_t>(i)]->NormalizedValue());
+}
+
+void IPluginBase::ShowParamOnControls(int32_t index, double normalised)
+{
+  if (mGraphics)
+    mGraphics->PushParameterToControls(index, normalised, true);
 }
 
 void IPluginBase::SetHost(const char* productString, int32_t version)

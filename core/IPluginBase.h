@@ -64,6 +64,9 @@ public:
   virtual void ResetProcessing();
   virtual void ApplyParamChange(int32_t index);
   virtual void ProcessBlock(double** inputs, double** outputs, int32_t frames);
+  // The editor's open and close hooks run on the editor's thread without the instance lock,
+  // while blocks may be processed: a plug-in makes and releases its drawing storage outside
+  // the lock and takes it only for what must be atomic with a block (a pointer swap, a flag).
   virtual void HandleEditorOpen();
   virtual void HandleEditorClose();
   virtual void SpareHookA();
@@ -80,6 +83,8 @@ public:
   virtual bool SpareQueryB();
   virtual void HandleHostIdentified();
   virtual void SpareHookC();
+  // An edit in the editor: the parameter set and the hook run under the instance lock, the
+  // host told (automate) after it is released.
   void SetParameterFromGUI(int index, double normalised) override;
   void BeginParamEdit(int index) override = 0;
   virtual void ReportParamChange(int32_t index, double normalised) = 0;
@@ -112,7 +117,7 @@ public:
   // SetParameterFromGUI; unknown indices and NaN positions are skipped.
   void SetParametersFromGUI(const int32_t* indices, const double* normalised, int32_t count);
   void ApplyAllParamChanges();  // the hook for every parameter, extras included; no lock of its own
-  void ReportAllParamsToHost();  // every host-visible parameter, under the lock
+  void ReportAllParamsToHost();  // every host-visible parameter, without the lock
 
   void SetHost(const char* productString, int32_t version);
   int32_t HostVersion(bool decimal);
@@ -233,6 +238,10 @@ public:
   LatencyDelayLine* GetLatencyDelayLine() const { return mDelayLine.get(); }
 
 protected:
+  // Hands a parameter's new position to the controls bound to it (they show it from the
+  // editor's next tick). Every change of a parameter's value ends with it under the instance
+  // lock, so that the last position handed over is the parameter's own.
+  void ShowParamOnControls(int32_t index, double normalised);
   // A delay line of the current latency for a plug-in that reports latency and wants the
   // pass-through path to delay its dry signal by as much.
   void CreateLatencyDelayLine(int32_t inputChannels, int32_t outputChannels);

@@ -162,25 +162,25 @@ intptr_t IPluginVST::VSTDispatcher(AEffect* effect, int32_t opcode, int32_t inde
   return plug->Dispatch(opcode, index, value, ptr, opt);
 }
 
-// Opening draws the whole editor and creates its window; closing destroys the window and may
-// end a held press, which tells the host through end-edit. Both run outside the instance lock,
-// as editor idle does, so that a process call never waits on them; the plug-in's hooks run
-// inside it. The open hook comes first, so that the drawing storage it makes is there for
-// the first picture; a window that cannot be made closes again.
+// Opening makes the drawing storage, draws the whole editor and creates its window; closing
+// releases the storage, destroys the window and may end a held press, which tells the host
+// through end-edit. All of it runs outside the instance lock, as editor idle does, so that a
+// process call never waits on it: the plug-in's hooks take the lock themselves for what must
+// be atomic with a block. The open hook comes first, so that the storage it makes is there
+// for the first picture; a window that cannot be made closes again.
 intptr_t IPluginVST::OpenEditor(void* parent, std::unique_lock<std::recursive_mutex>& lock)
 {
   IGraphics* graphics = GetGUI();
   if (!graphics)
     return 0;
-  HandleEditorOpen();
   lock.unlock();
-  const bool opened = graphics->AttachEditorView(parent) != nullptr;
-  lock.lock();
-  if (!opened)
+  HandleEditorOpen();
+  if (!graphics->AttachEditorView(parent))
   {
     HandleEditorClose();
     return 0;
   }
+  lock.lock();
   ApplySavedGuiScale();
   return 1;
 }
@@ -190,8 +190,8 @@ intptr_t IPluginVST::CloseEditor(std::unique_lock<std::recursive_mutex>& lock)
   IGraphics* graphics = GetGUI();
   if (!graphics)
     return 0;
-  HandleEditorClose();
   lock.unlock();
+  HandleEditorClose();
   graphics->DetachEditorView();
   return 1;
 }
@@ -483,10 +483,9 @@ intptr_t IPluginVST::StringToParameter(int32_t index, const char* text)
     if (param->negateDisplay)
       value = -value;
   }
-  if (GetGUI())
-    GetGUI()->PushParameterToControls(index, value, false);
   param->SetValue(value);
   ApplyParamChange(index);
+  ShowParamOnControls(index, param->NormalizedValue());
   return 1;
 }
 
@@ -597,10 +596,11 @@ void IPluginVST::VSTSetParameter(AEffect* effect, int32_t index, float value)
   std::lock_guard<std::recursive_mutex> lock(plug->Mutex());
   if (!plug->ParamInRange(index))
     return;
-  if (plug->GetGUI())
-    plug->GetGUI()->PushParameterToControls(index, normalised, true);
+  // Automation runs on the audio thread: the value, the hook and one hand-over to the knob,
+  // nothing that formats, allocates or waits.
   plug->GetParam(index)->SetFromNormalized(normalised);
   plug->ApplyParamChange(index);
+  plug->ShowParamOnControls(index, normalised);
 }
 
 void IPluginVST::RunProcess(void* inputs, void* outputs, int32_t frames, ProcessPrecision precision)

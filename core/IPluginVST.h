@@ -11,7 +11,8 @@
 // the host, the record's callbacks (dispatcher, parameters, three process paths), and the
 // operations through which the plug-in calls its host (core/IPluginVSTHostCalls.cpp). Every
 // callback finds the plug-in through the record's object field and runs under the core's instance
-// lock.
+// lock, but for the editor's opening, closing and idling, which run outside it (the plug-in's
+// hooks take it for what must be atomic with a block).
 class IPluginVST : public IPluginBase
 {
 public:
@@ -79,7 +80,8 @@ private:
   // Dispatcher body for every opcode but the idle ones, close, the editor window and the lock
   // handling.
   intptr_t Dispatch(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt);
-  // effEditOpen and effEditClose; they release the dispatcher's lock around the window.
+  // effEditOpen and effEditClose; they release the dispatcher's lock before the hooks and the
+  // window.
   intptr_t OpenEditor(void* parent, std::unique_lock<std::recursive_mutex>& lock);
   intptr_t CloseEditor(std::unique_lock<std::recursive_mutex>& lock);
   // One per dispatcher case that does more than answer; each returns the dispatcher's answer.

@@ -97,19 +97,11 @@ void Vorsint::ResetProcessing()
   editor.PrepareForAudio(SampleRate(), std::max(BlockSize(), kMinBufferCapacity));
 }
 
-// The views' drawing storage is made and released here: under the instance lock, so that no
-// block is being fed to it meanwhile, whoever calls (the host's editor calls hold it already).
-void Vorsint::HandleEditorOpen()
-{
-  std::lock_guard<std::recursive_mutex> lock(Mutex());
-  editor.SetOpen(true);
-}
+// The views' drawing storage is made and released by the editor outside the instance lock,
+// which it takes only to hand the feeds' storage over and back: a block never waits for it.
+void Vorsint::HandleEditorOpen() { editor.SetOpen(true); }
 
-void Vorsint::HandleEditorClose()
-{
-  std::lock_guard<std::recursive_mutex> lock(Mutex());
-  editor.SetOpen(false);
-}
+void Vorsint::HandleEditorClose() { editor.SetOpen(false); }
 
 void Vorsint::ApplyParamChange(int32_t index)
 {

@@ -17,7 +17,6 @@
 // editor opens in a real parent window; without one it only prepares and draws itself, which
 // is measured as the open (label "headless"). MB_open: resident memory an open editor adds.
 // Other plug-ins' editors are not measured.
-#include <X11/Xlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -29,6 +28,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/support/HostWindow.h"
 #include "tests/support/ResidentMemory.h"
 #include "tools/plughost/PluginLoader.h"
 
@@ -113,39 +113,8 @@ void Instances(benchmark::State& state, const std::string& path)
   state.counters["first_MB"] = before - beforeFirst;
 }
 
-// A host window to open editors in, when there is a display.
-class ParentWindow
-{
-public:
-  ParentWindow()
-  {
-    display = XOpenDisplay(nullptr);
-    if (!display)
-      return;
-    window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 950, 400, 0, 0, 0);
-    XMapWindow(display, window);
-    XSync(display, False);
-  }
-  ~ParentWindow()
-  {
-    if (!display)
-      return;
-    XDestroyWindow(display, window);
-    XCloseDisplay(display);
-  }
-  ParentWindow(const ParentWindow&) = delete;
-  ParentWindow& operator=(const ParentWindow&) = delete;
-
-  void* View() const { return display ? reinterpret_cast<void*>(window) : nullptr; }
-  const char* Mode() const { return display ? "X11 window" : "headless"; }
-
-private:
-  Display* display = nullptr;
-  Window window = 0;
-};
-
 // Opens the editor; a headless open draws everything and then finds no window (answer 0).
-void OpenEditor(PluginLoader& plugin, const ParentWindow& parent)
+void OpenEditor(PluginLoader& plugin, const bench::HostWindow& parent)
 {
   const intptr_t opened = plugin.Dispatch(effEditOpen, 0, 0, parent.View());
   benchmark::DoNotOptimize(opened);
@@ -162,7 +131,7 @@ void CloseEditor(PluginLoader& plugin)
 void EditorOpens(benchmark::State& state, const std::string& path, bool first)
 {
   HostBuffers buffers;
-  ParentWindow parent;
+  bench::HostWindow parent(950, 400);
   std::unique_ptr<PluginLoader> plugin = MakeInstance(path, buffers);
   if (!plugin)
   {

@@ -13,9 +13,8 @@ class IGraphics;
 // owned by the graphics from then on.
 //
 // Threads: everything runs on the editor's thread except that the audio thread may read
-// the hidden flag and call CommitValue(true) to ask for a redraw, and the host's thread may
-// show a parameter value (IGraphics::PushParameterToControls); the value, the hidden flag
-// and the redraw requests are atomic for that reason.
+// the hidden flag and ask for a redraw (SetDirty) and another thread may ask for one too; the
+// value, the hidden flag and the redraw requests are atomic for that reason.
 class IControl
 {
 public:
@@ -48,8 +47,9 @@ public:
   virtual void ShowAuxParameterValue(int auxIndex, double normalised);
   // Storage that only drawing uses is made when the editor opens and released when it
   // closes, so that an instance with its editor closed stays light. Both run on the editor's
-  // thread while no audio block is processed (the host's editor open and close calls hold the
-  // instance lock).
+  // thread without the instance lock, while audio blocks may be processed: whatever the audio
+  // thread reaches is handed over and back by the plug-in under its lock, never made or freed
+  // here while a block can see it.
   virtual void OpenDrawing();
   virtual void CloseDrawing();
   // What a redraw pass needs to repaint for this control. AnimatedArea is asked when the

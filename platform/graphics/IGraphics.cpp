@@ -118,6 +118,8 @@ int IGraphics::AddControl(IControl* control)
   mControls.push_back(control);
   control->addedTo = this;
   mNeedsRedraw.push_back(0);
+  for (int p = static_cast<int>(mPushed.size()); p <= control->ParamIdx(); ++p)
+    mPushed.push_back(std::make_unique<PushedValue>());
   mDrawnAreas.reserve(mControls.size() + 1);
   control->SetDirty();
   return NControls() - 1;
@@ -137,11 +139,30 @@ void IGraphics::SetAllControlsDirty()
 
 void IGraphics::PushParameterToControls(int paramIdx, double value, bool normalized)
 {
+  if (paramIdx < 0 || static_cast<size_t>(paramIdx) >= mPushed.size())
+    return;
   if (!normalized)
     value = mPlug ? mPlug->NormalizeParamValue(paramIdx, value) : value;
-  for (IControl* c : mControls)
-    if (c->ParamIdx() == paramIdx)
-      c->ShowParameterValue(value);
+  PushedValue& pushed = *mPushed[static_cast<size_t>(paramIdx)];
+  pushed.normalised.store(value, std::memory_order_relaxed);
+  pushed.fresh.store(true, std::memory_order_release);
+}
+
+// A value pushed again while this runs stays fresh for the next pass, so the controls end on
+// the newest one.
+void IGraphics::ShowPushedValues()
+{
+  for (size_t p = 0; p < mPushed.size(); ++p)
+  {
+    PushedValue& pushed = *mPushed[p];
+    if (!pushed.fresh.load(std::memory_order_relaxed) ||
+        !pushed.fresh.exchange(false, std::memory_order_acquire))
+      continue;
+    const double value = pushed.normalised.load(std::memory_order_relaxed);
+    for (IControl* c : mControls)
+      if (c->ParamIdx() == static_cast<int>(p))
+        c->ShowParameterValue(value);
+  }
 }
 
 IBitmap IGraphics::LoadBitmapResource(int, const char* fileName, int frames, bool sideBySide)
@@ -200,6 +221,7 @@ bool IGraphics::Tick(IRECT* redrawn, int frames)
     return false;
   ++mTickCount;
   mFramesThisTick = std::max(frames, 1);
+  ShowPushedValues();
   const IRECT bounds(0, 0, mWidth, mHeight);
   AddDrawnArea(mPendingArea.Intersection(bounds));
   mPendingArea = IRECT();
@@ -382,6 +404,7 @@ void IGraphics::OnMouseDblClick(int x, int y, const IMouseMod& mod) { Press(x, y
 
 void IGraphics::Press(int x, int y, const IMouseMod& mod, bool doubleClick)
 {
+  ShowPushedValues();
   if (mTextEntry)
   {
     if (mTextEntry->Rect().Contains(x, y))
@@ -409,6 +432,7 @@ void IGraphics::Press(int x, int y, const IMouseMod& mod, bool doubleClick)
 
 void IGraphics::OnMouseDrag(int x, int y, int, int, const IMouseMod& mod)
 {
+  ShowPushedValues();
   if (mCapture < 0)
     return;
   const int dX = x - mLastX, dY = y - mLastY;
@@ -419,6 +443,7 @@ void IGraphics::OnMouseDrag(int x, int y, int, int, const IMouseMod& mod)
 
 void IGraphics::OnMouseUp(int x, int y, const IMouseMod& mod)
 {
+  ShowPushedValues();
   if (mCapture < 0)
     return;
   IControl* c = mControls[mCapture];
@@ -434,6 +459,7 @@ void IGraphics::OnMouseUp(int x, int y, const IMouseMod& mod)
 
 void IGraphics::OnMouseWheel(int x, int y, const IMouseMod& mod, double delta)
 {
+  ShowPushedValues();
   const long notches = std::lround(delta);
   if (notches == 0)
     return;

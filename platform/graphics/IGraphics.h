@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -26,7 +27,9 @@ class vcairo_context;
 // toolkit itself; the declarations below are relied on by other folders.
 //
 // Everything here runs on the editor's thread, except PushParameterToControls, which the
-// core calls under its instance lock from whichever thread changes a parameter.
+// core calls from whichever thread changes a parameter (the audio thread, when the host plays
+// automation): it only hands the value over, through an atomic per parameter, and the bound
+// controls show it at the editor's next tick.
 class IGraphics
 {
 public:
@@ -45,7 +48,12 @@ public:
   // go with the window. Editor thread.
   void PrepareDrawing();
   void ReleaseDrawing();
+  // Any thread; allocates nothing and takes no lock. A parameter without a bound control is
+  // ignored. Pushes made while the editor is closed wait for its first tick: the newest wins.
   void PushParameterToControls(int paramIdx, double value, bool normalized);
+  // Editor thread: the values pushed since the last call, shown on their bound controls. The
+  // redraw pass and every mouse event start with it, so a drag starts from the newest value.
+  void ShowPushedValues();
   int Width() const;
   int Height() const;
   IEditorDelegate* Plug() const { return mPlug; }
@@ -59,7 +67,8 @@ public:
   uint8_t* Bits();
   int Stride() const;
 
-  // Controls. The list order is the drawing order; the graphics owns and deletes them.
+  // Controls. The list order is the drawing order; the graphics owns and deletes them. They
+  // are added while the editor is built, before any other thread reaches the graphics.
   int AddControl(IControl* control);  // returns the control's index
   int NControls() const { return static_cast<int>(mControls.size()); }
   IControl* GetControl(int idx) const;  // null outside the list
@@ -85,7 +94,8 @@ public:
   const char* TextEntryText() const;  // null when no field is open
 
   // Used by the window layer and by headless tests.
-  // One redraw pass; true and the union when something was drawn. Every visible control is
+  // One redraw pass; true and the union when something was drawn. It starts by showing the
+  // parameter values pushed since the last pass on their bound controls. Every visible control is
   // asked NeedsRedraw (the toolkit's own dirty flag counts too); for each one that needs it,
   // an area is repainted: its whole drawing rectangle after a toolkit request, else what its
   // AnimatedArea answers. The areas (with those of the text field and of a whole
@@ -142,6 +152,14 @@ public:
   void SetDrawingContext(vcairo_context* context);
 
 private:
+  // The newest value pushed for one parameter, and whether the bound controls have yet to
+  // show it: written by any thread, taken on the editor's.
+  struct PushedValue
+  {
+    std::atomic<double> normalised{0.0};
+    std::atomic<bool> fresh{false};
+  };
+
   int TopControlAt(int x, int y) const;  // topmost visible, ungrayed control under the point
   void Press(int x, int y, const IMouseMod& mod, bool doubleClick);  // takes the mouse
   void EndTextEntry(bool commit);
@@ -158,9 +176,11 @@ private:
   char mBundleId[128] = {0};
   std::vector<IControl*> mControls;
   std::vector<unsigned char> mNeedsRedraw;  // per control, kept between ticks (no allocation)
-  std::vector<IRECT> mDrawnAreas;           // by the last tick; capacity kept
-  std::vector<cairo_surface_t*> mImages;    // own surfaces over the shared decoded images
-  cairo_surface_t* mSurface = nullptr;      // over the bitmap
+  // Per parameter index up to the highest bound one; sized by AddControl.
+  std::vector<std::unique_ptr<PushedValue>> mPushed;
+  std::vector<IRECT> mDrawnAreas;         // by the last tick; capacity kept
+  std::vector<cairo_surface_t*> mImages;  // own surfaces over the shared decoded images
+  cairo_surface_t* mSurface = nullptr;    // over the bitmap
   cairo_t* mPassCairo = nullptr;
   vcairo_context* mDrawingContext = nullptr;
   std::unique_ptr<ITextEntry> mTextEntry;

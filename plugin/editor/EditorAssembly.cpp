@@ -95,6 +95,7 @@ std::unique_ptr<IGraphics> VorsintEditor::Build(IPluginBase* plug)
   BuildMeter(plug, *graphics);
   BuildPresetSection(plug, *graphics);
   drawnOn = graphics.get();
+  plugin = plug;
   return graphics;
 }
 
@@ -140,7 +141,6 @@ void VorsintEditor::BuildKnobSection(IPluginBase* plug, IGraphics& graphics)
     box->textColor = kValueTextColor;
     box->suffix = spec.suffix;
     box->decimals = spec.decimals;
-    box->SetDisplayValue(plug->GetParam(spec.index)->value);
 
     auto caption = std::make_unique<TextBox>(plug, context,
                                              layout::CaptionRect(spec.column, spec.row));

@@ -10,7 +10,8 @@ class IPluginBase;
 // value box, the factory-setting menu) can set the parameter from a value in parameter units.
 // The editor makes one per parameter; they live as long as the plug-in. Editing controls
 // write value and normalised on the editor's thread while the parameter-change hook writes
-// value on the host's, so both are atomic.
+// value on whichever thread changed the parameter, so both are atomic; value is what the
+// parameter's value box shows.
 struct ParamLink
 {
   IPluginBase* plugin = nullptr;  // whose SetParameterFromGUI is called

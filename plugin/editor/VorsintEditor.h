@@ -13,6 +13,7 @@ class ClickthroughLayer;
 class DDPresetMenu;
 class DropDownMenu;
 class EditableTextBox;
+class IControl;
 class IGraphics;
 class IKnobMultiControl;
 class IPluginBase;
@@ -54,7 +55,9 @@ public:
   void CopyThresholdAndRatio(double thresholdDb, double ratio);
 
   // The parameter-change hook's refreshes of the editor for one parameter, whose value is
-  // given in parameter units: its value box and the views' and the meter's copies.
+  // given in parameter units, on whichever thread changed it, under the instance lock: the
+  // link's value (which the value box shows), the meter's copies and, while the editor is
+  // open, the views'. Only atomic stores: nothing is formatted, allocated or waited for.
   void RefreshParam(int32_t index, double value);
 
   // Outside the process call, when the host announces its sample rate or block size.
@@ -64,7 +67,8 @@ public:
   // serves drawing. Opening makes the drawing bitmap and the views' and the meter's drawing
   // storage before the feed starts feeding them; closing releases them after the feed has
   // stopped (the bitmap once no window shows it). Called from the host's editor open and
-  // close calls, under the instance lock.
+  // close calls on the editor's thread, without the instance lock: it is taken only to hand
+  // the feeds' storage over and back and to set the flag.
   void SetOpen(bool open);
   bool IsOpen() const { return editorOpen.load(std::memory_order_relaxed); }
 
@@ -91,7 +95,13 @@ private:
   void BuildPanel(IPluginBase* plug, IGraphics& graphics, int panel);
   void BuildMeter(IPluginBase* plug, IGraphics& graphics);
   void BuildPresetSection(IPluginBase* plug, IGraphics& graphics);
-  void RefreshValueBox(int32_t index, double value);
+  void Open();
+  void Close();
+  // Five views a panel, the meter and the menus keep drawing-only storage.
+  static constexpr size_t kDrawnControls = kPanels * 5 + 1 + kPanels + 1;
+  std::array<IControl*, kDrawnControls> DrawnControls() const;
+  // The views' copies of one parameter (Knee and Loudness: threshold, ratio, mix).
+  void ShowParamInViews(int32_t index, double value);
 
   std::array<IKnobMultiControl*, kParamCount> knobs{};
   std::array<EditableTextBox*, kParamCount> valueBoxes{};
@@ -103,7 +113,8 @@ private:
   std::array<WaveformControl*, kPanels> waveformViews{};
   std::array<DropDownMenu*, kPanels> viewMenus{};
   PeakMeterControl* peakMeter = nullptr;
-  IGraphics* drawnOn = nullptr;  // made by Build, owned by the plug-in
+  IGraphics* drawnOn = nullptr;   // made by Build, owned by the plug-in
+  IPluginBase* plugin = nullptr;  // whose instance lock the opening and closing take
   ClickthroughLayer* clickLayer = nullptr;
   DDPresetMenu* presetMenu = nullptr;
   std::atomic<bool> editorOpen{false};

@@ -90,6 +90,7 @@ TEST(GraphicsAttach, ConnectShowsEveryParameterAndTheSurfaceFollowsTheBitmap)
 
   // The toolkit maps values in parameter units through the parameter.
   graphics->PushParameterToControls(0, -18, false);
+  graphics->ShowPushedValues();
   EXPECT_NEAR(threshold->shown.back(), 0.5, 1e-12);
 
   // Attaching other graphics frees the first and moves the surface onto the new bitmap.

@@ -1,5 +1,5 @@
-// The parameter-change hook replaces a value box's text on a host thread while the editor's
-// thread draws it without the plug-in's lock. Run under ThreadSanitizer.
+// The parameter-change hook stores a value box's value on a host thread while the editor's
+// thread formats and draws it without the plug-in's lock. Run under ThreadSanitizer.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -8,33 +8,40 @@
 #include <thread>
 
 #include "platform/graphics/IGraphics.h"
+#include "plugin/editor/ParamLink.h"
 #include "plugin/editor/boxes/EditableTextBox.h"
 #include "tests/editor/EditorTestPlugin.h"
 
 namespace
 {
 
-TEST(ValueBoxConcurrency, ReadersSeeOnlyWholeTextsWhileTwoThreadsWrite)
+// Two writers store values as the hook and a typed value do; the editor's thread formats only
+// values that were stored, and ends on the last one.
+TEST(ValueBoxConcurrency, TheEditorFormatsTheValuesTwoThreadsStore)
 {
+  ParamLink link;
+  link.minValue = -24.0;
+  link.maxValue = 24.0;
+  link.value = -6.0;
   EditableTextBox box(nullptr, nullptr, IRECT(5, 135, 65, 150));
+  box.link = &link;
   box.suffix = " dB";
-  box.SetDisplayValue(-6.0);
-  const std::set<std::string> whole = {"-6.00 dB", "-12345.67 dB", "0.00 dB", "3.14 dB"};
+  const std::set<std::string> stored = {"-6.00 dB", "-12.25 dB", "0.00 dB", "3.50 dB"};
 
   std::atomic<bool> stop{false};
   std::thread host([&] {
     for (int i = 0; i < 20000; ++i)
-      box.SetDisplayValue(i % 2 ? -12345.678 : 0.0);
+      box.SetDisplayValue(i % 2 ? -12.25 : 0.0);
   });
   std::thread ui([&] {
     for (int i = 0; i < 20000; ++i)
-      box.SetDisplayValue(i % 2 ? 3.14159 : -6.0);
+      box.SetDisplayValue(i % 2 ? 3.5 : -6.0);
   });
   std::thread reader([&] {
     while (!stop.load())
     {
       const std::string shown = box.Text();
-      ASSERT_TRUE(whole.count(shown)) << "torn text: " << shown;
+      ASSERT_TRUE(stored.count(shown)) << "a text of no stored value: " << shown;
       box.NeedsRedraw();
       box.CommitValue(false);
     }
@@ -43,7 +50,8 @@ TEST(ValueBoxConcurrency, ReadersSeeOnlyWholeTextsWhileTwoThreadsWrite)
   ui.join();
   stop = true;
   reader.join();
-  EXPECT_TRUE(whole.count(box.Text()));
+  box.SetDisplayValue(-12.25);
+  EXPECT_EQ(box.Text(), "-12.25 dB");
 }
 
 TEST(ValueBoxConcurrency, HostParameterChangesWhileTheEditorRedraws)

@@ -78,9 +78,9 @@ TEST_F(ValueBoxTest, ShowsValueWithDecimalsAndSuffix)
 
   // An oversized suffix is cut to the box's text capacity instead of overrunning it.
   threshold->suffix = std::string(500, 'x');
-  threshold->SetDisplayValue(-6.0);
+  threshold->SetDisplayValue(-7.0);
   EXPECT_EQ(threshold->Text().size(), EditableTextBox::kTextCapacity - 1);
-  EXPECT_EQ(threshold->Text().substr(0, 6), "-6.00x");
+  EXPECT_EQ(threshold->Text().substr(0, 6), "-7.00x");
 }
 
 struct TypedCase
@@ -240,20 +240,21 @@ TEST_F(ValueBoxTest, ABoxDoesNotHideItsTextWhenAnotherBoxHoldsTheField)
 
 TEST_F(ValueBoxTest, RedrawFlagFollowsCommitAndDisplay)
 {
+  // A box not yet drawn asks to be; drawn, it asks for no further pass until its value moves
+  // or a commit asks for one.
   EXPECT_TRUE(gain->NeedsRedraw());
-  gain->CommitValue(false);
+  IRECT area;
+  EXPECT_TRUE(graphics->Tick(&area));
   EXPECT_FALSE(gain->NeedsRedraw());
   gain->CommitValue(true);  // only the flag: nothing reaches the plug-in
   EXPECT_TRUE(gain->NeedsRedraw());
   EXPECT_EQ(plugin.reported, 0);
-
   gain->CommitValue(false);
+  EXPECT_FALSE(gain->NeedsRedraw());
+
   plugin.SetParameterFromGUI(EditorTestPlugin::kGain, 0.75);  // as a host or knob edit
   EXPECT_TRUE(gain->NeedsRedraw());
   EXPECT_EQ(gain->Text(), "12.00 dB");
-
-  // Drawn, the box asks for no further pass until its text changes again.
-  IRECT area;
   EXPECT_TRUE(graphics->Tick(&area));
   EXPECT_FALSE(gain->NeedsRedraw());
   plugin.SetParameterFromGUI(EditorTestPlugin::kGain, 0.5);

@@ -298,14 +298,45 @@ TEST(RedrawPassSetup, PushParameterReachesOnlyBoundControlsAndNormalises)
   auto* other = new RecordingControl(&plug, IRECT(0, 0, 10, 10), "O", nullptr, 3);
   g.AddControl(bound);
   g.AddControl(other);
-  g.PushParameterToControls(2, 0.25, true);
-  EXPECT_DOUBLE_EQ(bound->Value(), 0.25);
+  const struct
+  {
+    double value;
+    bool normalized;
+    double shown;
+  } cases[] = {
+      {0.25, true, 0.25},
+      {5.0, false, 0.75},  // the delegate maps -10..10 to 0..1
+      {3.0, true, 1.0},    // out of range: clamped
+      {__builtin_nan(""), true, 0.0},
+  };
+  for (const auto& c : cases)
+  {
+    g.PushParameterToControls(2, c.value, c.normalized);
+    g.ShowPushedValues();
+    EXPECT_DOUBLE_EQ(bound->Value(), c.shown) << c.value;
+  }
   EXPECT_DOUBLE_EQ(other->Value(), 0.0);
-  g.PushParameterToControls(2, 5.0, false);  // the delegate maps -10..10 to 0..1
-  EXPECT_DOUBLE_EQ(bound->Value(), 0.75);
-  g.PushParameterToControls(2, 3.0, true);  // out of range: clamped
-  EXPECT_DOUBLE_EQ(bound->Value(), 1.0);
-  g.PushParameterToControls(2, __builtin_nan(""), true);
-  EXPECT_EQ(bound->Value(), 0.0);
+  // Parameters no control is bound to are ignored.
+  g.PushParameterToControls(-1, 0.5, true);
+  g.PushParameterToControls(7, 0.5, true);
   EXPECT_TRUE(plug.log.empty());  // showing a value tells the plug-in nothing
+}
+
+// A push only hands the value over, from any thread: the bound control shows the newest one
+// at the next redraw pass or mouse event on the editor's thread.
+TEST(RedrawPassSetup, PushedValuesAreShownFromTheNextPassOrMouseEvent)
+{
+  TestDelegate plug;
+  IGraphics g(&plug, 50, 50, 0);
+  auto* bound = new RecordingControl(&plug, IRECT(0, 0, 10, 10), "K", nullptr, 2);
+  g.AddControl(bound);
+  g.PushParameterToControls(2, 0.1, true);
+  g.PushParameterToControls(2, 0.3, true);
+  EXPECT_DOUBLE_EQ(bound->Value(), 0.0);
+  g.Tick(nullptr);
+  EXPECT_DOUBLE_EQ(bound->Value(), 0.3);
+
+  g.PushParameterToControls(2, 0.6, true);
+  g.OnMouseWheel(40, 40, IMouseMod(), 1.0);  // over no control
+  EXPECT_DOUBLE_EQ(bound->Value(), 0.6);
 }

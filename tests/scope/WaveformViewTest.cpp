@@ -385,28 +385,45 @@ TEST_F(WaveformView, Screenshot)
   EXPECT_EQ(HoldColour(), kHoldYellow);
 }
 
-// After the editor closed and opened again the view starts empty and draws the next block as
-// it drew it before. "Hold" stays on over the closing and holds the first block after the
-// opening.
-TEST_F(WaveformView, ReopenedViewStartsEmptyAndHoldsTheFirstBlock)
+// "Hold" outlives a closing of the editor: the reopened editor draws the held curve again,
+// pixel for pixel, whatever played while it was closed and after it opened; released, the view
+// shows the next block.
+TEST_F(WaveformView, AHeldCurveSurvivesClosingAndReopeningTheEditor)
+{
+  Process(scope_test::MakeWave(Wave::kSlowSine, 512), scope_test::MakeWave(Wave::kTone, 512));
+  Tick();
+  ClickHold();
+  ASSERT_TRUE(Holding());
+  const std::vector<uint32_t> held = ViewPixels();
+  SavePng("waveform-held.png");
+
+  plug->HandleEditorClose();
+  Process(scope_test::MakeWave(Wave::kNoise, 512), scope_test::MakeWave(Wave::kNoise, 512));
+  plug->HandleEditorOpen();
+  Process(scope_test::MakeWave(Wave::kSquare, 512), scope_test::MakeWave(Wave::kSquare, 512));
+  Tick();
+  EXPECT_TRUE(ViewPixels() == held) << "the held curve, pixel for pixel";
+  SavePng("waveform-held-reopened.png");
+
+  ClickHold();
+  ProcessConstant(0.5, 0.5, 512);
+  EXPECT_FALSE(Holding());
+  EXPECT_DOUBLE_EQ(Shown().y[0], 118.0);
+}
+
+// Without "Hold" the reopened view starts empty and draws the next block as it drew it before.
+TEST_F(WaveformView, ReopenedWithoutHoldTheViewStartsEmpty)
 {
   ProcessConstant(0.5, 0.5, 512);
   Tick();
   const std::vector<uint32_t> before = ViewPixels();
-  ClickHold();
-  ASSERT_TRUE(Holding());
 
-  editor().SetOpen(false);
-  editor().SetOpen(true);
+  plug->HandleEditorClose();
+  plug->HandleEditorOpen();
   EXPECT_EQ(Waveform().DrawnPoints(), nullptr);
   ProcessConstant(0.5, 0.5, 512);
-  ProcessConstant(-0.5, -0.5, 512);
-  EXPECT_TRUE(Holding());
-  EXPECT_DOUBLE_EQ(Shown().y[0], 118.0);
-
-  ClickHold();
-  EXPECT_FALSE(Holding());
-  EXPECT_EQ(ViewPixels(), before);
+  Tick();
+  EXPECT_TRUE(ViewPixels() == before);
 }
 
 }  // namespace

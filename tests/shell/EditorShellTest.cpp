@@ -183,7 +183,8 @@ TEST_F(EditorShellTest, BoxesShowTheDefaultsRightAfterConstruction)
 }
 
 // A host change (VSTSetParameter) refreshes its parameter's box and knob and nothing else
-// of the knob section. Captions are redrawn in every pass by design and do not count.
+// of the knob section; the knob takes the value over at the editor's next tick (shown here as
+// the tick starts). Captions are redrawn in every pass by design and do not count.
 TEST_F(EditorShellTest, HostChangeRefreshesOnlyItsBoxAndKnob)
 {
   const struct
@@ -205,6 +206,7 @@ TEST_F(EditorShellTest, HostChangeRefreshesOnlyItsBoxAndKnob)
       textsBefore.push_back(plug->Editor().ValueBox(row.index)->Text());
 
     effect->setParameter(effect, c.index, c.normalised);
+    graphics->ShowPushedValues();
 
     for (int i = 0; i < kParamCount; ++i)
     {

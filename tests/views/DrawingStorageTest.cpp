@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "plugin/editor/meter/PeakMeterControl.h"
@@ -19,17 +20,16 @@ using editor_test::EditorFixture;
 class DrawingStorageTest : public EditorFixture
 {
 protected:
+  // As a host sets the parameters (the views follow at the next opening while closed).
   void SetCurve(double thresholdDb, double ratio, double mix)
   {
-    for (int panel = 0; panel < VorsintEditor::kPanels; ++panel)
+    const std::pair<ParamIndex, double> values[] = {
+        {kThreshold, thresholdDb}, {kRatio, ratio}, {kDryWet, mix * 100.0}};
+    for (const auto& [index, value] : values)
     {
-      editor().Knee(panel)->SetThreshold(thresholdDb);
-      editor().Knee(panel)->SetRatio(ratio);
-      editor().Knee(panel)->SetMix(mix);
+      plug->GetParam(index)->SetValue(value);
+      plug->ApplyParamChange(index);
     }
-    editor().Meter()->SetThreshold(thresholdDb);
-    editor().Meter()->SetRatio(ratio);
-    editor().Meter()->SetMix(mix);
   }
 
   // A steady input until the Knee's level, the meter's bars and hold line have settled,

@@ -37,18 +37,7 @@ double LeadingNumber(const char* begin, const char* end)
 
 }  // namespace
 
-EditableTextBox::TextSlot EditableTextBox::MakeText(const char* initial)
-{
-  TextSlot slot{};
-  std::snprintf(slot.data(), slot.size(), "%s", initial);
-  return slot;
-}
-
-std::string EditableTextBox::Text() const
-{
-  text.Take();
-  return std::string(text.Front().data());
-}
+std::string EditableTextBox::Text() { return std::string(CurrentText()); }
 
 EditableTextBox::EditableTextBox(IPluginBase* plug, vcairo_context* context, IRECT rect)
     : IControl(plug, rect),
@@ -64,20 +53,26 @@ EditableTextBox::~EditableTextBox() = default;
 
 void EditableTextBox::SetDisplayValue(double value)
 {
+  if (link)
+    link->value.store(value, std::memory_order_relaxed);
+}
+
+const char* EditableTextBox::CurrentText()
+{
+  if (!link)
+    return text;
+  double value = link->value.load(std::memory_order_relaxed);
+  if (textValid && value == textValue)
+    return text;
+  textValue = value;
+  textValid = true;
   // The text cuts its decimals: a value a host's 32-bit float left just below a step of the
   // text (1.9999999 ms for 2) reads as that step.
-  if (link)
-    value = NearestDecimalWithin(value, decimals,
-                                 FloatPositionNoise(link->maxValue - link->minValue));
-  char buffer[kTextCapacity];
-  const size_t n = FormatValueText(value, decimals, buffer, sizeof buffer);
-  std::snprintf(buffer + n, sizeof buffer - n, "%s", suffix.c_str());
-  {
-    std::lock_guard<std::mutex> lock(writers);
-    std::memcpy(text.Back().data(), buffer, sizeof buffer);
-    text.Publish();
-  }
-  textChanged.store(true, std::memory_order_release);
+  value = NearestDecimalWithin(value, decimals,
+                               FloatPositionNoise(link->maxValue - link->minValue));
+  const size_t n = FormatValueText(value, decimals, text, sizeof text);
+  std::snprintf(text + n, sizeof text - n, "%s", suffix.c_str());
+  return text;
 }
 
 void EditableTextBox::HandleMouseDown(int, int, const IMouseMod&)
@@ -165,7 +160,6 @@ void EditableTextBox::CommitTypedValue(double v)
   }
   if (link->knob)
     link->knob->ShowParameterValue(normalised);
-  SetDisplayValue(value);
 }
 
 bool EditableTextBox::Draw(IGraphics*)
@@ -173,9 +167,7 @@ bool EditableTextBox::Draw(IGraphics*)
   cairo_t* cr = get_cairo();
   if (!cr)
     return false;
-  // Cleared before the text is taken: a text published after this asks for the next pass,
-  // one published before it is seen (the writer sets the flag with release after publishing).
-  textChanged.exchange(false, std::memory_order_acquire);
+  textChanged.store(false, std::memory_order_relaxed);
   begin_draw();
   cairo_set_source_rgba(cr, backgroundColor[0], backgroundColor[1], backgroundColor[2],
                         backgroundColor[3]);
@@ -183,8 +175,7 @@ bool EditableTextBox::Draw(IGraphics*)
   cairo_fill(cr);
   if (!editing)
   {
-    text.Take();
-    const char* shown = text.Front().data();
+    const char* shown = CurrentText();
     cairo_set_source_rgba(cr, textColor[0], textColor[1], textColor[2], textColor[3]);
     textPainter->draw_text(cr, shown,
                            IRECT(static_cast<int>(left), static_cast<int>(top),
@@ -200,4 +191,9 @@ void EditableTextBox::CommitValue(bool changed)
   textChanged.store(changed, std::memory_order_relaxed);
 }
 
-bool EditableTextBox::NeedsRedraw() { return textChanged.load(std::memory_order_relaxed); }
+bool EditableTextBox::NeedsRedraw()
+{
+  if (textChanged.load(std::memory_order_relaxed))
+    return true;
+  return link && !(textValid && link->value.load(std::memory_order_relaxed) == textValue);
+}

@@ -5,14 +5,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
 
 #include "platform/cairo/vcairo_gui.h"
 #include "platform/graphics/IColor.h"
 #include "platform/graphics/IControl.h"
 #include "platform/graphics/IText.h"
-#include "platform/graphics/TripleBuffer.h"
 #include "plugin/editor/ParamLink.h"
 #include "plugin/editor/ViewRect.h"
 
@@ -24,10 +22,11 @@ class vcairo_text_painter;
 // and a unit suffix, and opens a text field on a click; a typed number is clamped to the
 // parameter's range and set through the plug-in.
 //
-// Threads: SetDisplayValue runs inside the parameter-change hook on whichever thread changes
-// the parameter, while drawing reads the text on the editor's thread without the plug-in's
-// lock. The text is therefore published as a finished snapshot (TripleBuffer): drawing never
-// blocks a writer and never sees half a text, and writers allocate nothing.
+// Threads: the parameter-change hook stores the new value in the box's link on whichever
+// thread changed the parameter (the audio thread, when the host plays automation); that store
+// is all a change costs there. The box formats the text on the editor's thread, when it draws
+// and only when the value moved, and asks for a redraw when it sees the link's value differ
+// from the one it shows.
 class EditableTextBox : public IControl, public vcairo_gui, public ViewRect
 {
 public:
@@ -40,7 +39,8 @@ public:
   void CommitValue(bool changed) override;
   bool NeedsRedraw() override;
 
-  // text := the value with `decimals` decimals, then `suffix`; asks for a redraw.
+  // The value to show, from any thread: stored in the link (a box without one keeps its
+  // text); the text follows at the next drawing.
   void SetDisplayValue(double value);
   // Clamps v to the link's range, sets the parameter through the plug-in, moves the knob
   // and shows the value.
@@ -51,8 +51,9 @@ public:
   // number at the start of the run (0 when there is none, as for a lone sign or point).
   static bool ParseEnteredText(const char* typed, double* value);
 
-  // A copy of the text shown now; the editor's thread (the text's one reader).
-  std::string Text() const;
+  // The text for the value shown now: the value with `decimals` decimals, then `suffix`;
+  // "No Text" without a link. The editor's thread.
+  std::string Text();
   bool IsEditing() const { return editing; }
 
   // Value texts are at most a few dozen characters; longer ones are cut.
@@ -71,13 +72,15 @@ public:
   IText entryStyle;
 
 private:
-  using TextSlot = std::array<char, kTextCapacity>;
-  static TextSlot MakeText(const char* initial);
+  // The text for the link's current value, formatted again only when the value moved.
+  const char* CurrentText();
 
-  std::mutex writers;  // the hook and a typed value may publish at the same time
-  mutable TripleBuffer<TextSlot> text{MakeText("No Text")};
-  std::atomic<bool> textChanged{true};
+  std::atomic<bool> textChanged{true};  // a redraw asked for other than by a new value
   bool editing = false;
+  // The editor thread's text, and the value it was formatted for.
+  char text[kTextCapacity] = "No Text";
+  double textValue = 0.0;
+  bool textValid = false;
   IPluginBase* plugin;
   std::unique_ptr<vcairo_text_painter> textPainter;
 };

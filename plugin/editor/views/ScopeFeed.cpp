@@ -14,25 +14,36 @@ ScopeFeed::ScopeFeed(const ScopePlacement& placement_) : placement(placement_) {
 
 ScopeFeed::~ScopeFeed() = default;
 
-void ScopeFeed::Open()
+void ScopeFeed::Prepare()
 {
-  if (discs)
+  if (!discs.NeedsStorage())
     return;
-  ScopeDiscs storage;
-  storage.xy.assign(2 * static_cast<size_t>(kMaxDiscs), 0.0);
-  discs = std::make_unique<TripleBuffer<ScopeDiscs>>(storage);
+  ScopeDiscs prototype;
+  prototype.xy.assign(2 * static_cast<size_t>(kMaxDiscs), 0.0);
+  discs.Prepare(std::make_unique<TripleBuffer<ScopeDiscs>>(prototype));
 }
 
-void ScopeFeed::Close() { discs.reset(); }
+void ScopeFeed::Open()
+{
+  Prepare();
+  Start();
+}
+
+void ScopeFeed::Close()
+{
+  Stop();
+  Release();
+}
 
 // The pair (l, r) at distance |(l, r)| * 0.9 minSide from the centre, turned by atan2(r, l) +
 // 45 degrees: that rotation of the vector (l, r) is (l cos 45 - r sin 45, r cos 45 + l sin 45),
 // with no trigonometry per sample.
 void ScopeFeed::AnalyseBlock(const double* left, const double* right, int32_t blockLength)
 {
-  if (!discs)
+  TripleBuffer<ScopeDiscs>* live = discs.Live();
+  if (!live)
     return;
-  ScopeDiscs& back = discs->Back();
+  ScopeDiscs& back = live->Back();
   const int32_t pairs = left && right && blockLength >= 3 ? blockLength / 3 : 0;
   const int32_t count = std::min(pairs, kMaxDiscs);
   // (x, y) = centre + a (l, r) + (-b, b) (r, l), both coordinates at once.
@@ -54,9 +65,13 @@ void ScopeFeed::AnalyseBlock(const double* left, const double* right, int32_t bl
     for (int32_t k = 0; k < count; ++k)
       place(k, static_cast<int64_t>(k) * pairs / count);
   back.count = count;
-  discs->Publish();
+  live->Publish();
 }
 
-bool ScopeFeed::HasFresh() const { return discs && discs->HasFresh(); }
+bool ScopeFeed::HasFresh() const { return discs.Live() && discs.Live()->HasFresh(); }
 
-const ScopeDiscs* ScopeFeed::Take() { return discs && discs->Take() ? &discs->Front() : nullptr; }
+const ScopeDiscs* ScopeFeed::Take()
+{
+  TripleBuffer<ScopeDiscs>* live = discs.Live();
+  return live && live->Take() ? &live->Front() : nullptr;
+}

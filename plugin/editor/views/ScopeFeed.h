@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/graphics/FeedStorage.h"
 #include "platform/graphics/TripleBuffer.h"
 
 // Where the Scope's cloud lies, in editor pixels: a sample pair of length 1 lies 0.9 minSide
@@ -28,11 +29,15 @@ struct ScopeDiscs
 // The Scope's audio side: every third sample pair of a block, from the first, becomes a disc
 // centre, and the block's discs are published as the latest snapshot.
 //
-// Threads: Open and Close run on the editor's thread while no block is processed (the editor
-// opening and closing under the instance lock): Open makes the hand-over's three snapshots,
-// Close releases them, so a closed editor keeps no disc storage. In between, AnalyseBlock runs
-// on the audio thread and HasFresh and Take on the editor's; the audio thread never waits and
-// allocates nothing. A closed feed ignores blocks and has nothing to take.
+// Storage: the hand-over's three snapshots exist while the editor is open. They are made and
+// released on the editor's thread without the instance lock (Prepare, Release) and swapped in
+// and out under it (Start, Stop), so a closed editor keeps no disc storage and a block never
+// meets half-made storage. Open and Close do both steps at once, for a feed no audio thread
+// reaches meanwhile.
+//
+// Threads: AnalyseBlock runs on the audio thread, HasFresh and Take on the editor's; the
+// audio thread never waits and allocates nothing. A feed without live storage ignores blocks
+// and has nothing to take.
 class ScopeFeed
 {
 public:
@@ -45,20 +50,25 @@ public:
   explicit ScopeFeed(const ScopePlacement& placement);
   ~ScopeFeed();
 
-  // Opening an open feed changes nothing.
+  // ---- the storage's lifecycle (see above); each step changes nothing when it has nothing to do
+  void Prepare();
+  void Start() { discs.Install(); }
+  void Stop() { discs.Withdraw(); }
+  void Release() { discs.Release(); }
   void Open();
   void Close();
-  bool IsOpen() const { return discs != nullptr; }
+  bool IsOpen() const { return discs.Live() != nullptr; }
 
   // Audio thread: one channel pair of a block, the copy the view shows.
   void AnalyseBlock(const double* left, const double* right, int32_t blockLength);
 
   // Editor thread: whether discs wait to be taken, and the newest of them (nullptr when
-  // nothing was published since the last take). The discs stay valid until Close.
+  // nothing was published since the last take). The discs stay valid while the storage is
+  // live.
   bool HasFresh() const;
   const ScopeDiscs* Take();
 
 private:
   ScopePlacement placement;
-  std::unique_ptr<TripleBuffer<ScopeDiscs>> discs;
+  FeedStorage<TripleBuffer<ScopeDiscs>> discs;
 };

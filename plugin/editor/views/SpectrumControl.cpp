@@ -61,16 +61,19 @@ void SpectrumControl::AnalyseBlock(const double* inLeft, const double* inRight,
 
 void SpectrumControl::OpenDrawing()
 {
-  feed.Open();
+  feed.Prepare();
   analysis.Open();
   StartFromTheFloor();
   staticLayer = std::make_unique<LayerCache>(GetDrawRECT());
   SetDirty();  // whatever was drawn before the close goes
 }
 
+void SpectrumControl::StartFeeding() { feed.Start(); }
+void SpectrumControl::StopFeeding() { feed.Stop(); }
+
 void SpectrumControl::CloseDrawing()
 {
-  feed.Close();
+  feed.Release();
   analysis.Close();
   plotCache.reset();
   staticLayer.reset();

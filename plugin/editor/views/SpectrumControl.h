@@ -33,8 +33,9 @@
 // old and new curve.
 //
 // Storage: the feed's frames, the transform with its powers, the plot's image and the layer
-// are made by OpenDrawing and released by CloseDrawing. A view that was never opened draws
-// its frame, grid and labels and no curve; the plot's image is made on first use.
+// are made by OpenDrawing and released by CloseDrawing; the editor hands the frames to the
+// audio side with StartFeeding and takes them back with StopFeeding. A view that was never
+// opened draws its frame, grid and labels and no curve; the plot's image is made on first use.
 //
 // Threads: the running rate comes from PrepareForAudio (under the instance lock, like the
 // process call) and travels with every frame, so that drawing plans its bands from the
@@ -82,6 +83,8 @@ public:
   IRECT OpaqueArea() const override { return GetDrawRECT(); }
   void OpenDrawing() override;
   void CloseDrawing() override;
+  void StartFeeding() override;
+  void StopFeeding() override;
   void PrepareForAudio(double sampleRate, int32_t maxBlockLength) override;
 
   // The feed, once per block while the view is shown: copies of the block before and after

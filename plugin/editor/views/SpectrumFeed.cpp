@@ -40,9 +40,14 @@ void MixChannels(int32_t mode, const double* left, const double* right, int n, f
 
 SpectrumFeed::SpectrumFeed() { PrepareForAudio(44100.0, kMinFrameLength); }
 
+SpectrumFeed::Storage::Storage(int room, const Frame& prototype)
+    : ring(kRingFrames, prototype), gathering(kGatheringLength, 0.0f), frameRoom(room)
+{}
+
 void SpectrumFeed::PrepareForAudio(double sampleRate, int32_t maxBlockLength)
 {
-  announcedRoom = std::clamp(maxBlockLength, kGatheringLength, kMaxFrameLength);
+  announcedRoom.store(std::clamp(maxBlockLength, kGatheringLength, kMaxFrameLength),
+                      std::memory_order_relaxed);
   // Whole hertz, as the bins are spaced; rates that are no number of hertz analyse nothing.
   const bool usable = std::isfinite(sampleRate) && sampleRate >= 1.0 &&
                       sampleRate < static_cast<double>(std::numeric_limits<int32_t>::max());
@@ -53,63 +58,71 @@ void SpectrumFeed::PrepareForAudio(double sampleRate, int32_t maxBlockLength)
   // Frames gathered or taken at the old rate would mix other frequencies into the bins:
   // drawing starts afresh at the new epoch.
   ++rateEpoch;
-  gatheredCount = 0;
+  if (Storage* live = storage.Live())
+    live->gatheredCount = 0;
   runningRateHz.store(hz, std::memory_order_relaxed);
   runningEpoch.store(rateEpoch, std::memory_order_release);
 }
 
+void SpectrumFeed::Prepare()
+{
+  if (!storage.NeedsStorage())
+    return;
+  Frame prototype;
+  const int room = announcedRoom.load(std::memory_order_relaxed);
+  prototype.samples.assign(static_cast<size_t>(room), 0.0f);
+  storage.Prepare(std::make_unique<Storage>(room, prototype));
+}
+
 void SpectrumFeed::Open()
 {
-  Frame prototype;
-  frameRoom = announcedRoom;
-  prototype.samples.assign(static_cast<size_t>(frameRoom), 0.0f);
-  ring = std::make_unique<Ring>(kRingFrames, prototype);
-  gathering.assign(kGatheringLength, 0.0f);
-  gatheredCount = 0;
+  Prepare();
+  Start();
 }
 
 void SpectrumFeed::Close()
 {
-  ring.reset();
-  gathering = {};
+  Stop();
+  Release();
 }
 
 void SpectrumFeed::Feed(const double* left, const double* right, int32_t n, int32_t mode)
 {
-  if (!ring || !left || !right || n <= 0)
+  Storage* live = storage.Live();
+  if (!live || !left || !right || n <= 0)
     return;
   // Shown again since the last block: what was gathered before belongs to another showing.
   if (const uint32_t showing = showings.load(std::memory_order_acquire); showing != feedShowing)
   {
     feedShowing = showing;
-    gatheredCount = 0;
+    live->gatheredCount = 0;
   }
   if (n >= kMinFrameLength)
   {
     // A long block is a frame by itself, cut to the frame's room; what was gathered waits
     // for the next short blocks.
-    const int length = std::min(n, frameRoom);
-    MixChannels(mode, left, right, length, ring->Back().samples.data());
-    Publish(length);
+    const int length = std::min(n, live->frameRoom);
+    MixChannels(mode, left, right, length, live->ring.Back().samples.data());
+    Publish(*live, length);
     return;
   }
   // The channel is chosen once per frame, at its first block.
-  if (gatheredCount == 0)
-    gatherMode = mode;
-  MixChannels(gatherMode, left, right, n, gathering.data() + gatheredCount);
-  gatheredCount += n;
-  if (gatheredCount < kMinFrameLength)
+  if (live->gatheredCount == 0)
+    live->gatherMode = mode;
+  MixChannels(live->gatherMode, left, right, n, live->gathering.data() + live->gatheredCount);
+  live->gatheredCount += n;
+  if (live->gatheredCount < kMinFrameLength)
     return;
-  std::copy_n(gathering.data(), gatheredCount, ring->Back().samples.data());
-  Publish(std::exchange(gatheredCount, 0));
+  std::copy_n(live->gathering.data(), live->gatheredCount, live->ring.Back().samples.data());
+  Publish(*live, std::exchange(live->gatheredCount, 0));
 }
 
-void SpectrumFeed::Publish(int32_t length)
+void SpectrumFeed::Publish(Storage& live, int32_t length)
 {
-  Frame& frame = ring->Back();
+  Frame& frame = live.ring.Back();
   frame.rateEpoch = rateEpoch;
   frame.showing = feedShowing;
   frame.rateHz = sampleRateHz;
   frame.length = length;
-  ring->Publish();
+  live.ring.Publish();
 }

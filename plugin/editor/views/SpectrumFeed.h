@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/graphics/FeedStorage.h"
 #include "platform/graphics/SpscRing.h"
 
 // The Spectrum view's audio side: gathers the chosen source's samples, mixed to the chosen
@@ -16,18 +17,21 @@
 // at and the counts of rate changes and showings at its gathering, so that drawing can pass
 // over frames of an earlier rate or showing.
 //
-// Storage: the frames live in a ring of kRingFrames records, made by Open (editor open) and
-// released by Close (editor close); while it is closed the feed publishes nothing and holds
-// only its counters. A frame holds the largest announced block, at least the 2046 samples
-// that short blocks can gather (apart, until they make a frame) and at most the transform's
-// length. A block size announced while the editor is open that outgrows the ring's frames
-// is cut to them until the next open: drawing reads the ring without the instance lock, so
-// only the editor's opening and closing may make or release it.
+// Storage: the frames live in a ring of kRingFrames records, with the gathering of short
+// blocks beside it, while the editor is open. They are made and released on the editor's
+// thread without the instance lock (Prepare, Release) and swapped in and out under it (Start,
+// Stop), so a closed feed publishes nothing, holds only its counters, and a block never meets
+// half-made storage; Open and Close do both steps at once, for a feed no audio thread reaches
+// meanwhile. A frame holds the largest announced block, at least the 2046 samples that short
+// blocks can gather (apart, until they make a frame) and at most the transform's length. A
+// block size announced while the editor is open that outgrows the ring's frames is cut to
+// them until the next open: drawing reads the ring without the instance lock, so only the
+// editor's opening and closing may make or release it.
 //
-// Threads: Feed runs on the audio thread; PrepareForAudio, Open and Close run under the
-// instance lock, like the process call, Open and Close on the editor's thread, which is the
-// ring's consumer (Frames()). Counting a showing (NewShowing) is drawing's; the feed starts
-// its gathering afresh when it sees the count move. Nothing allocates in Feed.
+// Threads: Feed runs on the audio thread; PrepareForAudio, Start and Stop under the instance
+// lock, like the process call; Prepare, Release and the ring's reading (Frames()) on the
+// editor's thread. Counting a showing (NewShowing) is drawing's; the feed starts its gathering
+// afresh when it sees the count move. Nothing allocates in Feed.
 class SpectrumFeed
 {
 public:
@@ -51,6 +55,12 @@ public:
   // The running rate in whole hertz (rates that are no number of hertz give 0) and the largest
   // block; a new rate starts the gathering afresh at a new epoch.
   void PrepareForAudio(double sampleRate, int32_t maxBlockLength);
+
+  // ---- the storage's lifecycle (see above); each step changes nothing when it has nothing to do
+  void Prepare();
+  void Start() { storage.Install(); }
+  void Stop() { storage.Withdraw(); }
+  void Release() { storage.Release(); }
   void Open();
   void Close();
 
@@ -59,9 +69,10 @@ public:
   void Feed(const double* left, const double* right, int32_t n, int32_t mode);
 
   // The ring of finished frames, null while closed (editor thread).
-  Ring* Frames() { return ring.get(); }
-  // The room of the ring's frames: what PrepareForAudio announced at the last Open.
-  int FrameRoom() const { return frameRoom; }
+  Ring* Frames() { return storage.Live() ? &storage.Live()->ring : nullptr; }
+  // The room of the ring's frames: what PrepareForAudio announced when the live storage was
+  // made (0 while closed).
+  int FrameRoom() const { return storage.Live() ? storage.Live()->frameRoom : 0; }
 
   // Any thread: the running rate and the count of its changes.
   int32_t RunningRateHz() const { return runningRateHz.load(std::memory_order_relaxed); }
@@ -70,16 +81,23 @@ public:
   uint32_t NewShowing() { return showings.fetch_add(1, std::memory_order_release) + 1; }
 
 private:
-  void Publish(int32_t length);
-
-  std::unique_ptr<Ring> ring;
   static constexpr int kGatheringLength = 2 * kMinFrameLength - 2;
 
-  std::vector<float> gathering;          // short blocks until they make a frame
-  int announcedRoom = kGatheringLength;  // for the next Open
-  int frameRoom = 0;
-  int gatheredCount = 0;
-  int32_t gatherMode = 0;
+  struct Storage
+  {
+    Storage(int room, const Frame& prototype);
+    Ring ring;
+    std::vector<float> gathering;  // short blocks until they make a frame
+    int frameRoom;
+    int gatheredCount = 0;
+    int32_t gatherMode = 0;
+  };
+
+  void Publish(Storage& live, int32_t length);
+
+  FeedStorage<Storage> storage;
+  // For the next Prepare; written under the instance lock, read on the editor's thread.
+  std::atomic<int> announcedRoom{kGatheringLength};
   uint32_t rateEpoch = 0;
   int32_t sampleRateHz = 0;
   uint32_t feedShowing = 0;               // the showing being gathered

@@ -98,9 +98,9 @@ StereoControl::~StereoControl() = default;
 
 void StereoControl::OpenDrawing()
 {
-  if (feed.IsOpen())
+  feed.Prepare();
+  if (cloud)
     return;
-  feed.Open();
   staticLayer = std::make_unique<LayerCache>(GetRECT());
   std::array<double, 4> green = kCurveGreen;
   green[3] = kDiscAlpha;
@@ -111,6 +111,9 @@ void StereoControl::OpenDrawing()
   cloudXY.reserve(2 * static_cast<size_t>(ScopeFeed::kMaxDiscs));
 }
 
+void StereoControl::StartFeeding() { feed.Start(); }
+void StereoControl::StopFeeding() { feed.Stop(); }
+
 void StereoControl::CloseDrawing()
 {
   drawn = nullptr;
@@ -119,7 +122,7 @@ void StereoControl::CloseDrawing()
   VisualizerBase::CloseDrawing();
   cloud.reset();
   staticLayer.reset();
-  feed.Close();
+  feed.Release();
 }
 
 // ---- audio thread

@@ -25,9 +25,10 @@ class vcairo_text_painter;
 // and are.
 //
 // Storage: the feed's snapshots, the cloud's image and the kept grid layer exist while the
-// editor is open (OpenDrawing to CloseDrawing). A view that was never opened draws frame, grid
-// and strip without discs, as before its first block; after an opening it starts empty and
-// shows the next block.
+// editor is open (OpenDrawing to CloseDrawing; the editor hands the snapshots to the audio
+// side with StartFeeding and takes them back with StopFeeding). A view that was never opened
+// draws frame, grid and strip without discs, as before its first block; after an opening it
+// starts empty and shows the next block.
 class StereoControl : public VisualizerBase
 {
 public:
@@ -43,6 +44,8 @@ public:
   IRECT OpaqueArea() const override { return GetDrawRECT(); }
   void OpenDrawing() override;
   void CloseDrawing() override;
+  void StartFeeding() override;
+  void StopFeeding() override;
 
   // Audio thread, once per block while the view is shown: the block before and after
   // compression.

@@ -38,6 +38,9 @@ void VisualizerBase::CloseDrawing()
   stripImage = nullptr;
 }
 
+void VisualizerBase::StartFeeding() {}
+void VisualizerBase::StopFeeding() {}
+
 void VisualizerBase::PrepareForAudio(double, int32_t) {}
 
 double VisualizerBase::RingCentreX(int button) const

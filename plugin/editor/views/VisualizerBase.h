@@ -86,6 +86,11 @@ public:
   // Releases the strip's image, which the next drawing makes again; a view that releases
   // storage of its own calls this too.
   void CloseDrawing() override;
+  // A view whose feed writes into storage of the editor's (snapshots, frames) hands it to the
+  // audio side once OpenDrawing has made it, and takes it back before CloseDrawing releases
+  // it. Both run under the instance lock and only move pointers; by default they do nothing.
+  virtual void StartFeeding();
+  virtual void StopFeeding();
 
   // The strip's click rule: a press within the strip's band, within reach of a button's ring
   // or on its label, selects it (SelectButton); anything else changes nothing.

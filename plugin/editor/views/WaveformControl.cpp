@@ -37,23 +37,37 @@ WaveformControl::~WaveformControl() = default;
 
 void WaveformControl::OpenDrawing()
 {
-  if (feed.IsOpen())
-    return;
-  feed.Open();
-  std::array<double, 4> green = kCurveGreen;
-  green[3] = kCurveAlpha;
-  curve = std::make_unique<WaveformCurve>(plotArea, kCornerRadius, green);
-  staticLayer = std::make_unique<LayerCache>(GetDrawRECT());
+  feed.Prepare();
+  if (!curve)
+  {
+    std::array<double, 4> green = kCurveGreen;
+    green[3] = kCurveAlpha;
+    curve = std::make_unique<WaveformCurve>(plotArea, kCornerRadius, green);
+    // A block held over the closing is drawn as it was.
+    if (drawn)
+      curve->Build(*drawn);
+  }
+  if (!staticLayer)
+    staticLayer = std::make_unique<LayerCache>(GetDrawRECT());
+}
+
+void WaveformControl::StartFeeding() { feed.Start(); }
+
+void WaveformControl::StopFeeding()
+{
+  if (!(IsHolding() && feed.HasBlock()))
+    feed.Stop();
 }
 
 void WaveformControl::CloseDrawing()
 {
-  drawn = nullptr;
+  if (!feed.IsOpen())
+    drawn = nullptr;
   curve.reset();
   staticLayer.reset();
   holdImage.reset();
   drawnCurve = IRECT();
-  feed.Close();
+  feed.Release();
   VisualizerBase::CloseDrawing();
 }
 

@@ -26,9 +26,10 @@ class vcairo_text_painter;
 // block the same as the last (silence) or none (holding) draws nothing at all.
 //
 // Storage: the feed's snapshots and the curve exist while the editor is open (OpenDrawing to
-// CloseDrawing). Before the first block since the editor opened, and in a view that was never
-// opened, the view draws nothing at all. "Hold" stays on over a closing; the first block after
-// the next opening is then the one held.
+// CloseDrawing; the editor hands the snapshots to the audio side with StartFeeding and takes
+// them back with StopFeeding). A held block outlives a closing: with "Hold" on, the snapshots
+// stay, and the next opening draws the same curve again. Otherwise, before the first block
+// since the editor opened, and in a view that was never opened, the view draws nothing at all.
 class WaveformControl : public VisualizerBase
 {
 public:
@@ -46,6 +47,8 @@ public:
   IRECT OpaqueArea() const override { return drawn ? GetDrawRECT() : IRECT(); }
   void OpenDrawing() override;
   void CloseDrawing() override;
+  void StartFeeding() override;
+  void StopFeeding() override;
 
   // Audio thread, once per block while the view is shown: the block before and after
   // compression.
@@ -53,7 +56,7 @@ public:
                     const double* outRight, int32_t blockLength);
 
   // Drawing's state: the points the curve shows (nullptr before the first block since the
-  // editor opened).
+  // editor opened, unless a held block was kept).
   const WaveformPoints* DrawnPoints() const { return drawn; }
 
 private:
@@ -71,7 +74,8 @@ private:
   double holdLeft = 0.0, holdTop = 0.0;
   std::unique_ptr<vcairo_text_painter> holdPainter;
   WaveformFeed feed;
-  const WaveformPoints* drawn = nullptr;  // the feed's front snapshot, editor thread
+  const WaveformPoints* drawn =
+      nullptr;  // the feed's front snapshot while it is live; editor thread
   std::unique_ptr<WaveformCurve> curve;     // while open: over the plot, cut to its shape
   std::unique_ptr<LayerCache> staticLayer;  // while open
   IRECT drawnCurve;                         // the curve's pixels at the last drawing

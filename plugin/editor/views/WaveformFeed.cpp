@@ -41,33 +41,48 @@ WaveformFeed::WaveformFeed(double middle_, double halfHeight_)
 
 WaveformFeed::~WaveformFeed() = default;
 
-void WaveformFeed::Open()
+void WaveformFeed::Prepare()
 {
-  if (points)
+  if (!storage.NeedsStorage())
     return;
-  published = false;
-  WaveformPoints storage;
-  storage.y.assign(WaveformPoints::kCapacity, 0.0);
-  storage.frames.assign(WaveformPoints::kCapacity, 0);
-  points = std::make_unique<TripleBuffer<WaveformPoints>>(storage);
+  WaveformPoints prototype;
+  prototype.y.assign(WaveformPoints::kCapacity, 0.0);
+  prototype.frames.assign(WaveformPoints::kCapacity, 0);
+  storage.Prepare(std::make_unique<Storage>(prototype));
 }
 
-void WaveformFeed::Close() { points.reset(); }
+void WaveformFeed::Start() { storage.Install(); }
+void WaveformFeed::Stop() { storage.Withdraw(); }
+void WaveformFeed::Release() { storage.Release(); }
+
+void WaveformFeed::Open()
+{
+  Prepare();
+  Start();
+}
+
+void WaveformFeed::Close()
+{
+  Stop();
+  Release();
+}
 
 void WaveformFeed::AnalyseBlock(const double* a, const double* b, int32_t blockLength, bool holding)
 {
   // The curve spreads the block over n - 1 intervals and its construction needs three points:
   // a shorter block keeps the previous curve.
-  if (!points || (holding && published) || !a || blockLength < 3)
+  Storage* live = storage.Live();
+  if (!live || (holding && live->published) || !a || blockLength < 3)
     return;
-  Record(points->Back(), a, b, blockLength);
-  points->Publish();
-  published = true;
+  Record(live->points.Back(), a, b, blockLength);
+  live->points.Publish();
+  live->published = true;
 }
 
 const WaveformPoints* WaveformFeed::Take()
 {
-  return points && points->Take() ? &points->Front() : nullptr;
+  Storage* live = storage.Live();
+  return live && live->points.Take() ? &live->points.Front() : nullptr;
 }
 
 void WaveformFeed::Record(WaveformPoints& out, const double* a, const double* b,

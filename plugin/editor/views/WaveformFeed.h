@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/graphics/FeedStorage.h"
 #include "platform/graphics/TripleBuffer.h"
 
 // The points of one recorded block: y in editor pixels, and where along the block each lies.
@@ -31,11 +32,15 @@ struct WaveformPoints
 // The Waveform's audio side: a block's samples (one channel, or the mean of two) as points
 // on the plot, published as the latest snapshot.
 //
-// Threads: Open and Close run on the editor's thread while no block is processed (the editor
-// opening and closing under the instance lock): Open makes the hand-over's three snapshots,
-// Close releases them, so a closed editor keeps no point storage. In between, AnalyseBlock
-// runs on the audio thread and Take on the editor's; the audio thread never waits and
-// allocates nothing. A closed feed ignores blocks and has nothing to take.
+// Storage: the hand-over's three snapshots exist while the editor is open, and while a held
+// block is kept over a closing. They are made and released on the editor's thread without
+// the instance lock (Prepare, Release) and swapped in and out under it (Start, Stop), so a
+// closed editor keeps no point storage and a block never meets half-made storage. Open and
+// Close do both steps at once, for a feed no audio thread reaches meanwhile.
+//
+// Threads: AnalyseBlock runs on the audio thread, Take on the editor's; the audio thread
+// never waits and allocates nothing. A feed without live storage ignores blocks and has
+// nothing to take.
 class WaveformFeed
 {
 public:
@@ -43,10 +48,17 @@ public:
   WaveformFeed(double middle, double halfHeight);
   ~WaveformFeed();
 
-  // Opening an open feed changes nothing.
+  // ---- the storage's lifecycle (see above); each step changes nothing when it has nothing to do
+  void Prepare();
+  void Start();
+  void Stop();
+  void Release();
   void Open();
   void Close();
-  bool IsOpen() const { return points != nullptr; }
+  bool IsOpen() const { return storage.Live() != nullptr; }
+  // Under the instance lock: a block was published since the storage went live, which a
+  // holding feed keeps.
+  bool HasBlock() const { return IsOpen() && storage.Live()->published; }
 
   // Audio thread: the block of channel a, or the mean of a and b when b is given. A holding
   // feed keeps the block it published last, unless it has published none since it opened.
@@ -54,14 +66,20 @@ public:
   void AnalyseBlock(const double* a, const double* b, int32_t blockLength, bool holding);
 
   // Editor thread: the newest points (nullptr when nothing was published since the last
-  // take). They stay valid until Close.
+  // take). They stay valid while the storage is live.
   const WaveformPoints* Take();
 
 private:
+  struct Storage
+  {
+    explicit Storage(const WaveformPoints& prototype) : points(prototype) {}
+    TripleBuffer<WaveformPoints> points;
+    bool published = false;  // audio thread
+  };
+
   void Record(WaveformPoints& out, const double* a, const double* b, int32_t blockLength) const;
   void Decimate(WaveformPoints& out, const double* a, const double* b, int32_t blockLength) const;
 
   double middle, halfHeight;
-  std::unique_ptr<TripleBuffer<WaveformPoints>> points;
-  bool published = false;  // audio thread, and Open: a block was published since opening
+  FeedStorage<Storage> storage;
 };

@@ -135,37 +135,53 @@ TEST_F(EveryViewThreads, ViewsInTurnWhileAudioAndHostRun)
   EXPECT_TRUE(graphics->Tick(&area));
 }
 
-// A host's UI thread opening and closing the editor again and again, as the dispatcher does it
-// (under the instance lock), each time with the next pair of views shown and a few frames
-// drawn, while the audio thread plays blocks of changing sizes: the drawing storage is made
-// and released while audio runs, and the editor draws fully after every reopening.
-TEST_F(EveryViewThreads, EditorOpenedAndClosedWhileAudioRuns)
+// A host's UI thread opening and closing the editor a hundred times while the audio thread
+// plays blocks of changing sizes and a host thread automates the threshold: every pair of
+// views in turn is shown as the editor opens (each panel's "Hold" switched now and then, so a
+// held Waveform is kept over closings too), a few frames are drawn, and the editor closes.
+// The hooks run as the dispatcher runs them, without the instance lock, every other time
+// through the dispatcher itself (a headless opening draws, finds no window and closes again):
+// the drawing storage is made and released while blocks are processed.
+TEST_F(EveryViewThreads, EditorOpenedAndClosedWhileAudioAndAutomationRun)
 {
-  static const int kLengths[] = {512, 1, 4096, 0, 33, 1024, 2000};
+  static const int kLengths[] = {512, 1, 4096, 0, 33, 64, 1024, 2000};
   StartAudio(48000.0f, kLengths, 0.02, 0.007);
+  std::thread automation([&] {
+    for (int k = 0; !stop.load(); ++k)
+      effect->setParameter(effect, kThreshold, static_cast<float>((k % 37) / 36.0));
+  });
 
+  using namespace editor_places;
   for (int cycle = 0; cycle < 100; ++cycle)
   {
+    const int left = cycle % 5, right = (cycle / 5) % 5;
+    plug.Editor().ViewMenu(0)->SelectItem(left);
+    plug.Editor().ViewMenu(1)->SelectItem(right);
+    if (cycle % 2)
     {
-      std::lock_guard<std::recursive_mutex> lock(plug.Mutex());
-      plug.HandleEditorClose();
+      EXPECT_EQ(effect->dispatcher(effect, effEditOpen, 0, 0, nullptr, 0.0f), 0);
+      continue;
     }
-    EXPECT_EQ(graphics->Bits(), nullptr)
-        << "cycle " << cycle << ": the bitmap went with the editor";
-    {
-      std::lock_guard<std::recursive_mutex> lock(plug.Mutex());
-      plug.HandleEditorOpen();
-    }
-    plug.Editor().ViewMenu(0)->SelectItem(cycle % 5);
-    plug.Editor().ViewMenu(1)->SelectItem((cycle / 5) % 5);
+    plug.HandleEditorOpen();
     IRECT area;
     EXPECT_TRUE(graphics->Tick(&area)) << "cycle " << cycle;
     EXPECT_EQ(area, IRECT(0, 0, layout::kEditorWidth, layout::kEditorHeight))
         << "cycle " << cycle << ": an opened editor draws all of itself";
+    if (cycle % 6 == 0)
+      for (int panel = 0; panel < 2; ++panel)
+      {
+        // "Hold" of a Waveform and a Loudness view, at the lower right of the panel's plot.
+        graphics->OnMouseDown(kPanelLeft[panel] + 340, 355, IMouseMod(true));
+        graphics->OnMouseUp(kPanelLeft[panel] + 340, 355, IMouseMod(true));
+      }
     for (int tick = 0; tick < 3; ++tick)
       graphics->Tick(&area, 1 + tick);
+    plug.HandleEditorClose();
+    EXPECT_EQ(graphics->Bits(), nullptr)
+        << "cycle " << cycle << ": the bitmap went with the editor";
   }
   StopAudio();
+  automation.join();
 }
 
 }  // namespace
