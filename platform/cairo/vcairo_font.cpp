@@ -208,74 +208,142 @@ void vcairo_set_text_options(cairo_t* cr)
 namespace
 {
 
-// Lays the text out run by run between points; draws when draw is set. Answers the advance.
-double LayOutText(cairo_t* cr, const char* text, double x, double y, bool draw)
+// A text's glyphs as the editor sets them (see vcairo_font.h). The glyphs live in a buffer of
+// the layout's own when they fit, else in one cairo made for them.
+class TextLayout
 {
-  if (!cr || !text)
-    return 0.0;
-  cairo_text_extents_t point;
-  cairo_text_extents(cr, ".", &point);
+public:
+  TextLayout(cairo_t* cr, const char* text, double x, double y);
+  ~TextLayout()
+  {
+    if (glyphs != buffer)
+      cairo_glyph_free(glyphs);
+  }
+  TextLayout(const TextLayout&) = delete;
+  TextLayout& operator=(const TextLayout&) = delete;
+
+  const cairo_glyph_t* Glyphs() const { return glyphs; }
+  int Count() const { return count; }
+  double Advance() const { return advance; }
+
+private:
+  // The face's decimal point when it needs widening: its glyph, its ink and advance.
+  struct NarrowPoint
+  {
+    bool found = false;
+    unsigned long index = 0;
+    cairo_text_extents_t extents{};
+  };
+  static NarrowPoint FindNarrowPoint(cairo_scaled_font_t* font, double room);
+  // Moves the glyphs; answers how far the pen after the last one moved.
+  double Place(cairo_scaled_font_t* font, double emSize);
+
+  cairo_glyph_t buffer[128];
+  cairo_glyph_t* glyphs = buffer;
+  int count = 0;
+  double advance = 0.0;
+};
+
+TextLayout::TextLayout(cairo_t* cr, const char* text, double x, double y)
+{
+  if (!cr || !text || !*text)
+    return;
+  cairo_scaled_font_t* font = cairo_get_scaled_font(cr);
+  count = static_cast<int>(sizeof buffer / sizeof buffer[0]);
+  if (cairo_scaled_font_text_to_glyphs(font, x, y, text, -1, &glyphs, &count, nullptr, nullptr,
+                                       nullptr) != CAIRO_STATUS_SUCCESS ||
+      count <= 0)
+  {
+    if (glyphs != buffer)
+      cairo_glyph_free(glyphs);
+    glyphs = buffer;
+    count = 0;
+    return;
+  }
+  // Where the pen stands after the last glyph, before the glyphs move.
+  cairo_text_extents_t last;
+  cairo_scaled_font_glyph_extents(font, &glyphs[count - 1], 1, &last);
+  const double end = glyphs[count - 1].x + last.x_advance;
   cairo_matrix_t matrix;
   cairo_get_font_matrix(cr, &matrix);
-  const double minPoint = kMinPointAdvance * matrix.xx;
-  if (!std::strchr(text, '.') || point.x_advance >= minPoint)
-  {
-    cairo_text_extents_t all;
-    cairo_text_extents(cr, text, &all);
-    if (draw)
-    {
-      cairo_move_to(cr, x, y);
-      cairo_show_text(cr, text);
-    }
-    return all.x_advance;
-  }
+  advance = end + Place(font, matrix.xx) - x;
+}
 
-  char run[512];
-  double pen = 0.0;
-  for (const char* p = text; *p;)
+TextLayout::NarrowPoint TextLayout::FindNarrowPoint(cairo_scaled_font_t* font, double room)
+{
+  NarrowPoint point;
+  cairo_glyph_t* glyph = nullptr;
+  int n = 0;
+  if (cairo_scaled_font_text_to_glyphs(font, 0.0, 0.0, ".", 1, &glyph, &n, nullptr, nullptr,
+                                       nullptr) != CAIRO_STATUS_SUCCESS)
+    return point;
+  if (n == 1)
   {
-    const char* dot = std::strchr(p, '.');
-    const std::size_t length = dot ? static_cast<std::size_t>(dot - p) : std::strlen(p);
-    std::size_t n = std::min<std::size_t>(length, sizeof run - 1);
-    // A cut run ends on a whole character: cairo stops drawing after malformed UTF-8.
-    while (n > 0 && n < length && (static_cast<unsigned char>(p[n]) & 0xC0) == 0x80)
-      --n;
-    if (n > 0)
-    {
-      std::memcpy(run, p, n);
-      run[n] = '\0';
-      cairo_text_extents_t e;
-      cairo_text_extents(cr, run, &e);
-      if (draw)
-      {
-        cairo_move_to(cr, x + pen, y);
-        cairo_show_text(cr, run);
-      }
-      pen += e.x_advance;
-    }
-    if (!dot)
-      break;
-    if (draw)
-    {
-      cairo_move_to(cr, x + pen + (minPoint - point.width) / 2.0 - point.x_bearing, y);
-      cairo_show_text(cr, ".");
-    }
-    pen += minPoint;
-    p = dot + 1;
+    cairo_scaled_font_glyph_extents(font, glyph, 1, &point.extents);
+    point.index = glyph[0].index;
+    point.found = point.extents.x_advance < room;
   }
-  return pen;
+  cairo_glyph_free(glyph);
+  return point;
+}
+
+// Each pair of glyphs moves by the face's kerning of it (FreeType reads the face's `kern`
+// table; a face without one moves nothing), and everything after it with it. A decimal point
+// narrower than kMinPointAdvance em gets that much room instead, unkerned, with the dot
+// centred in it.
+double TextLayout::Place(cairo_scaled_font_t* font, double emSize)
+{
+  const double room = kMinPointAdvance * emSize;
+  const NarrowPoint point = FindNarrowPoint(font, room);
+  const auto widened = [&](int i) { return point.found && glyphs[i].index == point.index; };
+  FT_Face face = cairo_ft_scaled_font_lock_face(font);
+  const bool kerned = face && FT_HAS_KERNING(face) && face->units_per_EM > 0;
+  const double perUnit = kerned ? emSize / face->units_per_EM : 0.0;
+  double shift = 0.0;
+  for (int i = 0; i < count; ++i)
+  {
+    FT_Vector kerning{0, 0};
+    if (kerned && i > 0 && !widened(i - 1) && !widened(i) &&
+        FT_Get_Kerning(face, static_cast<FT_UInt>(glyphs[i - 1].index),
+                       static_cast<FT_UInt>(glyphs[i].index), FT_KERNING_UNSCALED, &kerning) == 0)
+      shift += static_cast<double>(kerning.x) * perUnit;
+    glyphs[i].x += shift;
+    if (widened(i))
+    {
+      const cairo_text_extents_t& e = point.extents;
+      glyphs[i].x += (room - e.width) / 2.0 - e.x_bearing;
+      shift += room - e.x_advance;
+    }
+  }
+  if (face)
+    cairo_ft_scaled_font_unlock_face(font);
+  return shift;
 }
 
 }  // namespace
 
 double vcairo_text_advance(cairo_t* cr, const char* text)
 {
-  return LayOutText(cr, text, 0.0, 0.0, false);
+  return TextLayout(cr, text, 0.0, 0.0).Advance();
+}
+
+void vcairo_text_ink(cairo_t* cr, const char* text, cairo_text_extents_t* ink)
+{
+  if (!ink)
+    return;
+  *ink = cairo_text_extents_t{};
+  const TextLayout layout(cr, text, 0.0, 0.0);
+  if (layout.Count() > 0)
+    cairo_glyph_extents(cr, layout.Glyphs(), layout.Count(), ink);
+  ink->x_advance = layout.Advance();
+  ink->y_advance = 0.0;
 }
 
 void vcairo_show_text(cairo_t* cr, const char* text, double x, double y)
 {
-  LayOutText(cr, text, x, y, true);
+  const TextLayout layout(cr, text, x, y);
+  if (layout.Count() > 0)
+    cairo_show_glyphs(cr, layout.Glyphs(), layout.Count());
   if (cr)
     cairo_new_path(cr);
 }

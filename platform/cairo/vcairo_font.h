@@ -36,12 +36,16 @@ cairo_font_face_t* vcairo_default_font_face();
 // letter spacing even, and outlines hinted only slightly.
 void vcairo_set_text_options(cairo_t* cr);
 
-// Text in the context's current face and size, laid out as cairo does it except for the
-// decimal point: a face whose '.' advances by less than kMinPointAdvance em (the stand-in
-// BetecknaGS gives it a tenth of an em, so -6.00 reads as -600 at the editor's sizes) gets
-// that much room for it, with the dot centred. vcairo_text_advance is the horizontal
-// advance of the text so laid out; vcairo_show_text draws it with its origin at (x, y).
-// Where points split it, a stretch of more than 511 bytes between two of them is cut.
+// Text in the context's current face and size, laid out by the glyphs' advances (unhinted)
+// and the face's kerning pairs (its `kern` table: "Lo", "Te", "-1" sit as the face's designer
+// set them), with one exception for the decimal point: a face whose '.' advances by less than
+// kMinPointAdvance em (the stand-in BetecknaGS gives it a tenth of an em, so -6.00 reads as
+// -600 at the editor's sizes) gets that much room for it, unkerned, with the dot centred.
+// Measuring, ink boxes and drawing all use this one layout, so centred texts and the gaps
+// kept around labels stay right. vcairo_text_advance is the horizontal advance of the text;
+// vcairo_text_ink its ink box as cairo_text_extents gives it, with the origin at (0, 0) and
+// that advance; vcairo_show_text draws it with its origin at (x, y).
 constexpr double kMinPointAdvance = 0.3;
 double vcairo_text_advance(cairo_t* cr, const char* text);
+void vcairo_text_ink(cairo_t* cr, const char* text, cairo_text_extents_t* ink);
 void vcairo_show_text(cairo_t* cr, const char* text, double x, double y);

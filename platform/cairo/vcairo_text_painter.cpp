@@ -98,14 +98,14 @@ void vcairo_text_painter::draw_text(cairo_t* cr, const char* text, const IRECT& 
   vcairo_set_text_options(cr);
 
   cairo_text_extents_t ink;
-  cairo_text_extents(cr, text, &ink);
+  vcairo_text_ink(cr, text, &ink);
   cairo_font_extents_t font;
   cairo_font_extents(cr, &font);
 
   // Horizontally by the advance (texts of one column line up). Centred vertically by the
   // face's ascent and descent, so baselines do not jump between texts; at the top or bottom
   // the ink itself touches the edge.
-  const double advance = vcairo_text_advance(cr, text);
+  const double advance = ink.x_advance;
   double x;
   switch (halign)
   {

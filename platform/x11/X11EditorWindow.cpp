@@ -272,8 +272,10 @@ void X11EditorWindow::Idle()
   }
   else if (drawn)
   {
+    // A frame the server refused leaves its areas stale on screen, and the next frame may
+    // not draw them again: it sends the whole window.
     const std::vector<IRECT>& areas = mGraphics.DrawnAreas();
-    Present(areas.data(), areas.size());
+    mNeedsFullPresent = !Present(areas.data(), areas.size());
   }
 }
 

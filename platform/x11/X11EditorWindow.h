@@ -91,7 +91,7 @@ private:
   int mDepth = 0;
   bool mWindowAlive = false;      // false once X destroyed it with the host's parent
   bool mConnectionLost = false;   // the display is unusable; only closing it is left
-  bool mNeedsFullPresent = true;  // until the whole bitmap has gone out once
+  bool mNeedsFullPresent = true;  // the next present sends it all: none yet, or one failed
   bool mShmAttached = false;      // the server holds the segment
   bool mFocusTaken = false;
   Window mFocusBefore = 0;        // where the keyboard focus goes back after text entry

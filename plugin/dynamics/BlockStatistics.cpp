@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace dynamics
 {
@@ -21,14 +22,25 @@ typedef int64_t LaneMask __attribute__((vector_size(64)));
 #define VORSINT_STATISTICS_CLONES __attribute__((target_clones("avx512f", "avx2", "default")))
 #endif
 
-// The magnitude of v raised into peak, lane by lane: a NaN is never greater.
+constexpr double kLargest = std::numeric_limits<double>::max();
+
+// The magnitude of v raised into peak, lane by lane: a NaN is never greater, and an infinity
+// is passed over.
 inline __attribute__((always_inline)) void RaisePeak(Lanes& peak, const Lanes& v,
                                                      const LaneMask& noSign)
 {
   const Lanes magnitude = __builtin_bit_cast(Lanes, __builtin_bit_cast(LaneMask, v) & noSign);
-  const LaneMask greater = magnitude > peak;
+  const LaneMask greater = (magnitude > peak) & (magnitude <= kLargest);
   peak = __builtin_bit_cast(Lanes, (__builtin_bit_cast(LaneMask, magnitude) & greater) |
                                        (__builtin_bit_cast(LaneMask, peak) & ~greater));
+}
+
+// The squares of v added into sum, lane by lane, except infinite ones; a NaN is added.
+inline __attribute__((always_inline)) void AddSquares(Lanes& sum, const Lanes& v)
+{
+  const Lanes square = v * v;
+  const LaneMask infinite = square > kLargest;
+  sum += __builtin_bit_cast(Lanes, __builtin_bit_cast(LaneMask, square) & ~infinite);
 }
 
 template <bool kCopy>
@@ -54,8 +66,8 @@ inline __attribute__((always_inline)) BlockStatistics Measure(const double* samp
     }
     RaisePeak(peak0, v0, noSign);
     RaisePeak(peak1, v1, noSign);
-    sum0 += v0 * v0;
-    sum1 += v1 * v1;
+    AddSquares(sum0, v0);
+    AddSquares(sum1, v1);
   }
   double peakValue = 0.0, sumValue = 0.0;
   for (int lane = 0; lane < 8; ++lane)
@@ -70,8 +82,9 @@ inline __attribute__((always_inline)) BlockStatistics Measure(const double* samp
     if (kCopy)
       copy[i] = s;
     const double a = std::fabs(s);
-    peakValue = a > peakValue ? a : peakValue;
-    sumValue += s * s;
+    peakValue = a > peakValue && a <= kLargest ? a : peakValue;
+    const double square = s * s;
+    sumValue += square > kLargest ? 0.0 : square;
   }
   result.peak = peakValue;
   result.sumSquares = sumValue;

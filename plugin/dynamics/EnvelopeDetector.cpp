@@ -2,10 +2,13 @@
 
 #include <cmath>
 
+#include "plugin/dynamics/SampleRate.h"
+
 namespace dynamics
 {
 
-EnvelopeDetector::EnvelopeDetector(double ms, double hz) : sampleRate(hz), timeConstant(ms)
+EnvelopeDetector::EnvelopeDetector(double ms, double hz)
+    : sampleRate(IsUsableSampleRate(hz) ? hz : kDefaultSampleRate), timeConstant(ms)
 {
   UpdateCoefficient();
 }
@@ -20,6 +23,8 @@ double EnvelopeDetector::GetTimeConstant() const { return timeConstant; }
 
 void EnvelopeDetector::SetSampleRate(double hz)
 {
+  if (!IsUsableSampleRate(hz))
+    return;
   sampleRate = hz;
   UpdateCoefficient();
 }

@@ -4,7 +4,9 @@ namespace dynamics
 {
 
 // A one-pole smoothing coefficient for one time constant:
-// coefficient = exp(-1000 / (timeConstant ms * sampleRate Hz)).
+// coefficient = exp(-1000 / (timeConstant ms * sampleRate Hz)). Rates outside the usable range
+// (SampleRate.h) are refused: the detector keeps its last good rate (44100 Hz when it was
+// made with none).
 class EnvelopeDetector
 {
 public:

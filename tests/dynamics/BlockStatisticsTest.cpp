@@ -14,46 +14,52 @@
 namespace
 {
 
+// Odd samples at the ends and in the middle: infinities are passed over, and so is a square
+// too large for a double (its sample still counts in the peak); a NaN is passed over by the
+// peak and makes the sum NaN.
 TEST(BlockStatistics, MatchesThePerSampleDefinition)
 {
+  const double inf = std::numeric_limits<double>::infinity();
   std::mt19937 random(3);
   std::uniform_real_distribution<double> sample(-2.0, 2.0);
-  for (int n = 0; n <= 41; ++n)
-  {
-    for (int nanAt : {-1, 0, n / 2, n - 1})
-    {
-      SCOPED_TRACE(testing::Message() << "length " << n << ", NaN at " << nanAt);
-      std::vector<double> block(static_cast<size_t>(n) + 1);
-      for (double& s : block)
-        s = sample(random);
-      if (nanAt >= 0 && nanAt < n)
-        block[static_cast<size_t>(nanAt)] = std::numeric_limits<double>::quiet_NaN();
-      double peak = 0.0, sum = 0.0;
-      for (int i = 0; i < n; ++i)
+  for (double odd : {std::numeric_limits<double>::quiet_NaN(), inf, -inf, -1e200})
+    for (int n = 0; n <= 41; ++n)
+      for (int oddAt : {-1, 0, n / 2, n - 1})
       {
-        if (std::fabs(block[static_cast<size_t>(i)]) > peak)
-          peak = std::fabs(block[static_cast<size_t>(i)]);
-        sum += block[static_cast<size_t>(i)] * block[static_cast<size_t>(i)];
+        SCOPED_TRACE(testing::Message() << "length " << n << ", " << odd << " at " << oddAt);
+        std::vector<double> block(static_cast<size_t>(n) + 1);
+        for (double& s : block)
+          s = sample(random);
+        if (oddAt >= 0 && oddAt < n)
+          block[static_cast<size_t>(oddAt)] = odd;
+        double peak = 0.0, sum = 0.0;
+        for (int i = 0; i < n; ++i)
+        {
+          const double s = block[static_cast<size_t>(i)];
+          if (std::isfinite(s) && std::fabs(s) > peak)
+            peak = std::fabs(s);
+          if (!std::isinf(s * s))
+            sum += s * s;
+        }
+        // One sample past the block holds a larger value, which must not be seen.
+        block[static_cast<size_t>(n)] = 100.0;
+        std::vector<double> copy(block.size(), -7.0);
+        const dynamics::BlockStatistics measured = dynamics::MeasureBlock(block.data(), n);
+        const dynamics::BlockStatistics copied =
+            dynamics::CopyAndMeasure(block.data(), copy.data(), n);
+        for (const dynamics::BlockStatistics& s : {measured, copied})
+        {
+          EXPECT_EQ(s.peak, peak);
+          if (std::isnan(sum))
+            EXPECT_TRUE(std::isnan(s.sumSquares));
+          else
+            EXPECT_NEAR(s.sumSquares, sum, 1e-12 * (1.0 + sum));
+        }
+        // The copy holds the block, bit for bit, and nothing past it.
+        EXPECT_EQ(std::memcmp(copy.data(), block.data(), static_cast<size_t>(n) * sizeof(double)),
+                  0);
+        EXPECT_EQ(copy[static_cast<size_t>(n)], -7.0);
       }
-      // One sample past the block holds a larger value, which must not be seen.
-      block[static_cast<size_t>(n)] = 100.0;
-      std::vector<double> copy(block.size(), -7.0);
-      const dynamics::BlockStatistics measured = dynamics::MeasureBlock(block.data(), n);
-      const dynamics::BlockStatistics copied = dynamics::CopyAndMeasure(block.data(), copy.data(),
-                                                                        n);
-      for (const dynamics::BlockStatistics& s : {measured, copied})
-      {
-        EXPECT_EQ(s.peak, peak);
-        if (std::isnan(sum))
-          EXPECT_TRUE(std::isnan(s.sumSquares));
-        else
-          EXPECT_NEAR(s.sumSquares, sum, 1e-12 * (1.0 + sum));
-      }
-      // The copy holds the block, bit for bit, and nothing past it.
-      EXPECT_EQ(std::memcmp(copy.data(), block.data(), static_cast<size_t>(n) * sizeof(double)), 0);
-      EXPECT_EQ(copy[static_cast<size_t>(n)], -7.0);
-    }
-  }
 }
 
 TEST(BlockStatistics, EmptyOrMissingBlocksAreZero)

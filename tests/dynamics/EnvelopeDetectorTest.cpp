@@ -1,9 +1,12 @@
 #include <cmath>
+#include <limits>
 
 #include <gtest/gtest.h>
 
 #include "plugin/dynamics/AttRelEnvelope.h"
 #include "plugin/dynamics/EnvelopeDetector.h"
+#include "plugin/dynamics/SampleRate.h"
+#include "plugin/dynamics/SimpleComp.h"
 #include "plugin/dynamics/SimpleCompRms.h"
 #include "plugin/dynamics/SimpleGateRms.h"
 
@@ -55,6 +58,40 @@ TEST(AttRelEnvelope, SampleRateReachesBothDetectors)
   EXPECT_EQ(env.GetAttack(), 5);
   EXPECT_EQ(env.GetRelease(), 200);
   EXPECT_EQ(env.ReleaseCoefficient(), std::exp(-1000.0 / (200 * 48000.0)));
+}
+
+// From 1 Hz to 10 MHz the coefficients stay in [0, 1) and a compressor's gains finite; any
+// other rate a host may send is refused, by every detector of a compressor, which keeps its
+// last good rate.
+TEST(EnvelopeDetector, RatesOutsideTheUsableRangeKeepTheLastGoodOne)
+{
+  const double inf = std::numeric_limits<double>::infinity();
+  const double bad[] = {0.0, -1.0, 1e-300, 0.5, 1.0000001e7, 1e12, 1.9e21, 3e38, inf, -inf,
+                        std::numeric_limits<double>::quiet_NaN()};
+  for (double good : {kMinSampleRate, 8000.0, 384000.0, kMaxSampleRate})
+  {
+    SimpleCompRms comp;
+    comp.SetAttack(1);
+    comp.SetRelease(300);
+    comp.SetRmsWindow(300);
+    comp.SetThreshold(-20);
+    comp.SetSlope(0.25);
+    comp.SetSampleRate(good);
+    const double attack = comp.AttackCoefficient();
+    const double release = comp.ReleaseCoefficient();
+    EXPECT_TRUE(attack >= 0.0 && release < 1.0) << good;
+    for (double rate : bad)
+    {
+      comp.SetSampleRate(rate);
+      EXPECT_EQ(comp.GetSampleRate(), good) << rate;
+      EXPECT_EQ(comp.AttackCoefficient(), attack) << rate;
+      EXPECT_EQ(comp.ReleaseCoefficient(), release) << rate;
+    }
+    for (int i = 0; i < 1000; ++i)
+      ASSERT_TRUE(std::isfinite(comp.ProcessFrame(i % 7 * 0.3, -0.5))) << good << ", frame " << i;
+  }
+  for (double rate : bad)
+    EXPECT_EQ(EnvelopeDetector(10, rate).GetSampleRate(), kDefaultSampleRate) << rate;
 }
 
 TEST(RmsVariants, SampleRateAlsoReachesTheAverager)

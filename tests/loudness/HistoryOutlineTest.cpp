@@ -130,4 +130,55 @@ TEST(HistoryOutline, MovesWithTheHistory)
   }
 }
 
+// Where points crowd, a point lasts a fraction of a column, and one in about four runs over
+// into the next column: both columns it reaches show its level, so that a column is never
+// lower than the history over the time it spans (the crests of a slow wave land in such
+// points). Point n (running number) spans [n, n + 1) in point units, column c [c, c + 1)
+// times the points per column.
+TEST(HistoryOutline, AColumnTakesEveryPointThatReachesIntoIt)
+{
+  HistoryOutline outline(355);
+  for (const Case& c : kCases)
+  {
+    if (kWidth / c.pointsAcross >= 1.0)
+      continue;
+    const double perColumn = c.pointsAcross / kWidth;
+    const uint64_t newest = 5000;
+    int straddling = 0;
+    const double oldest = std::min(c.firstPoint + c.pointsAcross, kPoints - 1.0);
+    for (int burst = static_cast<int>(c.firstPoint) + 2; burst < oldest - 2; burst += 7)
+    {
+      std::vector<double> values(kPoints, 0.2);
+      values[static_cast<size_t>(burst)] = 0.9;
+      outline.Build(values.data(), kPoints, newest, {kRight, kWidth, c.firstPoint, c.pointsAcross});
+      int loud = 0;
+      for (int i = 1; i < outline.VertexCount(); i += 2)  // each column's left corner
+        loud += outline.Values()[i] == 0.9 ? 1 : 0;
+      const double n = static_cast<double>(newest) - burst;
+      const bool reachesOn = n + 1.0 > (std::floor(n / perColumn) + 1.0) * perColumn;
+      straddling += reachesOn ? 1 : 0;
+      EXPECT_EQ(loud, reachesOn ? 2 : 1) << c.name << ", burst at " << burst;
+    }
+    EXPECT_GT(straddling, 0) << c.name;
+  }
+}
+
+// A window whose ends fall between points (its newest point half a point in, 10.3 points
+// across): the curve runs from a point at or right of the strip's right edge to one at or
+// left of its left edge, so that no part of the strip is left unfilled at either end.
+TEST(HistoryOutline, TheCurveReachesBothEdgesOfTheStrip)
+{
+  const std::vector<double> values = RandomLevels(3);
+  HistoryOutline outline(355);
+  for (const Placement p : {Placement{kRight, kWidth, 0.5, 10.3}, Placement{kRight, kWidth, 0.0, 10.0},
+                            Placement{kRight, kWidth, 1200.7, 40.2}, Placement{kRight, 100.0, 3.25, 99.5}})
+  {
+    outline.Build(values.data(), kPoints, 90000, p);
+    ASSERT_TRUE(outline.Smooth()) << p.firstPoint << ", " << p.pointsAcross;
+    EXPECT_GE(outline.X()[0], p.right) << p.firstPoint << ", " << p.pointsAcross;
+    EXPECT_LE(outline.X()[outline.VertexCount() - 1], p.right - p.width)
+        << p.firstPoint << ", " << p.pointsAcross;
+  }
+}
+
 }  // namespace

@@ -240,11 +240,49 @@ TEST(LevelHistory, RateChanges)
   EXPECT_EQ(points[100].left, 0.5f);
   EXPECT_EQ(points[299].left, 0.5f);
 
-  // Nonsense rates are ignored.
-  for (double rate : {0.0, -48000.0, 100.0, std::numeric_limits<double>::quiet_NaN(),
+  // Rates outside 1 Hz to 10 MHz are refused, and the recording goes on at the last good one.
+  for (double rate : {0.0, -48000.0, 1e-300, 0.999, 1.0000001e7, 1e12, 1.9e21, 3e38,
+                      std::numeric_limits<double>::quiet_NaN(),
                       std::numeric_limits<double>::infinity()})
+  {
     history.SetSampleRate(rate);
-  EXPECT_EQ(history.SampleRate(), 96000.0);
+    EXPECT_EQ(history.SampleRate(), 96000.0) << rate;
+  }
+  history.Record(quiet.data(), quiet.data(), 96000);
+  EXPECT_EQ(history.Count(), 500u);
+}
+
+// At the ends of the usable range every block advances the recording by its time: a second
+// is kPointsPerSecond points at 10 MHz, and at rates where a sample outlasts a point each point
+// holds the level of the sample sounding then, so that a steady level reads steadily.
+TEST(LevelHistory, TheEndsOfTheRateRangeCountTime)
+{
+  for (double rate : {1.0, 7.0, 100.0, 199.0, 1e7})
+  {
+    Recording history;
+    history.SetSampleRate(rate);
+    ASSERT_EQ(history.SampleRate(), rate);
+    const double seconds = rate > 1e6 ? 0.5 : 10.0;
+    const size_t frames = static_cast<size_t>(rate * seconds);
+    std::vector<double> left(frames, 0.5), right(frames, -0.25);
+    for (size_t at = 0, k = 0; at < frames; ++k)
+    {
+      const size_t n = std::min<size_t>(std::vector<size_t>{0, 1, 3, 9000}[k % 4], frames - at);
+      history.Record(left.data() + at, right.data() + at, static_cast<int32_t>(n));
+      history.Drain();
+      at += n;
+    }
+    // A point ends at the sample nearest to its end: half a sample either way.
+    const double halfSample = std::ceil(0.5 * LevelHistory::kPointsPerSecond / rate);
+    EXPECT_NEAR(static_cast<double>(history.Count()), seconds * LevelHistory::kPointsPerSecond,
+                halfSample)
+        << rate;
+    int off = 0;
+    for (const Peaks& p : history.received)
+      off += p.left != 0.5f || p.right != 0.25f;
+    // Only the points before the first sample's time are silent.
+    EXPECT_LE(off, halfSample) << rate;
+  }
 }
 
 // Two streams of one recording: each point is the same in both, except that a held stream

@@ -8,9 +8,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "platform/cairo/vcairo_context.h"
+#include "platform/cairo/vcairo_font.h"
+#include "platform/cairo/vcairo_text_painter.h"
 #include "tests/loudness/LoudnessFixture.h"
 
 namespace
@@ -186,6 +190,42 @@ TEST_F(LoudnessDraw, ScaleBarAndHold)
     EXPECT_EQ(Rgb(x - 1, y), kPlotGrey) << "right, row " << y;
   }
   SavePng("loudness_scale.png");
+
+  // Each label is the text at size 8, as "Hold" beside it: the bar around its ink (its gap
+  // included) is the label drawn alone on plot grey, pixel for pixel ("-24" has the bracket's
+  // ends beside it).
+  vcairo_context context(nullptr);
+  context.load_font_file("/Library/Fonts/Futura.ttc");  // the stand-in the editor resolves
+  vcairo_text_painter painter(&context);
+  for (const char* label : {"-36", "-30", "-18", "-12", "-6", "0"})
+  {
+    SCOPED_TRACE(label);
+    const double dB = std::atof(label);
+    const double y = 35.0 + 305.0 - (dB + 38.0) / 40.0 * 305.0;
+    const IRECT rect(538, static_cast<int>(y - 20), 562, static_cast<int>(y + 20));
+    cairo_surface_t* alone = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 950, 400);
+    cairo_t* cr = cairo_create(alone);
+    cairo_set_source_rgb(cr, 0.18, 0.18, 0.18);
+    cairo_paint(cr);
+    cairo_set_source_rgba(cr, 0.8, 0.8, 0.8, 0.8);
+    painter.draw_text(cr, label, rect, vcairo_text_painter::kCentre, vcairo_text_painter::kMiddle,
+                      8.0);
+    cairo_surface_flush(alone);
+    const auto* pixels = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(alone));
+    const int stride = cairo_image_surface_get_stride(alone) / 4;
+    int inked = 0, differ = 0;
+    for (int py = rect.T + 8; py < rect.B - 8; ++py)
+      for (int px = 541; px < 559; ++px)
+      {
+        const uint32_t expected = pixels[py * stride + px] & 0xffffffu;
+        inked += expected != kPlotGrey;
+        differ += Rgb(px, py) != expected;
+      }
+    EXPECT_GT(inked, 5);
+    EXPECT_EQ(differ, 0);
+    cairo_destroy(cr);
+    cairo_surface_destroy(alone);
+  }
 
   // "Hold": light grey while off, yellow while on.
   EXPECT_EQ(Rgb(540, 345), 0xb3b3b3u);

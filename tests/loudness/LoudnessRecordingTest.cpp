@@ -190,6 +190,29 @@ TEST_F(LoudnessRecording, HoldFreezesTheHistoryWhileTheWindowStillMoves)
   EXPECT_NEAR(history[499], frozen[399], 1e-12);
 }
 
+// "Hold" pressed and released again within one 5 ms point, with audio in between: the point
+// holds only what came after the release, and the history goes on from there.
+TEST_F(LoudnessRecording, HoldOnAndOffWithinOnePointKeepsOnlyWhatFollowedTheRelease)
+{
+  LOTC& view = View();
+  AEffect* effect = plug->GetEffect();
+  effect->dispatcher(effect, effSetSampleRate, 0, 0, nullptr, 48000.0f);  // 240 samples a point
+  FeedSeconds(0.1, 0.2, 240, 48000.0);
+  Tick();
+  ProcessValue(0.9, 100);  // the point's start, loud
+  PressHold(view);
+  ASSERT_TRUE(view.IsHeld());
+  ProcessValue(0.9, 60);  // held
+  PressHold(view);
+  ASSERT_FALSE(view.IsHeld());
+  ProcessValue(0.3, 80);  // the rest of the point, after the release
+  ProcessValue(0.4, 240);
+  const std::vector<double>& history = view.History();
+  EXPECT_NEAR(history[0], 0.4, 1e-6);
+  EXPECT_NEAR(history[1], 0.3, 1e-6);
+  EXPECT_NEAR(history[2], 0.2, 1e-6);
+}
+
 // A new rate announced by the host: the points stay 5 ms long, so a second of audio makes
 // 200 points at any rate, and the history keeps what it had.
 TEST_F(LoudnessRecording, ARateChangeKeepsTheTimeAxis)

@@ -10,6 +10,10 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <thread>
+#include <mutex>
+#include <condition_variable>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -38,6 +42,13 @@ int Red(uint32_t rgb) { return static_cast<int>(rgb >> 16 & 0xff); }
 int Green(uint32_t rgb) { return static_cast<int>(rgb >> 8 & 0xff); }
 int Blue(uint32_t rgb) { return static_cast<int>(rgb & 0xff); }
 bool IsFill(uint32_t rgb) { return Blue(rgb) > 120 && Blue(rgb) > Red(rgb) + 40; }
+// Any colour of the fill's gradient (blue, green, orange), against the greys around it.
+bool IsColoured(uint32_t rgb)
+{
+  const int hi = std::max({Red(rgb), Green(rgb), Blue(rgb)}),
+            lo = std::min({Red(rgb), Green(rgb), Blue(rgb)});
+  return hi - lo > 40;
+}
 // The threshold line (0.8 grey), also where its anti-aliased edge lies over the fill.
 bool IsLightGrey(uint32_t rgb)
 {
@@ -195,7 +206,7 @@ TEST(PlughostLoudness, TheScreenshotShowsTheHistoryTheThresholdAndTheNavigator)
   const CommandResult run = RunCommand(
       std::string(PLUGHOST_PATH) + " editor " + VORSINT_PLUGIN_PATH +
       " --seconds 4 --rate 96000 --blocks 64,0,7,512,loop --shot " + shot +
-      " --drag 700,200,0,-30");
+      " --drag 700,200,0,-30 --edits");
   const std::string& output = run.output;
   ASSERT_EQ(run.status, 0) << output;
 
@@ -241,6 +252,152 @@ TEST(PlughostLoudness, TheScreenshotShowsTheHistoryTheThresholdAndTheNavigator)
   for (int x = kNavigator.L; x < kNavigator.R; ++x)
     bracket += image.At(x, kNavigator.T + 1) == 0xa6a6a6u ? 1 : 0;
   EXPECT_GT(bracket, kNavigator.W() / 2);
+}
+
+
+// The host's pattern behind the cracks a user saw in the fill: 48 kHz cycles of 1024 samples
+// on an audio thread of their own at the pace of real time, each cycle split where the
+// Threshold's automation has a point (the parameter set before each part), a slow sine sweep
+// that swells, the editor on its default views and idled at about 60 Hz. Now and then the
+// audio waits while a frame is drawn and looked at: each column of the plot's fill reaches
+// the highest level of the history over the time the column spans, computed here from the
+// audio itself. Below 25 Hz the 5 ms points of a sine miss its crests now and then, and a
+// column that took only the points starting in it was notched by 3 to 5 pixels where the
+// point running over from its neighbour held the crest.
+TEST_F(LoudnessWindowTest, AnAutomatedSweepLeavesNoCrackInTheFill)
+{
+  constexpr double kRate = 48000.0;
+  constexpr int32_t kCycle = 1024;
+  constexpr size_t kPointLength = 240;  // 5 ms at this rate
+  AnnounceBlocks(kCycle);
+  constexpr double kPi = 3.14159265358979323846;
+  const double seconds = 8.0;
+  const size_t frames = static_cast<size_t>(kRate * seconds);
+  std::vector<float> audio(frames);
+  double phase = 0.0;
+  for (size_t i = 0; i < frames; ++i)
+  {
+    const double t = static_cast<double>(i) / kRate;
+    const double hz = 16.0 * std::pow(4.0, t / seconds);  // 16 Hz to 64 Hz
+    const double dB = -24.0 + 20.0 * t / seconds;         // swelling from -24 to -4 dB
+    audio[i] = static_cast<float>(std::pow(10.0, dB / 20.0) * std::sin(phase));
+    phase += 2.0 * kPi * hz / kRate;
+  }
+  std::vector<double> points;  // the level of each point: its peak in dB
+  for (size_t at = 0; at + kPointLength <= frames; at += kPointLength)
+  {
+    float peak = 0.0f;
+    for (size_t i = at; i < at + kPointLength; ++i)
+      peak = std::max(peak, std::fabs(audio[i]));
+    points.push_back(20.0 * std::log10(std::max(static_cast<double>(peak), 1e-9)));
+  }
+
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool pauseWanted = false, paused = false, finished = false;
+  size_t played = 0;  // frames processed, read while the audio is paused
+  std::thread host([&] {
+    std::vector<float> outLeft(kCycle), outRight(kCycle);
+    AEffect* effect = mPlugin.Effect();
+    uint32_t random = 11;
+    const auto start = std::chrono::steady_clock::now();
+    for (size_t at = 0; at + kCycle <= frames; at += kCycle)
+    {
+      {
+        std::unique_lock<std::mutex> lock(mutex);
+        played = at;
+        paused = pauseWanted;
+        changed.notify_all();
+        changed.wait(lock, [&] { return !pauseWanted; });
+        paused = false;
+      }
+      int32_t done = 0;
+      while (done < kCycle)
+      {
+        random = random * 1664525u + 1013904223u;
+        const int32_t part =
+            std::min<int32_t>(kCycle - done, 1 + static_cast<int32_t>(random >> 23));
+        const double t = static_cast<double>(at + static_cast<size_t>(done)) / kRate;
+        mPlugin.SetParameter(kThreshold, static_cast<float>(0.55 + 0.3 * std::sin(t * 1.3)));
+        float* ins[] = {audio.data() + at + done, audio.data() + at + done};
+        float* outs[] = {outLeft.data(), outRight.data()};
+        effect->processReplacing(effect, ins, outs, part);
+        done += part;
+      }
+      std::this_thread::sleep_until(start + std::chrono::microseconds(static_cast<int64_t>(
+                                                (at + kCycle) * 1e6 / kRate)));
+    }
+    std::lock_guard<std::mutex> lock(mutex);
+    finished = true;
+    changed.notify_all();
+  });
+
+  // The view counts its points from the ten seconds of silence it starts with. Point n lasts
+  // from n to n + 1 in point units and stands at x = anchor + n / perColumn, the newest at the
+  // plot's right edge (moved by less than half a pixel so that columns stay whole); the
+  // default time window shows 1200 points.
+  const double silence = 2000.0;
+  const double perColumn = 1200.0 / kPlot.W();
+  int cracked = 0, looked = 0;
+  for (int idle = 1;; ++idle)
+  {
+    if (idle % 8 != 0)
+    {
+      Idle();
+      std::lock_guard<std::mutex> lock(mutex);
+      if (finished)
+        break;
+      continue;
+    }
+    size_t at = 0;
+    {
+      std::unique_lock<std::mutex> lock(mutex);
+      pauseWanted = true;
+      changed.wait(lock, [&] { return paused || finished; });
+      if (finished)
+        break;
+      at = played;
+    }
+    IdleFor(2);  // a frame of every point recorded so far (an idle may come before a tick)
+    if (at >= static_cast<size_t>(kRate * 2))
+    {
+      ++looked;
+      const ScreenImage image = Screen();
+      if (looked == 20)
+        image.WritePng(VORSINT_TEST_OUTPUT_DIR "/loudness_sweep.png");
+      const double newest = silence + static_cast<double>(at / kPointLength) - 1.0;
+      const double anchor = std::round(kPlot.R - newest / perColumn);
+      for (int x = kPlot.L + 3; x < kPlot.R - 3; ++x)
+      {
+        // The points whose time reaches into the column.
+        const double c = x - anchor;
+        double dB = -200.0;
+        for (double n = std::floor(c * perColumn); n < (c + 1.0) * perColumn; n += 1.0)
+          if (n + 1.0 > c * perColumn && n >= silence && n <= newest)
+            dB = std::max(dB, points[static_cast<size_t>(n - silence)]);
+        const double top = kPlot.T + (2.0 - dB) / 26.0 * 305.0;
+        // Below the anti-aliased row of its top, the column is filled down to the plot's
+        // bottom (or under the threshold line).
+        for (int y = std::max(static_cast<int>(std::ceil(top)) + 1, static_cast<int>(kPlot.T));
+             y < kPlot.B - 1; ++y)
+          if (!IsColoured(image.At(x, y)) && !IsLightGrey(image.At(x, y)))
+          {
+            if (cracked++ < 10)
+              ADD_FAILURE() << "frame " << looked << ": column " << x << " bare at row " << y
+                            << " under its level's row " << top;
+            if (cracked == 1)
+              image.WritePng(VORSINT_TEST_OUTPUT_DIR "/loudness_crack.png");
+            break;
+          }
+      }
+    }
+    std::lock_guard<std::mutex> lock(mutex);
+    pauseWanted = false;
+    changed.notify_all();
+  }
+  host.join();
+  EXPECT_GT(looked, 5);  // fewer where idle calls are slow (sanitizers, a loaded machine)
+  EXPECT_EQ(cracked, 0) << "in " << looked << " frames looked at";
 }
 
 }  // namespace

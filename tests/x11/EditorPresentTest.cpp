@@ -1,6 +1,7 @@
 // What a frame sends to the X server: only the areas the tick drew, put into the window's
 // background and copied onto the window, through shared memory unless VORSINT_NO_XSHM is set
-// (the test programs run once each way). Seen from outside, with DAMAGE on the editor's window.
+// (the test programs run once each way), and after a frame the server refused, the whole
+// window. Seen from outside, with DAMAGE on the editor's window.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 
 #include "platform/graphics/IControl.h"
 #include "platform/graphics/IGraphics.h"
+#include "tests/x11/RefusedPut.h"
 #include "tests/x11/ScreenImage.h"
 #include "tests/x11/ServerWatch.h"
 #include "tests/x11/XvfbTest.h"
@@ -39,6 +41,12 @@ public:
   {}
 
   bool NeedsRedraw() override { return mAnimated || IControl::NeedsRedraw(); }
+  // A still patch takes a new colour at the next frame.
+  void Recolour(uint32_t rgb)
+  {
+    mRgb = rgb;
+    SetDirty();
+  }
   bool Draw(IGraphics* graphics) override
   {
     ++mDraws;
@@ -147,5 +155,53 @@ TEST_F(EditorPresentTest, AFrameSendsOnlyTheAreasItDrew)
 
   graphics->DetachEditorView();
   EXPECT_EQ(server_watch::SegmentsMadeHere(), 0);
+}
+// A frame whose puts the server refused leaves its areas stale on screen; the frame after it
+// sends the whole window, so a change that frame does not draw again still shows.
+TEST_F(EditorPresentTest, AFrameAfterARefusedOneSendsTheWholeWindow)
+{
+  const IRECT animated(150, 85, 190, 110);
+  graphics->AddControl(new Patch(&delegate, IRECT(0, 0, kWidth, kHeight), 0x406080, false));
+  auto* still = new Patch(&delegate, IRECT(10, 10, 60, 40), 0x800000, false);
+  graphics->AddControl(still);
+  graphics->AddControl(new Patch(&delegate, animated, 0x008000, true));
+  const Window view =
+      static_cast<Window>(reinterpret_cast<uintptr_t>(graphics->AttachEditorView(AsView(mParent))));
+  ASSERT_NE(view, 0u);
+  IdleFrames(2);
+  ExpectWindowShowsTheBitmap(view);
+
+  // The still patch changes in a frame whose puts are all refused; the next frames draw only
+  // the animated patch.
+  still->Recolour(0x00c0c0);
+  const int refusedBefore = refused_put::Refused();
+  refused_put::RefuseNext(1000);
+  IdleFrames(1);
+  refused_put::RefuseNext(0);
+  ASSERT_GT(refused_put::Refused(), refusedBefore);
+  std::vector<IRECT> areas;
+  {
+    DamageWatch damage(Dpy(), view);
+    ASSERT_TRUE(damage.Ok());
+    IdleFrames(1);
+    areas = damage.Take();
+  }
+  ExpectWindowShowsTheBitmap(view);
+  IRECT sent;
+  for (const IRECT& a : areas)
+    sent = sent.Union(a);
+  EXPECT_EQ(sent, IRECT(0, 0, kWidth, kHeight));
+
+  // And then only what is drawn again.
+  IdleFrames(2);
+  {
+    DamageWatch damage(Dpy(), view);
+    ASSERT_TRUE(damage.Ok());
+    IdleFrames(1);
+    for (const IRECT& a : damage.Take())
+      EXPECT_EQ(animated.Union(a), animated) << testing::PrintToString(a);
+  }
+  ExpectWindowShowsTheBitmap(view);
+  graphics->DetachEditorView();
 }
 }  // namespace

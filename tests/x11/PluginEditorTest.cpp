@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -180,11 +181,14 @@ TEST_F(PluginEditorTest, HostDestroysTheParentBeforeEditClose)
 // plughost's editor command: real X input, the screenshot and the host calls it prints.
 TEST_F(PluginEditorTest, PlughostEditorDragsTheKnobAndWritesAScreenshot)
 {
-  const std::string shot = std::string(X11_TEST_OUTPUT_DIR) + "/plughost_editor_shot.png";
+  // A file of its own for each of the two paths, which the test runner may run at once.
+  const std::string shot = std::string(X11_TEST_OUTPUT_DIR) + "/plughost_editor_shot" +
+                           (std::getenv("VORSINT_NO_XSHM") ? "_plain" : "") + ".png";
   std::remove(shot.c_str());
   const std::string command = std::string(PLUGHOST_PATH) + " editor " + X11_TEST_PLUGIN +
                               " --seconds 0.5 --shot " + shot + " --drag " +
-                              std::to_string(kKnobCX) + "," + std::to_string(kKnobCY) + ",0,-40";
+                              std::to_string(kKnobCX) + "," + std::to_string(kKnobCY) +
+                              ",0,-40 --edits";
   const CommandResult run = RunCommand(command);
   ASSERT_EQ(run.status, 0) << run.output;
   EXPECT_NE(run.output.find("editor 240 x 160\n"), std::string::npos) << run.output;
@@ -196,6 +200,15 @@ TEST_F(PluginEditorTest, PlughostEditorDragsTheKnobAndWritesAScreenshot)
   ASSERT_NE(end, std::string::npos) << run.output;
   EXPECT_LT(begin, automate);
   EXPECT_LT(automate, end);
+  // Without --edits (and without a screenshot) the same session prints its figures and no
+  // trace of the edits.
+  const CommandResult plain = RunCommand(
+      std::string(PLUGHOST_PATH) + " editor " + X11_TEST_PLUGIN + " --seconds 0.5 --drag " +
+      std::to_string(kKnobCX) + "," + std::to_string(kKnobCY) + ",0,-40");
+  ASSERT_EQ(plain.status, 0) << plain.output;
+  EXPECT_NE(plain.output.find("idle calls "), std::string::npos) << plain.output;
+  EXPECT_EQ(plain.output.find("automate"), std::string::npos) << plain.output;
+  EXPECT_EQ(plain.output.find(" edit "), std::string::npos) << plain.output;
 
   cairo_surface_t* image = cairo_image_surface_create_from_png(shot.c_str());
   ASSERT_EQ(cairo_surface_status(image), CAIRO_STATUS_SUCCESS) << shot;

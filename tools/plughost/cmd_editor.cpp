@@ -1,12 +1,13 @@
 // plughost editor PLUGIN.so [--seconds S] [--input FILE] [--rate HZ] [--block N | --blocks PATTERN]
 //                           [--idle HZ] [--shot FILE.png] [--click X,Y ...]
-//                           [--drag X,Y,DX,DY ...] [--type TEXT]
+//                           [--drag X,Y,DX,DY ...] [--type TEXT] [--edits]
 // Opens the plug-in's editor inside a top-level X11 window the way a Linux host does, feeds
 // it audio from a second thread (a swelling tone, or an audio file played in a loop) at the
 // given rate in blocks of one size or of a pattern of sizes, idles it (30 Hz unless --idle
 // says otherwise), plays the scripted input as real X events through XTest, can save a
 // screenshot of the window, and reports how often the editor could be idled, its longest idle
-// call and the CPU time the idling thread spent per second of wall time.
+// call and the CPU time the idling thread spent per second of wall time. With --edits it also
+// lists the begin-edit, automate and end-edit calls the host received, in order.
 
 #include <algorithm>
 #include <atomic>
@@ -40,7 +41,8 @@ namespace
 {
 const char kUsage[] = "plughost editor PLUGIN.so [--seconds S] [--input FILE] [--rate HZ] [--block "
                       "N | --blocks PATTERN] [--idle HZ] "
-                      "[--shot FILE.png] [--click X,Y ...] [--drag X,Y,DX,DY ...] [--type TEXT]";
+                      "[--shot FILE.png] [--click X,Y ...] [--drag X,Y,DX,DY ...] [--type TEXT] "
+                      "[--edits]";
 
 constexpr double kSampleRate = 48000.0;
 constexpr double kPi = 3.14159265358979323846;
@@ -408,7 +410,7 @@ bool ParseOptions(int argc, char** argv, CommandArgs& args, EditorOptions* optio
   if (!args.Parse(argc, argv,
                   {"--seconds", "--input", "--rate", "--block", "--blocks", "--idle", "--shot",
                    "--click", "--drag", "--type"},
-                  {}, error) ||
+                  {"--edits"}, error) ||
       args.Positional().size() != 1)
   {
     if (error->empty())
@@ -536,9 +538,24 @@ private:
   long mFrame = 0;
 };
 
+// The edit calls the host received, in order: "begin edit I", "automate I VALUE", "end edit I".
+void PrintEdits(const VstHost& host)
+{
+  for (const VstHost::Call& call : host.Calls())
+  {
+    const char* what = CallName(call.opcode);
+    if (!what)
+      continue;
+    if (call.opcode == audioMasterAutomate)
+      std::printf("%s %d %.6f\n", what, call.index, static_cast<double>(call.opt));
+    else
+      std::printf("%s %d\n", what, call.index);
+  }
+}
+
 // The editor open in its window with audio running: the script, then idles until the time is
-// up, the screenshot and the close. Prints the timings and the edits the host was told about;
-// answers the command's status.
+// up, the screenshot and the close. Prints the timings (and the edits the host was told about,
+// when asked); answers the command's status.
 int RunSession(PluginLoader& plugin, EditorSession& session, Display* display,
                const CommandArgs& args, const EditorOptions& options, int width, int height)
 {
@@ -601,18 +618,11 @@ int RunSession(PluginLoader& plugin, EditorSession& session, Display* display,
   // its own few events, so its CPU time is what the editor costs there.
   std::printf("idle thread cpu %.2f %% of a core (%.3f s over %.2f s)\n",
               100.0 * cpuSeconds / countedSeconds, cpuSeconds, countedSeconds);
-  for (const VstHost::Call& call : plugin.Host().Calls())
-  {
-    const char* what = CallName(call.opcode);
-    if (!what)
-      continue;
-    if (call.opcode == audioMasterAutomate)
-      std::printf("%s %d %.6f\n", what, call.index, static_cast<double>(call.opt));
-    else
-      std::printf("%s %d\n", what, call.index);
-  }
+  if (args.Has("--edits"))
+    PrintEdits(plugin.Host());
   return status;
 }
+
 
 // Loads the plug-in at the session's rate and largest block, makes the host's window and runs
 // the session in it.
@@ -693,6 +703,7 @@ int RunEditor(int argc, char** argv)
 CommandRegistration registration(
     "editor", kUsage,
     "opens the editor in an X11 window with audio running, plays clicks, drags and typing, "
-    "saves a screenshot and prints the idle rate and the edits the host was told about",
+    "saves a screenshot and prints the idle rate (and with --edits the edits the host was told "
+    "about)",
     RunEditor);
 }  // namespace

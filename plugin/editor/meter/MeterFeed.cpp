@@ -31,7 +31,7 @@ void MeterFeed::Feed(const dynamics::BlockStatistics& left, const dynamics::Bloc
   const bool holdingReduction = Holding(kReductionReadout);
   if (frames <= 0 || (!holdingPeak && !holdingReduction))
     return;
-  const double peak = dynamics::LevelDb((left.peak + right.peak) * 0.5, kFloorDb);
+  const double peak = dynamics::LevelDb(MeterLevels::MeanOf(left.peak, right.peak), kFloorDb);
   if (holdingPeak)
     RaiseMaximum(maximumDb[kPeakReadout], peak);
   if (holdingReduction)

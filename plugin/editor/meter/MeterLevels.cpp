@@ -27,10 +27,16 @@ void MeterLevels::Feed(const dynamics::BlockStatistics& left,
     paused = false;
   }
   feed.frames += frames;
-  feed.sumSquares[0] += left.sumSquares;
-  feed.sumSquares[1] += right.sumSquares;
-  feed.peak[0] = std::max(feed.peak[0], left.peak);
-  feed.peak[1] = std::max(feed.peak[1], right.peak);
+  // The statistics pass infinite samples over; sums that overflow are passed over too, so
+  // that the RMS never stands at infinity for a window.
+  const std::array<const dynamics::BlockStatistics*, 2> channels{&left, &right};
+  for (size_t c = 0; c < 2; ++c)
+  {
+    const double sum = feed.sumSquares[c] + channels[c]->sumSquares;
+    if (!std::isinf(sum))
+      feed.sumSquares[c] = sum;
+    feed.peak[c] = std::max(feed.peak[c], channels[c]->peak);
+  }
   published.Back() = feed;
   published.Publish();
 }
@@ -70,6 +76,7 @@ void MeterLevels::Advance(double seconds)
       slice.sumSquares[c] = s.sumSquares[c] - (sameGeneration ? taken.sumSquares[c] : 0.0);
     peak = s.peak;
     taken = s;
+    framesCounted += slice.frames;
   }
 
   newestSlice = (newestSlice + 1) % kSlices;
@@ -79,7 +86,7 @@ void MeterLevels::Advance(double seconds)
   if (slice.frames > 0)
   {
     secondsSinceAudio = 0.0;
-    peakDb = dynamics::LevelDb((peak[0] + peak[1]) * 0.5, floorDb);
+    peakDb = dynamics::LevelDb(MeanOf(peak[0], peak[1]), floorDb);
   }
   else
   {
@@ -110,5 +117,5 @@ double MeterLevels::WindowRmsDb() const
     return floorDb;
   const double n = static_cast<double>(frames);
   // The mean of the channels' RMS values, not the RMS of both together.
-  return dynamics::LevelDb((std::sqrt(sums[0] / n) + std::sqrt(sums[1] / n)) * 0.5, floorDb);
+  return dynamics::LevelDb(MeanOf(std::sqrt(sums[0] / n), std::sqrt(sums[1] / n)), floorDb);
 }

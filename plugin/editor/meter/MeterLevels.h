@@ -35,6 +35,8 @@ public:
   static constexpr double kSilentAfterSeconds = 1.0;
 
   explicit MeterLevels(double floorDb);
+  // The mean of two channels' levels, finite for any two finite levels.
+  static double MeanOf(double a, double b) { return a * 0.5 + b * 0.5; }
   MeterLevels(const MeterLevels&) = delete;
   MeterLevels& operator=(const MeterLevels&) = delete;
 
@@ -51,6 +53,8 @@ public:
   void Advance(double seconds);
   double PeakDb() const { return peakDb; }
   double RmsDb() const { return rmsDb; }
+  // The audio frames drawing has counted since construction: each fed block once.
+  int64_t FramesCounted() const { return framesCounted; }
 
 private:
   // What the feed hands over: sums of the current generation, the peaks since drawing last
@@ -86,6 +90,7 @@ private:
   std::array<Slice, kSlices> slices{};
   int newestSlice = 0;
   int slicesHeld = 0;
+  int64_t framesCounted = 0;
   double secondsSinceAudio;
   double floorDb;
   double peakDb;

@@ -52,17 +52,19 @@ void HistoryOutline::BuildThroughPoints(const double* values, int32_t first, int
 // A group is the points whose running number n gives the same floor(n / perColumn); it spans
 // one column's width. The outline is moved by less than half a pixel so that each group
 // fills exactly one pixel column: point n stands at anchor + n / perColumn with a whole
-// anchor. Each column is drawn to its highest level by its two top corners, right then left,
-// so the outline is made of whole-pixel steps.
+// anchor. A point lasts 1 / perColumn of a pixel, so the newest point of a group may reach
+// into the next column: that column's level takes it too, so that every column shows the
+// highest level of the time it spans (a column whose own points all miss the crests of a slow
+// wave would otherwise be notched below its neighbours). Each column is drawn to its level by
+// its two top corners, right then left, so the outline is made of whole-pixel steps.
 void HistoryOutline::BuildByColumns(const double* values, int32_t first, int32_t last,
                                     uint64_t newest, const Placement& p)
 {
   const double perColumn = p.pointsAcross / p.width;
   const double anchor = std::round(p.right - (static_cast<double>(newest) - p.firstPoint) *
                                                  (p.width / p.pointsAcross));
-  const auto column = [&](int32_t i) {
-    return std::floor((static_cast<double>(newest) - i) / perColumn);
-  };
+  const auto running = [&](int32_t i) { return static_cast<double>(newest) - i; };
+  const auto column = [&](int32_t i) { return std::floor(running(i) / perColumn); };
   double current = column(first);
   double top = values[first];
   for (int32_t i = first + 1; i <= last; ++i)
@@ -70,6 +72,8 @@ void HistoryOutline::BuildByColumns(const double* values, int32_t first, int32_t
     const double c = column(i);
     if (c != current)
     {
+      if (running(i) + 1.0 > current * perColumn)  // point i ends inside the current column
+        top = std::max(top, values[i]);
       Add(anchor + current + 1.0, top);
       Add(anchor + current, top);
       current = c;

@@ -10,8 +10,9 @@
 //
 // Where the points stand a pixel or more apart, the outline runs through every point on a
 // monotone cubic (it never rises above the levels it joins). Where they crowd, they are taken
-// in groups of one pixel column, and each column is drawn up to its group's highest level:
-// two vertices per pixel column, the top corners of a step one pixel wide. Under a filled
+// in groups of one pixel column, and each column is drawn up to the highest level of the
+// points whose time reaches into it (its group's and the one that runs over from the group
+// before): two vertices per pixel column, the top corners of a step one pixel wide. Under a filled
 // outline that is all a column can show (its lowest level lies under the fill), a burst of
 // one point fills its column at full strength instead of fading into the anti-aliasing of a
 // thin spike, and the columns can be filled one by one (ColumnCoverage) rather than as a

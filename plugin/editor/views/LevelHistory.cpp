@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "plugin/dynamics/BlockStatistics.h"
+#include "plugin/dynamics/SampleRate.h"
 
 LevelHistory::LevelHistory(int count) : streams(static_cast<size_t>(std::max(count, 0)))
 {
@@ -14,16 +15,24 @@ LevelHistory::LevelHistory(int count) : streams(static_cast<size_t>(std::max(cou
 
 void LevelHistory::SetSampleRate(double rate)
 {
-  if (!(rate >= kPointsPerSecond) || !std::isfinite(rate))
+  if (!dynamics::IsUsableSampleRate(rate))
     return;
   sampleRate = rate;
   position = 0;
   pointsSinceRate = 0;
+  pointStart = 0;
   // Point k ends at the sample nearest to (k + 1) / kPointsPerSecond seconds: lengths differ
   // by a sample where the rate is no multiple of the point rate, and never drift.
   pointEnd = std::llround(rate / kPointsPerSecond);
+  lastSample = Peaks{};
   for (Sink& sink : streams)
     sink.partial = Peaks{};
+}
+
+// The largest magnitude of channel[at .. at + count - 1]; a missing channel is silence.
+float LevelHistory::Peak(const double* channel, int32_t at, int32_t count)
+{
+  return channel ? static_cast<float>(dynamics::MeasureBlock(channel + at, count).peak) : 0.0f;
 }
 
 void LevelHistory::Record(const double* left, const double* right, int32_t frames)
@@ -33,31 +42,36 @@ void LevelHistory::Record(const double* left, const double* right, int32_t frame
     if ((sink.held = sink.stream->held.load(std::memory_order_relaxed)))
       sink.partial = Peaks{};
   int32_t at = 0;
-  while (at < frames)
+  for (;;)
   {
+    while (position == pointEnd)
+      CompletePoint();
+    if (at >= frames)
+      break;
     const int32_t take = static_cast<int32_t>(std::min<int64_t>(frames - at, pointEnd - position));
-    const float l = left ? static_cast<float>(dynamics::MeasureBlock(left + at, take).peak) : 0.0f;
-    const float r = right ? static_cast<float>(dynamics::MeasureBlock(right + at, take).peak)
-                          : 0.0f;
+    const Peaks peaks{Peak(left, at, take), Peak(right, at, take)};
     for (Sink& sink : streams)
       if (!sink.held)
-        sink.partial = {std::max(sink.partial.left, l), std::max(sink.partial.right, r)};
+        sink.partial = {std::max(sink.partial.left, peaks.left),
+                        std::max(sink.partial.right, peaks.right)};
+    if (sampleRate < kPointsPerSecond)
+      lastSample = {Peak(left, at + take - 1, 1), Peak(right, at + take - 1, 1)};
     at += take;
     position += take;
-    if (position == pointEnd)
-    {
-      for (Sink& sink : streams)
-        if (!sink.held)
-          sink.stream->points.Push(sink.partial);
-      CompletePoint();
-    }
   }
 }
 
+// A point that ends where it starts (a sample outlasts it) holds the last sample's level.
 void LevelHistory::CompletePoint()
 {
-  ++pointsSinceRate;
-  pointEnd = std::llround(static_cast<double>(pointsSinceRate + 1) * sampleRate / kPointsPerSecond);
+  const bool empty = pointEnd == pointStart;
   for (Sink& sink : streams)
+  {
+    if (!sink.held)
+      sink.stream->points.Push(empty ? lastSample : sink.partial);
     sink.partial = Peaks{};
+  }
+  ++pointsSinceRate;
+  pointStart = pointEnd;
+  pointEnd = std::llround(static_cast<double>(pointsSinceRate + 1) * sampleRate / kPointsPerSecond);
 }

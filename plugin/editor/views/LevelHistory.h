@@ -52,8 +52,10 @@ public:
   int StreamCount() const { return static_cast<int>(streams.size()); }
 
   // ---- recording (one thread at a time, under the plug-in's lock)
-  // A new rate restarts the point in progress. Rates too low for a sample per point, and
-  // rates that are not finite, are ignored.
+  // A new rate restarts the point in progress. Rates outside the usable range
+  // (dynamics/SampleRate.h) are refused: the recording goes on at the last good one. Below
+  // kPointsPerSecond a sample outlasts a point, and a point that gets no sample of its own
+  // holds the last sample's level: the history still counts time.
   void SetSampleRate(double sampleRate);
   double SampleRate() const { return sampleRate; }
   // One pass over the block's samples of both channels (a null channel reads as silence).
@@ -69,14 +71,18 @@ private:
     bool held = false;  // as read at the block's start
   };
 
+  static float Peak(const double* channel, int32_t at, int32_t count);
   void CompletePoint();
 
   std::vector<Sink> streams;
 
   // Recording side only: the rate, the samples since it was set, the point count since then
-  // (which places the next point boundary).
+  // (which places the next point boundary), and the magnitudes of the last sample (what a
+  // point without samples of its own holds).
   double sampleRate = 44100.0;
   int64_t position = 0;
   int64_t pointsSinceRate = 0;
+  int64_t pointStart = 0;
   int64_t pointEnd = 0;
+  Peaks lastSample;
 };

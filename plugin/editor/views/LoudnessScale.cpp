@@ -7,15 +7,17 @@
 #include "platform/cairo/vcairo_text_painter.h"
 #include "plugin/editor/boxes/FormatValueText.h"
 #include "plugin/editor/views/LoudnessOverTimeControl.h"
-#include "plugin/editor/views/VisualizerBase.h"
 
 namespace
 {
-// Pixels the brackets keep from a label's ink, sideways and above or below: a bracket's end
-// in line with a label, closer than a gap, reads as a stroke through it.
-constexpr double kLabelGapX = 3.0;
-constexpr double kLabelGapY = 1.0;
-constexpr double kLabelSize = VisualizerBase::kLabelSize;  // the views' label size
+// The labels' size: that of "Hold" beside them and of the meter's scale, a size below the
+// views' strip labels.
+constexpr double kLabelSize = 8.0;
+// What the brackets keep from a label's ink, sideways and above or below, in ems of the
+// label size (3 and 1 pixels at size 8): a bracket's end in line with a label, closer than a
+// gap, reads as a stroke through it.
+constexpr double kLabelGapX = 0.375 * kLabelSize;
+constexpr double kLabelGapY = 0.125 * kLabelSize;
 constexpr double kMinDb = LoudnessOverTimeControl::kMinDb;
 constexpr double kDbRange = LoudnessOverTimeControl::kDbRange;
 
@@ -103,8 +105,8 @@ void LoudnessScale::ClipOutLabels(cairo_t* cr) const
     FormatValueText(label, 0, text, sizeof text);
     const IRECT r = LabelRect(s, label);
     cairo_text_extents_t ink;
-    cairo_text_extents(cr, text, &ink);
-    const double originX = r.L + (r.W() - vcairo_text_advance(cr, text)) / 2.0;
+    vcairo_text_ink(cr, text, &ink);
+    const double originX = r.L + (r.W() - ink.x_advance) / 2.0;
     const double baseline = r.T + (r.H() - (font.ascent + font.descent)) / 2.0 + font.ascent;
     // Whole pixels, so that the brackets' ends stay crisp wherever the glyphs fall.
     const double x0 = std::floor(originX + ink.x_bearing - kLabelGapX);
