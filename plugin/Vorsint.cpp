@@ -5,9 +5,11 @@
 #include <cstring>
 #include <mutex>
 
+#include "core/SampleRateRange.h"
 #include "platform/graphics/IGraphics.h"
 #include "plugin/dynamics/BlockStatistics.h"
 #include "plugin/dynamics/Decibels.h"
+#include "plugin/dynamics/SampleRate.h"
 #include "plugin/editor/meter/PeakMeterControl.h"
 #include "plugin/editor/views/KneeControl.h"
 #include "plugin/editor/views/LoudnessOverTimeControl.h"
@@ -25,6 +27,10 @@ constexpr int32_t kInitialBufferSize = 2048;
 // The block copies never hold less than this, so that blocks up to it never reallocate even
 // before the host announces its block size.
 constexpr int32_t kMinBufferCapacity = 8192;
+
+// The host entry refuses the rates the compressor's classes would refuse on their own.
+static_assert(kMinSampleRate == dynamics::kMinSampleRate &&
+              kMaxSampleRate == dynamics::kMaxSampleRate);
 
 }  // namespace
 

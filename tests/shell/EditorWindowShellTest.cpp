@@ -175,7 +175,7 @@ TEST(PlughostEditorOnVorsint, ClickAndTypeSetValuesAndTheShotShowsTheEditor)
   std::remove(shot.c_str());
   const CommandResult run = RunCommand(std::string(PLUGHOST_PATH) + " editor " +
                                        VORSINT_PLUGIN_PATH + " --seconds 0.5 --shot " + shot +
-                                       " --click 95,372 --type 40 --click 35,142 --type -50");
+                                       " --click 95,372 --type 40 --click 35,142 --type -50 --edits");
   const std::string& output = run.output;
   ASSERT_EQ(run.status, 0) << output;
 

@@ -242,9 +242,9 @@ void PeakMeterControl::MeasureLevelLabels(cairo_t* cr)
   {
     const std::string text = std::to_string(kLevelTicks[i]);
     cairo_text_extents_t ink;
-    cairo_text_extents(cr, text.c_str(), &ink);
+    vcairo_text_ink(cr, text.c_str(), &ink);  // kerned, as the label is drawn
     const IRECT r = LevelLabelRect(i);
-    const double x = r.L + (r.W() - vcairo_text_advance(cr, text.c_str())) / 2.0;
+    const double x = r.L + (r.W() - ink.x_advance) / 2.0;
     const double baseline = r.T + (r.H() - (font.ascent + font.descent)) / 2.0 + font.ascent;
     levelLabelInk[static_cast<size_t>(i)] = {x + ink.x_bearing, baseline + ink.y_bearing,
                                              x + ink.x_bearing + ink.width,
