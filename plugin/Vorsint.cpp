@@ -11,11 +11,11 @@
 #include "plugin/dynamics/Decibels.h"
 #include "plugin/dynamics/SampleRate.h"
 #include "plugin/editor/meter/PeakMeterControl.h"
-#include "plugin/editor/views/KneeControl.h"
-#include "plugin/editor/views/LoudnessOverTimeControl.h"
-#include "plugin/editor/views/SpectrumControl.h"
-#include "plugin/editor/views/StereoControl.h"
-#include "plugin/editor/views/WaveformControl.h"
+#include "plugin/editor/views/knee/KneeControl.h"
+#include "plugin/editor/views/loudness/LoudnessOverTimeControl.h"
+#include "plugin/editor/views/spectrum/SpectrumControl.h"
+#include "plugin/editor/views/scope/StereoControl.h"
+#include "plugin/editor/views/waveform/WaveformControl.h"
 
 namespace
 {

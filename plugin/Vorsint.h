@@ -9,7 +9,7 @@
 #include "plugin/dynamics/GainKernel.h"
 #include "plugin/dynamics/SimpleComp.h"
 #include "plugin/editor/VorsintEditor.h"
-#include "plugin/editor/views/LevelHistory.h"
+#include "plugin/analysis/LevelHistory.h"
 
 // The product: a stereo feed-forward compressor with make-up gain on the compressed path and
 // a dry/wet mix, as a VST 2 plug-in, with an editor that shows levels and analyses of the

@@ -10,7 +10,7 @@
 #include "bench/support/PluginBench.h"
 #include "platform/graphics/IGraphics.h"
 #include "plugin/editor/meter/PeakMeterControl.h"
-#include "plugin/editor/views/LoudnessOverTimeControl.h"
+#include "plugin/editor/views/loudness/LoudnessOverTimeControl.h"
 
 namespace
 {

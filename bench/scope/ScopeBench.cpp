@@ -8,8 +8,8 @@
 #include "bench/support/PluginBench.h"
 #include "platform/cairo/vcairo_context.h"
 #include "platform/graphics/IGraphics.h"
-#include "plugin/editor/views/StereoControl.h"
-#include "plugin/editor/views/WaveformControl.h"
+#include "plugin/editor/views/scope/StereoControl.h"
+#include "plugin/editor/views/waveform/WaveformControl.h"
 
 namespace
 {

@@ -16,7 +16,7 @@
 #include "platform/graphics/IControl.h"
 #include "platform/graphics/IGraphics.h"
 #include "plugin/editor/meter/PeakMeterControl.h"
-#include "plugin/editor/views/SpectrumControl.h"
+#include "plugin/editor/views/spectrum/SpectrumControl.h"
 
 namespace
 {

@@ -18,7 +18,7 @@
 #include "plugin/dynamics/Decibels.h"
 #include "plugin/dynamics/GainKernel.h"
 #include "plugin/dynamics/SimpleComp.h"
-#include "plugin/editor/views/VisualizerBase.h"
+#include "plugin/editor/views/shared/VisualizerBase.h"
 
 namespace bench
 {

@@ -8,11 +8,11 @@
 #include "plugin/editor/menus/DDPresetMenu.h"
 #include "plugin/editor/menus/DropDownMenu.h"
 #include "plugin/editor/meter/PeakMeterControl.h"
-#include "plugin/editor/views/KneeControl.h"
-#include "plugin/editor/views/LoudnessOverTimeControl.h"
-#include "plugin/editor/views/SpectrumControl.h"
-#include "plugin/editor/views/StereoControl.h"
-#include "plugin/editor/views/WaveformControl.h"
+#include "plugin/editor/views/knee/KneeControl.h"
+#include "plugin/editor/views/loudness/LoudnessOverTimeControl.h"
+#include "plugin/editor/views/spectrum/SpectrumControl.h"
+#include "plugin/editor/views/scope/StereoControl.h"
+#include "plugin/editor/views/waveform/WaveformControl.h"
 
 VorsintEditor::VorsintEditor() = default;
 VorsintEditor::~VorsintEditor() = default;

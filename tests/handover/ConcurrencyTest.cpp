@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/graphics/SpscRing.h"
-#include "platform/graphics/TripleBuffer.h"
+#include "platform/handover/SpscRing.h"
+#include "platform/handover/TripleBuffer.h"
 
 namespace
 {

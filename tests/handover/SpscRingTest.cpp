@@ -6,7 +6,7 @@
 #include <set>
 #include <vector>
 
-#include "platform/graphics/SpscRing.h"
+#include "platform/handover/SpscRing.h"
 #include "tests/plugin/AllocationCounter.h"
 
 namespace

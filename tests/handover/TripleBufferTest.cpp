@@ -4,7 +4,7 @@
 
 #include <random>
 
-#include "platform/graphics/TripleBuffer.h"
+#include "platform/handover/TripleBuffer.h"
 
 namespace
 {

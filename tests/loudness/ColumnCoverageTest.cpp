@@ -10,7 +10,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "plugin/editor/views/ColumnCoverage.h"
+#include "plugin/editor/views/shared/ColumnCoverage.h"
 
 namespace
 {

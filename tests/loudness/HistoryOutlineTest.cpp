@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "plugin/editor/views/HistoryOutline.h"
+#include "plugin/editor/views/loudness/HistoryOutline.h"
 
 namespace
 {

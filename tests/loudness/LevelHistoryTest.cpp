@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "plugin/editor/views/LevelHistory.h"
-#include "plugin/editor/views/LoudnessHistory.h"
-#include "plugin/editor/views/LoudnessOverTimeControl.h"
+#include "plugin/analysis/LevelHistory.h"
+#include "plugin/editor/views/loudness/LoudnessHistory.h"
+#include "plugin/editor/views/loudness/LoudnessOverTimeControl.h"
 
 namespace
 {
@@ -345,12 +345,12 @@ TEST(LevelHistory, AReaderThatFellBehindFindsTenSeconds)
   RecordNumberedPoints(history, 1, kPoints + 5);
   LoudnessHistory drawn;
   drawn.Connect(&stream);
-  ASSERT_TRUE(drawn.Update(VisualizerBase::kLeftChannel));
+  ASSERT_TRUE(drawn.Update(kLeftChannel));
   EXPECT_EQ(drawn.End(),
             static_cast<uint64_t>(2 * kPoints + 5));  // the silence, then every point since
   EXPECT_EQ(drawn.Values()[0], NumberedValue(kPoints + 5));
   EXPECT_EQ(drawn.Values()[kPoints - 1], NumberedValue(6));
-  EXPECT_FALSE(drawn.Update(VisualizerBase::kLeftChannel));
+  EXPECT_FALSE(drawn.Update(kLeftChannel));
 
   // A full ring drops a point published while a reading is open: the reader learns of it
   // with the next point, and the drawn history shows that point in its place too.
@@ -360,7 +360,7 @@ TEST(LevelHistory, AReaderThatFellBehindFindsTenSeconds)
     RecordNumberedPoints(history, 5000, 1);
   }
   RecordNumberedPoints(history, 6000, 1);
-  ASSERT_TRUE(drawn.Update(VisualizerBase::kLeftChannel));
+  ASSERT_TRUE(drawn.Update(kLeftChannel));
   EXPECT_EQ(drawn.Values()[0], NumberedValue(6000));
   EXPECT_EQ(drawn.Values()[1], NumberedValue(6000));
   EXPECT_EQ(drawn.Values()[2], NumberedValue(kPoints + 5));

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "plugin/editor/views/LoudnessOverTimeControl.h"
+#include "plugin/editor/views/loudness/LoudnessOverTimeControl.h"
 #include "tests/views/EditorFixture.h"
 
 namespace loudness_test

@@ -10,7 +10,7 @@
 #include "platform/graphics/IKnobMultiControl.h"
 #include "plugin/ParamSpec.h"
 #include "plugin/editor/boxes/EditableTextBox.h"
-#include "plugin/editor/views/KneeControl.h"
+#include "plugin/editor/views/knee/KneeControl.h"
 #include "tests/loudness/LoudnessFixture.h"
 
 namespace
@@ -296,11 +296,11 @@ TEST_F(LoudnessMouse, EveryPressReachesTheButtonStrip)
   LOTC& view = View();
   Press(234, 377);  // "L"
   Release(234, 377);
-  EXPECT_EQ(view.ChannelMode(), VisualizerBase::kLeftChannel);
+  EXPECT_EQ(view.ChannelMode(), kLeftChannel);
   Press(446, 377);  // "IN" is not shown on this view
   Release(446, 377);
-  EXPECT_EQ(view.SignalSource(), VisualizerBase::kInputSource);
-  EXPECT_EQ(view.ChannelMode(), VisualizerBase::kLeftChannel);
+  EXPECT_EQ(view.SignalSource(), kInputSource);
+  EXPECT_EQ(view.ChannelMode(), kLeftChannel);
 }
 
 class LoudnessGradient : public LoudnessFixture

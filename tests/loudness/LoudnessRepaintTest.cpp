@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "plugin/editor/views/LoudnessOverTimeControl.h"
+#include "plugin/editor/views/loudness/LoudnessOverTimeControl.h"
 #include "tests/loudness/LoudnessFixture.h"
 #include "tests/views/RedrawTwins.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "plugin/editor/views/SmoothCurve.h"
+#include "plugin/editor/views/shared/SmoothCurve.h"
 
 namespace
 {

@@ -12,7 +12,7 @@
 
 #include "platform/graphics/IKnobMultiControl.h"
 #include "plugin/editor/boxes/EditableTextBox.h"
-#include "plugin/editor/views/KneeControl.h"
+#include "plugin/editor/views/knee/KneeControl.h"
 #include "tests/menus/MenuFixture.h"
 
 namespace

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <vector>
 
-#include "plugin/editor/views/StereoControl.h"
-#include "plugin/editor/views/WaveformControl.h"
+#include "plugin/editor/views/scope/StereoControl.h"
+#include "plugin/editor/views/waveform/WaveformControl.h"
 #include "tests/plugin/AllocationCounter.h"
 #include "tests/scope/ViewFixture.h"
 

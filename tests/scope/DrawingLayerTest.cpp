@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/cairo/vcairo_context.h"
-#include "plugin/editor/views/StereoControl.h"
+#include "plugin/editor/views/scope/StereoControl.h"
 #include "tests/scope/ViewFixture.h"
 
 namespace

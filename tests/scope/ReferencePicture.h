@@ -17,7 +17,7 @@
 #include "platform/cairo/vcairo_gui.h"
 #include "platform/graphics/IGraphics.h"
 #include "platform/graphics/IRECT.h"
-#include "plugin/editor/views/SmoothCurve.h"
+#include "plugin/editor/views/shared/SmoothCurve.h"
 
 namespace scope_test
 {

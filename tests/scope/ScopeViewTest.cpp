@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "plugin/editor/views/ScopeFeed.h"
-#include "plugin/editor/views/StereoControl.h"
+#include "plugin/analysis/ScopeFeed.h"
+#include "plugin/editor/views/scope/StereoControl.h"
 #include "tests/scope/CloudShape.h"
 #include "tests/scope/ReferencePicture.h"
 #include "tests/scope/ViewFixture.h"
@@ -204,7 +204,7 @@ TEST_F(ScopeView, SourceButtonsChooseTheCopy)
   std::vector<double> outLeft, outRight;
 
   ClickButton(0, VisualizerBase::kOutButton);
-  EXPECT_EQ(Scope().SignalSource(), VisualizerBase::kOutputSource);
+  EXPECT_EQ(Scope().SignalSource(), kOutputSource);
   ProcessKeepingOutput(left, right, outLeft, outRight);
   Tick();
   ASSERT_GT(outLeft[0], 2 * left[0]);
@@ -214,7 +214,7 @@ TEST_F(ScopeView, SourceButtonsChooseTheCopy)
 
   ClickButton(0, VisualizerBase::kInButton);
   ClickButton(0, VisualizerBase::kLeftButton);
-  EXPECT_EQ(Scope().ChannelMode(), VisualizerBase::kBothChannels);
+  EXPECT_EQ(Scope().ChannelMode(), kBothChannels);
   ProcessKeepingOutput(left, right, outLeft, outRight);
   Tick();
   EXPECT_NEAR(Drawn().X(0), 387.5 + (left[0] - right[0]) * scale, 1e-9);

@@ -7,8 +7,8 @@
 #include <limits>
 #include <vector>
 
-#include "plugin/editor/views/WaveformControl.h"
-#include "plugin/editor/views/WaveformFeed.h"
+#include "plugin/editor/views/waveform/WaveformControl.h"
+#include "plugin/analysis/WaveformFeed.h"
 #include "tests/scope/ReferencePicture.h"
 #include "tests/scope/ViewFixture.h"
 
@@ -227,7 +227,7 @@ TEST_F(WaveformView, HoldHitZone)
   const bool before = Holding();
   Click(540, 372);
   EXPECT_NE(Holding(), before);
-  EXPECT_EQ(Waveform().SignalSource(), VisualizerBase::kOutputSource);
+  EXPECT_EQ(Waveform().SignalSource(), kOutputSource);
 
   // A double-click is two presses: "Hold" ends as it was.
   const bool beforeDouble = Holding();

@@ -328,7 +328,7 @@ TEST_F(SpectrumDrawingTest, ASineCurvePeaksAtItsGridLineAndOutShowsTheOutput)
   const int outX = static_cast<int>(view->RingCentreX(VisualizerBase::kOutButton));
   graphics->OnMouseDown(outX, y, IMouseMod(true));
   graphics->OnMouseUp(outX, y, IMouseMod(true));
-  EXPECT_EQ(view->SignalSource(), VisualizerBase::kOutputSource);
+  EXPECT_EQ(view->SignalSource(), kOutputSource);
   PlayAndDraw(1000.0, 5000.0, 1.0, 1.0);
   SavePng("spectrum_out.png");
   EXPECT_NEAR(CurvePeakX(), view->GridX(1000.0), 2.0);

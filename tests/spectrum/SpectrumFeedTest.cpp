@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "plugin/editor/views/SpectrumFeed.h"
-#include "plugin/editor/views/VisualizerBase.h"
+#include "plugin/analysis/SpectrumFeed.h"
+#include "plugin/editor/views/shared/VisualizerBase.h"
 
 namespace
 {
 
-constexpr int kBoth = VisualizerBase::kBothChannels;
+constexpr int kBoth = kBothChannels;
 
 // A feed opened at 44.1 kHz with room for blocks of 8192, and what it has published.
 class SpectrumFeedTest : public ::testing::Test
@@ -97,9 +97,9 @@ TEST_F(SpectrumFeedTest, ShortBlocksGatherIntoFramesAndLongBlocksAreFrames)
 // The channel is chosen at a frame's first block and holds for the whole frame.
 TEST_F(SpectrumFeedTest, FramesMixTheChannelChosenAtTheirFirstBlock)
 {
-  Feed(512, 0.5, 0.25, VisualizerBase::kLeftChannel);
-  Feed(512, 0.5, 0.25, VisualizerBase::kRightChannel);
-  Feed(1024, 0.5, 0.25, VisualizerBase::kRightChannel);
+  Feed(512, 0.5, 0.25, kLeftChannel);
+  Feed(512, 0.5, 0.25, kRightChannel);
+  Feed(1024, 0.5, 0.25, kRightChannel);
   Feed(1024, 0.5, 0.25, kBoth);
   const std::vector<SpectrumFeed::Frame> frames = Take();
   ASSERT_EQ(frames.size(), 3u);

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "plugin/editor/views/SpectrumControl.h"
+#include "plugin/editor/views/spectrum/SpectrumControl.h"
 #include "tests/views/EditorFixture.h"
 
 namespace spectrum_test

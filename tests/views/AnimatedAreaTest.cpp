@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "plugin/editor/EditorLayout.h"
-#include "plugin/editor/views/WaveformControl.h"
+#include "plugin/editor/views/waveform/WaveformControl.h"
 #include "tests/views/EditorFixture.h"
 
 namespace editor_test

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "plugin/editor/views/KneeControl.h"
-#include "plugin/editor/views/LoudnessOverTimeControl.h"
+#include "plugin/editor/views/knee/KneeControl.h"
+#include "plugin/editor/views/loudness/LoudnessOverTimeControl.h"
 #include "tests/views/EditorFixture.h"
 #include "tests/views/RedrawTwins.h"
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "plugin/editor/meter/PeakMeterControl.h"
-#include "plugin/editor/views/KneeControl.h"
+#include "plugin/editor/views/knee/KneeControl.h"
 #include "tests/views/EditorFixture.h"
 
 namespace

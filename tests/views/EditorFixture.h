@@ -14,7 +14,7 @@
 #include "plugin/ParamSpec.h"
 #include "plugin/Vorsint.h"
 #include "plugin/editor/VorsintEditor.h"
-#include "plugin/editor/views/VisualizerBase.h"
+#include "plugin/editor/views/shared/VisualizerBase.h"
 #include "tests/support/EditorPlaces.h"
 
 namespace editor_test

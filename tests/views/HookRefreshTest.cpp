@@ -5,8 +5,8 @@
 
 #include "plugin/editor/boxes/EditableTextBox.h"
 #include "plugin/editor/meter/PeakMeterControl.h"
-#include "plugin/editor/views/KneeControl.h"
-#include "plugin/editor/views/LoudnessOverTimeControl.h"
+#include "plugin/editor/views/knee/KneeControl.h"
+#include "plugin/editor/views/loudness/LoudnessOverTimeControl.h"
 #include "tests/views/EditorFixture.h"
 
 namespace

@@ -8,8 +8,8 @@
 #include "platform/graphics/IKnobMultiControl.h"
 #include "plugin/editor/Palette.h"
 #include "plugin/editor/boxes/EditableTextBox.h"
-#include "plugin/editor/views/KneeControl.h"
-#include "plugin/editor/views/SpectrumControl.h"
+#include "plugin/editor/views/knee/KneeControl.h"
+#include "plugin/editor/views/spectrum/SpectrumControl.h"
 #include "tests/views/EditorFixture.h"
 
 namespace

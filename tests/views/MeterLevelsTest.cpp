@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "plugin/dynamics/BlockStatistics.h"
-#include "plugin/editor/meter/MeterLevels.h"
+#include "plugin/analysis/MeterLevels.h"
 
 namespace
 {

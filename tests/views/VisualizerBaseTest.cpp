@@ -7,10 +7,10 @@
 #include <random>
 #include <vector>
 
-#include "plugin/editor/views/KneeControl.h"
-#include "plugin/editor/views/SmoothCurve.h"
-#include "plugin/editor/views/SpectrumControl.h"
-#include "plugin/editor/views/StereoControl.h"
+#include "plugin/editor/views/knee/KneeControl.h"
+#include "plugin/editor/views/shared/SmoothCurve.h"
+#include "plugin/editor/views/spectrum/SpectrumControl.h"
+#include "plugin/editor/views/scope/StereoControl.h"
 #include "tests/views/EditorFixture.h"
 
 namespace
@@ -112,13 +112,13 @@ TEST_F(EditorFixture, FadedButtonsIgnoreClicksButMarkTheView)
   Tick();
   ASSERT_FALSE(knee->IsDirty());
   knee->HandleStripClick(static_cast<int>(knee->RingCentreX(VisualizerBase::kOutButton)), 377);
-  EXPECT_EQ(knee->SignalSource(), VisualizerBase::kInputSource);
+  EXPECT_EQ(knee->SignalSource(), kInputSource);
   EXPECT_TRUE(knee->IsDirty());
 
   StereoControl* scope = editor().Scope(0);
   scope->SetShownButtons(VisualizerBase::ButtonFlags(0b11000));
   scope->HandleStripClick(static_cast<int>(scope->RingCentreX(VisualizerBase::kLeftButton)), 377);
-  EXPECT_EQ(scope->ChannelMode(), VisualizerBase::kBothChannels);
+  EXPECT_EQ(scope->ChannelMode(), kBothChannels);
 }
 
 // A button answers on the whole of its label, also where the label ("L + R", "OUT") reaches
@@ -178,11 +178,11 @@ TEST_F(EditorFixture, EachGroupKeepsOneSelectionAndDoubleClicksSelectToo)
   graphics->OnMouseDblClick(static_cast<int>(spectrum->RingCentreX(VisualizerBase::kOutButton)), y,
                             IMouseMod(true));
   graphics->OnMouseUp(0, 0, IMouseMod(true));
-  EXPECT_EQ(spectrum->ChannelMode(), VisualizerBase::kRightChannel);
-  EXPECT_EQ(spectrum->SignalSource(), VisualizerBase::kOutputSource);
+  EXPECT_EQ(spectrum->ChannelMode(), kRightChannel);
+  EXPECT_EQ(spectrum->SignalSource(), kOutputSource);
   EXPECT_EQ(spectrum->SelectedButtons(), VisualizerBase::ButtonFlags(0b10010));
   // The other views of the panel keep their own selection.
-  EXPECT_EQ(editor().Knee(0)->ChannelMode(), VisualizerBase::kBothChannels);
+  EXPECT_EQ(editor().Knee(0)->ChannelMode(), kBothChannels);
 }
 
 // The construction against a direct solve of the same tridiagonal system (Gaussian

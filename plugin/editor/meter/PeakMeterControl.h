@@ -12,7 +12,7 @@
 #include "platform/graphics/IControl.h"
 #include "plugin/dynamics/BlockStatistics.h"
 #include "plugin/editor/ViewRect.h"
-#include "plugin/editor/meter/MeterFeed.h"
+#include "plugin/analysis/MeterFeed.h"
 
 class IGraphics;
 class IPluginBase;

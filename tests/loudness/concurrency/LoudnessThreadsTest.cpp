@@ -15,7 +15,7 @@
 #include "platform/graphics/IGraphics.h"
 #include "plugin/ParamSpec.h"
 #include "plugin/Vorsint.h"
-#include "plugin/editor/views/LoudnessOverTimeControl.h"
+#include "plugin/editor/views/loudness/LoudnessOverTimeControl.h"
 
 namespace
 {

@@ -12,8 +12,8 @@
 
 #include "platform/graphics/IGraphics.h"
 #include "plugin/Vorsint.h"
-#include "plugin/editor/views/StereoControl.h"
-#include "plugin/editor/views/WaveformControl.h"
+#include "plugin/editor/views/scope/StereoControl.h"
+#include "plugin/editor/views/waveform/WaveformControl.h"
 
 namespace
 {

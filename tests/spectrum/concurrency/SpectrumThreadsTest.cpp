@@ -15,8 +15,8 @@
 #include "platform/fft/RealTransform.h"
 #include "platform/graphics/IGraphics.h"
 #include "plugin/Vorsint.h"
-#include "plugin/editor/views/KneeControl.h"
-#include "plugin/editor/views/SpectrumControl.h"
+#include "plugin/editor/views/knee/KneeControl.h"
+#include "plugin/editor/views/spectrum/SpectrumControl.h"
 
 namespace
 {

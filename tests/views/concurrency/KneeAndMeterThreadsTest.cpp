@@ -14,7 +14,7 @@
 #include "plugin/ParamSpec.h"
 #include "plugin/Vorsint.h"
 #include "plugin/editor/meter/PeakMeterControl.h"
-#include "plugin/editor/views/KneeControl.h"
+#include "plugin/editor/views/knee/KneeControl.h"
 #include "tests/views/EditorFixture.h"
 
 namespace

@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "plugin/dynamics/BlockStatistics.h"
-#include "plugin/editor/meter/MeterLevels.h"
+#include "plugin/analysis/MeterLevels.h"
 
 namespace
 {

@@ -1,0 +1,139 @@
+#include "plugin/analysis/WaveformFeed.h"
+
+#include <emmintrin.h>
+
+#include <algorithm>
+
+namespace
+{
+// y[i] = middle - halfHeight * s[i] with s = a, or (a + b) * 0.5 when b is given; two lanes
+// at a time, the same operations in the same order as one at a time.
+void MapToPlot(const double* a, const double* b, double* y, int32_t n, double middle,
+               double halfHeight)
+{
+  const __m128d m = _mm_set1_pd(middle), h = _mm_set1_pd(halfHeight), half = _mm_set1_pd(0.5);
+  int32_t i = 0;
+  if (b)
+    for (; i + 2 <= n; i += 2)
+    {
+      const __m128d s = _mm_mul_pd(_mm_add_pd(_mm_loadu_pd(a + i), _mm_loadu_pd(b + i)), half);
+      _mm_storeu_pd(y + i, _mm_sub_pd(m, _mm_mul_pd(h, s)));
+    }
+  else
+    for (; i + 2 <= n; i += 2)
+      _mm_storeu_pd(y + i, _mm_sub_pd(m, _mm_mul_pd(h, _mm_loadu_pd(a + i))));
+  for (; i < n; ++i)
+    y[i] = middle - halfHeight * (b ? (a[i] + b[i]) * 0.5 : a[i]);
+}
+
+// The samples a curve shows: one channel a, or the mean of a and b.
+struct Channels
+{
+  const double* a;
+  const double* b;
+  double operator()(int32_t i) const { return b ? (a[i] + b[i]) * 0.5 : a[i]; }
+};
+}  // namespace
+
+WaveformFeed::WaveformFeed(double middle_, double halfHeight_)
+    : middle(middle_), halfHeight(halfHeight_)
+{}
+
+WaveformFeed::~WaveformFeed() = default;
+
+void WaveformFeed::Prepare()
+{
+  if (!storage.NeedsStorage())
+    return;
+  WaveformPoints prototype;
+  prototype.y.assign(WaveformPoints::kCapacity, 0.0);
+  prototype.frames.assign(WaveformPoints::kCapacity, 0);
+  storage.Prepare(std::make_unique<Storage>(prototype));
+}
+
+void WaveformFeed::Start() { storage.Install(); }
+void WaveformFeed::Stop() { storage.Withdraw(); }
+void WaveformFeed::Release() { storage.Release(); }
+
+void WaveformFeed::Open()
+{
+  Prepare();
+  Start();
+}
+
+void WaveformFeed::Close()
+{
+  Stop();
+  Release();
+}
+
+void WaveformFeed::AnalyseBlock(const double* a, const double* b, int32_t blockLength, bool holding)
+{
+  // The curve spreads the block over n - 1 intervals and its construction needs three points:
+  // a shorter block keeps the previous curve.
+  Storage* live = storage.Live();
+  if (!live || (holding && live->published) || !a || blockLength < 3)
+    return;
+  Record(live->points.Back(), a, b, blockLength);
+  live->points.Publish();
+  live->published = true;
+}
+
+const WaveformPoints* WaveformFeed::Take()
+{
+  Storage* live = storage.Live();
+  return live && live->points.Take() ? &live->points.Front() : nullptr;
+}
+
+void WaveformFeed::Record(WaveformPoints& out, const double* a, const double* b,
+                          int32_t blockLength) const
+{
+  out.blockLength = blockLength;
+  if (blockLength <= WaveformPoints::kCapacity)
+  {
+    MapToPlot(a, b, out.y.data(), blockLength, middle, halfHeight);
+    out.count = blockLength;
+    return;
+  }
+  Decimate(out, a, b, blockLength);
+}
+
+void WaveformFeed::Decimate(WaveformPoints& out, const double* a, const double* b,
+                            int32_t blockLength) const
+{
+  const Channels sample{a, b};
+  double* y = out.y.data();
+  int32_t* frames = out.frames.data();
+  int32_t count = 0;
+  const auto put = [&](int32_t i) {
+    frames[count] = i;
+    y[count] = middle - halfHeight * sample(i);
+    ++count;
+  };
+  const int64_t stretches = WaveformPoints::kCapacity / 2;
+  for (int64_t s = 0; s < stretches; ++s)
+  {
+    const auto begin = static_cast<int32_t>(s * blockLength / stretches);
+    const auto end = static_cast<int32_t>((s + 1) * blockLength / stretches);
+    int32_t lowest = begin, highest = begin;
+    double lowValue = sample(begin), highValue = lowValue;
+    for (int32_t i = begin + 1; i < end; ++i)
+    {
+      const double v = sample(i);
+      if (v < lowValue)
+      {
+        lowValue = v;
+        lowest = i;
+      }
+      if (v > highValue)
+      {
+        highValue = v;
+        highest = i;
+      }
+    }
+    put(std::min(lowest, highest));
+    if (highest != lowest)
+      put(std::max(lowest, highest));
+  }
+  out.count = count;
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/handover/FeedStorage.h"
+#include "platform/handover/TripleBuffer.h"
+
+// The points of one recorded block: y in editor pixels, and where along the block each lies.
+struct WaveformPoints
+{
+  // Blocks up to this many frames are recorded sample by sample, and the curve runs through
+  // every sample (about a dozen per pixel column). A longer block is decimated: each of
+  // kCapacity / 2 equal stretches gives its lowest and its highest sample, in time order, so
+  // that the curve still spans the whole block and keeps its peaks, and drawing does a
+  // bounded amount of work whatever the block length.
+  static constexpr int32_t kCapacity = 4096;
+
+  int32_t count = 0;
+  int32_t blockLength = 0;  // frames of the block
+  std::vector<double> y;
+  std::vector<int32_t> frames;  // the frame of each point of a decimated block
+  int32_t Frame(int32_t i) const
+  {
+    return blockLength > kCapacity ? frames[static_cast<size_t>(i)] : i;
+  }
+  // Point i's place along the block: 0 for the first frame, 1 for the last.
+  double Along(int32_t i) const { return static_cast<double>(Frame(i)) / (blockLength - 1); }
+};
+
+// The Waveform's audio side: a block's samples (one channel, or the mean of two) as points
+// on the plot, published as the latest snapshot.
+//
+// Storage: the hand-over's three snapshots exist while the editor is open, and while a held
+// block is kept over a closing. They are made and released on the editor's thread without
+// the instance lock (Prepare, Release) and swapped in and out under it (Start, Stop), so a
+// closed editor keeps no point storage and a block never meets half-made storage. Open and
+// Close do both steps at once, for a feed no audio thread reaches meanwhile.
+//
+// Threads: AnalyseBlock runs on the audio thread, Take on the editor's; the audio thread
+// never waits and allocates nothing. A feed without live storage ignores blocks and has
+// nothing to take.
+class WaveformFeed
+{
+public:
+  // +1 lies at y = middle - halfHeight, -1 at middle + halfHeight.
+  WaveformFeed(double middle, double halfHeight);
+  ~WaveformFeed();
+
+  // ---- the storage's lifecycle (see above); each step changes nothing when it has nothing to do
+  void Prepare();
+  void Start();
+  void Stop();
+  void Release();
+  void Open();
+  void Close();
+  bool IsOpen() const { return storage.Live() != nullptr; }
+  // Under the instance lock: a block was published since the storage went live, which a
+  // holding feed keeps.
+  bool HasBlock() const { return IsOpen() && storage.Live()->published; }
+
+  // Audio thread: the block of channel a, or the mean of a and b when b is given. A holding
+  // feed keeps the block it published last, unless it has published none since it opened.
+  // Blocks of fewer than three frames are left out: the curve needs three points.
+  void AnalyseBlock(const double* a, const double* b, int32_t blockLength, bool holding);
+
+  // Editor thread: the newest points (nullptr when nothing was published since the last
+  // take). They stay valid while the storage is live.
+  const WaveformPoints* Take();
+
+private:
+  struct Storage
+  {
+    explicit Storage(const WaveformPoints& prototype) : points(prototype) {}
+    TripleBuffer<WaveformPoints> points;
+    bool published = false;  // audio thread
+  };
+
+  void Record(WaveformPoints& out, const double* a, const double* b, int32_t blockLength) const;
+  void Decimate(WaveformPoints& out, const double* a, const double* b, int32_t blockLength) const;
+
+  double middle, halfHeight;
+  FeedStorage<Storage> storage;
+};

@@ -1,0 +1,338 @@
+#include "plugin/editor/views/knee/KneeControl.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "core/IPluginBase.h"
+#include "platform/graphics/IGraphics.h"
+#include "plugin/ParamSpec.h"
+#include "plugin/editor/Palette.h"
+
+namespace
+{
+constexpr double kThresholdMinDb = SpecOf(kThreshold).minValue;
+constexpr double kThresholdSpanDb = SpecOf(kThreshold).maxValue - kThresholdMinDb;
+constexpr double kRatioMin = SpecOf(kRatio).minValue;
+constexpr double kRatioSpan = SpecOf(kRatio).maxValue - kRatioMin;
+constexpr double kWheelStep = -0.002;  // ratio norm per notch: up lowers the ratio
+
+double Clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
+double RatioAt(double norm) { return kRatioSpan * norm + kRatioMin; }
+}  // namespace
+
+KneeControl::KneeControl(IPluginBase* plug, vcairo_context* context, IRECT rect)
+    : VisualizerBase(plug, context, rect), background(rect)
+{
+  InsetPlotArea(3.0);
+  filledPlot.emplace(PixelBounds(plotArea));
+}
+
+KneeControl::~KneeControl() { KneeControl::CloseDrawing(); }
+
+void KneeControl::OpenDrawing()
+{
+  if (gradientImage)
+    return;
+  const int width = std::max(1, static_cast<int>(std::ceil(plotArea.width)));
+  gradientImage = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, 1);
+  gradientPattern = cairo_pattern_create_for_surface(gradientImage);
+  cairo_pattern_set_extend(gradientPattern, CAIRO_EXTEND_REPEAT);
+  // The image's first column lies at the plot's left edge.
+  cairo_matrix_t shift;
+  cairo_matrix_init_translate(&shift, -plotArea.left, 0.0);
+  cairo_pattern_set_matrix(gradientPattern, &shift);
+  gradientKey = {std::nan(""), 0.0, 0.0};  // nothing rendered yet
+}
+
+void KneeControl::CloseDrawing()
+{
+  if (gradientPattern)
+    cairo_pattern_destroy(gradientPattern);
+  if (gradientImage)
+    cairo_surface_destroy(gradientImage);
+  gradientPattern = nullptr;
+  gradientImage = nullptr;
+  background.Release();
+  filledPlot->Release();
+  VisualizerBase::CloseDrawing();
+}
+
+void KneeControl::SetThreshold(double dB)
+{
+  if (IsDragging())
+    return;
+  thresholdDb.store(dB, std::memory_order_relaxed);
+  thresholdNorm.store((dB - kThresholdMinDb) / kThresholdSpanDb, std::memory_order_relaxed);
+  RequestRedraw();
+}
+
+void KneeControl::SetRatio(double r)
+{
+  if (IsDragging())
+    return;
+  ratio.store(r, std::memory_order_relaxed);
+  ratioNorm.store((r - kRatioMin) / kRatioSpan, std::memory_order_relaxed);
+  RequestRedraw();
+}
+
+void KneeControl::SetMix(double m)
+{
+  mix.store(m, std::memory_order_relaxed);
+  RequestRedraw();
+}
+
+// ---- mouse
+
+void KneeControl::HandleMouseDown(int x, int y, const IMouseMod&)
+{
+  dragging.store(true, std::memory_order_relaxed);
+  HandleStripClick(x, y);
+}
+
+void KneeControl::HandleMouseUp(int, int, const IMouseMod&)
+{
+  dragging.store(false, std::memory_order_relaxed);
+}
+
+void KneeControl::HandleMouseOver(int, int, const IMouseMod&) {}
+
+void KneeControl::SetThresholdFromGui(double norm)
+{
+  thresholdNorm.store(norm, std::memory_order_relaxed);
+  thresholdDb.store(kThresholdSpanDb * norm + kThresholdMinDb, std::memory_order_relaxed);
+  if (plug)
+    plug->SetParameterFromGUI(thresholdParam, norm);
+  if (thresholdKnob)
+    thresholdKnob->ShowParameterValue(norm);
+  RequestRedraw();
+}
+
+void KneeControl::SetRatioFromGui(double norm)
+{
+  ratioNorm.store(norm, std::memory_order_relaxed);
+  ratio.store(RatioAt(norm), std::memory_order_relaxed);
+  if (plug)
+    plug->SetParameterFromGUI(ratioParam, norm);
+  if (ratioKnob)
+    ratioKnob->ShowParameterValue(norm);
+  RequestRedraw();
+}
+
+void KneeControl::HandleMouseDrag(int, int, int dX, int dY, const IMouseMod&)
+{
+  // Right raises the threshold; down raises the ratio (the curve above the knee bends down).
+  if (std::abs(dX) >= std::abs(dY))
+    SetThresholdFromGui(Clamp01(ThresholdNorm() + dX / dragScaleX));
+  else
+    SetRatioFromGui(Clamp01(RatioNorm() + dY / dragScaleY));
+}
+
+void KneeControl::HandleMouseWheel(int, int, const IMouseMod&, int delta)
+{
+  SetRatioFromGui(std::max(std::min(RatioNorm() + delta * kWheelStep, 1.0), 0.0));
+}
+
+// ---- drawing
+
+void KneeControl::StepLevel(double fps)
+{
+  double shown = feed.ShownLevelDb();
+  if (feed.LevelFalling())
+    shown -= fallRate / fps;  // not bounded by the input: the next block judges again
+  else
+    shown = std::min(feed.InputLevelDb(), shown + riseRate / fps);
+  feed.SetShownLevelDb(std::clamp(shown, kFloorDb, kTopDb));
+}
+
+int KneeControl::GradientStops(LevelGradient::Stop* stops) const
+{
+  const double thr = ThresholdDb();
+  return gradient.Stops((thr - kFloorDb) / kRangeDb, gradient.Warmth(thr, kTopDb, Ratio(), Mix()),
+                        stops);
+}
+
+cairo_pattern_t* KneeControl::GradientSource()
+{
+  OpenDrawing();  // a no-op once open
+  const std::array<double, 3> key{ThresholdDb(), Ratio(), Mix()};
+  if (key != gradientKey)
+  {
+    gradientKey = key;
+    LevelGradient::Stop stops[LevelGradient::kMaxStops];
+    const int count = GradientStops(stops);
+    PaintLevelGradient(gradientImage, stops, count, 0.0, 0.0, plotArea.width, 0.0);
+  }
+  return gradientPattern;
+}
+
+void KneeControl::Advance(const IGraphics* graphics)
+{
+  if (graphics && graphics->frameRate > 0)
+    frameRate = graphics->frameRate;
+  for (int i = motion.FramesToAdvance(graphics); i > 0; --i)
+    StepLevel(frameRate);
+}
+
+double KneeControl::LevelFraction() const
+{
+  return Clamp01((feed.ShownLevelDb() - kFloorDb) / kRangeDb);
+}
+
+// One scale for both axes, so that the 1:1 line is a diagonal; a plot that is not square
+// shows the range cut off along its shorter side.
+double KneeControl::PlotScale() const { return std::max(plotArea.width, plotArea.height); }
+
+double KneeControl::CurveHeight(double level) const
+{
+  const double s = PlotScale();
+  const double thrN = (ThresholdDb() - kFloorDb) / kRangeDb;
+  if (level <= thrN)
+    return level * s;
+  return thrN * s + (level - thrN) / RatioAt(RatioNorm()) * s;
+}
+
+bool KneeControl::NeedsRedraw()
+{
+  Advance(GetGraphics());
+  return IsDirty() || LevelFraction() != drawnLevel;
+}
+
+// The fill between the two levels lies under the curve, which is highest at the higher one;
+// a pixel around it takes the anti-aliasing of the fill's edges.
+IRECT KneeControl::LevelChange(double fromLevel, double toLevel) const
+{
+  const double lo = std::min(fromLevel, toLevel), hi = std::max(fromLevel, toLevel);
+  const double s = PlotScale(), L = plotArea.left, B = plotArea.bottom;
+  ViewRect change;
+  change.left = L + lo * s;
+  change.right = L + hi * s;
+  change.top = B - CurveHeight(hi);
+  change.bottom = B;
+  return PixelBounds(change, 1).Intersection(PixelBounds(plotArea));
+}
+
+IRECT KneeControl::AnimatedArea()
+{
+  if (drawnLevel < 0.0)
+    return GetDrawRECT();
+  return LevelChange(drawnLevel, LevelFraction());
+}
+
+// Everything but the level's fill as a hash: the layers show it.
+uint64_t KneeControl::PlotKey() const
+{
+  uint64_t key = 0xcbf29ce484222325ULL;
+  for (double v : {ThresholdDb(), ThresholdNorm(), Ratio(), RatioNorm(), Mix()})
+  {
+    uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    key = (key ^ bits) * 0x100000001b3ULL;
+  }
+  return key;
+}
+
+// The view as the conventions draw it with the fill up to `level` (0 none, 1 under the whole
+// curve).
+void KneeControl::PaintView(cairo_t* cr, double level)
+{
+  const double L = plotArea.left, B = plotArea.bottom;
+  const double thrN = (ThresholdDb() - kFloorDb) / kRangeDb;
+  const double slope = 1.0 / RatioAt(RatioNorm());
+  const double s = PlotScale();
+
+  cairo_save(cr);
+  DrawFrameAndPlot(cr, UninsetPlotArea());
+  cairo_set_line_width(cr, 2.0);
+
+  // The level area: under the curve from the floor up to the level.
+  if (level > 0.0)
+  {
+    cairo_move_to(cr, L, B);
+    if (thrN >= level)
+    {
+      cairo_line_to(cr, L + level * s, B - level * s);
+    }
+    else
+    {
+      cairo_line_to(cr, L + thrN * s, B - thrN * s);
+      cairo_line_to(cr, L + level * s, B - thrN * s - (level - thrN) * slope * s);
+    }
+    cairo_line_to(cr, L + level * s, B);
+    cairo_close_path(cr);
+    cairo_set_source(cr, GradientSource());
+    cairo_fill(cr);
+  }
+
+  // The curve; above the knee the 1:1 line dashed, for comparison, once there is a slope.
+  SetSource(cr, palette::kCurveGrey);
+  if (slope <= 0.98)
+  {
+    const double dash[] = {10.0, 10.0};
+    cairo_set_dash(cr, dash, 2, 0.0);
+    cairo_move_to(cr, L + thrN * s, B - thrN * s);
+    cairo_line_to(cr, L + s, B - s);
+    cairo_stroke(cr);
+    cairo_set_dash(cr, nullptr, 0, 0.0);
+  }
+  cairo_move_to(cr, L, B);
+  cairo_line_to(cr, L + thrN * s, B - thrN * s);
+  cairo_line_to(cr, L + s, B - thrN * s - (1.0 - thrN) * slope * s);
+  cairo_stroke(cr);
+  cairo_restore(cr);
+  DrawStrip();
+}
+
+// Whole columns are copies; the column the level's edge cuts takes the filled plot in the
+// part it covers, as anti-aliasing would. Every step is on whole pixels, so a pass over part
+// of the view gives the same pixels as a pass over all of it.
+void KneeControl::PaintFill(cairo_t* cr, uint64_t plotKey, double edge)
+{
+  const double column = std::floor(edge), cover = edge - column;
+  cairo_save(cr);
+  cairo_rectangle(cr, plotArea.left, plotArea.top, column - plotArea.left, plotArea.height);
+  cairo_clip(cr);
+  filledPlot->Paint(cr, plotKey);
+  cairo_restore(cr);
+  if (cover <= 0.0)
+    return;
+  cairo_save(cr);
+  cairo_rectangle(cr, column, plotArea.top, 1.0, plotArea.height);
+  cairo_clip(cr);
+  cairo_push_group(cr);
+  filledPlot->Paint(cr, plotKey);
+  cairo_pop_group_to_source(cr);
+  cairo_paint_with_alpha(cr, cover);
+  cairo_restore(cr);
+}
+
+// A frame paints the view without fill from one kept layer and, left of the level, the plot
+// filled under the whole curve from another: two copies, whatever the curve, and the same
+// pixels whichever part of the view the pass repaints. Both layers are drawn and kept by a
+// pass over the whole view (a new parameter copy or strip selection asks for one).
+bool KneeControl::Draw(IGraphics* graphics)
+{
+  cairo_t* cr = BeginViewDraw();
+  if (!cr)
+    return IsHidden();
+  Advance(graphics);
+
+  const uint64_t plotKey = PlotKey();
+  const uint64_t key = (plotKey ^ (SelectedButtons().to_ulong() | ShownButtons().to_ulong()
+                                                                      << kButtonCount)) *
+                       0x100000001b3ULL;
+  if (!filledPlot->Holds(plotKey))
+  {
+    PaintView(cr, 1.0);
+    filledPlot->Keep(cr, plotKey);
+  }
+  background.PaintOrDraw(cr, key, [this](cairo_t* c) { PaintView(c, 0.0); });
+  const double levelN = LevelFraction();
+  if (filledPlot->Holds(plotKey))
+    PaintFill(cr, plotKey, plotArea.left + levelN * PlotScale());
+  else
+    PaintView(cr, levelN);  // a pass too small to keep the layers from
+  end_draw();
+  drawnLevel = levelN;
+  return true;
+}

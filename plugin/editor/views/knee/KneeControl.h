@@ -1,0 +1,124 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <optional>
+
+#include "platform/cairo/LayerCache.h"
+#include "platform/graphics/FrameMotion.h"
+#include "plugin/analysis/KneeFeed.h"
+#include "plugin/editor/views/shared/LevelGradient.h"
+#include "plugin/editor/views/shared/VisualizerBase.h"
+
+// The "Knee" view: the compressor's static transfer curve (hard knee at the threshold, slope
+// 1 / ratio above it) over -36 to +4 dB, the area under it filled up to the current input
+// level with a gradient that warms with the amount of gain reduction. A horizontal drag sets
+// the threshold, a vertical drag or the wheel the ratio.
+//
+// Threads: the feed (KneeFeed) takes each block's level on the audio thread; the
+// parameter-change hook writes the threshold, ratio and mix copies from whichever thread
+// changed the parameter; drawing and the mouse run on the editor's thread. All of those are
+// atomics. The gradient image is drawing's alone: OpenDrawing makes it, CloseDrawing releases
+// it, and a Draw without OpenDrawing (a headless test) makes it on first use.
+//
+// Redrawing. Only the level moves by itself: a frame repaints the columns of the plot between
+// the level drawn last and the level now, and nothing when the level rests. A parameter copy
+// or a strip button that changes asks for the whole view.
+class KneeControl : public VisualizerBase
+{
+public:
+  KneeControl(IPluginBase* plug, vcairo_context* context, IRECT rect);
+  ~KneeControl() override;
+
+  void HandleMouseDown(int x, int y, const IMouseMod& mod) override;
+  void HandleMouseUp(int x, int y, const IMouseMod& mod) override;
+  void HandleMouseDrag(int x, int y, int dX, int dY, const IMouseMod& mod) override;
+  void HandleMouseWheel(int x, int y, const IMouseMod& mod, int delta) override;
+  void HandleMouseOver(int x, int y, const IMouseMod& mod) override;
+  bool Draw(IGraphics* graphics) override;
+  // Moves the displayed level by the tick's frames (once per tick, as drawing would) and asks
+  // for a frame when it moved from where it was drawn.
+  bool NeedsRedraw() override;
+  IRECT AnimatedArea() override;
+  IRECT OpaqueArea() const override { return ConventionalOpaqueArea(); }
+  void OpenDrawing() override;
+  void CloseDrawing() override;
+
+  // The parameter-change hook's copies. Threshold and ratio are left alone while the user
+  // drags in this view: the drag itself writes them.
+  void SetThreshold(double dB);
+  void SetRatio(double ratio);
+  void SetMix(double mix);
+  // The feed, once per block while the view is shown: the block's input peaks; the view
+  // takes the channel its strip selects.
+  void FeedPeaks(double peakLeft, double peakRight)
+  {
+    feed.Feed(peakLeft, peakRight, ChannelMode());
+  }
+  const KneeFeed& Feed() const { return feed; }
+
+  // The knobs and parameters the view edits; set by the editor after construction.
+  IControl* thresholdKnob = nullptr;
+  IControl* ratioKnob = nullptr;
+  int32_t thresholdParam = 1;
+  int32_t ratioParam = 2;
+
+  bool IsDragging() const { return dragging.load(std::memory_order_relaxed); }
+  double ThresholdDb() const { return thresholdDb.load(std::memory_order_relaxed); }
+  double ThresholdNorm() const { return thresholdNorm.load(std::memory_order_relaxed); }
+  double Ratio() const { return ratio.load(std::memory_order_relaxed); }
+  double RatioNorm() const { return ratioNorm.load(std::memory_order_relaxed); }
+  double Mix() const { return mix.load(std::memory_order_relaxed); }
+
+  // The fill's colour stops for the current copies; at most LevelGradient::kMaxStops.
+  int GradientStops(LevelGradient::Stop* stops) const;
+
+  static constexpr double kFloorDb = -36.0;
+  static constexpr double kTopDb = 4.0;
+  static constexpr double kRangeDb = kTopDb - kFloorDb;
+
+private:
+  // Advances the displayed level by one frame at the given frame rate.
+  void StepLevel(double framesPerSecond);
+  // The level's motion for graphics' current tick, at the first call in the tick.
+  void Advance(const IGraphics* graphics);
+  // The displayed level on the plot's scale, 0 to 1.
+  double LevelFraction() const;
+  // The pixels whose fill differs between two levels on the plot's scale.
+  IRECT LevelChange(double fromLevel, double toLevel) const;
+  // The plot's side (one scale for both axes) and the curve's height above the plot's bottom
+  // at a level on that scale.
+  double PlotScale() const;
+  double CurveHeight(double level) const;
+  uint64_t PlotKey() const;
+  void PaintView(cairo_t* cr, double level);
+  // The filled plot left of the level's edge (an editor x).
+  void PaintFill(cairo_t* cr, uint64_t plotKey, double edge);
+  void SetThresholdFromGui(double norm);
+  void SetRatioFromGui(double norm);
+  // The fill's gradient, rendered into a one-pixel-high image whenever its stops change:
+  // filling from an image costs far less per pixel than evaluating the gradient anew.
+  cairo_pattern_t* GradientSource();
+
+  KneeFeed feed{kFloorDb};
+  std::atomic<bool> dragging{false};
+  std::atomic<double> thresholdDb{-36.0};
+  std::atomic<double> thresholdNorm{0.25};
+  std::atomic<double> ratio{1.0};
+  std::atomic<double> ratioNorm{1.0 / 9.0};
+  std::atomic<double> mix{1.0};
+  LevelGradient gradient{0.8};
+  double riseRate = 400.0;  // dB per second
+  double fallRate = 40.0;
+  double dragScaleX = 300.0;  // pixels of drag for the whole threshold range
+  double dragScaleY = 300.0;  // and for the whole ratio range
+  int frameRate = 120;        // the graphics' rate, copied at every drawing
+  FrameMotion motion;
+  double drawnLevel = -1.0;              // on the plot's scale; -1 before the first drawing
+  LayerCache background;                 // the view without fill
+  std::optional<LayerCache> filledPlot;  // the plot filled under the whole curve
+  cairo_surface_t* gradientImage = nullptr;
+  cairo_pattern_t* gradientPattern = nullptr;
+  std::array<double, 3> gradientKey{};  // threshold, ratio and mix it was rendered for
+};

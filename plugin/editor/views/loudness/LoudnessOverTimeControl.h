@@ -1,0 +1,184 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/cairo/LayerCache.h"
+#include "plugin/editor/views/shared/LevelGradient.h"
+#include "plugin/analysis/LevelHistory.h"
+#include "plugin/editor/views/loudness/LoudnessHistory.h"
+#include "plugin/editor/views/loudness/LoudnessMouse.h"
+#include "plugin/editor/views/loudness/LoudnessScale.h"
+#include "plugin/editor/views/loudness/LoudnessStrip.h"
+#include "plugin/editor/views/loudness/LoudnessWindow.h"
+#include "plugin/editor/views/shared/VisualizerBase.h"
+
+class IPluginBase;
+
+// The "Loudness" view: the input level of the last ten seconds as a gradient-filled curve
+// with the compressor's threshold drawn across it. Under the plot a navigator shows the whole
+// history with brackets around the time window that the plot shows; right of the plot a
+// scale bar shows the full level range with brackets around the dB window; right of the
+// navigator "Hold" freezes the recording. A drag or double-click in the plot sets the
+// threshold; the navigator and the scale bar scroll and zoom the windows.
+//
+// The history counts time (LevelHistory: 5 ms points with both channels' peaks), so it is the
+// same whatever blocks the host splits its audio into, and the channel buttons choose what
+// is drawn from it, the recorded part included. Drawing shows what a pixel can show
+// (HistoryOutline): its cost does not grow with the sample rate or shrink with the block size.
+// A frame paints the parts that change only with the mouse from a kept layer, and the level
+// areas from a gradient painted once, through column coverage where the points crowd.
+//
+// Threads. The plug-in records the input once for both panels (LevelHistory, on the audio
+// thread) and hands each view its own stream of points (SetLevelStream, at construction);
+// "Hold" is the stream's, so the recording skips a held view. The view drains its stream into
+// the history it draws, once per drawing frame and only while it is drawn, and asks to be
+// redrawn whenever points wait. The time and dB windows belong to the editor's thread (the
+// mouse and drawing). The parameter-change hook writes the threshold, ratio and mix copies
+// from whichever thread changed the parameter; those and `dragging` are atomics.
+//
+// Storage. What only drawing uses (the kept layer, the strips' outlines, gradient images and
+// coverage) is made by OpenDrawing and released by CloseDrawing; a Draw without it (a view
+// drawn headless, never opened) makes it first. The drawn history stays while the editor is
+// closed: it is what the view shows again on opening.
+class LoudnessOverTimeControl : public VisualizerBase
+{
+public:
+  static constexpr double kHistorySeconds = LevelHistory::kSeconds;
+  static constexpr int32_t kHistoryPoints = LevelHistory::kPoints;
+  static constexpr double kMinDb = -38.0;  // level value 0
+  static constexpr double kMaxDb = 2.0;    // level value 1
+  static constexpr double kDbRange = kMaxDb - kMinDb;
+
+  LoudnessOverTimeControl(IPluginBase* plug, vcairo_context* context, IRECT rect);
+  ~LoudnessOverTimeControl() override;
+
+  void HandleMouseDown(int x, int y, const IMouseMod& mod) override;
+  void HandleMouseUp(int x, int y, const IMouseMod& mod) override;
+  void HandleMouseDrag(int x, int y, int dX, int dY, const IMouseMod& mod) override;
+  void HandleMouseDoubleClick(int x, int y, const IMouseMod& mod) override;
+  void HandleMouseWheel(int x, int y, const IMouseMod& mod, int delta) override;
+  bool Draw(IGraphics* graphics) override;
+  // Also when points wait in the stream, unless they and the history drawn are all silence.
+  // New points move only the plot, from its highest level down, and the navigator; the
+  // threshold, "Hold", the windows, the buttons and the copies ask for the whole view.
+  bool NeedsRedraw() override;
+  IRECT AnimatedArea() override;
+  IRECT OpaqueArea() const override { return ConventionalOpaqueArea(); }
+  void OpenDrawing() override;
+  void CloseDrawing() override;
+
+  // The points this view shows, and where its "Hold" goes; without one the view shows
+  // silence and "Hold" does nothing. Set once, before the editor opens.
+  void SetLevelStream(LevelHistory::Stream* source);
+
+  // ---- the parameter-change hook's copies; the threshold is left alone while the user
+  // presses in this view (the press's own edits are the ones drawn)
+  void SetThreshold(double dB);
+  void SetRatio(double ratio);
+  void SetMix(double mix);
+
+  // Set by the plug-in's editor after construction.
+  IControl* thresholdKnob = nullptr;
+  int32_t thresholdParam = 1;
+
+  bool IsDragging() const { return dragging.load(std::memory_order_relaxed); }
+  bool IsHeld() const { return stream && stream->held.load(std::memory_order_relaxed); }
+  double ThresholdDb() const { return thresholdDb.load(std::memory_order_relaxed); }
+  double ThresholdNorm() const { return thresholdNorm.load(std::memory_order_relaxed); }
+  double Ratio() const { return ratio.load(std::memory_order_relaxed); }
+  double Mix() const { return mix.load(std::memory_order_relaxed); }
+
+  // The drawn value of a peak: its level in dB mapped onto [kMinDb, kMaxDb] and limited to
+  // [0, 1]; silence and an undefined peak give 0.
+  static double LevelValue(double peak);
+  // The value a channel mode draws of a point: the left or right peak's, or with both
+  // channels the mean of the two peaks' (not the larger).
+  static double LevelValue(const LevelHistory::Peaks& peaks, int32_t channelMode);
+
+  // ---- editor thread
+  const FractionWindow& TimeWindow() const { return timeWindow; }
+  const FractionWindow& DbWindow() const { return dbWindow; }
+  void SetTimeWindow(FractionWindow w);
+  void SetDbWindow(FractionWindow w);
+  double VisibleTopDb() const { return kMinDb + kDbRange * dbWindow.hi; }
+  double VisibleBottomDb() const { return kMinDb + kDbRange * dbWindow.lo; }
+  double VisibleDbSpan() const { return VisibleTopDb() - VisibleBottomDb(); }
+  // The history as drawing sees it, kHistoryPoints values newest first, with the channel
+  // choice applied (drains what was recorded since the last look).
+  const std::vector<double>& History();
+  // The outlines as the last drawing built them (after a Draw, while the storage is made).
+  const HistoryOutline& PlotOutline() const { return drawing->plot.Outline(); }
+  const HistoryOutline& NavigatorOutline() const { return drawing->navigator.Outline(); }
+
+  // The fill's colour stops for the current copies and dB window; at most kMaxStops.
+  using GradientStop = LevelGradient::Stop;
+  static constexpr int kMaxStops = LevelGradient::kMaxStops;
+  int GradientStops(GradientStop* stops) const;
+
+  // Layout, in editor pixels.
+  using Box = LoudnessBox;
+  const Box& Navigator() const { return navigator; }
+  const Box& HoldButton() const { return holdButton; }
+  const Box& ScaleBar() const { return scaleBar; }
+
+private:
+  // What only drawing uses: the pixels that change only with the buttons, hold and the dB
+  // window, and the plot's and the navigator's strips.
+  struct Drawing
+  {
+    Drawing(const IRECT& rect, const Box& plot, const Box& navigator);
+    LayerCache staticLayer;
+    LoudnessStrip plot;
+    LoudnessStrip navigator;
+  };
+
+  void MakeDrawing();
+  // Every point of the history at level value 0: nothing of it shows.
+  bool HistorySilent() const;
+  // The editor y above which the plot's fill leaves every row bare.
+  double PlotFillTop() const;
+  void BuildOutlines(uint64_t tick);
+  // The plot y of `value` in a strip `height` pixels tall ending at `bottom`: y0 - value * k.
+  void LevelMap(double bottom, double height, double* y0, double* k) const;
+  uint64_t StaticKey() const;
+  void DrawStaticLayer(cairo_t* cr);
+  void DrawThresholdLine(cairo_t* cr);
+  void RoundCorners(cairo_t* cr, const Box& box);
+  void DrawHoldButton(cairo_t* cr);
+  void DrawScaleBar(cairo_t* cr);
+  void SetThresholdFromGui(double norm);
+
+  // Copies of the parameters and the press state, shared with the hook's thread.
+  std::atomic<double> thresholdDb{0.0};
+  std::atomic<double> thresholdNorm{0.0};
+  std::atomic<double> ratio{2.0};
+  std::atomic<double> mix{1.0};
+  std::atomic<bool> dragging{false};
+
+  // Editor thread: the stream, the windows, the drawn history and what the
+  // outlines were built from.
+  LevelHistory::Stream* stream = nullptr;
+  FractionWindow timeWindow{0.0, 0.6};
+  FractionWindow dbWindow{0.35, 1.0};
+  LoudnessHistory history;
+  uint64_t builtEnd = 0;
+  int32_t builtMode = -1;
+  FractionWindow builtWindow{-1.0, -1.0};
+  uint64_t builtTick = 0;
+  bool drawnSilent = false;   // the history at the last drawing was silent
+  double drawnFillTop = 0.0;  // PlotFillTop at the last drawing
+  std::unique_ptr<Drawing> drawing;
+
+  std::unique_ptr<vcairo_text_painter> textPainter;
+  std::unique_ptr<LoudnessScale> scale;
+  std::unique_ptr<LoudnessMouse> mouse;
+  Box navigator{};
+  Box holdButton{};
+  Box scaleBar{};
+
+  LevelGradient gradient{0.6};
+};

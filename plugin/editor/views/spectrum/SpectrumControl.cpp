@@ -1,0 +1,348 @@
+#include "plugin/editor/views/spectrum/SpectrumControl.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/IPluginBase.h"
+#include "platform/cairo/vcairo_text_painter.h"
+#include "platform/graphics/IGraphics.h"
+
+namespace
+{
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kPlotInset = 3.0;
+constexpr double kLabelPanelSize = 15.0;
+constexpr double kPlotRadius = 2.0;
+static_assert(SpectrumFeed::kMaxFrameLength == SpectrumAnalysis::kTransformLength,
+              "a frame fits the transform's input");
+
+}  // namespace
+
+const std::array<double, SpectrumControl::kGridLineCount> SpectrumControl::kGridFrequencies{
+    1,   2,    3,    4,    5,    6,    7,    8,    9,    10,   20,    30,   40,
+    50,  60,   70,   80,   90,   100,  200,  300,  400,  500,  600,   700,  800,
+    900, 1000, 2000, 3000, 4000, 5000, 6000, 7000, 8000, 9000, 10000, 20000};
+
+SpectrumControl::SpectrumControl(IPluginBase* plug, vcairo_context* context, IRECT rect)
+    : VisualizerBase(plug, context, rect),
+      historyEpoch(feed.RunningEpoch()),
+      analysis(feed.RunningRateHz()),
+      textPainter(std::make_unique<vcairo_text_painter>(context))
+{
+  state.peakDb.fill(kFloorDb);
+  AddSidePanel(labelPanel, kLabelPanelSize);
+  InsetPlotArea(kPlotInset);
+}
+
+SpectrumControl::~SpectrumControl() = default;
+
+// ---- the audio side
+
+void SpectrumControl::PrepareForAudio(double sampleRate, int32_t maxBlockLength)
+{
+  feed.PrepareForAudio(sampleRate, maxBlockLength);
+}
+
+void SpectrumControl::AnalyseBlock(const double* inLeft, const double* inRight,
+                                   const double* outLeft, const double* outRight,
+                                   int32_t blockLength)
+{
+  if (IsHidden())
+    return;
+  const int32_t source = SignalSource();
+  if (source == kInputSource)
+    feed.Feed(inLeft, inRight, blockLength, ChannelMode());
+  else if (source == kOutputSource)
+    feed.Feed(outLeft, outRight, blockLength, ChannelMode());
+}
+
+// ---- the editor's lifecycle and showings
+
+void SpectrumControl::OpenDrawing()
+{
+  feed.Prepare();
+  analysis.Open();
+  StartFromTheFloor();
+  staticLayer = std::make_unique<LayerCache>(GetDrawRECT());
+  SetDirty();  // whatever was drawn before the close goes
+}
+
+void SpectrumControl::StartFeeding() { feed.Start(); }
+void SpectrumControl::StopFeeding() { feed.Stop(); }
+
+void SpectrumControl::CloseDrawing()
+{
+  feed.Release();
+  analysis.Close();
+  plotCache.reset();
+  staticLayer.reset();
+  VisualizerBase::CloseDrawing();
+}
+
+void SpectrumControl::SetHidden(bool hide)
+{
+  if (!hide && IsHidden())
+  {
+    StartFromTheFloor();
+    showing = feed.NewShowing();
+  }
+  VisualizerBase::SetHidden(hide);
+}
+
+void SpectrumControl::StartFromTheFloor()
+{
+  analysis.Forget();
+  state.peakDb.fill(kFloorDb);
+  state.curveReady = false;
+}
+
+// ---- analysis (drawing)
+
+// Frames of an earlier showing or rate are passed over; the others are analysed in turn and
+// raise the peaks to their band levels.
+void SpectrumControl::TakeFrames()
+{
+  SpectrumFeed::Ring* frames = feed.Frames();
+  if (!frames)
+    return;
+  const SpectrumFeed::Ring::Reading reading = frames->Read();
+  state.framesLost += reading.Lost();
+  for (size_t i = 0; i < reading.Size(); ++i)
+  {
+    const SpectrumFeed::Frame& frame = reading[i];
+    if (frame.rateEpoch != historyEpoch || frame.showing != showing ||
+        !analysis.Analyse(frame.samples.data(), frame.length, frame.rateHz))
+      continue;
+    state.lastFrameLength = frame.length;
+    ++state.framesAnalysed;
+    for (int b = 0; b < kBandCount; ++b)
+      state.peakDb[static_cast<size_t>(b)] = std::max(state.peakDb[static_cast<size_t>(b)],
+                                                      analysis.BandDb(b));
+    state.curveReady = true;
+  }
+}
+
+// Once per tick, at the view's first drawing in it: the peaks fall by the tick's frames, then
+// the frames finished since the last tick raise them.
+void SpectrumControl::UpdatePeaks(const IGraphics* graphics)
+{
+  const int frames = motion.FramesToAdvance(graphics);
+  if (frames == 0)
+    return;
+  // A new rate: what was measured at the old one goes.
+  if (const uint32_t epoch = feed.RunningEpoch(); epoch != historyEpoch)
+  {
+    StartFromTheFloor();
+    historyEpoch = epoch;
+  }
+  if (state.curveReady)
+  {
+    const double fall = frames * (kTopDb - kFloorDb) / kFramesPerSecond / kFallTime;
+    // Steps of 100/120 dB do not add up to 100 exactly: what comes within rounding of the
+    // floor is the floor, so that a silent view stops asking to be drawn.
+    for (double& peak : state.peakDb)
+      peak = peak - fall > kFloorDb + 1e-9 ? peak - fall : kFloorDb;
+  }
+  TakeFrames();
+  PlacePoints();
+}
+
+void SpectrumControl::PlacePoints()
+{
+  const ViewRect& p = plotArea;
+  for (size_t b = 0; b < kBandCount; ++b)
+  {
+    state.pointX[b] = p.left + static_cast<double>(b) / (kBandCount - 1) * p.width;
+    state.pointY[b] = p.bottom - (state.peakDb[b] - kFloorDb) / (kTopDb - kFloorDb) * p.height;
+  }
+}
+
+// The tick's peaks are worked out here, before the pass decides what to repaint; the drawing
+// in the same tick finds them done.
+bool SpectrumControl::NeedsRedraw()
+{
+  UpdatePeaks(GetGraphics());
+  if (IsDirty() || (staticLayer && !staticLayer->Holds(LayerKey())))
+    return true;
+  if (state.curveReady != drawnCurve)
+    return true;
+  // A peak above the floor falls at the next tick: the curve moves then, if not already now.
+  return state.curveReady &&
+         (state.pointY != drawnY || std::any_of(state.peakDb.begin(), state.peakDb.end(),
+                                                [](double p) { return p > kFloorDb; }));
+}
+
+IRECT SpectrumControl::AnimatedArea()
+{
+  if (staticLayer && !staticLayer->Holds(LayerKey()))
+    return GetDrawRECT();
+  const ViewRect& p = plotArea;
+  // A row above the higher curve: the antialiased edge reaches into it.
+  const double top = std::min(CurveTop(drawnY, drawnCurve),
+                              CurveTop(state.pointY, state.curveReady));
+  const int rowTop = std::max(static_cast<int>(std::floor(top)) - 1,
+                              static_cast<int>(std::floor(p.top)));
+  return IRECT(static_cast<int>(std::floor(p.left)), rowTop, static_cast<int>(std::ceil(p.right)),
+               static_cast<int>(std::ceil(p.bottom)));
+}
+
+// Between neighbouring points the monotone curve stays within their y values.
+double SpectrumControl::CurveTop(const std::array<double, kBandCount>& y, bool ready) const
+{
+  return ready ? *std::min_element(y.begin(), y.end()) : plotArea.bottom;
+}
+
+uint64_t SpectrumControl::LayerKey() const
+{
+  const uint64_t strip = ShownButtons().to_ulong() << kButtonCount | SelectedButtons().to_ulong();
+  return static_cast<uint64_t>(std::llround(MaxFrequency())) << 2 * kButtonCount | strip;
+}
+
+// ---- drawing
+
+double SpectrumControl::MaxFrequency() const
+{
+  return SpectrumAnalysis::TopEdge(feed.RunningRateHz());
+}
+
+double SpectrumControl::GridX(double hz) const
+{
+  return plotArea.left + std::log10(hz / kMinFrequency) /
+                             std::log10(MaxFrequency() / kMinFrequency) * plotArea.width;
+}
+bool SpectrumControl::Draw(IGraphics* graphics)
+{
+  cairo_t* cr = BeginViewDraw();
+  if (!cr)
+    return IsHidden();
+  UpdatePeaks(graphics);
+  const uint64_t key = LayerKey();
+  if (staticLayer)
+    staticLayer->PaintOrDraw(cr, key, [this](cairo_t* c) { DrawStaticLayer(c); });
+  else
+    DrawStaticLayer(cr);
+  if (state.curveReady)
+    DrawCurve(cr);
+  drawnY = state.pointY;
+  drawnCurve = state.curveReady;
+  end_draw();
+  return true;
+}
+
+// Everything but the curve, which lies over the plot alone.
+void SpectrumControl::DrawStaticLayer(cairo_t* cr)
+{
+  SetSource(cr, kFrameGrey);
+  cairo_rectangle(cr, frameRect.left, frameRect.top, frameRect.width, frameRect.height);
+  cairo_fill(cr);
+  // The plot with its grid comes from the cache, through the rounded plot's shape.
+  cairo_set_source_surface(cr, PlotWithGrid(), plotArea.left, plotArea.top);
+  rounded_rectangle(plotArea.left, plotArea.top, plotArea.width, plotArea.height, kPlotRadius);
+  cairo_fill(cr);
+  DrawLabels(cr);
+  DrawStrip();
+}
+
+// The plot grey and the grid change only with the top edge: drawn once into an image and
+// painted at every drawing, since stroking the thin lines costs more than the rest together.
+cairo_surface_t* SpectrumControl::PlotWithGrid()
+{
+  const double top = MaxFrequency();
+  if (plotCache && plotCacheTop == top)
+    return plotCache.get();
+  const ViewRect& p = plotArea;
+  if (!plotCache)
+    plotCache.reset(cairo_image_surface_create(CAIRO_FORMAT_RGB24,
+                                               static_cast<int>(std::ceil(p.width)),
+                                               static_cast<int>(std::ceil(p.height))));
+  cairo_t* cr = cairo_create(plotCache.get());
+  cairo_translate(cr, -p.left, -p.top);
+  SetSource(cr, kPlotGrey);
+  cairo_paint(cr);
+  DrawGrid(cr);
+  cairo_destroy(cr);
+  cairo_surface_flush(plotCache.get());
+  plotCacheTop = top;
+  return plotCache.get();
+}
+
+void SpectrumControl::DrawGrid(cairo_t* cr)
+{
+  const ViewRect& p = plotArea;
+  cairo_set_source_rgba(cr, 0.6, 0.6, 0.6, 1.0);
+  cairo_set_line_width(cr, 0.2);
+  // Lines below 20 Hz or above the top edge fall outside the plot.
+  for (double hz : kGridFrequencies)
+  {
+    const double x = GridX(hz);
+    cairo_move_to(cr, x, p.bottom);
+    cairo_line_to(cr, x, p.top);
+  }
+  for (int i = 0; i < 10; ++i)
+  {
+    const double y = p.top + i / 10.0 * p.height;
+    cairo_move_to(cr, p.left, y);
+    cairo_line_to(cr, p.right, y);
+  }
+  cairo_stroke(cr);
+}
+
+// The curve through the band peaks, built here because only drawing needs it. The filled
+// area follows the plot's rounded corners along the bottom itself, so that a rectangular clip
+// (which cairo applies far faster than the rounded one) cuts what lies outside the plot.
+void SpectrumControl::DrawCurve(cairo_t* cr)
+{
+  const ViewRect& p = plotArea;
+  curve.MonotoneControlPoints(state.pointX.data(), state.pointY.data(), kBandCount);
+  cairo_save(cr);
+  cairo_rectangle(cr, p.left, p.top, p.width, p.height);
+  cairo_clip(cr);
+  // The coarser antialiasing halves the cost of filling the area and looks the same.
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_FAST);
+  // A corner is rounded only under an end that stands above it; lower ends leave a sliver
+  // too thin to matter.
+  const double r = kPlotRadius;
+  const size_t last = kBandCount - 1;
+  cairo_new_path(cr);
+  if (state.pointY[0] < p.bottom - r)
+    cairo_arc(cr, p.left + r, p.bottom - r, r, kPi / 2.0, kPi);
+  else
+    cairo_move_to(cr, p.left, p.bottom);
+  cairo_line_to(cr, state.pointX[0], state.pointY[0]);
+  for (size_t i = 0; i < last; ++i)
+    cairo_curve_to(cr, curve.FirstX()[i], curve.FirstY()[i], curve.SecondX()[i], curve.SecondY()[i],
+                   state.pointX[i + 1], state.pointY[i + 1]);
+  if (state.pointY[last] < p.bottom - r)
+    cairo_arc(cr, p.right - r, p.bottom - r, r, 0.0, kPi / 2.0);
+  else
+    cairo_line_to(cr, p.right, p.bottom);
+  cairo_close_path(cr);
+  SetSource(cr, kCurveGreen);
+  cairo_fill(cr);
+  cairo_restore(cr);
+}
+
+void SpectrumControl::DrawLabels(cairo_t* cr)
+{
+  const SidePanel& panel = labelPanel;
+  SetSource(cr, kFrameGrey);
+  cairo_rectangle(cr, panel.left, panel.top, panel.width, panel.height);
+  cairo_fill(cr);
+  cairo_set_source_rgba(cr, 0.24, 0.24, 0.24, 1.0);
+  rounded_rectangle(panel.left + 3.0, panel.top, panel.width - 6.0, panel.height - 3.0, 2.0);
+  cairo_fill(cr);
+
+  cairo_set_source_rgba(cr, 0.8, 0.8, 0.8, 1.0);
+  const ViewRect& p = plotArea;
+  const auto label = [&](const char* text, double left, double right, int align) {
+    const IRECT r(static_cast<int>(left), static_cast<int>(panel.top), static_cast<int>(right),
+                  static_cast<int>(panel.bottom - 4.0));
+    textPainter->draw_text(cr, text, r, align, vcairo_text_painter::kMiddle, 8.0);
+  };
+  // The outer labels stand at the plot's edges whatever the top edge is.
+  label("20 Hz", p.left + 3.0, p.left + 20.0, vcairo_text_painter::kLeft);
+  label("200 Hz", GridX(200.0) - 20.0, GridX(200.0) + 20.0, vcairo_text_painter::kCentre);
+  label("2 kHz", GridX(2000.0) - 20.0, GridX(2000.0) + 20.0, vcairo_text_painter::kCentre);
+  label("20 kHz", p.right - 20.0, p.right - 3.0, vcairo_text_painter::kRight);
+}

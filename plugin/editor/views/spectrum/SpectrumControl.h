@@ -1,0 +1,141 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "platform/cairo/LayerCache.h"
+#include "platform/graphics/FrameMotion.h"
+#include "plugin/editor/views/shared/SmoothCurve.h"
+#include "plugin/editor/views/spectrum/SpectrumAnalysis.h"
+#include "plugin/analysis/SpectrumFeed.h"
+#include "plugin/editor/views/shared/VisualizerBase.h"
+
+// The "Spectrum" view: the spectrum of the chosen channel and source as a filled smooth curve
+// over 64 logarithmic bands from 20 Hz to 22050 Hz (or half the sample rate, if lower), with
+// a frequency grid and its labels. Each band shows a peak that falls back by 100 dB a second.
+//
+// The audio thread gathers frames through the view's SpectrumFeed (AnalyseBlock forwards to
+// it); everything else serves drawing and is done there, for a shown view, once per redraw
+// tick: the frames finished since the last tick are analysed in turn (SpectrumAnalysis), the
+// band peaks rise to every frame's levels, fall by the frames each tick stands for
+// (FrameMotion), and carry the curve. The peaks start at the floor, so that the curve rises to
+// the signal, when the editor opens, each time the view is shown again and at the first
+// drawing after a change of rate; what was gathered or averaged before then is dropped. When
+// drawing falls behind, the ring keeps the newest frames: the older ones' peaks are lost, but
+// the levels drawn are still those of the newest three.
+//
+// Drawing: frame, plot, grid, labels and strip are kept as one layer, drawn again only when
+// the strip or the top edge changes; a frame paints the layer under the curve and the curve.
+// The tick's peaks are worked out when the redraw pass asks whether the view changed, so that
+// a view whose curve stands still (silence once the peaks have fallen) is not drawn at all,
+// and one that moved repaints only the rows between the plot's bottom and the higher of its
+// old and new curve.
+//
+// Storage: the feed's frames, the transform with its powers, the plot's image and the layer
+// are made by OpenDrawing and released by CloseDrawing; the editor hands the frames to the
+// audio side with StartFeeding and takes them back with StopFeeding. A view that was never
+// opened draws its frame, grid and labels and no curve; the plot's image is made on first use.
+//
+// Threads: the running rate comes from PrepareForAudio (under the instance lock, like the
+// process call) and travels with every frame, so that drawing plans its bands from the
+// frame's own rate; the top edge that the grid needs follows the running rate.
+class SpectrumControl : public VisualizerBase
+{
+public:
+  static constexpr int kBandCount = SpectrumAnalysis::kBandCount;
+  static constexpr int kTransformLength = SpectrumAnalysis::kTransformLength;
+  static constexpr int kMinFrameLength = SpectrumFeed::kMinFrameLength;
+  static constexpr double kMinFrequency = SpectrumAnalysis::kMinFrequency;
+  static constexpr double kMaxFrequency = SpectrumAnalysis::kMaxFrequency;
+  static constexpr double kTopDb = 0.0;
+  static constexpr double kFloorDb = SpectrumAnalysis::kFloorDb;
+  // Peaks fall through the whole range kTopDb - kFloorDb in this time, at 120 drawn frames
+  // a second.
+  static constexpr double kFallTime = 1.0;
+  static constexpr int kFramesPerSecond = 120;
+  static constexpr int kGridLineCount = 38;
+
+  // What drawing shows and how it came to it (editor thread).
+  struct DrawingState
+  {
+    std::array<double, kBandCount> peakDb{};
+    std::array<double, kBandCount> pointX{}, pointY{};  // the curve's points, at the last drawing
+    bool curveReady = false;
+    int framesAnalysed = 0;
+    int lastFrameLength = 0;
+    uint64_t framesLost = 0;  // frames the feed finished that drawing never took
+  };
+
+  SpectrumControl(IPluginBase* plug, vcairo_context* context, IRECT rect);
+  ~SpectrumControl() override;
+
+  bool Draw(IGraphics* graphics) override;
+  // Shown again: the peaks start from the floor (editor thread, as drawing).
+  void SetHidden(bool hide) override;
+  // Whenever the curve moved since the last drawing: new frames that raised a peak, or a peak
+  // still falling, so that the curve sinks when the audio stops.
+  bool NeedsRedraw() override;
+  // The plot's rows from the higher of the drawn and the new curve down; all of the view when
+  // its layer has to be drawn again.
+  IRECT AnimatedArea() override;
+  // The frame, the plot, the labels and the strip are opaque and cover the view.
+  IRECT OpaqueArea() const override { return GetDrawRECT(); }
+  void OpenDrawing() override;
+  void CloseDrawing() override;
+  void StartFeeding() override;
+  void StopFeeding() override;
+  void PrepareForAudio(double sampleRate, int32_t maxBlockLength) override;
+
+  // The feed, once per block while the view is shown: copies of the block before and after
+  // compression, each at least blockLength samples.
+  void AnalyseBlock(const double* inLeft, const double* inRight, const double* outLeft,
+                    const double* outRight, int32_t blockLength);
+
+  const DrawingState& Drawing() const { return state; }
+  const SpectrumAnalysis& Analysis() const { return analysis; }
+  // The top band edge of the running rate, and x of a frequency on the grid.
+  double MaxFrequency() const;
+  double GridX(double hz) const;
+
+private:
+  // Drawing: the new frames, each analysed in turn; the peaks at the floor and no frame
+  // averaged, as before the first frame.
+  void TakeFrames();
+  void StartFromTheFloor();
+
+  // Drawing: peaks, points, and the three parts of the picture.
+  void UpdatePeaks(const IGraphics* graphics);
+  void PlacePoints();
+  // The highest y the curve through these points reaches (the plot's bottom without a curve).
+  double CurveTop(const std::array<double, kBandCount>& y, bool ready) const;
+  uint64_t LayerKey() const;
+  void DrawStaticLayer(cairo_t* cr);
+  cairo_surface_t* PlotWithGrid();
+  void DrawGrid(cairo_t* cr);
+  void DrawCurve(cairo_t* cr);
+  void DrawLabels(cairo_t* cr);
+
+  SpectrumFeed feed;  // audio thread, apart from its lifecycle
+
+  // ---- drawing (editor thread)
+  uint32_t historyEpoch = 0;  // the rate epoch of the frames analysed
+  uint32_t showing = 0;       // the showing whose frames are analysed
+  SpectrumAnalysis analysis;
+  DrawingState state;
+  SmoothCurve curve{kBandCount};
+  FrameMotion motion;
+  struct SurfaceDeleter
+  {
+    void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
+  };
+  std::unique_ptr<cairo_surface_t, SurfaceDeleter> plotCache;
+  double plotCacheTop = 0.0;                // the top edge the cache was drawn for
+  std::unique_ptr<LayerCache> staticLayer;  // while open
+  // The curve as last drawn: what the next frame has to paint over.
+  std::array<double, kBandCount> drawnY{};
+  bool drawnCurve = false;
+  SidePanel labelPanel{"bottom"};
+  std::unique_ptr<vcairo_text_painter> textPainter;
+  static const std::array<double, kGridLineCount> kGridFrequencies;
+};

@@ -1,0 +1,221 @@
+#include "plugin/editor/views/waveform/WaveformControl.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "platform/cairo/vcairo_gui.h"
+#include "platform/cairo/vcairo_text_painter.h"
+
+namespace
+{
+constexpr double kCurveAlpha = 0.95;
+constexpr double kCornerRadius = 2.0;
+constexpr double kSurround = 3.0;  // the dark ring around the button
+constexpr int kHoldHitMargin = 5;  // a press this close to the button counts
+
+// +1 on the plot's top edge, -1 on its bottom edge, once the plot is inset by d.
+WaveformFeed FeedFor(const ViewRect& plot, double d)
+{
+  const double bottom = plot.bottom - d, height = plot.height - 2 * d;
+  return WaveformFeed(bottom - height * 0.5, height * 0.5);
+}
+}  // namespace
+
+WaveformControl::WaveformControl(IPluginBase* plug, vcairo_context* context, IRECT rect)
+    : VisualizerBase(plug, context, rect),
+      holdPainter(std::make_unique<vcairo_text_painter>(context)),
+      feed(FeedFor(plotArea, 3.0))
+{
+  // The button sits flush with the plot's lower right corner once the plot is inset.
+  holdLeft = plotArea.right - holdWidth - kSurround;
+  holdTop = plotArea.bottom - holdHeight - kSurround;
+  InsetPlotArea(3.0);
+}
+
+WaveformControl::~WaveformControl() = default;
+
+void WaveformControl::OpenDrawing()
+{
+  feed.Prepare();
+  if (!curve)
+  {
+    std::array<double, 4> green = kCurveGreen;
+    green[3] = kCurveAlpha;
+    curve = std::make_unique<WaveformCurve>(plotArea, kCornerRadius, green);
+    // A block held over the closing is drawn as it was.
+    if (drawn)
+      curve->Build(*drawn);
+  }
+  if (!staticLayer)
+    staticLayer = std::make_unique<LayerCache>(GetDrawRECT());
+}
+
+void WaveformControl::StartFeeding() { feed.Start(); }
+
+void WaveformControl::StopFeeding()
+{
+  if (!(IsHolding() && feed.HasBlock()))
+    feed.Stop();
+}
+
+void WaveformControl::CloseDrawing()
+{
+  if (!feed.IsOpen())
+    drawn = nullptr;
+  curve.reset();
+  staticLayer.reset();
+  holdImage.reset();
+  drawnCurve = IRECT();
+  feed.Release();
+  VisualizerBase::CloseDrawing();
+}
+
+// ---- audio thread
+
+void WaveformControl::AnalyseBlock(const double* inLeft, const double* inRight,
+                                   const double* outLeft, const double* outRight,
+                                   int32_t blockLength)
+{
+  // Read once: the source and channel chosen for the whole block.
+  const bool output = SignalSource() == kOutputSource;
+  const double* l = output ? outLeft : inLeft;
+  const double* r = output ? outRight : inRight;
+  if (!l || !r)
+    return;
+  // One channel, or the mean of both.
+  const int32_t mode = ChannelMode();
+  const bool both = mode != kLeftChannel && mode != kRightChannel;
+  feed.AnalyseBlock(mode == kRightChannel ? r : l, both ? r : nullptr, blockLength, IsHolding());
+}
+
+// ---- mouse
+
+void WaveformControl::HandleMouseDown(int x, int y, const IMouseMod&)
+{
+  const int l = static_cast<int>(holdLeft), t = static_cast<int>(holdTop);
+  const int w = static_cast<int>(holdWidth), h = static_cast<int>(holdHeight);
+  if (x >= l - kHoldHitMargin && x <= l + w + kHoldHitMargin && y >= t - kHoldHitMargin &&
+      y <= t + h + kHoldHitMargin)
+  {
+    hold.store(!IsHolding(), std::memory_order_relaxed);
+    SetDirty();
+  }
+  HandleStripClick(x, y);
+}
+
+// ---- drawing
+
+// The block is taken when the pass asks whether the view changed, so that a block showing
+// the same curve draws nothing; a drawing without that question takes it itself.
+bool WaveformControl::TakeBlock()
+{
+  const WaveformPoints* fresh = curve ? feed.Take() : nullptr;
+  if (!fresh)
+    return false;
+  const bool first = !drawn;
+  drawn = fresh;
+  return curve->Build(*fresh) || first;
+}
+
+bool WaveformControl::NeedsRedraw()
+{
+  const bool changed = TakeBlock();
+  return changed || IsDirty() || (drawn && staticLayer && !staticLayer->Holds(LayerKey()));
+}
+
+IRECT WaveformControl::AnimatedArea()
+{
+  if (!staticLayer || !staticLayer->Holds(LayerKey()))
+    return GetDrawRECT();
+  return drawnCurve.Union(curve->Covered());
+}
+
+uint64_t WaveformControl::LayerKey() const
+{
+  return ShownButtons().to_ulong() << kButtonCount | SelectedButtons().to_ulong();
+}
+
+bool WaveformControl::Draw(IGraphics*)
+{
+  cairo_t* cr = get_cairo();
+  if (!cr)
+    return false;
+  begin_draw();
+  TakeBlock();
+  // Before the first recorded block the view draws nothing at all.
+  if (!drawn || IsHidden())
+  {
+    end_draw();
+    return true;
+  }
+  const uint64_t key = LayerKey();
+  if (staticLayer)
+    staticLayer->PaintOrDraw(cr, key, [this](cairo_t* c) { DrawStaticLayer(c); });
+  else
+    DrawStaticLayer(cr);
+  if (curve)
+  {
+    curve->Paint(cr);
+    drawnCurve = curve->Covered();
+  }
+  PaintHoldButton(cr);
+  end_draw();
+  return true;
+}
+
+// Frame, plot and strip (the strip is kept as an image by the base).
+void WaveformControl::DrawStaticLayer(cairo_t* cr)
+{
+  DrawFrameAndPlot(cr, UninsetPlotArea());
+  cairo_reset_clip(cr);
+  DrawStrip();
+}
+
+// The button's surround reaches past the plot, which cuts it off.
+IRECT WaveformControl::HoldButtonRect() const
+{
+  const double r = std::min(holdLeft + holdWidth + kSurround, plotArea.right);
+  const double b = std::min(holdTop + holdHeight + kSurround, plotArea.bottom);
+  return IRECT(static_cast<int>(std::floor(holdLeft - kSurround)),
+               static_cast<int>(std::floor(holdTop - kSurround)), static_cast<int>(std::ceil(r)),
+               static_cast<int>(std::ceil(b)));
+}
+
+// The button lies over the curve: painted from its image, made again when "Hold" changes.
+void WaveformControl::PaintHoldButton(cairo_t* cr)
+{
+  const IRECT r = HoldButtonRect();
+  if (!holdImage || holdImageHolding != IsHolding())
+  {
+    holdImage.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, r.W(), r.H()));
+    holdImageHolding = IsHolding();
+    cairo_t* image = cairo_create(holdImage.get());
+    cairo_translate(image, -r.L, -r.T);
+    vcairo_rounded_rectangle(image, plotArea.left, plotArea.top, plotArea.width, plotArea.height,
+                             kCornerRadius);
+    cairo_clip(image);
+    DrawHoldButton(image);
+    cairo_destroy(image);
+    cairo_surface_flush(holdImage.get());
+  }
+  cairo_set_source_surface(cr, holdImage.get(), r.L, r.T);
+  cairo_rectangle(cr, r.L, r.T, r.W(), r.H());
+  cairo_fill(cr);
+}
+
+void WaveformControl::DrawHoldButton(cairo_t* cr)
+{
+  SetSource(cr, kFrameGrey);
+  vcairo_rounded_rectangle(cr, holdLeft - kSurround, holdTop - kSurround, holdWidth + 2 * kSurround,
+                           holdHeight + 2 * kSurround, kCornerRadius);
+  cairo_fill(cr);
+  SetSource(cr, IsHolding() ? kHoldYellow : kLightGrey);
+  vcairo_rounded_rectangle(cr, holdLeft, holdTop, holdWidth, holdHeight, kCornerRadius);
+  cairo_fill(cr);
+  cairo_set_source_rgba(cr, kInkGrey, kInkGrey, kInkGrey, 1.0);
+  const IRECT label(static_cast<int>(holdLeft), static_cast<int>(holdTop),
+                    static_cast<int>(holdLeft + holdWidth), static_cast<int>(holdTop + holdHeight));
+  holdPainter->draw_text(cr, "Hold", label, vcairo_text_painter::kCentre,
+                         vcairo_text_painter::kMiddle, 8.0);
+}

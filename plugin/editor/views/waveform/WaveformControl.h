@@ -1,0 +1,89 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+#include "platform/cairo/LayerCache.h"
+#include "plugin/editor/views/shared/VisualizerBase.h"
+#include "plugin/editor/views/waveform/WaveformCurve.h"
+#include "plugin/analysis/WaveformFeed.h"
+
+class vcairo_text_painter;
+
+// The "Waveform" view: the current block drawn as one smooth curve across the plot (the first
+// sample on the left edge, the last on the right; +1 on the top edge, -1 on the bottom), with
+// a "Hold" button in the plot's lower right corner that freezes the curve. All five strip
+// buttons are used: the channel ("L", "R", "L + R") and the source ("IN", "OUT").
+//
+// Threads: the audio thread hands the shown view each block (AnalyseBlock), which passes the
+// chosen channel and copy to its feed (WaveformFeed) unless "Hold" is on; drawing takes the
+// feed's newest points and builds the curve's pixels from them (WaveformCurve), once per
+// published block.
+//
+// Drawing: frame, plot and strip are kept as one layer; a frame paints the layer where the
+// curve was and is, the curve, and the button (kept as an image) where the two overlap. A
+// block the same as the last (silence) or none (holding) draws nothing at all.
+//
+// Storage: the feed's snapshots and the curve exist while the editor is open (OpenDrawing to
+// CloseDrawing; the editor hands the snapshots to the audio side with StartFeeding and takes
+// them back with StopFeeding). A held block outlives a closing: with "Hold" on, the snapshots
+// stay, and the next opening draws the same curve again. Otherwise, before the first block
+// since the editor opened, and in a view that was never opened, the view draws nothing at all.
+class WaveformControl : public VisualizerBase
+{
+public:
+  WaveformControl(IPluginBase* plug, vcairo_context* context, IRECT rect);
+  ~WaveformControl() override;
+
+  // A press on or near "Hold" toggles it; every press also goes to the strip.
+  void HandleMouseDown(int x, int y, const IMouseMod& mod) override;
+  bool Draw(IGraphics* graphics) override;
+  // A block that changed the curve, or the toolkit's own request.
+  bool NeedsRedraw() override;
+  // Where the curve was and is now; all of the view when its layer has to be drawn again.
+  IRECT AnimatedArea() override;
+  // Frame, plot and strip are opaque and cover the view, once it draws.
+  IRECT OpaqueArea() const override { return drawn ? GetDrawRECT() : IRECT(); }
+  void OpenDrawing() override;
+  void CloseDrawing() override;
+  void StartFeeding() override;
+  void StopFeeding() override;
+
+  // Audio thread, once per block while the view is shown: the block before and after
+  // compression.
+  void AnalyseBlock(const double* inLeft, const double* inRight, const double* outLeft,
+                    const double* outRight, int32_t blockLength);
+
+  // Drawing's state: the points the curve shows (nullptr before the first block since the
+  // editor opened, unless a held block was kept).
+  const WaveformPoints* DrawnPoints() const { return drawn; }
+
+private:
+  bool IsHolding() const { return hold.load(std::memory_order_relaxed); }
+  // The newest block's curve; false when none came or it shows the same curve.
+  bool TakeBlock();
+  uint64_t LayerKey() const;
+  void DrawStaticLayer(cairo_t* cr);
+  IRECT HoldButtonRect() const;
+  void PaintHoldButton(cairo_t* cr);
+  void DrawHoldButton(cairo_t* cr);
+
+  std::atomic<bool> hold{false};  // written by the editor, read by the audio thread
+  double holdWidth = 23.0, holdHeight = 23.0;
+  double holdLeft = 0.0, holdTop = 0.0;
+  std::unique_ptr<vcairo_text_painter> holdPainter;
+  WaveformFeed feed;
+  const WaveformPoints* drawn =
+      nullptr;  // the feed's front snapshot while it is live; editor thread
+  std::unique_ptr<WaveformCurve> curve;     // while open: over the plot, cut to its shape
+  std::unique_ptr<LayerCache> staticLayer;  // while open
+  IRECT drawnCurve;                         // the curve's pixels at the last drawing
+  struct SurfaceDeleter
+  {
+    void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
+  };
+  // The button cut to the plot's corner, transparent around it; made for one state of "Hold".
+  std::unique_ptr<cairo_surface_t, SurfaceDeleter> holdImage;
+  bool holdImageHolding = false;
+};
