@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "tests/core/TestPlugin.h"
+#include "tests/support/TestPlugin.h"
 
 namespace
 {

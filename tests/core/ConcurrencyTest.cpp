@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/core/TestPlugin.h"
+#include "tests/support/TestPlugin.h"
 #include "tests/support/GainProcess.h"
 #include "tests/support/ProductParams.h"
 

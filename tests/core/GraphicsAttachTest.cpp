@@ -6,7 +6,7 @@
 #include "platform/cairo/vcairo_context.h"
 #include "platform/graphics/IControl.h"
 #include "platform/graphics/IGraphics.h"
-#include "tests/core/TestPlugin.h"
+#include "tests/support/TestPlugin.h"
 
 namespace
 {

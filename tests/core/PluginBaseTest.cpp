@@ -4,7 +4,7 @@
 #include <thread>
 
 #include "core/Trace.h"
-#include "tests/core/TestPlugin.h"
+#include "tests/support/TestPlugin.h"
 
 namespace
 {

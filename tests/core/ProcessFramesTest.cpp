@@ -7,7 +7,7 @@
 #include <xmmintrin.h>
 
 #include "core/DenormalGuard.h"
-#include "tests/core/TestPlugin.h"
+#include "tests/support/TestPlugin.h"
 
 namespace
 {

@@ -5,7 +5,7 @@
 #include <limits>
 #include <vector>
 
-#include "tests/coredata/TestPlugin.h"
+#include "tests/coredata/StateFiles.h"
 
 namespace
 {
@@ -18,7 +18,7 @@ const std::vector<int32_t> kAllHooks = {0, 1, 2, 3, 4, 5};
 
 TEST(ParamState, SixParametersMake56BytesOfCountsAndValues)
 {
-  TestPlugin plug;
+  ProductPlugin plug;
   plug.SetValues(kOther);
   StateChunk c;
   c.PutByte(0xEE);  // appended at the chunk's end
@@ -37,15 +37,15 @@ TEST(ParamState, SixParametersMake56BytesOfCountsAndValues)
   }
   EXPECT_EQ(pos, c.Size());
 
-  TestPlugin other;
+  ProductPlugin other;
   EXPECT_EQ(other.UnserializeParams(&c, 1), 57);
   EXPECT_EQ(other.Values(), kOther);
-  EXPECT_EQ(other.hooks, kAllHooks);
+  EXPECT_EQ(other.hooked, kAllHooks);
 }
 
 TEST(ParamState, VersionHeader)
 {
-  TestPlugin plug;
+  ProductPlugin plug;
   StateChunk c;
   c.PutInt32(99);  // WriteStateHeader empties the chunk first
   plug.WriteStateHeader(&c);
@@ -115,17 +115,17 @@ TEST(ParamState, UnserializeStoredStatesOfEveryShape)
   };
   for (Case& k : cases)
   {
-    TestPlugin plug;
+    ProductPlugin plug;
     plug.SetValues(kOther);
     EXPECT_EQ(plug.UnserializeParams(&k.chunk, 0), k.result) << k.what;
     EXPECT_EQ(plug.Values(), k.values) << k.what;
-    EXPECT_EQ(plug.hooks, kAllHooks) << k.what << ": the hooks run whatever was read";
+    EXPECT_EQ(plug.hooked, kAllHooks) << k.what << ": the hooks run whatever was read";
   }
 }
 
 TEST(ParamState, ExtraParametersFollowTheirOwnStoredGroup)
 {
-  TestPlugin plug(1, false, 2);
+  ProductPlugin plug(1, false, 2);
   ASSERT_EQ(plug.TotalParamCount(), 8);
 
   // Fewer host-visible values stored, more extras stored: each group is read from its place.
@@ -133,18 +133,18 @@ TEST(ParamState, ExtraParametersFollowTheirOwnStoredGroup)
   c.PutInt32(12345);
   EXPECT_EQ(plug.UnserializeParams(&c, 0), 8 + 7 * 8);
   EXPECT_EQ(plug.Values(), (std::vector<double>{1.0, -1.0, 3.0, 5.0, 50.0, 100.0, 0.25, -0.5}));
-  EXPECT_EQ(plug.hooks, (std::vector<int32_t>{0, 1, 2, 3, 4, 5, 6, 7}));
+  EXPECT_EQ(plug.hooked, (std::vector<int32_t>{0, 1, 2, 3, 4, 5, 6, 7}));
 
   // Written and read by the same plug-in: 6, 2 and eight values.
   StateChunk saved;
   plug.SerializeParams(&saved);
   EXPECT_EQ(saved.Size(), 8 + 8 * 8);
-  TestPlugin other(1, false, 2);
+  ProductPlugin other(1, false, 2);
   EXPECT_EQ(other.UnserializeParams(&saved, 0), saved.Size());
   EXPECT_EQ(other.Values(), plug.Values());
 
   // A state without extras leaves them alone.
-  TestPlugin third(1, false, 2);
+  ProductPlugin third(1, false, 2);
   third.GetParam(6)->value = 0.5;
   StateChunk noExtras = ParamState(6, 0, kOther);
   EXPECT_EQ(third.UnserializeParams(&noExtras, 0), 56);
@@ -153,7 +153,7 @@ TEST(ParamState, ExtraParametersFollowTheirOwnStoredGroup)
 
 TEST(ParamState, MatchesCurrentStateInSinglePrecision)
 {
-  TestPlugin plug;
+  ProductPlugin plug;
   plug.SetValues({0.1, -6.0, 2.0, 2.0, 50.0, 100.0});
   std::vector<double> stored = {777.0, 0.1000001, -6.0, 2.0, 2.0, 50.0, 100.0};
   const auto* bytes = reinterpret_cast<const uint8_t*>(stored.data());

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/Base64.h"
-#include "tests/coredata/TestPlugin.h"
+#include "tests/coredata/StateFiles.h"
 
 namespace
 {
@@ -15,7 +15,7 @@ const std::vector<double> kA = {1.0, -12.0, 3.0, 5.0, 60.0, 80.0};
 const std::vector<double> kB = {-3.0, -24.0, 8.0, 20.0, 200.0, 25.0};
 
 // Three slots holding kStart, kA and kB, current slot 1.
-void FillThree(TestPlugin& plug)
+void FillThree(ProductPlugin& plug)
 {
   plug.SetValues(kStart);
   plug.FillAllEmptyPresets();
@@ -30,9 +30,9 @@ void FillThree(TestPlugin& plug)
   ASSERT_TRUE(plug.LoadPreset(1));
 }
 
-std::vector<double> SlotValues(TestPlugin& plug, int32_t index)
+std::vector<double> SlotValues(ProductPlugin& plug, int32_t index)
 {
-  TestPlugin reader;
+  ProductPlugin reader;
   reader.UnserializeParams(&plug.GetPresetSlot(index)->state, 0);
   return reader.Values();
 }
@@ -41,7 +41,7 @@ std::vector<double> SlotValues(TestPlugin& plug, int32_t index)
 
 TEST(PresetSlots, NewSlotsAndFillingThem)
 {
-  TestPlugin plug(3);
+  ProductPlugin plug(3);
   for (int32_t i = 0; i < 3; ++i)
   {
     EXPECT_FALSE(plug.GetPresetSlot(i)->initialised);
@@ -53,7 +53,7 @@ TEST(PresetSlots, NewSlotsAndFillingThem)
   EXPECT_STREQ(plug.PresetName(1), "Empty");
   EXPECT_STREQ(plug.PresetName(2), "Empty");
 
-  TestPlugin one;
+  ProductPlugin one;
   one.FillAllEmptyPresets();
   const PresetSlot* slot = one.GetPresetSlot(0);
   EXPECT_TRUE(slot->initialised);
@@ -64,7 +64,7 @@ TEST(PresetSlots, NewSlotsAndFillingThem)
 TEST(PresetSlots, InitialisingPathsStartFromAnEmptyState)
 {
   // A slot re-captured while uninitialised, then filled: it must hold one state, not two.
-  TestPlugin plug;
+  ProductPlugin plug;
   plug.ModifyCurrentPreset();
   EXPECT_EQ(plug.GetPresetSlot(0)->state.Size(), 56);
   EXPECT_FALSE(plug.GetPresetSlot(0)->initialised);
@@ -74,13 +74,13 @@ TEST(PresetSlots, InitialisingPathsStartFromAnEmptyState)
 
 TEST(PresetSlots, LoadPreset)
 {
-  TestPlugin plug;
+  ProductPlugin plug;
   plug.FillAllEmptyPresets();
   plug.SetValues(kA);
-  plug.hooks.clear();
+  plug.hooked.clear();
   EXPECT_TRUE(plug.LoadPreset(0));
   EXPECT_EQ(plug.Values(), kStart);
-  EXPECT_EQ(plug.hooks, (std::vector<int32_t>{0, 1, 2, 3, 4, 5}));
+  EXPECT_EQ(plug.hooked, (std::vector<int32_t>{0, 1, 2, 3, 4, 5}));
   EXPECT_EQ(plug.presetsChanged, 1);
 
   for (int32_t index : {-1, 1, 1 << 30})
@@ -91,7 +91,7 @@ TEST(PresetSlots, LoadPreset)
   EXPECT_EQ(plug.presetsChanged, 1);
 
   // An initialised slot whose state cannot be read is refused and stays unselected.
-  TestPlugin broken(2);
+  ProductPlugin broken(2);
   broken.FillAllEmptyPresets();
   broken.GetPresetSlot(1)->state.Clear();
   EXPECT_FALSE(broken.LoadPreset(1));
@@ -100,7 +100,7 @@ TEST(PresetSlots, LoadPreset)
 
 TEST(PresetSlots, LoadingAnUninitialisedSlotNamesAndCapturesIt)
 {
-  TestPlugin plug(3);
+  ProductPlugin plug(3);
   plug.FillEmptyPresets("user preset 1", 1);
   plug.FillEmptyPresets("my user preset", 1);
   plug.SetValues(kA);
@@ -120,7 +120,7 @@ TEST(PresetSlots, LoadingAnUninitialisedSlotNamesAndCapturesIt)
 
 TEST(PresetSlots, NamesAndModifyCurrentPreset)
 {
-  TestPlugin plug(2);
+  ProductPlugin plug(2);
   plug.FillAllEmptyPresets();
   plug.SetValues(kA);
   plug.ModifyCurrentPreset(nullptr);
@@ -148,7 +148,7 @@ TEST(PresetSlots, NamesAndModifyCurrentPreset)
 
 TEST(PresetSlots, RemoveEmptyPresetsKeepsTheOrder)
 {
-  TestPlugin plug(4);
+  ProductPlugin plug(4);
   plug.FillEmptyPresets("a", 1);
   plug.GetPresetSlot(1)->initialised = false;
   plug.MakePresetFromState("b", ParamState(6, 0, kA));  // takes slot 1
@@ -160,7 +160,7 @@ TEST(PresetSlots, RemoveEmptyPresetsKeepsTheOrder)
 
 TEST(PresetSlots, EveryMakePresetLoadsBackToItsValues)
 {
-  TestPlugin plug(5);
+  ProductPlugin plug(5);
   plug.SetValues(kStart);
   plug.MakePresetFromValues("values", 1.0, -12.0, 3.0, 5.0, 60.0, 80.0);
   plug.MakePresetFromNamedParams("named", 2, kRatio, 8.0, kGain, -3.0);
@@ -194,7 +194,7 @@ TEST(PresetSlots, MakePresetFromStateOfTheSlotItClaims)
 {
   // An uninitialised slot still holding bytes (as a bank with its flag 0 leaves it) is made a
   // preset from its own state: claiming the slot must not empty the source first.
-  TestPlugin plug(2);
+  ProductPlugin plug(2);
   PresetSlot* slot = plug.GetPresetSlot(0);
   slot->state = ParamState(6, 0, kA);
   plug.MakePresetFromState("own", slot->state);
@@ -207,10 +207,10 @@ TEST(PresetSlots, MakePresetFromStateOfTheSlotItClaims)
 TEST(PresetSlots, MakePresetTakesIntegerArgumentsForIntegerKinds)
 {
   // double, int, bool, enum: the variadic arguments follow the kinds.
-  class Mixed : public TestPlugin
+  class Mixed : public ProductPlugin
   {
   public:
-    Mixed() : TestPlugin(3, false, 3, false)
+    Mixed() : ProductPlugin(3, false, 3, false)
     {
       GetParam(6)->DefineInt("Steps", 2, 0, 10);
       GetParam(7)->DefineBool("Bypass", false);
@@ -227,7 +227,7 @@ TEST(PresetSlots, MakePresetTakesIntegerArgumentsForIntegerKinds)
 
 TEST(PresetSlots, MakePresetFromNamedParamsTreatsTheMarkerAsNotGiven)
 {
-  TestPlugin plug;
+  ProductPlugin plug;
   plug.SetValues(kA);
   plug.MakePresetFromNamedParams("m", 1, kGain, 9.999e-8);
   plug.SetValues(kB);
@@ -253,19 +253,19 @@ TEST(PresetSlots, MakePresetFromBlobDecodesUpToTheFirstForeignCharacter)
   };
   for (const Case& k : cases)
   {
-    TestPlugin plug;
+    ProductPlugin plug;
     plug.MakePresetFromBlob("b", k.text, k.count);
     EXPECT_TRUE(plug.GetPresetSlot(0)->initialised);
     EXPECT_EQ(ChunkBytes(plug.GetPresetSlot(0)->state), k.bytes) << (k.text ? k.text : "(null)");
   }
-  TestPlugin plug;
+  ProductPlugin plug;
   plug.MakePresetFromBlob("b", "Zm9v", -1);
   EXPECT_FALSE(plug.GetPresetSlot(0)->initialised);
 }
 
 TEST(PresetSlots, SerializePresetsLayout)
 {
-  TestPlugin plug;
+  ProductPlugin plug;
   plug.FillAllEmptyPresets();
   StateChunk bank;
   EXPECT_TRUE(plug.SerializePresets(&bank));
@@ -275,7 +275,7 @@ TEST(PresetSlots, SerializePresetsLayout)
   expected.insert(expected.end(), state.begin(), state.end());
   EXPECT_EQ(ChunkBytes(bank), expected);
 
-  TestPlugin fresh;
+  ProductPlugin fresh;
   StateChunk emptyBank;
   fresh.SerializePresets(&emptyBank);
   EXPECT_EQ(ChunkBytes(emptyBank), (std::vector<uint8_t>{5, 0, 0, 0, 'e', 'm', 'p', 't', 'y', 0}));
@@ -283,13 +283,13 @@ TEST(PresetSlots, SerializePresetsLayout)
 
 TEST(PresetSlots, BankRoundTripThroughTheLiveParameters)
 {
-  TestPlugin plug(3);
+  ProductPlugin plug(3);
   FillThree(plug);
   StateChunk bank;
   plug.SerializePresets(&bank);
 
-  TestPlugin other(3);
-  other.hooks.clear();
+  ProductPlugin other(3);
+  other.hooked.clear();
   EXPECT_EQ(other.UnserializePresets(&bank, 0), bank.Size());
   for (int32_t i = 0; i < 3; ++i)
   {
@@ -298,7 +298,7 @@ TEST(PresetSlots, BankRoundTripThroughTheLiveParameters)
   }
   // The current slot (0 in the reader) is loaded at the end.
   EXPECT_EQ(other.Values(), kStart);
-  EXPECT_EQ(other.hooks.size(), 4u * 6u);
+  EXPECT_EQ(other.hooked.size(), 4u * 6u);
 }
 
 TEST(PresetSlots, BankFlagsAndNames)
@@ -315,7 +315,7 @@ TEST(PresetSlots, BankFlagsAndNames)
   bank.PutByte(1);
   bank.PutChunk(ParamState(6, 0, kB));
 
-  TestPlugin plug(3);
+  ProductPlugin plug(3);
   plug.SetValues(kStart);
   plug.FillAllEmptyPresets();
   const std::vector<uint8_t> oldState = ChunkBytes(plug.GetPresetSlot(1)->state);
@@ -337,7 +337,7 @@ TEST(PresetSlots, BankFlagsAndNames)
 
 TEST(PresetSlots, BankCutShortStopsAtTheFirstIncompleteSlot)
 {
-  TestPlugin source(3);
+  ProductPlugin source(3);
   FillThree(source);
   StateChunk bank;
   source.SerializePresets(&bank);
@@ -347,7 +347,7 @@ TEST(PresetSlots, BankCutShortStopsAtTheFirstIncompleteSlot)
 
   for (int32_t length = 0; length < bank.Size(); ++length)
   {
-    TestPlugin plug(3);
+    ProductPlugin plug(3);
     plug.SetValues(kB);
     plug.FillEmptyPresets("old_0", 1);
     plug.FillEmptyPresets("old_1", 1);
@@ -369,7 +369,7 @@ TEST(PresetSlots, BankCutShortStopsAtTheFirstIncompleteSlot)
 
 TEST(PresetSlots, RefusedPositions)
 {
-  TestPlugin plug;
+  ProductPlugin plug;
   plug.FillAllEmptyPresets();
   StateChunk bank;
   plug.SerializePresets(&bank);
@@ -378,6 +378,6 @@ TEST(PresetSlots, RefusedPositions)
   EXPECT_STREQ(plug.PresetName(0), "Empty");
 
   // A plug-in without slots reads nothing and answers the position.
-  TestPlugin none(0);
+  ProductPlugin none(0);
   EXPECT_EQ(none.UnserializePresets(&bank, 0), 0);
 }

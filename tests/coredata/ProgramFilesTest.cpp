@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/Base64.h"
-#include "tests/coredata/TestPlugin.h"
+#include "tests/coredata/StateFiles.h"
 
 namespace
 {
@@ -48,7 +48,7 @@ void SetBE(Bytes& bytes, size_t offset, uint32_t v)
 
 // A program record without state chunks ("FxCk").
 Bytes ProgramRecord(const std::string& name, const std::vector<float>& normalised,
-                    int32_t fxId = TestPlugin::kUniqueId, uint32_t formatVersion = 1)
+                    int32_t fxId = ProductPlugin::kUniqueId, uint32_t formatVersion = 1)
 {
   Bytes out;
   PutCode(out, "CcnK");
@@ -64,7 +64,7 @@ Bytes ProgramRecord(const std::string& name, const std::vector<float>& normalise
   return out;
 }
 
-std::vector<float> Normalised(TestPlugin& plug, const std::vector<double>& values)
+std::vector<float> Normalised(ProductPlugin& plug, const std::vector<double>& values)
 {
   std::vector<float> out;
   for (size_t i = 0; i < values.size(); ++i)
@@ -83,15 +83,15 @@ void ExpectNear(const std::vector<double>& actual, const std::vector<double>& ex
         << what << " param " << i;
 }
 
-std::vector<double> SlotValues(TestPlugin& plug, int32_t index)
+std::vector<double> SlotValues(ProductPlugin& plug, int32_t index)
 {
-  TestPlugin reader(1, false, plug.ExtraParamCount());
+  ProductPlugin reader(1, false, plug.ExtraParamCount());
   reader.UnserializeParams(&plug.GetPresetSlot(index)->state, 0);
   return reader.Values();
 }
 
 // Three slots holding kStart ("Empty"), kA ("alpha") and kB ("beta"), current slot 1.
-void FillThree(TestPlugin& plug)
+void FillThree(ProductPlugin& plug)
 {
   plug.SetValues(kStart);
   plug.FillAllEmptyPresets();
@@ -111,7 +111,7 @@ void FillThree(TestPlugin& plug)
 TEST(ProgramFiles, ProgramFileWithoutChunksByteByByte)
 {
   TempDir dir;
-  TestPlugin plug;
+  ProductPlugin plug;
   plug.FillAllEmptyPresets();
   const std::string path = dir.File("p.fxp");
   ASSERT_TRUE(plug.SaveProgramFile(path));
@@ -126,7 +126,7 @@ TEST(ProgramFiles, ProgramFileWithoutChunksByteByByte)
 TEST(ProgramFiles, ProgramFileWithChunksLayout)
 {
   TempDir dir;
-  TestPlugin plug(1, true);
+  ProductPlugin plug(1, true);
   plug.FillAllEmptyPresets();
   const std::string path = dir.File("p.fxp");
   ASSERT_TRUE(plug.SaveProgramFile(path));
@@ -137,7 +137,7 @@ TEST(ProgramFiles, ProgramFileWithChunksLayout)
   PutBE(head, 64 + 60);
   PutCode(head, "FPCh");
   PutBE(head, 1);
-  PutBE(head, TestPlugin::kUniqueId);
+  PutBE(head, ProductPlugin::kUniqueId);
   PutBE(head, 10000);
   PutBE(head, 6);
   PutName(head, "Empty");
@@ -155,16 +155,16 @@ TEST(ProgramFiles, ProgramFileRoundTripsInBothLayouts)
   for (bool chunks : {false, true})
   {
     TempDir dir;
-    TestPlugin writer(1, chunks);
+    ProductPlugin writer(1, chunks);
     writer.FillAllEmptyPresets();
     writer.SetValues(kA);
     writer.ModifyCurrentPreset("a name that is longer than 27 characters");
     const std::string path = dir.File("p.fxp");
     ASSERT_TRUE(writer.SaveProgramFile(path));
 
-    TestPlugin reader(2, chunks);
+    ProductPlugin reader(2, chunks);
     reader.FillAllEmptyPresets();
-    reader.hooks.clear();
+    reader.hooked.clear();
     EXPECT_TRUE(reader.LoadProgramFile(path)) << chunks;
     if (chunks)
     {
@@ -178,16 +178,16 @@ TEST(ProgramFiles, ProgramFileRoundTripsInBothLayouts)
     EXPECT_EQ(SlotValues(reader, 0), reader.Values());
     EXPECT_STREQ(reader.PresetName(1), "Empty");
     EXPECT_EQ(reader.displayUpdates, 1);
-    EXPECT_GE(reader.hooks.size(), 6u);
+    EXPECT_GE(reader.hooked.size(), 6u);
   }
 }
 
 TEST(ProgramFiles, ProgramReaderRoundsAsSetFromNormalizedDoes)
 {
-  class Stepped : public TestPlugin
+  class Stepped : public ProductPlugin
   {
   public:
-    Stepped() : TestPlugin(1, false, 1, false) { GetParam(6)->DefineInt("Steps", 0, 0, 10); }
+    Stepped() : ProductPlugin(1, false, 1, false) { GetParam(6)->DefineInt("Steps", 0, 0, 10); }
   } plug;
   plug.FillAllEmptyPresets();
   TempDir dir;
@@ -202,7 +202,7 @@ TEST(ProgramFiles, ProgramReaderRoundsAsSetFromNormalizedDoes)
 
 TEST(ProgramFiles, ProgramFileNameWithoutTerminator)
 {
-  TestPlugin plug;
+  ProductPlugin plug;
   plug.FillAllEmptyPresets();
   TempDir dir;
   const std::string path = dir.File("p.fxp");
@@ -213,7 +213,7 @@ TEST(ProgramFiles, ProgramFileNameWithoutTerminator)
 
 TEST(ProgramFiles, ProgramFileRefusalsChangeNothing)
 {
-  TestPlugin probe;
+  ProductPlugin probe;
   const Bytes good = ProgramRecord("new", Normalised(probe, kA));
   Bytes version2 = good;
   SetBE(version2, 12, 2);
@@ -248,20 +248,20 @@ TEST(ProgramFiles, ProgramFileRefusalsChangeNothing)
   const std::string path = dir.File("p.fxp");
   for (const Case& k : all)
   {
-    TestPlugin plug;
+    ProductPlugin plug;
     plug.FillAllEmptyPresets();
     plug.SetValues(kB);
-    plug.hooks.clear();
+    plug.hooked.clear();
     WriteFileBytes(path, k.file);
     EXPECT_FALSE(plug.LoadProgramFile(path)) << k.what << " " << k.file.size();
     EXPECT_EQ(plug.Values(), kB) << k.what << " " << k.file.size();
     EXPECT_STREQ(plug.PresetName(0), "Empty") << k.what;
     EXPECT_EQ(SlotValues(plug, 0), kStart) << k.what;
-    EXPECT_TRUE(plug.hooks.empty()) << k.what;
+    EXPECT_TRUE(plug.hooked.empty()) << k.what;
     EXPECT_EQ(plug.displayUpdates, 0) << k.what;
   }
 
-  TestPlugin plug;
+  ProductPlugin plug;
   EXPECT_FALSE(plug.LoadProgramFile(""));
   EXPECT_FALSE(plug.LoadProgramFile(dir.File("missing.fxp")));
   EXPECT_FALSE(plug.LoadProgramFile(dir.File("")));  // a folder
@@ -270,7 +270,7 @@ TEST(ProgramFiles, ProgramFileRefusalsChangeNothing)
 TEST(ProgramFiles, DamagedChunkInAProgramFileIsRolledBack)
 {
   TempDir dir;
-  TestPlugin writer(1, true);
+  ProductPlugin writer(1, true);
   writer.FillAllEmptyPresets();
   writer.SetValues(kA);
   const std::string path = dir.File("p.fxp");
@@ -281,7 +281,7 @@ TEST(ProgramFiles, DamagedChunkInAProgramFileIsRolledBack)
   for (size_t length : {size_t{62}, size_t{64}, size_t{72}, size_t{90}, good.size() - 1})
   {
     WriteFileBytes(path, Bytes(good.begin(), good.begin() + static_cast<long>(length)));
-    TestPlugin reader(1, true);
+    ProductPlugin reader(1, true);
     reader.FillAllEmptyPresets();
     reader.SetValues(kB);
     EXPECT_FALSE(reader.LoadProgramFile(path)) << length;
@@ -296,7 +296,7 @@ TEST(ProgramFiles, BankFileLayoutsByteByByte)
   for (bool chunks : {false, true})
   {
     TempDir dir;
-    TestPlugin plug(3, chunks);
+    ProductPlugin plug(3, chunks);
     FillThree(plug);
     const std::string path = dir.File("b.fxb");
     ASSERT_TRUE(plug.SaveBankFile(path));
@@ -310,7 +310,7 @@ TEST(ProgramFiles, BankFileLayoutsByteByByte)
     PutBE(expected, chunks ? static_cast<uint32_t>(bank.Size()) + 160 : 0);
     PutCode(expected, chunks ? "FBCh" : "FxBk");
     PutBE(expected, 2);
-    PutBE(expected, TestPlugin::kUniqueId);
+    PutBE(expected, ProductPlugin::kUniqueId);
     PutBE(expected, 10000);
     PutBE(expected, 3);  // slots
     PutBE(expected, 1);  // current slot
@@ -340,7 +340,7 @@ TEST(ProgramFiles, BankFilesRoundTripInBothLayouts)
   for (bool chunks : {false, true})
   {
     TempDir dir;
-    TestPlugin writer(3, chunks);
+    ProductPlugin writer(3, chunks);
     FillThree(writer);
     const std::string path = dir.File("b.fxb");
     ASSERT_TRUE(writer.SaveBankFile(path));
@@ -350,7 +350,7 @@ TEST(ProgramFiles, BankFilesRoundTripInBothLayouts)
       EXPECT_EQ(file.size(), 156u + 3u * 80u);
     }
 
-    TestPlugin reader(3, chunks);
+    ProductPlugin reader(3, chunks);
     EXPECT_TRUE(reader.LoadBankFile(path)) << chunks;
     const char* names[] = {"Empty", "alpha", "beta"};
     const std::vector<double>* values[] = {&kStart, &kA, &kB};
@@ -382,13 +382,13 @@ TEST(ProgramFiles, BankFilesRoundTripInBothLayouts)
 
 TEST(ProgramFiles, BankWithoutChunksRecordsAreCheckedOneByOne)
 {
-  TestPlugin probe;
+  ProductPlugin probe;
   Bytes head;
   PutCode(head, "CcnK");
   PutBE(head, 0);
   PutCode(head, "FxBk");
   PutBE(head, 2);
-  PutBE(head, TestPlugin::kUniqueId);
+  PutBE(head, ProductPlugin::kUniqueId);
   PutBE(head, 10000);
   PutBE(head, 2);  // programs
   PutBE(head, 0);  // current
@@ -406,7 +406,7 @@ TEST(ProgramFiles, BankWithoutChunksRecordsAreCheckedOneByOne)
     file.insert(file.end(), first.begin(), first.end());
     file.insert(file.end(), bad.begin(), bad.end());
     WriteFileBytes(path, file);
-    TestPlugin plug(2);
+    ProductPlugin plug(2);
     plug.FillAllEmptyPresets();
     EXPECT_FALSE(plug.LoadBankFile(path));
     EXPECT_STREQ(plug.PresetName(0), "one");
@@ -425,20 +425,20 @@ TEST(ProgramFiles, BankWithoutChunksRecordsAreCheckedOneByOne)
     file.insert(file.end(), first.begin(), first.end());
     file.insert(file.end(), second.begin(), second.end());
     WriteFileBytes(path, file);
-    TestPlugin plug(1);
+    ProductPlugin plug(1);
     plug.FillAllEmptyPresets();
-    plug.hooks.clear();
+    plug.hooked.clear();
     EXPECT_TRUE(plug.LoadBankFile(path));
     EXPECT_STREQ(plug.PresetName(0), "one");
     ExpectNear(SlotValues(plug, 0), kA, "only slot");
     ExpectNear(plug.Values(), kA, "live");
-    EXPECT_FALSE(plug.hooks.empty());
+    EXPECT_FALSE(plug.hooked.empty());
   }
   {
     Bytes file = head;
     SetBE(file, 24, 0x80000000);
     WriteFileBytes(path, file);
-    TestPlugin plug(1);
+    ProductPlugin plug(1);
     EXPECT_FALSE(plug.LoadBankFile(path)) << "negative program count";
   }
   {
@@ -449,7 +449,7 @@ TEST(ProgramFiles, BankWithoutChunksRecordsAreCheckedOneByOne)
     for (size_t length = 0; length < file.size(); ++length)
     {
       WriteFileBytes(path, Bytes(file.begin(), file.begin() + static_cast<long>(length)));
-      TestPlugin plug(2);
+      ProductPlugin plug(2);
       plug.FillAllEmptyPresets();
       EXPECT_FALSE(plug.LoadBankFile(path)) << length;
       // Nothing loaded, nothing to show; once the first record is whole it is loaded and shown.
@@ -466,7 +466,7 @@ TEST(ProgramFiles, BankWithoutChunksRecordsAreCheckedOneByOne)
 TEST(ProgramFiles, BankFileRefusals)
 {
   TempDir dir;
-  TestPlugin writer(2, true);
+  ProductPlugin writer(2, true);
   writer.FillAllEmptyPresets();
   const std::string path = dir.File("b.fxb");
   ASSERT_TRUE(writer.SaveBankFile(path));
@@ -498,18 +498,18 @@ TEST(ProgramFiles, BankFileRefusals)
   for (const Case& k : cases)
   {
     WriteFileBytes(path, k.file);
-    TestPlugin plug(2, k.chunks);
+    ProductPlugin plug(2, k.chunks);
     EXPECT_EQ(plug.LoadBankFile(path), k.ok) << k.what;
     EXPECT_EQ(plug.displayUpdates, k.updates) << k.what;
   }
-  TestPlugin plug(2, true);
+  ProductPlugin plug(2, true);
   EXPECT_FALSE(plug.LoadBankFile(""));
   EXPECT_FALSE(plug.LoadBankFile(dir.File("missing.fxb")));
 }
 
 TEST(ProgramFiles, WritersThatCannotCreateTheirFileAnswerFalse)
 {
-  TestPlugin plug;
+  ProductPlugin plug;
   plug.FillAllEmptyPresets();
   TempDir dir;
   const std::string path = dir.File("no/such/folder/file");
@@ -525,10 +525,10 @@ TEST(ProgramFiles, WritersThatCannotCreateTheirFileAnswerFalse)
 
 TEST(PresetExport, SourceLineValueTexts)
 {
-  class Mixed : public TestPlugin
+  class Mixed : public ProductPlugin
   {
   public:
-    Mixed() : TestPlugin(1, false, 3, false)
+    Mixed() : ProductPlugin(1, false, 3, false)
     {
       GetParam(6)->DefineInt("Steps", 0, 0, 10);
       GetParam(7)->DefineBool("Bypass", false);
@@ -558,7 +558,7 @@ TEST(PresetExport, SourceLineValueTexts)
 TEST(PresetExport, BlobLinesLoadBackThroughMakePresetFromBlob)
 {
   TempDir dir;
-  TestPlugin plug(2);
+  ProductPlugin plug(2);
   plug.MakePresetFromState("four", ChunkOf({1, 2, 3, 4}));
   plug.MakePresetFromState("none", StateChunk());
   const std::string path = dir.File("blob.txt");
@@ -569,7 +569,7 @@ TEST(PresetExport, BlobLinesLoadBackThroughMakePresetFromBlob)
                                 "MakePresetFromBlob(\"none\", \"\", 0);\n");
 
   // A state far beyond one line's old 2048-character buffer is exported whole.
-  TestPlugin big;
+  ProductPlugin big;
   Bytes bytes(5000);
   for (size_t i = 0; i < bytes.size(); ++i)
     bytes[i] = static_cast<uint8_t>(i * 7);
@@ -582,7 +582,7 @@ TEST(PresetExport, BlobLinesLoadBackThroughMakePresetFromBlob)
   const std::string text = line.substr(prefix.size(), end - prefix.size());
   EXPECT_EQ(text.size(), 6668u);
   EXPECT_EQ(line.substr(end), "\", 5000);\n");
-  TestPlugin back;
+  ProductPlugin back;
   back.MakePresetFromBlob("big", text.c_str(), 5000);
   EXPECT_EQ(ChunkBytes(back.GetPresetSlot(0)->state), bytes);
 }
@@ -590,7 +590,7 @@ TEST(PresetExport, BlobLinesLoadBackThroughMakePresetFromBlob)
 TEST(PresetExport, SourceLineIgnoresTheProcessLocale)
 {
   // Hosts may switch LC_NUMERIC to a decimal comma; the line must still read back as source.
-  TestPlugin plug;
+  ProductPlugin plug;
   plug.GetParam(0)->value = -6.25;
   const char* names[] = {"kGain", "kThreshold", "kRatio", "kAttack", "kRelease", "kDryWet"};
   TempDir dir;

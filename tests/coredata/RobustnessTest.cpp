@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "tests/coredata/TestPlugin.h"
+#include "tests/coredata/StateFiles.h"
 
 namespace
 {
@@ -105,7 +105,7 @@ private:
   std::mt19937 rng_;
 };
 
-void ExpectSane(const TestPlugin& plug, const char* what, int iteration)
+void ExpectSane(const ProductPlugin& plug, const char* what, int iteration)
 {
   for (int32_t i = 0; i < plug.TotalParamCount(); ++i)
   {
@@ -119,7 +119,7 @@ void ExpectSane(const TestPlugin& plug, const char* what, int iteration)
 }
 
 // Three slots with different values; current slot 1.
-void FillThree(TestPlugin& plug)
+void FillThree(ProductPlugin& plug)
 {
   plug.FillAllEmptyPresets();
   plug.SetValues({1.0, -12.0, 3.0, 5.0, 60.0, 80.0});
@@ -136,22 +136,22 @@ void FillThree(TestPlugin& plug)
 TEST(Robustness, DamagedParameterStates)
 {
   Mutator m(20261212);
-  TestPlugin source(1, false, 2);
+  ProductPlugin source(1, false, 2);
   StateChunk good;
   source.SerializeParams(&good);
   const Bytes goodBytes = ChunkBytes(good);
 
-  TestPlugin plug(1, false, 2);
+  ProductPlugin plug(1, false, 2);
   for (int i = 0; i < 20000; ++i)
   {
     const Bytes bytes = i % 4 == 0 ? m.Random(96) : m.Mutate(goodBytes);
     const StateChunk chunk = ChunkOf(bytes);
     const int32_t start = static_cast<int32_t>(m.Below(3)) - 1;  // -1, 0 or 1
-    plug.hooks.clear();
+    plug.hooked.clear();
     const int32_t result = plug.UnserializeParams(&chunk, start);
     ASSERT_TRUE(result == -1 || (result >= 8 && result <= chunk.Size()))
         << i << " result " << result;
-    ASSERT_EQ(plug.hooks.size(), 8u) << i;
+    ASSERT_EQ(plug.hooked.size(), 8u) << i;
     ExpectSane(plug, "params", i);
   }
 }
@@ -159,7 +159,7 @@ TEST(Robustness, DamagedParameterStates)
 TEST(Robustness, DamagedPresetBanks)
 {
   Mutator m(4242);
-  TestPlugin source(3);
+  ProductPlugin source(3);
   FillThree(source);
   StateChunk good;
   source.SerializePresets(&good);
@@ -167,7 +167,7 @@ TEST(Robustness, DamagedPresetBanks)
 
   for (int i = 0; i < 6000; ++i)
   {
-    TestPlugin plug(3);
+    ProductPlugin plug(3);
     FillThree(plug);
     const Bytes bytes = i % 5 == 0 ? m.Random(256) : m.Mutate(goodBytes);
     const StateChunk chunk = ChunkOf(bytes);
@@ -178,7 +178,7 @@ TEST(Robustness, DamagedPresetBanks)
     // What a bank left behind must itself serialise and read back cleanly.
     StateChunk again;
     plug.SerializePresets(&again);
-    TestPlugin other(3);
+    ProductPlugin other(3);
     ASSERT_EQ(other.UnserializePresets(&again, 0), again.Size()) << i;
   }
 }
@@ -196,7 +196,7 @@ TEST(Robustness, DamagedProgramAndBankFiles)
   std::vector<Source> sources;
   for (bool chunks : {false, true})
   {
-    TestPlugin writer(3, chunks);
+    ProductPlugin writer(3, chunks);
     FillThree(writer);
     const std::string path = dir.File("source");
     ASSERT_TRUE(writer.SaveProgramFile(path));
@@ -205,8 +205,8 @@ TEST(Robustness, DamagedProgramAndBankFiles)
     sources.push_back({chunks, true, ReadFileBytes(path)});
   }
 
-  TestPlugin plugs[2] = {TestPlugin(3, false), TestPlugin(3, true)};
-  for (TestPlugin& plug : plugs)
+  ProductPlugin plugs[2] = {ProductPlugin(3, false), ProductPlugin(3, true)};
+  for (ProductPlugin& plug : plugs)
     FillThree(plug);
   for (int i = 0; i < 3000; ++i)
   {
@@ -214,7 +214,7 @@ TEST(Robustness, DamagedProgramAndBankFiles)
     // A new file each time: rewriting one file in place makes the file system flush it.
     const std::string path = dir.File("damaged" + std::to_string(i));
     WriteFileBytes(path, m.Mutate(source.bytes));
-    TestPlugin& plug = plugs[source.chunks ? 1 : 0];
+    ProductPlugin& plug = plugs[source.chunks ? 1 : 0];
     if (source.bank)
       plug.LoadBankFile(path);
     else

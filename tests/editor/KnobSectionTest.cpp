@@ -11,7 +11,7 @@
 
 #include "plugin/editor/EditorLayout.h"
 #include "plugin/editor/boxes/EditableTextBox.h"
-#include "tests/views/EditorFixture.h"
+#include "tests/support/EditorFixture.h"
 
 namespace
 {

@@ -5,12 +5,12 @@
 #include <cstring>
 #include <string>
 
-#include "tests/coredata/TestPlugin.h"
+#include "tests/coredata/StateFiles.h"
 
 namespace
 {
 
-void CheckSane(const TestPlugin& plug)
+void CheckSane(const ProductPlugin& plug)
 {
   for (int32_t i = 0; i < plug.TotalParamCount(); ++i)
   {
@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     return 0;
   for (bool chunks : {false, true})
   {
-    TestPlugin plug(3, chunks);
+    ProductPlugin plug(3, chunks);
     plug.FillAllEmptyPresets();
     const uint8_t layout = chunks ? 0x10 : 0x00;
     StateChunk state;
@@ -76,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   const uint8_t selector = data[0];
   const std::vector<uint8_t> body(data + 1, data + size);
   const bool chunks = selector & 0x10;
-  TestPlugin plug(3, chunks, (selector & 0x20) ? 2 : 0);
+  ProductPlugin plug(3, chunks, (selector & 0x20) ? 2 : 0);
   plug.FillAllEmptyPresets();
 
   switch (selector & 0x07)

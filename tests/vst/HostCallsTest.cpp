@@ -16,19 +16,19 @@
 #include "core/TransportInfo.h"
 #include "platform/graphics/IControl.h"
 #include "platform/graphics/IGraphics.h"
-#include "tests/vst/TestPlugin.h"
+#include "tests/vst/BindingTestPlugin.h"
 #include "tools/plughost/VstHost.h"
 
 namespace
 {
-// A TestPlugin talking to a VstHost, closed through the dispatcher like a host closes it.
+// A BindingTestPlugin talking to a VstHost, closed through the dispatcher like a host closes it.
 class InProcess
 {
 public:
   explicit InProcess(VstHost& host, const char* channels = "1-1 2-2")
   {
     VstHost::SetLoadingHost(&host);
-    plug = new TestPlugin(&VstHost::Callback, channels);
+    plug = new BindingTestPlugin(&VstHost::Callback, channels);
     VstHost::SetLoadingHost(nullptr);
     host.Attach(plug->GetEffect());
   }
@@ -38,7 +38,7 @@ public:
     AEffect* e = plug->GetEffect();
     return e->dispatcher(e, opcode, index, value, ptr, 0.0f);
   }
-  TestPlugin* plug;
+  BindingTestPlugin* plug;
 };
 
 TEST(HostIdentification, AskedOnceAtTheFirstOpen)
@@ -107,7 +107,7 @@ TEST(HostCalls, EditNotificationsAndDisplayUpdates)
   host.ClearRecord();
 
   p.plug->BeginParamEdit(3);
-  p.plug->SetParameterFromGUI(TestPlugin::kSteps, 0.33);  // rounds to 3 steps of 10
+  p.plug->SetParameterFromGUI(BindingTestPlugin::kSteps, 0.33);  // rounds to 3 steps of 10
   p.plug->EndParamEdit(3);
   p.plug->RequestHostDisplayUpdate();
 
@@ -116,13 +116,13 @@ TEST(HostCalls, EditNotificationsAndDisplayUpdates)
   EXPECT_EQ(calls[0].opcode, audioMasterBeginEdit);
   EXPECT_EQ(calls[0].index, 3);
   EXPECT_EQ(calls[1].opcode, audioMasterAutomate);
-  EXPECT_EQ(calls[1].index, TestPlugin::kSteps);
+  EXPECT_EQ(calls[1].index, BindingTestPlugin::kSteps);
   EXPECT_FLOAT_EQ(calls[1].opt, 0.33f);  // the control's position, not the rounded one
   EXPECT_EQ(calls[2].opcode, audioMasterEndEdit);
   EXPECT_EQ(calls[2].index, 3);
   EXPECT_EQ(calls[3].opcode, audioMasterUpdateDisplay);
-  EXPECT_EQ(p.plug->GetParam(TestPlugin::kSteps)->value, 3.0);
-  EXPECT_EQ(p.plug->hookCalls.back(), TestPlugin::kSteps);
+  EXPECT_EQ(p.plug->GetParam(BindingTestPlugin::kSteps)->value, 3.0);
+  EXPECT_EQ(p.plug->hookCalls.back(), BindingTestPlugin::kSteps);
 }
 
 TEST(HostCalls, OfflineRenderingFromTheProcessLevel)
@@ -356,7 +356,7 @@ TEST(HostCalls, LatencyGoesIntoTheRecord)
 
 TEST(HostCalls, WithoutAHostCallbackNothingBreaks)
 {
-  TestPlugin* plug = new TestPlugin(nullptr);
+  BindingTestPlugin* plug = new BindingTestPlugin(nullptr);
   AEffect* e = plug->GetEffect();
   EXPECT_EQ(e->dispatcher(e, effOpen, 0, 0, nullptr, 0.0f), 0);
   EXPECT_EQ(plug->HostKind(), 0);
@@ -376,13 +376,13 @@ TEST(HostCalls, ClosingTheEditorEndsAHeldPressOutsideTheLock)
   VstHost host;
   InProcess p(host);
   IGraphics* graphics = new IGraphics(p.plug, 950, 400, 120);
-  graphics->AddControl(new IControl(p.plug, IRECT(10, 10, 60, 60), TestPlugin::kGain));
+  graphics->AddControl(new IControl(p.plug, IRECT(10, 10, 60, 60), BindingTestPlugin::kGain));
   p.plug->ConnectGraphics(graphics);
   graphics->OnMouseDown(20, 20, IMouseMod());
   ASSERT_EQ(host.CallsOf(audioMasterBeginEdit).size(), 1u);
 
   bool lockFreeAtEndEdit = false;
-  TestPlugin* plug = p.plug;
+  BindingTestPlugin* plug = p.plug;
   host.intercept = [&](const VstHost::Call& call, void*, intptr_t*) {
     if (call.opcode == audioMasterEndEdit)
       std::thread([&] {

@@ -1,0 +1,206 @@
+// The Knee view: threshold and ratio edits through the plug-in's real parameter path, the
+// hook's guarded copies, the gradient's colour stops and the displayed level's motion.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/graphics/IKnobMultiControl.h"
+#include "plugin/editor/Palette.h"
+#include "plugin/editor/boxes/EditableTextBox.h"
+#include "plugin/editor/views/knee/KneeControl.h"
+#include "plugin/editor/views/spectrum/SpectrumControl.h"
+#include "tests/support/EditorFixture.h"
+
+namespace
+{
+using editor_test::EditorFixture;
+using editor_test::HostCall;
+using editor_test::RecordedCalls;
+
+class KneeTest : public EditorFixture
+{
+protected:
+  KneeControl* knee() { return editor().Knee(0); }
+  double Param(ParamIndex i) { return plug->GetParam(i)->value; }
+};
+
+TEST_F(KneeTest, StartsWithTheParametersBeforeTheHostOpensThePlugIn)
+{
+  for (int panel = 0; panel < 2; ++panel)
+  {
+    KneeControl* k = editor().Knee(panel);
+    EXPECT_DOUBLE_EQ(k->ThresholdDb(), -6.0);
+    EXPECT_DOUBLE_EQ(k->ThresholdNorm(), 30.0 / 36.0);
+    EXPECT_DOUBLE_EQ(k->Ratio(), 2.0);
+    EXPECT_DOUBLE_EQ(k->RatioNorm(), 1.0 / 9.0);
+  }
+}
+
+// Drags and wheel notches reach the host as automate calls (the view has no parameter of its
+// own, so no edit brackets) and every other copy follows through the hook.
+TEST_F(KneeTest, DragsAndWheelEditThresholdAndRatio)
+{
+  const struct
+  {
+    const char* what;
+    int dX, dY, wheel;
+    ParamIndex edited;
+    double threshold, ratio;  // parameter values afterwards, from -6 dB and 2:1
+  } cases[] = {
+      {"30 px right", 30, 0, 0, kThreshold, -6.0 + 3.6, 2.0},
+      {"diagonal moves the threshold", 10, -10, 0, kThreshold, -6.0 + 1.2, 2.0},
+      {"30 px down", 0, 30, 0, kRatio, -6.0, 2.0 + 0.9},
+      {"30 px up", 3, -30, 0, kRatio, -6.0, 2.0 - 0.9},
+      {"300 px right stops at 0 dB", 300, 0, 0, kThreshold, 0.0, 2.0},
+      {"wheel up one notch", 0, 0, 1, kRatio, -6.0, 2.0 - 0.018},
+      {"wheel down five notches", 0, 0, -5, kRatio, -6.0, 2.0 + 0.09},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    const int x = 400, y = 200;
+    if (c.wheel)
+    {
+      graphics->OnMouseWheel(x, y, IMouseMod(), c.wheel);
+    }
+    else
+    {
+      graphics->OnMouseDown(x, y, IMouseMod(true));
+      EXPECT_TRUE(knee()->IsDragging());
+      graphics->OnMouseDrag(x + c.dX, y + c.dY, c.dX, c.dY, IMouseMod(true));
+      graphics->OnMouseUp(x + c.dX, y + c.dY, IMouseMod(true));
+      EXPECT_FALSE(knee()->IsDragging());
+    }
+    EXPECT_NEAR(Param(kThreshold), c.threshold, 1e-9);
+    EXPECT_NEAR(Param(kRatio), c.ratio, 1e-9);
+    EXPECT_NEAR(knee()->ThresholdDb(), c.threshold, 1e-9);
+    EXPECT_NEAR(knee()->Ratio(), c.ratio, 1e-9);
+    // The other panel's view, the knobs and the boxes follow through the hook.
+    EXPECT_NEAR(editor().Knee(1)->ThresholdDb(), c.threshold, 1e-9);
+    EXPECT_NEAR(editor().Knee(1)->Ratio(), c.ratio, 1e-9);
+    EXPECT_NEAR(editor().Knob(kThreshold)->Value(), (c.threshold + 36.0) / 36.0, 1e-9);
+    EXPECT_NEAR(editor().Knob(kRatio)->Value(), (c.ratio - 1.0) / 9.0, 1e-9);
+
+    const std::vector<HostCall>& calls = RecordedCalls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].opcode, audioMasterAutomate);
+    EXPECT_EQ(calls[0].index, c.edited);
+  }
+}
+
+TEST_F(KneeTest, WheelAtRatioOneStaysThere)
+{
+  graphics->OnMouseWheel(400, 200, IMouseMod(), 600);
+  EXPECT_EQ(Param(kRatio), 1.0);
+  graphics->OnMouseWheel(400, 200, IMouseMod(), 1);
+  EXPECT_EQ(Param(kRatio), 1.0);
+  EXPECT_EQ(knee()->RatioNorm(), 0.0);
+}
+
+// While the user drags in one view, the hook leaves that view's threshold and ratio alone and
+// updates everything else; the mix copy is never guarded.
+TEST_F(KneeTest, TheHookSparesTheViewBeingDragged)
+{
+  graphics->OnMouseDown(400, 200, IMouseMod(true));
+  ASSERT_TRUE(knee()->IsDragging());
+  AEffect* effect = plug->GetEffect();
+  effect->setParameter(effect, kThreshold, 0.5f);
+  effect->setParameter(effect, kRatio, 1.0f);
+  effect->setParameter(effect, kDryWet, 0.5f);
+  EXPECT_DOUBLE_EQ(knee()->ThresholdDb(), -6.0);
+  EXPECT_DOUBLE_EQ(knee()->Ratio(), 2.0);
+  EXPECT_DOUBLE_EQ(knee()->Mix(), 0.5);
+  EXPECT_DOUBLE_EQ(editor().Knee(1)->ThresholdDb(), -18.0);
+  EXPECT_DOUBLE_EQ(editor().Knee(1)->Ratio(), 10.0);
+  EXPECT_EQ(editor().ValueBox(kThreshold)->Text(), "-18.00 dB");
+  EXPECT_DOUBLE_EQ(plug->Compressor().GetThreshold(), -18.0);
+  graphics->OnMouseUp(400, 200, IMouseMod(true));
+  effect->setParameter(effect, kThreshold, 0.25f);
+  EXPECT_DOUBLE_EQ(knee()->ThresholdDb(), -27.0);
+}
+
+TEST_F(KneeTest, GradientStops)
+{
+  using Colour = std::array<double, 4>;
+  const Colour blue = palette::kLevelBlue, green = palette::kLevelGreen,
+               orange = palette::kLevelOrange;
+  const auto blend = [](const Colour& a, const Colour& b, double t) {
+    Colour c;
+    for (size_t i = 0; i < 4; ++i)
+      c[i] = std::min(1.0, std::max(0.0, a[i] + (b[i] - a[i]) * t));
+    return c;
+  };
+  const struct
+  {
+    const char* what;
+    double threshold, ratio, mix;
+    std::vector<LevelGradient::Stop> stops;
+  } cases[] = {
+      {"threshold -36, ratio 1: all blue", -36, 1, 1, {{0, blue}, {0, blue}, {1, blue}}},
+      {"mix 0: all blue", -12, 10, 0, {{0, blue}, {0.6, blue}, {1, blue}}},
+      {"defaults", -6, 2, 1, {{0, blue}, {0.75, blue}, {1, blend(blue, green, 1.25)}}},
+      {"ratio 10 at -36: orange beyond",
+       -36,
+       10,
+       1,
+       {{0, blue}, {0, blue}, {0.8 / 4.5, green}, {1 / 4.5, orange}, {1, orange}}},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    knee()->SetThreshold(c.threshold);
+    knee()->SetRatio(c.ratio);
+    knee()->SetMix(c.mix);
+    LevelGradient::Stop stops[LevelGradient::kMaxStops];
+    const int n = knee()->GradientStops(stops);
+    ASSERT_EQ(n, static_cast<int>(c.stops.size()));
+    for (int i = 0; i < n; ++i)
+    {
+      EXPECT_NEAR(stops[i].offset, c.stops[static_cast<size_t>(i)].offset, 1e-9) << i;
+      for (size_t k = 0; k < 4; ++k)
+        EXPECT_NEAR(stops[i].colour[k], c.stops[static_cast<size_t>(i)].colour[k], 1e-9)
+            << i << "," << k;
+    }
+  }
+}
+
+// At 120 frames a second the displayed level rises at most 400/120 dB a frame and never
+// above the input, and falls 40/120 dB a frame after the input goes quiet.
+TEST_F(KneeTest, DisplayedLevelRisesAndFallsPerFrame)
+{
+  ProcessConstant(1.0, 1.0, 64);  // 0 dB
+  EXPECT_DOUBLE_EQ(knee()->Feed().InputLevelDb(), 0.0);
+  EXPECT_FALSE(knee()->Feed().LevelFalling());
+  Tick();
+  EXPECT_NEAR(knee()->Feed().ShownLevelDb(), -36.0 + 400.0 / 120.0, 1e-9);
+  Tick(20);  // one tick standing for twenty frames
+  EXPECT_DOUBLE_EQ(knee()->Feed().ShownLevelDb(), 0.0);
+
+  ProcessConstant(0.0, 0.0, 64);
+  EXPECT_TRUE(knee()->Feed().LevelFalling());
+  Tick(3);
+  EXPECT_NEAR(knee()->Feed().ShownLevelDb(), -1.0, 1e-9);
+
+  // Hidden, the view neither moves nor receives levels.
+  ShowView(0, editor_test::kLoudness);
+  ProcessConstant(1.0, 1.0, 64);
+  Tick(10);
+  EXPECT_NEAR(knee()->Feed().ShownLevelDb(), -1.0, 1e-9);
+  EXPECT_TRUE(knee()->Feed().LevelFalling());
+}
+
+// A tick that repaints the panel twice (here a hidden view of it asks for its area) still
+// moves the level by one frame.
+TEST_F(KneeTest, MovesOncePerTickHoweverOftenTheTickDrawsIt)
+{
+  ProcessConstant(1.0, 1.0, 64);
+  Tick();
+  const double afterOne = knee()->Feed().ShownLevelDb();
+  editor().Spectrum(0)->SetDirty();
+  Tick();
+  EXPECT_NEAR(knee()->Feed().ShownLevelDb(), afterOne + 400.0 / 120.0, 1e-9);
+}
+
+}  // namespace

@@ -1,0 +1,280 @@
+// The view base: the geometry of the editor's panel, the strip's click rule and selection,
+// the side-panel cut and plot inset, and the smooth-curve construction.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "plugin/editor/views/knee/KneeControl.h"
+#include "plugin/editor/views/shared/SmoothCurve.h"
+#include "plugin/editor/views/spectrum/SpectrumControl.h"
+#include "plugin/editor/views/scope/StereoControl.h"
+#include "tests/support/EditorFixture.h"
+
+namespace
+{
+using editor_test::EditorFixture;
+
+// A view of the base alone, for what the views' constructors do with it.
+class BareView : public VisualizerBase
+{
+public:
+  BareView() : VisualizerBase(nullptr, nullptr, IRECT(210, 32, 565, 385)) {}
+  using VisualizerBase::AddSidePanel;
+  using VisualizerBase::InsetPlotArea;
+  using VisualizerBase::UninsetPlotArea;
+};
+
+TEST(ViewGeometry, LeftPanel)
+{
+  BareView view;
+  EXPECT_EQ(view.StripHeight(), 15);  // 353 / 23 as integers, not 15.35
+  EXPECT_EQ(view.StripArea().top, 370);
+  EXPECT_EQ(view.StripCentreY(), 377.5);
+  EXPECT_EQ(view.FrameRect().bottom, 370);
+  EXPECT_EQ(view.PlotArea().height, 338);
+  EXPECT_EQ(view.PlotArea().width, 355);
+  EXPECT_EQ(view.RingRadius(), 5.5);
+  EXPECT_EQ(view.InnerRadius(), 3.5);
+  const double rings[] = {233.667, 304.667, 375.667, 446.667, 517.667};
+  const double labels[] = {257.333, 328.333, 399.333, 470.333, 541.333};
+  for (int i = 0; i < VisualizerBase::kButtonCount; ++i)
+  {
+    EXPECT_NEAR(view.RingCentreX(i), rings[i], 1e-3) << i;
+    EXPECT_NEAR(view.LabelCentreX(i), labels[i], 1e-3) << i;
+  }
+}
+
+TEST(ViewGeometry, SidePanelCutAndPlotInset)
+{
+  BareView view;
+  SidePanel panel{"bottom"};
+  view.AddSidePanel(panel, 15.0);
+  EXPECT_EQ(panel.left, 210);
+  EXPECT_EQ(panel.top, 355);
+  EXPECT_EQ(panel.right, 565);
+  EXPECT_EQ(panel.bottom, 370);
+  EXPECT_EQ(panel.width, 355);
+  EXPECT_EQ(panel.height, 15);
+  EXPECT_EQ(view.PlotArea().bottom, 355);
+  EXPECT_EQ(view.PlotArea().height, 323);
+
+  SidePanel nowhere{"middle"};
+  view.AddSidePanel(nowhere, 10.0);
+  EXPECT_EQ(view.PlotArea().height, 323);
+
+  view.InsetPlotArea(3.0);
+  EXPECT_EQ(view.PlotArea().left, 213);
+  EXPECT_EQ(view.PlotArea().width, 349);
+  const ViewRect before = view.UninsetPlotArea();
+  EXPECT_EQ(before.left, 210);
+  EXPECT_EQ(before.top, 32);
+  EXPECT_EQ(before.width, 355);
+  EXPECT_EQ(before.bottom, 355);
+}
+
+// The strip's click rule on the Knee view of the left panel, which shows the channel buttons.
+TEST_F(EditorFixture, StripClicksSelectWithinTheirBounds)
+{
+  KneeControl* knee = editor().Knee(0);
+  const struct
+  {
+    int x, y;
+    int mode;  // channel mode afterwards; the view starts on "L + R" (2) each time
+  } cases[] = {
+      {261, 377, 0},  // 27.5 pixels right of the "L" ring: its reach includes the bound
+      {262, 377, 2},  // just beyond it
+      {234, 386, 0},  // the band reaches 8.5 pixels below the strip's centre
+      {234, 387, 2}, {234, 368, 2},  // above the band
+      {305, 377, 1}, {300, 200, 2},  // in the plot
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
+    knee->SelectButton(VisualizerBase::kBothButton);
+    knee->HandleStripClick(c.x, c.y);
+    EXPECT_EQ(knee->ChannelMode(), c.mode);
+  }
+  // Through the toolkit, as a user's press.
+  graphics->OnMouseDown(305, 377, IMouseMod(true));
+  graphics->OnMouseUp(305, 377, IMouseMod(true));
+  graphics->OnMouseDown(234, 377, IMouseMod(true));
+  graphics->OnMouseUp(234, 377, IMouseMod(true));
+  EXPECT_EQ(knee->ChannelMode(), 0);
+  EXPECT_EQ(knee->SelectedButtons(), VisualizerBase::ButtonFlags(0b01001));
+}
+
+TEST_F(EditorFixture, FadedButtonsIgnoreClicksButMarkTheView)
+{
+  KneeControl* knee = editor().Knee(0);
+  Tick();
+  ASSERT_FALSE(knee->IsDirty());
+  knee->HandleStripClick(static_cast<int>(knee->RingCentreX(VisualizerBase::kOutButton)), 377);
+  EXPECT_EQ(knee->SignalSource(), kInputSource);
+  EXPECT_TRUE(knee->IsDirty());
+
+  StereoControl* scope = editor().Scope(0);
+  scope->SetShownButtons(VisualizerBase::ButtonFlags(0b11000));
+  scope->HandleStripClick(static_cast<int>(scope->RingCentreX(VisualizerBase::kLeftButton)), 377);
+  EXPECT_EQ(scope->ChannelMode(), kBothChannels);
+}
+
+// A button answers on the whole of its label, also where the label ("L + R", "OUT") reaches
+// past the ring's reach: a click on the label's rightmost ink selects it.
+TEST_F(EditorFixture, StripButtonsAnswerOnTheirWholeLabels)
+{
+  ShowView(0, editor_test::kSpectrum);
+  SpectrumControl* spectrum = editor().Spectrum(0);
+  Tick();
+  const int y = static_cast<int>(spectrum->StripCentreY());
+  for (int button : {VisualizerBase::kBothButton, VisualizerBase::kOutButton})
+  {
+    SCOPED_TRACE(button);
+    // The label's ink is dark on the strip's light grey.
+    int rightmost = 0;
+    const int lx = static_cast<int>(spectrum->LabelCentreX(button));
+    for (int x = lx; x < lx + 20; ++x)
+      for (int dy = -4; dy <= 4; ++dy)
+        if ((Rgb(x, y + dy) & 0xFF) < 0x60)
+          rightmost = x;
+    ASSERT_GT(rightmost, spectrum->RingCentreX(button) + 5 * spectrum->RingRadius())
+        << "the label reaches past the ring's reach";
+    spectrum->SelectButton(button == VisualizerBase::kOutButton ? VisualizerBase::kInButton
+                                                                : VisualizerBase::kLeftButton);
+    spectrum->HandleStripClick(rightmost, y);
+    EXPECT_TRUE(spectrum->SelectedButtons()[static_cast<size_t>(button)]);
+    spectrum->SelectButton(button == VisualizerBase::kOutButton ? VisualizerBase::kInButton
+                                                                : VisualizerBase::kLeftButton);
+    spectrum->HandleStripClick(rightmost + 3, y);
+    EXPECT_FALSE(spectrum->SelectedButtons()[static_cast<size_t>(button)]) << "past the label";
+  }
+}
+
+// A faded button fades whole: its light centre too, not only its ring and label.
+TEST_F(EditorFixture, FadedButtonsFadeTheirCentre)
+{
+  KneeControl* knee = editor().Knee(0);  // "IN" and "OUT" faded, "OUT" not selected
+  Tick();
+  const int y = static_cast<int>(knee->StripCentreY());
+  const uint32_t shown = Rgb(static_cast<int>(knee->RingCentreX(VisualizerBase::kRightButton)), y) &
+                         0xFF;
+  const uint32_t faded = Rgb(static_cast<int>(knee->RingCentreX(VisualizerBase::kOutButton)), y) &
+                         0xFF;
+  EXPECT_NEAR(shown, 0.7 * 255, 2);
+  // The strip's grey under a fifth of the ring's ink and a fifth of the light centre.
+  EXPECT_NEAR(faded, ((0.6 * 0.8 + 0.2 * 0.2) * 0.8 + 0.7 * 0.2) * 255, 3);
+}
+
+TEST_F(EditorFixture, EachGroupKeepsOneSelectionAndDoubleClicksSelectToo)
+{
+  SpectrumControl* spectrum = editor().Spectrum(0);
+  ShowView(0, editor_test::kSpectrum);
+  const int y = 377;
+  graphics->OnMouseDown(static_cast<int>(spectrum->RingCentreX(VisualizerBase::kRightButton)), y,
+                        IMouseMod(true));
+  graphics->OnMouseUp(0, 0, IMouseMod(true));
+  graphics->OnMouseDblClick(static_cast<int>(spectrum->RingCentreX(VisualizerBase::kOutButton)), y,
+                            IMouseMod(true));
+  graphics->OnMouseUp(0, 0, IMouseMod(true));
+  EXPECT_EQ(spectrum->ChannelMode(), kRightChannel);
+  EXPECT_EQ(spectrum->SignalSource(), kOutputSource);
+  EXPECT_EQ(spectrum->SelectedButtons(), VisualizerBase::ButtonFlags(0b10010));
+  // The other views of the panel keep their own selection.
+  EXPECT_EQ(editor().Knee(0)->ChannelMode(), kBothChannels);
+}
+
+// The construction against a direct solve of the same tridiagonal system (Gaussian
+// elimination on the full matrix), on random rows of 3 to 40 points.
+TEST(SmoothCurve, MatchesADirectSolveOfItsSystem)
+{
+  std::mt19937 random(7);
+  std::uniform_real_distribution<double> value(-100.0, 100.0);
+  SmoothCurve curve(64);
+  for (int n = 3; n <= 40; ++n)
+  {
+    SCOPED_TRACE(n);
+    std::vector<double> x(n), y(n);
+    for (int i = 0; i < n; ++i)
+    {
+      x[i] = i * 3.0 + value(random) * 0.01;
+      y[i] = value(random);
+    }
+    ASSERT_TRUE(curve.SmoothCurveControlPoints(x.data(), y.data(), n));
+
+    const int m = n - 1;  // rows: one per segment
+    std::vector<std::vector<double>> a(m, std::vector<double>(m + 1, 0.0));
+    for (int r = 0; r < m; ++r)
+    {
+      if (r == 0)
+      {
+        a[r][0] = 2;
+        a[r][1] = 1;
+        a[r][m] = y[0] + 2 * y[1];
+      }
+      else if (r == m - 1)
+      {
+        a[r][r - 1] = 2;
+        a[r][r] = 7;
+        a[r][m] = 8 * y[n - 2] + y[n - 1];
+      }
+      else
+      {
+        a[r][r - 1] = 1;
+        a[r][r] = 4;
+        a[r][r + 1] = 1;
+        a[r][m] = 4 * y[r] + 2 * y[r + 1];
+      }
+    }
+    for (int col = 0; col < m; ++col)
+      for (int r = col + 1; r < m; ++r)
+      {
+        const double f = a[r][col] / a[col][col];
+        for (int k = col; k <= m; ++k)
+          a[r][k] -= f * a[col][k];
+      }
+    std::vector<double> c1(m);
+    for (int r = m - 1; r >= 0; --r)
+    {
+      double s = a[r][m];
+      for (int k = r + 1; k < m; ++k)
+        s -= a[r][k] * c1[k];
+      c1[r] = s / a[r][r];
+    }
+    for (int i = 0; i < m; ++i)
+    {
+      EXPECT_NEAR(curve.FirstY()[i], c1[i], 1e-9) << i;
+      const double second = i < m - 1 ? 2 * y[i + 1] - c1[i + 1] : (y[n - 1] + c1[m - 1]) * 0.5;
+      EXPECT_NEAR(curve.SecondY()[i], second, 1e-9) << i;
+    }
+  }
+}
+
+TEST(SmoothCurve, StraightLineAndPeak)
+{
+  SmoothCurve curve(8);
+  const double x[] = {0, 1, 2};
+  const double y[] = {0, 1, 0};
+  ASSERT_TRUE(curve.SmoothCurveControlPoints(x, y, 3));
+  EXPECT_DOUBLE_EQ(curve.FirstX()[0], 1.0 / 3);
+  EXPECT_DOUBLE_EQ(curve.FirstX()[1], 4.0 / 3);
+  EXPECT_DOUBLE_EQ(curve.SecondX()[0], 2.0 / 3);
+  EXPECT_DOUBLE_EQ(curve.SecondX()[1], 5.0 / 3);
+  EXPECT_DOUBLE_EQ(curve.FirstY()[0], 0.5);
+  EXPECT_DOUBLE_EQ(curve.FirstY()[1], 1.0);
+  EXPECT_DOUBLE_EQ(curve.SecondY()[0], 1.0);
+  EXPECT_DOUBLE_EQ(curve.SecondY()[1], 0.5);
+}
+
+TEST(SmoothCurve, RefusesTooFewOrTooManyPoints)
+{
+  SmoothCurve curve(4);
+  const double p[] = {0, 1, 2, 3, 4};
+  EXPECT_FALSE(curve.SmoothCurveControlPoints(p, p, 2));
+  EXPECT_FALSE(curve.SmoothCurveControlPoints(p, p, 5));
+  EXPECT_TRUE(curve.SmoothCurveControlPoints(p, p, 4));
+  EXPECT_EQ(curve.PointCount(), 4);
+}
+
+}  // namespace
