@@ -150,9 +150,9 @@ TEST_F(KneeTest, GradientStops)
   for (const auto& c : cases)
   {
     SCOPED_TRACE(c.what);
-    knee()->SetThreshold(c.threshold);
-    knee()->SetRatio(c.ratio);
-    knee()->SetMix(c.mix);
+    plug->Feeds().Curve().SetThreshold(c.threshold);
+    plug->Feeds().Curve().SetRatio(c.ratio);
+    plug->Feeds().Curve().SetMix(c.mix);
     LevelGradient::Stop stops[LevelGradient::kMaxStops];
     const int n = knee()->GradientStops(stops);
     ASSERT_EQ(n, static_cast<int>(c.stops.size()));
@@ -171,24 +171,28 @@ TEST_F(KneeTest, GradientStops)
 TEST_F(KneeTest, DisplayedLevelRisesAndFallsPerFrame)
 {
   ProcessConstant(1.0, 1.0, 64);  // 0 dB
-  EXPECT_DOUBLE_EQ(knee()->Feed().InputLevelDb(), 0.0);
-  EXPECT_FALSE(knee()->Feed().LevelFalling());
   Tick();
-  EXPECT_NEAR(knee()->Feed().ShownLevelDb(), -36.0 + 400.0 / 120.0, 1e-9);
+  EXPECT_DOUBLE_EQ(knee()->InputLevelDb(), 0.0);
+  EXPECT_FALSE(knee()->LevelFalling());
+  EXPECT_NEAR(knee()->ShownLevelDb(), -36.0 + 400.0 / 120.0, 1e-9);
   Tick(20);  // one tick standing for twenty frames
-  EXPECT_DOUBLE_EQ(knee()->Feed().ShownLevelDb(), 0.0);
+  EXPECT_DOUBLE_EQ(knee()->ShownLevelDb(), 0.0);
 
   ProcessConstant(0.0, 0.0, 64);
-  EXPECT_TRUE(knee()->Feed().LevelFalling());
   Tick(3);
-  EXPECT_NEAR(knee()->Feed().ShownLevelDb(), -1.0, 1e-9);
+  EXPECT_TRUE(knee()->LevelFalling());
+  EXPECT_NEAR(knee()->ShownLevelDb(), -1.0, 1e-9);
 
   // Hidden, the view neither moves nor receives levels.
   ShowView(0, editor_test::kLoudness);
   ProcessConstant(1.0, 1.0, 64);
   Tick(10);
-  EXPECT_NEAR(knee()->Feed().ShownLevelDb(), -1.0, 1e-9);
-  EXPECT_TRUE(knee()->Feed().LevelFalling());
+  EXPECT_NEAR(knee()->ShownLevelDb(), -1.0, 1e-9);
+  EXPECT_TRUE(knee()->LevelFalling());
+  ShowView(0, editor_test::kKnee);
+  Tick();
+  EXPECT_TRUE(knee()->LevelFalling());
+  EXPECT_NEAR(knee()->ShownLevelDb(), -1.0 - 40.0 / 120.0, 1e-9);
 }
 
 // A tick that repaints the panel twice (here a hidden view of it asks for its area) still
@@ -197,10 +201,10 @@ TEST_F(KneeTest, MovesOncePerTickHoweverOftenTheTickDrawsIt)
 {
   ProcessConstant(1.0, 1.0, 64);
   Tick();
-  const double afterOne = knee()->Feed().ShownLevelDb();
+  const double afterOne = knee()->ShownLevelDb();
   editor().Spectrum(0)->SetDirty();
   Tick();
-  EXPECT_NEAR(knee()->Feed().ShownLevelDb(), afterOne + 400.0 / 120.0, 1e-9);
+  EXPECT_NEAR(knee()->ShownLevelDb(), afterOne + 400.0 / 120.0, 1e-9);
 }
 
 }  // namespace

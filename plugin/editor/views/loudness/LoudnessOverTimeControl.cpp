@@ -39,9 +39,13 @@ IRECT TruncatedRect(double l, double t, double r, double b)
 // ---- construction
 
 LoudnessOverTimeControl::LoudnessOverTimeControl(IPluginBase* plug, vcairo_context* context,
-                                                 IRECT rect)
-    : VisualizerBase(plug, context, rect)
+                                                 IRECT rect, LevelHistory& levels, int stream,
+                                                 const CurveParams& curve_)
+    : VisualizerBase(plug, context, rect, &levels.SettingsAt(stream)),
+      curve(curve_),
+      settings(levels.SettingsAt(stream))
 {
+  history.Connect(&levels.StreamAt(stream));
   SidePanel bottom;
   bottom.side = "bottom";
   AddSidePanel(bottom, kBottomPanel);
@@ -89,12 +93,6 @@ void LoudnessOverTimeControl::MakeDrawing()
   builtMode = -1;  // new outlines to build
 }
 
-void LoudnessOverTimeControl::SetLevelStream(LevelHistory::Stream* source)
-{
-  stream = source;
-  history.Connect(source);
-}
-
 // ---- level values
 
 double LoudnessOverTimeControl::LevelValue(double peak)
@@ -107,35 +105,29 @@ double LoudnessOverTimeControl::LevelValue(double peak)
 
 double LoudnessOverTimeControl::LevelValue(const LevelHistory::Peaks& peaks, int32_t channelMode)
 {
-  switch (channelMode)
+  return LevelValue(ChooseChannel(channelMode, peaks.left, peaks.right));
+}
+
+// ---- the curve
+
+double LoudnessOverTimeControl::ThresholdDb() const
+{
+  return dragging ? kThresholdSpanDb * dragThresholdNorm + kThresholdMinDb : curve.ThresholdDb();
+}
+
+double LoudnessOverTimeControl::ThresholdNorm() const
+{
+  return dragging ? dragThresholdNorm : (curve.ThresholdDb() - kThresholdMinDb) / kThresholdSpanDb;
+}
+
+void LoudnessOverTimeControl::IdleTick()
+{
+  const std::array<double, 3> now{ThresholdNorm(), Ratio(), Mix()};
+  if (now != tickCurve)
   {
-  case kLeftChannel: return LevelValue(peaks.left);
-  case kRightChannel: return LevelValue(peaks.right);
-  default: return LevelValue((static_cast<double>(peaks.left) + peaks.right) * 0.5);
+    tickCurve = now;
+    SetDirty();
   }
-}
-
-// ---- the hook's copies
-
-void LoudnessOverTimeControl::SetThreshold(double dB)
-{
-  if (IsDragging())
-    return;
-  thresholdDb.store(dB, std::memory_order_relaxed);
-  thresholdNorm.store((dB - kThresholdMinDb) / kThresholdSpanDb, std::memory_order_relaxed);
-  RequestRedraw();
-}
-
-void LoudnessOverTimeControl::SetRatio(double r)
-{
-  ratio.store(r, std::memory_order_relaxed);
-  RequestRedraw();
-}
-
-void LoudnessOverTimeControl::SetMix(double m)
-{
-  mix.store(m, std::memory_order_relaxed);
-  RequestRedraw();
 }
 
 // ---- the drawn copy of the history (editor thread)
@@ -381,23 +373,23 @@ bool LoudnessOverTimeControl::Draw(IGraphics* graphics)
 
 void LoudnessOverTimeControl::HandleMouseDown(int x, int y, const IMouseMod&)
 {
-  dragging.store(true, std::memory_order_relaxed);
-  if (mouse->Press(x, y, timeWindow, dbWindow) == LoudnessMouse::Target::kHold && stream)
-    stream->held.store(!IsHeld(), std::memory_order_relaxed);
+  dragThresholdNorm = ThresholdNorm();
+  dragging = true;
+  if (mouse->Press(x, y, timeWindow, dbWindow) == LoudnessMouse::Target::kHold)
+    settings.hold.store(!IsHeld(), std::memory_order_relaxed);
   RequestRedraw();
   HandleStripClick(x, y);
 }
 
 void LoudnessOverTimeControl::HandleMouseUp(int, int, const IMouseMod&)
 {
-  dragging.store(false, std::memory_order_relaxed);
+  dragging = false;
   mouse->Release();
 }
 
 void LoudnessOverTimeControl::SetThresholdFromGui(double norm)
 {
-  thresholdNorm.store(norm, std::memory_order_relaxed);
-  thresholdDb.store(kThresholdSpanDb * norm + kThresholdMinDb, std::memory_order_relaxed);
+  dragThresholdNorm = norm;
   if (plug)
     plug->SetParameterFromGUI(thresholdParam, norm);
   if (thresholdKnob)
