@@ -130,7 +130,7 @@ void VorsintEditor::BuildKnobSection(IPluginBase* plug, IGraphics& graphics)
     link->plugin = plug;
     link->paramIndex = spec.index;
     link->knob = knobs[Slot(spec.index)];
-    link->value = param->value;
+    link->shownValue.Feed(param->value);
     link->minValue = param->min;
     link->maxValue = param->max;
     paramLinks[Slot(spec.index)] = std::move(link);

@@ -23,7 +23,7 @@ void VorsintEditor::RefreshParam(int32_t index, double value)
   if (ParamLink* link = static_cast<uint32_t>(index) < static_cast<uint32_t>(kParamCount)
                             ? Link(index)
                             : nullptr)
-    link->value.store(value, std::memory_order_relaxed);
+    link->shownValue.Feed(value);
 }
 
 bool VorsintEditor::IsOpen() const { return feeds && feeds->IsDrawn(); }

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/graphics/IKnobMultiControl.h"
 #include "plugin/editor/Palette.h"
@@ -207,4 +209,44 @@ TEST_F(KneeTest, MovesOncePerTickHoweverOftenTheTickDrawsIt)
   EXPECT_NEAR(knee()->ShownLevelDb(), afterOne + 400.0 / 120.0, 1e-9);
 }
 
+}  // namespace
+
+namespace
+{
+// A host's change of the curve reaches the Knee view at its next tick: the whole view is
+// repainted then, and a change made while the view was hidden is drawn when it is shown, the
+// same as in an instance that had the curve from the start.
+TEST_F(KneeTest, ACurveChangeIsDrawnWholeAtTheNextTick)
+{
+  Tick();
+  Tick();
+  AEffect* effect = plug->GetEffect();
+  effect->setParameter(effect, kDryWet, 0.5f);
+  ASSERT_TRUE(Tick());
+  const IRECT whole = knee()->GetDrawRECT();
+  const std::vector<IRECT>& areas = graphics->DrawnAreas();
+  EXPECT_TRUE(std::any_of(areas.begin(), areas.end(),
+                          [&whole](const IRECT& a) { return a.Intersection(whole) == whole; }));
+
+  ShowView(0, editor_test::kLoudness);
+  Tick();
+  effect->setParameter(effect, kThreshold, 0.25f);
+  Tick();
+  ShowView(0, editor_test::kKnee);
+  Tick();
+
+  Vorsint twin(&editor_test::RecordingHost);
+  twin.Editor().SetOpen(true);
+  AEffect* twinEffect = twin.GetEffect();
+  twinEffect->setParameter(twinEffect, kDryWet, 0.5f);
+  twinEffect->setParameter(twinEffect, kThreshold, 0.25f);
+  IRECT area;
+  twin.GetGUI()->Tick(&area);
+  const IRECT r = knee()->GetDrawRECT();
+  int differing = 0;
+  for (int y = r.T; y < r.B; ++y)
+    for (int x = r.L; x < r.R; ++x)
+      differing += graphics->PixelAt(x, y) != twin.GetGUI()->PixelAt(x, y);
+  EXPECT_EQ(differing, 0);
+}
 }  // namespace
