@@ -40,42 +40,22 @@ void AnalysisFeeds::PrepareForAudio(double sampleRate, int32_t maxBlockLength)
 
 void AnalysisFeeds::PrepareStorage()
 {
-  for (int p = 0; p < kPanels; ++p)
-  {
-    spectrum[Panel(p)].Prepare();
-    scope[Panel(p)].Prepare();
-    waveform[Panel(p)].Prepare();
-  }
+  ForEachStoredFeed([](auto& feed) { feed.Prepare(); });
 }
 
 void AnalysisFeeds::StartFeeding()
 {
-  for (int p = 0; p < kPanels; ++p)
-  {
-    spectrum[Panel(p)].Start();
-    scope[Panel(p)].Start();
-    waveform[Panel(p)].Start();
-  }
+  ForEachStoredFeed([](auto& feed) { feed.Start(); });
   drawn.store(true, std::memory_order_relaxed);
 }
 
 void AnalysisFeeds::StopFeeding()
 {
   drawn.store(false, std::memory_order_relaxed);
-  for (int p = 0; p < kPanels; ++p)
-  {
-    spectrum[Panel(p)].Stop();
-    scope[Panel(p)].Stop();
-    waveform[Panel(p)].Stop();
-  }
+  ForEachStoredFeed([](auto& feed) { feed.Stop(); });
 }
 
 void AnalysisFeeds::ReleaseStorage()
 {
-  for (int p = 0; p < kPanels; ++p)
-  {
-    spectrum[Panel(p)].Release();
-    scope[Panel(p)].Release();
-    waveform[Panel(p)].Release();
-  }
+  ForEachStoredFeed([](auto& feed) { feed.Release(); });
 }

@@ -70,6 +70,17 @@ public:
 
 private:
   static size_t Panel(int panel) { return static_cast<size_t>(panel); }
+  // One step of the storage rule for each feed whose storage is made as the editor opens.
+  template <class Step>
+  void ForEachStoredFeed(Step step)
+  {
+    for (size_t p = 0; p < kPanels; ++p)
+    {
+      step(spectrum[p]);
+      step(scope[p]);
+      step(waveform[p]);
+    }
+  }
 
   CurveParams curve;
   std::array<KneeFeed, kPanels> knee;

@@ -79,15 +79,7 @@ double KneeControl::RatioNorm() const
   return dragging ? dragRatioNorm : (curve.Ratio() - kRatioMin) / kRatioSpan;
 }
 
-void KneeControl::IdleTick()
-{
-  const std::array<double, 3> now{ThresholdNorm(), RatioNorm(), Mix()};
-  if (now != tickCurve)
-  {
-    tickCurve = now;
-    SetDirty();
-  }
-}
+void KneeControl::IdleTick() { RepaintOnChange({ThresholdNorm(), RatioNorm(), Mix()}); }
 
 // ---- mouse
 
@@ -324,7 +316,7 @@ void KneeControl::PaintFill(cairo_t* cr, uint64_t plotKey, double edge)
 // A frame paints the view without fill from one kept layer and, left of the level, the plot
 // filled under the whole curve from another: two copies, whatever the curve, and the same
 // pixels whichever part of the view the pass repaints. Both layers are drawn and kept by a
-// pass over the whole view (a new parameter copy or strip selection asks for one).
+// pass over the whole view (a new curve or strip selection asks for one).
 bool KneeControl::Draw(IGraphics* graphics)
 {
   cairo_t* cr = BeginViewDraw();

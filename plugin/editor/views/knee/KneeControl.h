@@ -112,7 +112,6 @@ private:
   bool dragging = false;
   double dragThresholdNorm = 0.0;  // the drag's own, while dragging
   double dragRatioNorm = 0.0;
-  std::array<double, 3> tickCurve{};  // threshold, ratio and mix as the last tick saw them
   double inputLevelDb = kFloorDb;
   bool levelFalling = true;
   double shownLevelDb = kFloorDb;

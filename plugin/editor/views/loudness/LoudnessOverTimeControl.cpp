@@ -120,15 +120,7 @@ double LoudnessOverTimeControl::ThresholdNorm() const
   return dragging ? dragThresholdNorm : (curve.ThresholdDb() - kThresholdMinDb) / kThresholdSpanDb;
 }
 
-void LoudnessOverTimeControl::IdleTick()
-{
-  const std::array<double, 3> now{ThresholdNorm(), Ratio(), Mix()};
-  if (now != tickCurve)
-  {
-    tickCurve = now;
-    SetDirty();
-  }
-}
+void LoudnessOverTimeControl::IdleTick() { RepaintOnChange({ThresholdNorm(), Ratio(), Mix()}); }
 
 // ---- the drawn copy of the history (editor thread)
 
@@ -350,7 +342,7 @@ bool LoudnessOverTimeControl::Draw(IGraphics* graphics)
   drawnFillTop = PlotFillTop();
   const uint64_t key = StaticKey();
   drawing->staticLayer.PaintOrDraw(cr, key, [this](cairo_t* c) { DrawStaticLayer(c); });
-  // The plot's area, the threshold over it, then the navigator's, as before the split.
+  // The plot's area, the threshold over it, then the navigator's.
   GradientStop stops[kMaxStops];
   const int count = GradientStops(stops);
   drawing->plot.PaintGradient(stops, count);

@@ -150,12 +150,10 @@ private:
   void DrawScaleBar(cairo_t* cr);
   void SetThresholdFromGui(double norm);
 
-  // The curve, the press's threshold and the curve as the last tick saw it (threshold,
-  // ratio, mix).
+  // The curve and the press's threshold.
   const CurveParams& curve;
   bool dragging = false;
   double dragThresholdNorm = 0.0;
-  std::array<double, 3> tickCurve{};
 
   // Editor thread: the stream's settings, the windows, the drawn history and what the
   // outlines were built from.

@@ -40,6 +40,14 @@ void VisualizerBase::CloseDrawing()
   stripImage = nullptr;
 }
 
+void VisualizerBase::RepaintOnChange(const std::array<double, 3>& values)
+{
+  if (values == tickValues)
+    return;
+  tickValues = values;
+  SetDirty();
+}
+
 void VisualizerBase::SetHidden(bool hide)
 {
   IControl::SetHidden(hide);

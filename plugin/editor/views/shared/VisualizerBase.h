@@ -90,7 +90,7 @@ public:
   void SelectButton(int button);
   void DrawStrip();
 
-  // A redraw request for a change of what the view shows (a parameter copy, say), from any
+  // A redraw request for a change of what the view shows (a window moved, say), from any
   // thread. A hidden view asks nothing: showing it repaints it whole anyway, and a request of
   // a hidden control repaints its whole rectangle, under whichever view the panel shows.
   void RequestRedraw()
@@ -122,6 +122,10 @@ public:
   double StripCentreY() const { return stripArea.top + stripHeight * 0.5; }
 
 protected:
+  // For a view's IdleTick: asks for the whole view when the values it draws from outside (the
+  // curve record, say) differ from those it saw at the last tick.
+  void RepaintOnChange(const std::array<double, 3>& values);
+
   // Cuts a panel of the given size off one side of the plot area, writes its rectangle into
   // panel and keeps a copy; a side other than the four names changes nothing.
   void AddSidePanel(SidePanel& panel, double size);
@@ -177,4 +181,5 @@ protected:
   cairo_surface_t* stripImage = nullptr;           // the strip as last painted, editor thread only;
                                                    // made at the first drawing, released at a close
   unsigned long stripImageKey = 0;                 // the selection and shown buttons it shows
+  std::array<double, 3> tickValues{};              // RepaintOnChange's, at the last tick
 };
