@@ -73,7 +73,6 @@ public:
   void Feed(const ProcessedBlock& block, bool drawn);
 
   // ---- editor thread
-  Settings& HoldSettings() { return settings; }
   void SwitchHold(Readout readout) { settings.SwitchHold(readout); }
   bool Holding(Readout readout) const { return settings.Holding(readout); }
   // The held maximum: the floor until a block came since the hold was switched on.
