@@ -7,15 +7,10 @@
 
 #include "core/SampleRateRange.h"
 #include "platform/graphics/IGraphics.h"
+#include "plugin/analysis/ProcessedBlock.h"
 #include "plugin/dynamics/BlockStatistics.h"
 #include "plugin/dynamics/Decibels.h"
 #include "plugin/dynamics/SampleRate.h"
-#include "plugin/editor/meter/PeakMeterControl.h"
-#include "plugin/editor/views/knee/KneeControl.h"
-#include "plugin/editor/views/loudness/LoudnessOverTimeControl.h"
-#include "plugin/editor/views/spectrum/SpectrumControl.h"
-#include "plugin/editor/views/scope/StereoControl.h"
-#include "plugin/editor/views/waveform/WaveformControl.h"
 
 namespace
 {
@@ -48,25 +43,17 @@ Vorsint::Vorsint(audioMasterCallback hostCallback)
 
   // Attaching makes the drawing surface and shows every knob its parameter's value; the core
   // owns the graphics from here on.
-  ConnectGraphics(editor.Build(this).release());
-  for (int panel = 0; panel < VorsintEditor::kPanels; ++panel)
-    if (LoudnessOverTimeControl* loudness = editor.Loudness(panel))
-      loudness->SetLevelStream(&levels.StreamAt(panel));
+  ConnectGraphics(editor.Build(this, feeds).release());
 
-  // Primed from the parameters' defaults, so that the plug-in compresses even before the
-  // host opens it (the open passes every parameter through ApplyParamChange again).
-  const double threshold = GetParam(kThreshold)->value;
-  const double ratio = GetParam(kRatio)->value;
-  compressor.SetThreshold(threshold);
-  compressor.SetSlope(1.0 / ratio);
-  compressor.SetAttack(GetParam(kAttack)->value);
-  compressor.SetRelease(GetParam(kRelease)->value);
-  editor.CopyThresholdAndRatio(threshold, ratio);
+  // Primed from the parameters' defaults, so that the plug-in compresses and the displays
+  // show its curve even before the host opens it (the open passes every parameter through
+  // ApplyParamChange again).
+  for (const ParamSpec& def : kParamSpecs)
+    ApplyParamChange(def.index);
 
   ReserveBlockBuffers(BlockSize());
   SizeBlockBuffers(kInitialBufferSize);
-  levels.SetSampleRate(SampleRate());
-  editor.PrepareForAudio(SampleRate(), std::max(BlockSize(), kMinBufferCapacity));
+  feeds.PrepareForAudio(SampleRate(), std::max(BlockSize(), kMinBufferCapacity));
 }
 
 Vorsint::~Vorsint() = default;
@@ -98,9 +85,7 @@ void Vorsint::ResetProcessing()
     compressor.SetSampleRate(rate);
   // And after a block-size change: blocks up to that size must not reallocate.
   ReserveBlockBuffers(BlockSize());
-  if (rate != levels.SampleRate())
-    levels.SetSampleRate(rate);
-  editor.PrepareForAudio(SampleRate(), std::max(BlockSize(), kMinBufferCapacity));
+  feeds.PrepareForAudio(rate, std::max(BlockSize(), kMinBufferCapacity));
 }
 
 // The views' drawing storage is made and released by the editor outside the instance lock,
@@ -115,13 +100,21 @@ void Vorsint::ApplyParamChange(int32_t index)
   if (static_cast<uint32_t>(index) >= static_cast<uint32_t>(kParamCount))
     return;
   const double value = GetParam(index)->value;
-  // The editor's copies of the value first, then the compressor. Gain and DryWet reach the
-  // audio through ProcessBlock, which reads both parameters at every block.
+  // The value box's value and the displays' curve first, then the compressor. Gain and DryWet
+  // reach the audio through ProcessBlock, which reads both parameters at every block.
   editor.RefreshParam(index, value);
+  CurveParams& curve = feeds.Curve();
   switch (index)
   {
-  case kThreshold: compressor.SetThreshold(value); break;
-  case kRatio: compressor.SetSlope(1.0 / value); break;
+  case kThreshold:
+    curve.SetThreshold(value);
+    compressor.SetThreshold(value);
+    break;
+  case kRatio:
+    curve.SetRatio(value);
+    compressor.SetSlope(1.0 / value);
+    break;
+  case kDryWet: curve.SetMix(value / 100.0); break;
   case kAttack: compressor.SetAttack(value); break;
   case kRelease: compressor.SetRelease(value); break;
   default: break;
@@ -166,45 +159,17 @@ void Vorsint::ProcessBlock(double** inputs, double** outputs, int32_t frames)
       if (outputs[c])
         std::memcpy(outputs[c], c == 0 ? postLeft.data() : postRight.data(), bytes);
   }
-  FeedViews(frames, preLeft.data(), preRight.data(), postLeft.data(), postRight.data(), left,
-            right);
-}
-
-void Vorsint::FeedViews(int32_t frames, const double* inLeft, const double* inRight,
-                        const double* outLeft, const double* outRight,
-                        const dynamics::BlockStatistics& left,
-                        const dynamics::BlockStatistics& right)
-{
-  // Work that only serves drawing is skipped while nothing is drawn: hidden views, and every
-  // view while the editor is closed. The level history and the meter's read-outs keep
-  // following the audio, so that they are right when the editor opens; the history is
-  // counted at the running rate, whichever call announced it.
-  const bool drawn = editor.IsOpen();
-  const auto shown = [drawn](const IControl* view) { return drawn && view && !view->IsHidden(); };
-
-  for (int panel = 0; panel < VorsintEditor::kPanels; ++panel)
-    if (KneeControl* knee = editor.Knee(panel); shown(knee))
-      knee->FeedPeaks(left.peak, right.peak);
-  for (int panel = 0; panel < VorsintEditor::kPanels; ++panel)
-    if (SpectrumControl* spectrum = editor.Spectrum(panel); shown(spectrum))
-      spectrum->AnalyseBlock(inLeft, inRight, outLeft, outRight, frames);
-  for (int panel = 0; panel < VorsintEditor::kPanels; ++panel)
-    if (StereoControl* scope = editor.Scope(panel); shown(scope))
-      scope->AnalyseBlock(inLeft, inRight, outLeft, outRight, frames);
-
-  if (SampleRate() != levels.SampleRate())
-    levels.SetSampleRate(SampleRate());
-  levels.Record(inLeft, inRight, frames);
-  if (PeakMeterControl* meter = editor.Meter())
-    meter->FeedBlock(left, right, frames, drawn);
-  for (int panel = 0; panel < VorsintEditor::kPanels; ++panel)
-    if (WaveformControl* waveform = editor.Waveform(panel); shown(waveform))
-      waveform->AnalyseBlock(inLeft, inRight, outLeft, outRight, frames);
-
-  // A pending change of the block length: the four copies follow it.
+  // What the displays take of the block, then a pending change of the block copies' length.
+  feeds.AnalyseBlock({{preLeft.data(), preRight.data()},
+                      {postLeft.data(), postRight.data()},
+                      frames,
+                      left,
+                      right},
+                     SampleRate());
   if (blockSizeChanged)
   {
     SizeBlockBuffers(lastBlockSize);
     blockSizeChanged = false;
   }
 }
+

@@ -46,17 +46,19 @@ void BM_ScopeAndWaveformAnalysis(benchmark::State& state)
   const int32_t n = static_cast<int32_t>(state.range(0));
   bench::PluginFixture plugin(kRate, n);
   plugin.SetEditorOpen(true);
-  StereoControl* scope = plugin.plug.Editor().Scope(0);
-  WaveformControl* waveform = plugin.plug.Editor().Waveform(1);
-  scope->SetHidden(false);
+  ScopeFeed& scope = plugin.plug.Feeds().Scope(0);
+  WaveformFeed& waveform = plugin.plug.Feeds().Waveform(1);
   bench::CompressorPath compressor(n);
-  const double* in[2] = {plugin.left.data(), plugin.right.data()};
-  const double* out[2] = {compressor.outLeft.data(), compressor.outRight.data()};
+  const ProcessedBlock block{{plugin.left.data(), plugin.right.data()},
+                             {compressor.outLeft.data(), compressor.outRight.data()},
+                             n,
+                             {},
+                             {}};
   bench::MeasureAgainst(
       state, n, kRate,
       [&] {
-        scope->AnalyseBlock(in[0], in[1], out[0], out[1], n);
-        waveform->AnalyseBlock(in[0], in[1], out[0], out[1], n);
+        scope.Feed(block);
+        waveform.Feed(block);
       },
       [&] { compressor.Process(); });
 }

@@ -43,7 +43,7 @@ public:
   virtual void CommitValue(bool pushToPlug);  // marks for redraw; pushes a bound value
   virtual void ConsumeDirty();
   virtual bool NeedsRedraw();
-  virtual void IdleTick();  // once per redraw tick
+  virtual void IdleTick();  // once per redraw tick while the control is visible
   virtual void ShowAuxParameterValue(int auxIndex, double normalised);
   // Storage that only drawing uses is made when the editor opens and released when it
   // closes, so that an instance with its editor closed stays light. Both run on the editor's

@@ -229,9 +229,10 @@ bool IGraphics::Tick(IRECT* redrawn, int frames)
   for (int i = 0; i < n; ++i)
   {
     IControl* c = mControls[i];
-    c->IdleTick();
-    // A hidden control only asks for its area to be repainted once, after it was hidden;
-    // what it draws is not seen.
+    // A hidden control neither ticks nor asks whether it changed; it only asks for its area
+    // to be repainted once, after it was hidden: what it draws is not seen.
+    if (!c->IsHidden())
+      c->IdleTick();
     const bool requested = c->IsDirty();
     const bool need = c->IsHidden() ? requested : (c->NeedsRedraw() || requested);
     mNeedsRedraw[i] = need;

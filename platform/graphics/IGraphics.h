@@ -95,10 +95,10 @@ public:
 
   // Used by the window layer and by headless tests.
   // One redraw pass; true and the union when something was drawn. It starts by showing the
-  // parameter values pushed since the last pass on their bound controls. Every visible control is
-  // asked NeedsRedraw (the toolkit's own dirty flag counts too); for each one that needs it,
-  // an area is repainted: its whole drawing rectangle after a toolkit request, else what its
-  // AnimatedArea answers. The areas (with those of the text field and of a whole
+  // parameter values pushed since the last pass on their bound controls. Every visible
+  // control ticks once (IdleTick) and is asked NeedsRedraw (the toolkit's own dirty flag
+  // counts too); for each one that needs it, an area is repainted: its whole drawing
+  // rectangle after a toolkit request, else what its AnimatedArea answers. The areas (with those of the text field and of a whole
   // invalidation) are merged where they overlap, and each is drawn once: every visible
   // control overlapping it in list order, from the topmost one whose OpaqueArea covers it
   // (from black when none does); then the controls are marked clean (ConsumeDirty). Drawing

@@ -1,34 +1,32 @@
 #pragma once
 
-#include <atomic>
-#include <cstdint>
+#include "platform/handover/TripleBuffer.h"
+#include "plugin/analysis/FeedSettings.h"
+#include "plugin/analysis/ProcessedBlock.h"
 
-// The Knee view's audio side: each block's input level in the channel the view's strip
-// selects, and whether it lies strictly below the level the view shows, so that the view
-// lets its level fall rather than rise (an unchanged level holds the display where it is).
+// The Knee view's audio side: each block's input level (its peak in dB, floored) in the
+// channel the view's strip selects, published as the latest snapshot. The view judges at its
+// first tick after a new level whether to let its display fall or rise towards it.
 //
-// Threads: Feed runs on the audio thread; the view reads the level on the editor's thread
-// and writes back what it shows. Single values, relaxed atomics: a block seen one frame late
-// is not noticed.
+// Storage: three levels, kept for the instance's life. Threads: Feed runs on the audio
+// thread, Take on the editor's; neither waits, nothing allocates.
 class KneeFeed
 {
 public:
-  explicit KneeFeed(double floorDb) : floorDb(floorDb), inputLevelDb(floorDb), shownLevelDb(floorDb)
-  {}
+  explicit KneeFeed(double floorDb) : floorDb(floorDb), levels(floorDb) {}
 
-  // ---- audio thread: one block's peaks; channelMode as the view's strip gives it.
-  void Feed(double peakLeft, double peakRight, int32_t channelMode);
+  // ---- audio thread
+  void Feed(const ProcessedBlock& block);
+  // The peaks of one block's input channels: the level of the chosen channel.
+  void FeedPeaks(double peakLeft, double peakRight);
 
-  // ---- published (editor thread)
-  double InputLevelDb() const { return inputLevelDb.load(std::memory_order_relaxed); }
-  bool LevelFalling() const { return levelFalling.load(std::memory_order_relaxed); }
-  // The level the view shows, which the next block is compared against.
-  double ShownLevelDb() const { return shownLevelDb.load(std::memory_order_relaxed); }
-  void SetShownLevelDb(double dB) { shownLevelDb.store(dB, std::memory_order_relaxed); }
+  // ---- editor thread
+  FeedSettings& Settings() { return settings; }
+  // The newest level in dB, or null when no block came since the last take.
+  const double* Take() { return levels.Take() ? &levels.Front() : nullptr; }
 
 private:
   const double floorDb;
-  std::atomic<double> inputLevelDb;
-  std::atomic<double> shownLevelDb;
-  std::atomic<bool> levelFalling{true};
+  FeedSettings settings;
+  TripleBuffer<double> levels;
 };

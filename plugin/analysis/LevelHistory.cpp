@@ -9,7 +9,7 @@
 LevelHistory::LevelHistory(int count) : streams(static_cast<size_t>(std::max(count, 0)))
 {
   for (Sink& sink : streams)
-    sink.stream = std::make_unique<Stream>();
+    sink.points = std::make_unique<Stream>(kPoints);
   SetSampleRate(sampleRate);
 }
 
@@ -39,7 +39,7 @@ void LevelHistory::Record(const double* left, const double* right, int32_t frame
 {
   // A hold is read once a block: held, a stream's share of the point starts again empty.
   for (Sink& sink : streams)
-    if ((sink.held = sink.stream->held.load(std::memory_order_relaxed)))
+    if ((sink.held = sink.settings.Hold()))
       sink.partial = Peaks{};
   int32_t at = 0;
   for (;;)
@@ -68,7 +68,7 @@ void LevelHistory::CompletePoint()
   for (Sink& sink : streams)
   {
     if (!sink.held)
-      sink.stream->points.Push(empty ? lastSample : sink.partial);
+      sink.points->Push(empty ? lastSample : sink.partial);
     sink.partial = Peaks{};
   }
   ++pointsSinceRate;

@@ -1,11 +1,12 @@
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "platform/handover/SpscRing.h"
+#include "plugin/analysis/FeedSettings.h"
+#include "plugin/analysis/ProcessedBlock.h"
 
 // The level of a stereo signal, counted in time: points of one fixed duration (5 ms at every
 // sample rate), each holding the largest magnitude that each channel's samples reached within
@@ -15,8 +16,8 @@
 //
 // One recording serves every view that shows the input's level: each point is measured once
 // and handed to each view through a stream of its own (a view drains its stream into the
-// history it draws). A held stream receives nothing; released, its next point holds only the
-// samples recorded after the release.
+// history it draws). A stream whose settings hold it receives nothing; released, its next
+// point holds only the samples recorded after the release.
 //
 // Threads. One thread records (the audio thread, or the host's thread announcing a rate,
 // always under the plug-in's lock); each stream has one reader (its view, drawing). A stream
@@ -38,17 +39,14 @@ public:
   static_assert(kPoints == static_cast<int32_t>(kSeconds * kPointsPerSecond),
                 "ten seconds of points");
 
-  // What one view receives: the points, and whether its user holds the recording.
-  struct Stream
-  {
-    Stream() : points(kPoints) {}
-    SpscRing<Peaks> points;
-    std::atomic<bool> held{false};
-  };
+  using Stream = SpscRing<Peaks>;
 
   explicit LevelHistory(int streams);
 
-  Stream& StreamAt(int i) { return *streams[static_cast<size_t>(i)].stream; }
+  // ---- a stream's reader (its view, on the editor's thread): the points recorded since the
+  // last reading (Stream::Read), and the settings whose hold stops the stream.
+  Stream& StreamAt(int i) { return *streams[static_cast<size_t>(i)].points; }
+  FeedSettings& SettingsAt(int i) { return streams[static_cast<size_t>(i)].settings; }
   int StreamCount() const { return static_cast<int>(streams.size()); }
 
   // ---- recording (one thread at a time, under the plug-in's lock)
@@ -60,13 +58,16 @@ public:
   double SampleRate() const { return sampleRate; }
   // One pass over the block's samples of both channels (a null channel reads as silence).
   void Record(const double* left, const double* right, int32_t frames);
+  // The input copy of a processed block.
+  void Feed(const ProcessedBlock& block) { Record(block.input.left, block.input.right, block.frames); }
 
 private:
   // A stream and, on the recording side, its share of the point in progress: a stream held
   // during the point takes only what came after the release.
   struct Sink
   {
-    std::unique_ptr<Stream> stream;
+    std::unique_ptr<Stream> points;
+    FeedSettings settings;
     Peaks partial;
     bool held = false;  // as read at the block's start
   };

@@ -4,19 +4,42 @@
 #include <atomic>
 #include <cstdint>
 
-#include "plugin/dynamics/BlockStatistics.h"
-#include "plugin/analysis/MeterLevels.h"
+#include "platform/handover/TripleBuffer.h"
+#include "plugin/analysis/CurveParams.h"
+#include "plugin/analysis/ProcessedBlock.h"
 
-// The meter's audio side, which runs whether or not the editor is open: each block's
-// statistics handed to the levels for the bars while the meter is drawn, and the read-outs'
-// held maxima, which follow every block so that no peak is missed while nothing is drawn.
-// It also keeps the parameter-change hook's copies of the curve, which both sides read.
+// What the meter's feed hands drawing at each block: per channel the largest sample, the sum
+// of squares and the sample count of the current generation. Within a generation the sums
+// only grow; a new generation starts once drawing took a snapshot, or after a pause.
+struct MeterSums
+{
+  uint32_t generation = 0;
+  bool restart = false;  // the generation follows a pause: drawing forgets what it holds
+  int64_t frames = 0;
+  std::array<double, 2> sumSquares{};
+  std::array<double, 2> peak{};
+};
+
+// The meter's audio side, which runs whether or not the editor is open: each block's input
+// statistics summed for the bars while the meter is drawn, and the read-outs' held maxima,
+// which follow every block so that no peak is missed while nothing is drawn.
 //
-// Threads: Feed runs on the audio thread; the hook writes the curve from whichever thread
-// changed a parameter; a click switches a hold on the editor's thread, which also takes the
-// levels (MeterLevels states its own hand-over). Single values are relaxed atomics; a maximum
-// is raised by compare-exchange, so that a reset by the editor's thread is never undone by
-// an older, larger maximum.
+// The sums: each block publishes the sums of its generation through a TripleBuffer, so the
+// audio thread never waits. A publish that drawing has not yet taken is replaced by the next
+// one, which holds its sums too; once drawing took one (nothing fresh is left), the feed
+// starts a new generation. Drawing counts only what a snapshot of the generation it holds
+// adds (the meter's MeterLevels), so a block is counted once even when drawing takes a
+// snapshot between the feed's look and its publish. The statistics pass infinite samples
+// over; sums that overflow are passed over too, so that the RMS never stands at infinity.
+//
+// The holds: the meter's settings count each click on a read-out (odd: holding). The feed
+// starts a maximum afresh from the floor whenever the count moved, raises it with every
+// block while holding, and publishes it with the count it belongs to; drawing reads the
+// floor until the feed has caught up with a new count.
+//
+// Threads: Feed runs on the audio thread; the settings, Take and the maxima's reading on the
+// editor's. The gain reduction follows the curve record (CurveParams). Nothing allocates
+// after construction.
 class MeterFeed
 {
 public:
@@ -28,41 +51,52 @@ public:
   static constexpr double kFloorDb = -40.0;  // the level scale's bottom
   static constexpr std::array<double, 2> kReadoutFloorDb{kFloorDb, 0.0};
 
-  MeterFeed() = default;
+  // What the meter tells its feed: the clicks on each read-out (odd: holding).
+  struct Settings
+  {
+    std::array<std::atomic<uint32_t>, 2> holdSwitches{};
+    void SwitchHold(Readout r) { holdSwitches[r].fetch_add(1, std::memory_order_release); }
+    uint32_t Switches(Readout r) const { return holdSwitches[r].load(std::memory_order_acquire); }
+    bool Holding(Readout r) const { return (Switches(r) & 1u) != 0; }
+  };
+
+  explicit MeterFeed(const CurveParams& curve);
   MeterFeed(const MeterFeed&) = delete;
   MeterFeed& operator=(const MeterFeed&) = delete;
 
-  // ---- audio thread: one block; while the meter is not drawn only the maxima follow it.
-  void Feed(const dynamics::BlockStatistics& left, const dynamics::BlockStatistics& right,
-            int32_t frames, bool drawn);
+  // The mean of two channels' levels, finite for any two finite levels.
+  static double MeanOf(double a, double b) { return a * 0.5 + b * 0.5; }
 
-  // ---- the hook's copies
-  void SetThreshold(double dB) { thresholdDb.store(dB, std::memory_order_relaxed); }
-  void SetRatio(double r) { ratio.store(r, std::memory_order_relaxed); }
-  void SetMix(double m) { mix.store(m, std::memory_order_relaxed); }
-  double ThresholdDb() const { return thresholdDb.load(std::memory_order_relaxed); }
-  double Ratio() const { return ratio.load(std::memory_order_relaxed); }
-  double Mix() const { return mix.load(std::memory_order_relaxed); }
-  // The gain reduction the curve gives a peak level, dry/wet mix included.
+  // ---- audio thread: one block; while the meter is not drawn (the editor closed) only the
+  // maxima follow it, and what drawing has not taken of the sums is dropped: the first
+  // block fed afterwards makes drawing start afresh, as a meter just opened.
+  void Feed(const ProcessedBlock& block, bool drawn);
+
+  // ---- editor thread
+  void SwitchHold(Readout readout) { settings.SwitchHold(readout); }
+  bool Holding(Readout readout) const { return settings.Holding(readout); }
+  // The held maximum: the floor until a block came since the hold was switched on.
+  double MaximumDb(Readout readout) const;
+  // The newest sums, or null when nothing was published since the last take.
+  const MeterSums* Take() { return published.Take() ? &published.Front() : nullptr; }
+  // The gain reduction the curve gives a peak level, dry/wet mix included (any thread).
   double ReductionDb(double peakDb) const;
 
-  // ---- the read-outs' holds: switching one on starts its maximum from the floor, even when
-  // no block ran while it was off.
-  void SwitchHold(Readout readout);
-  bool Holding(Readout readout) const { return holding[readout].load(std::memory_order_relaxed); }
-  double MaximumDb(Readout readout) const
-  {
-    return maximumDb[readout].load(std::memory_order_relaxed);
-  }
-
-  // ---- editor thread: the levels the bars move to.
-  MeterLevels& Levels() { return levels; }
-
 private:
-  MeterLevels levels{kFloorDb};
-  std::atomic<double> thresholdDb{0.0};
-  std::atomic<double> ratio{1.0};
-  std::atomic<double> mix{1.0};
-  std::array<std::atomic<bool>, 2> holding{};
-  std::array<std::atomic<double>, 2> maximumDb{-36.0, 0.0};
+  void FeedSums(const ProcessedBlock& block);
+  void Pause();
+  void FeedMaxima(const ProcessedBlock& block);
+
+  const CurveParams& curve;
+  Settings settings;
+
+  // ---- audio thread
+  MeterSums sums;
+  bool paused = true;
+  std::array<uint32_t, 2> maximumSwitches{};
+  std::array<double, 2> maximum{kFloorDb, 0.0};
+  TripleBuffer<MeterSums> published;
+  // Published maxima, each with the count of switches it belongs to (stored after it).
+  std::array<std::atomic<double>, 2> publishedMaximum{kFloorDb, 0.0};
+  std::array<std::atomic<uint32_t>, 2> publishedSwitches{};
 };

@@ -10,7 +10,7 @@ constexpr double kCos45 = 0.7071067811865476;
 constexpr double kSin45 = 0.7071067811865475;
 }  // namespace
 
-ScopeFeed::ScopeFeed(const ScopePlacement& placement_) : placement(placement_) {}
+ScopeFeed::ScopeFeed() = default;
 
 ScopeFeed::~ScopeFeed() = default;
 
@@ -33,6 +33,12 @@ void ScopeFeed::Close()
 {
   Stop();
   Release();
+}
+
+void ScopeFeed::Feed(const ProcessedBlock& block)
+{
+  const StereoSamples samples = ChooseSource(block, settings.Source());
+  AnalyseBlock(samples.left, samples.right, block.frames);
 }
 
 // The pair (l, r) at distance |(l, r)| * 0.9 minSide from the centre, turned by atan2(r, l) +

@@ -6,6 +6,8 @@
 
 #include "platform/handover/FeedStorage.h"
 #include "platform/handover/TripleBuffer.h"
+#include "plugin/analysis/FeedSettings.h"
+#include "plugin/analysis/ProcessedBlock.h"
 
 // Where the Scope's cloud lies, in editor pixels: a sample pair of length 1 lies 0.9 minSide
 // from the centre, and the outer circle of the grid, which also bounds the discs, has the
@@ -27,7 +29,8 @@ struct ScopeDiscs
 };
 
 // The Scope's audio side: every third sample pair of a block, from the first, becomes a disc
-// centre, and the block's discs are published as the latest snapshot.
+// centre, and the block's discs are published as the latest snapshot. The view's settings
+// choose the source (the channel pair is always both channels).
 //
 // Storage: the hand-over's three snapshots exist while the editor is open. They are made and
 // released on the editor's thread without the instance lock (Prepare, Release) and swapped in
@@ -35,9 +38,10 @@ struct ScopeDiscs
 // meets half-made storage. Open and Close do both steps at once, for a feed no audio thread
 // reaches meanwhile.
 //
-// Threads: AnalyseBlock runs on the audio thread, HasFresh and Take on the editor's; the
-// audio thread never waits and allocates nothing. A feed without live storage ignores blocks
-// and has nothing to take.
+// Threads: Feed and AnalyseBlock run on the audio thread, HasFresh and Take on the editor's;
+// the audio thread never waits and allocates nothing. A feed without live storage ignores
+// blocks and has nothing to take. The placement is set once, when the editor is built,
+// before any block.
 class ScopeFeed
 {
 public:
@@ -47,8 +51,11 @@ public:
   static constexpr int32_t kFullBlock = 8192;
   static constexpr int32_t kMaxDiscs = kFullBlock / 3;
 
-  explicit ScopeFeed(const ScopePlacement& placement);
+  ScopeFeed();
   ~ScopeFeed();
+
+  // Where the discs lie: the view's geometry.
+  void Place(const ScopePlacement& where) { placement = where; }
 
   // ---- the storage's lifecycle (see above); each step changes nothing when it has nothing to do
   void Prepare();
@@ -59,16 +66,20 @@ public:
   void Close();
   bool IsOpen() const { return discs.Live() != nullptr; }
 
-  // Audio thread: one channel pair of a block, the copy the view shows.
+  // ---- audio thread: one processed block, of the source the settings choose; or one channel
+  // pair of a block.
+  void Feed(const ProcessedBlock& block);
   void AnalyseBlock(const double* left, const double* right, int32_t blockLength);
 
-  // Editor thread: whether discs wait to be taken, and the newest of them (nullptr when
+  // ---- editor thread: whether discs wait to be taken, and the newest of them (nullptr when
   // nothing was published since the last take). The discs stay valid while the storage is
   // live.
+  FeedSettings& Settings() { return settings; }
   bool HasFresh() const;
   const ScopeDiscs* Take();
 
 private:
   ScopePlacement placement;
+  FeedSettings settings;
   FeedStorage<TripleBuffer<ScopeDiscs>> discs;
 };

@@ -25,15 +25,14 @@ void FillInRuns(float* out, int n, Sample sample)
 }
 
 // The chosen channel of n samples, in single precision as the transform takes them.
-void MixChannels(int32_t mode, const double* left, const double* right, int n, float* out)
+void MixChannels(const ChosenChannel& chosen, int n, float* out)
 {
-  if (mode == kLeftChannel)
-    FillInRuns(out, n, [left](int j) { return static_cast<float>(left[j]); });
-  else if (mode == kRightChannel)
-    FillInRuns(out, n, [right](int j) { return static_cast<float>(right[j]); });
+  const double* a = chosen.first;
+  const double* b = chosen.second;
+  if (b)
+    FillInRuns(out, n, [a, b](int j) { return static_cast<float>((a[j] + b[j]) * 0.5); });
   else
-    FillInRuns(out, n,
-               [left, right](int j) { return static_cast<float>((left[j] + right[j]) * 0.5); });
+    FillInRuns(out, n, [a](int j) { return static_cast<float>(a[j]); });
 }
 
 }  // namespace
@@ -86,13 +85,15 @@ void SpectrumFeed::Close()
   Release();
 }
 
-void SpectrumFeed::Feed(const double* left, const double* right, int32_t n, int32_t mode)
+void SpectrumFeed::Feed(const ProcessedBlock& block)
 {
   Storage* live = storage.Live();
-  if (!live || !left || !right || n <= 0)
+  const StereoSamples samples = ChooseSource(block, settings.Source());
+  const int32_t n = block.frames;
+  if (!live || !samples.left || !samples.right || n <= 0)
     return;
   // Shown again since the last block: what was gathered before belongs to another showing.
-  if (const uint32_t showing = showings.load(std::memory_order_acquire); showing != feedShowing)
+  if (const uint32_t showing = settings.Showings(); showing != feedShowing)
   {
     feedShowing = showing;
     live->gatheredCount = 0;
@@ -102,19 +103,25 @@ void SpectrumFeed::Feed(const double* left, const double* right, int32_t n, int3
     // A long block is a frame by itself, cut to the frame's room; what was gathered waits
     // for the next short blocks.
     const int length = std::min(n, live->frameRoom);
-    MixChannels(mode, left, right, length, live->ring.Back().samples.data());
+    MixChannels(ChooseChannel(samples, settings.Channel()), length,
+                live->ring.Back().samples.data());
     Publish(*live, length);
     return;
   }
   // The channel is chosen once per frame, at its first block.
   if (live->gatheredCount == 0)
-    live->gatherMode = mode;
-  MixChannels(live->gatherMode, left, right, n, live->gathering.data() + live->gatheredCount);
-  live->gatheredCount += n;
-  if (live->gatheredCount < kMinFrameLength)
+    live->gatherMode = settings.Channel();
+  Gather(*live, samples, n, live->gatherMode);
+}
+
+void SpectrumFeed::Gather(Storage& live, const StereoSamples& samples, int32_t n, int32_t channel)
+{
+  MixChannels(ChooseChannel(samples, channel), n, live.gathering.data() + live.gatheredCount);
+  live.gatheredCount += n;
+  if (live.gatheredCount < kMinFrameLength)
     return;
-  std::copy_n(live->gathering.data(), live->gatheredCount, live->ring.Back().samples.data());
-  Publish(*live, std::exchange(live->gatheredCount, 0));
+  std::copy_n(live.gathering.data(), live.gatheredCount, live.ring.Back().samples.data());
+  Publish(live, std::exchange(live.gatheredCount, 0));
 }
 
 void SpectrumFeed::Publish(Storage& live, int32_t length)

@@ -7,6 +7,8 @@
 
 #include "platform/handover/FeedStorage.h"
 #include "platform/handover/SpscRing.h"
+#include "plugin/analysis/FeedSettings.h"
+#include "plugin/analysis/ProcessedBlock.h"
 
 // The Spectrum view's audio side: gathers the chosen source's samples, mixed to the chosen
 // channel, into frames and hands each finished frame to drawing.
@@ -15,7 +17,8 @@
 // blocks that reaches 1024 (1024 to 2046 samples, no remainder carried over); the channel is
 // chosen at a frame's first block. Each frame travels with its length, the rate it was taken
 // at and the counts of rate changes and showings at its gathering, so that drawing can pass
-// over frames of an earlier rate or showing.
+// over frames of an earlier rate or showing. The source, the channel and the showings are the
+// view's settings (FeedSettings).
 //
 // Storage: the frames live in a ring of kRingFrames records, with the gathering of short
 // blocks beside it, while the editor is open. They are made and released on the editor's
@@ -29,9 +32,9 @@
 // editor's opening and closing may make or release it.
 //
 // Threads: Feed runs on the audio thread; PrepareForAudio, Start and Stop under the instance
-// lock, like the process call; Prepare, Release and the ring's reading (Frames()) on the
-// editor's thread. Counting a showing (NewShowing) is drawing's; the feed starts its gathering
-// afresh when it sees the count move. Nothing allocates in Feed.
+// lock, like the process call; Prepare, Release and Read on the editor's thread. A new
+// showing in the settings makes the feed start its gathering afresh. Nothing allocates in
+// Feed.
 class SpectrumFeed
 {
 public:
@@ -64,12 +67,25 @@ public:
   void Open();
   void Close();
 
-  // One block of the chosen source, each channel at least n samples; mode is the view's
-  // channel mode.
-  void Feed(const double* left, const double* right, int32_t n, int32_t mode);
+  // Audio thread: one processed block, of the source and channel the settings choose.
+  void Feed(const ProcessedBlock& block);
 
-  // The ring of finished frames, null while closed (editor thread).
-  Ring* Frames() { return storage.Live() ? &storage.Live()->ring : nullptr; }
+  // ---- editor thread
+  FeedSettings& Settings() { return settings; }
+  // Hands each frame finished since the last reading to take(frame), oldest first, and
+  // answers how many frames were lost before them (a drawing that fell behind); nothing while
+  // closed. Keep take short: while the reading lasts, a full ring drops new frames.
+  template <class Take>
+  uint64_t Read(Take take)
+  {
+    Storage* live = storage.Live();
+    if (!live)
+      return 0;
+    const Ring::Reading reading = live->ring.Read();
+    for (size_t i = 0; i < reading.Size(); ++i)
+      take(reading[i]);
+    return reading.Lost();
+  }
   // The room of the ring's frames: what PrepareForAudio announced when the live storage was
   // made (0 while closed).
   int FrameRoom() const { return storage.Live() ? storage.Live()->frameRoom : 0; }
@@ -77,8 +93,6 @@ public:
   // Any thread: the running rate and the count of its changes.
   int32_t RunningRateHz() const { return runningRateHz.load(std::memory_order_relaxed); }
   uint32_t RunningEpoch() const { return runningEpoch.load(std::memory_order_acquire); }
-  // Drawing: a new showing; frames gathered before it are passed over.
-  uint32_t NewShowing() { return showings.fetch_add(1, std::memory_order_release) + 1; }
 
 private:
   static constexpr int kGatheringLength = 2 * kMinFrameLength - 2;
@@ -93,15 +107,16 @@ private:
     int32_t gatherMode = 0;
   };
 
+  void Gather(Storage& live, const StereoSamples& samples, int32_t n, int32_t channel);
   void Publish(Storage& live, int32_t length);
 
+  FeedSettings settings;
   FeedStorage<Storage> storage;
   // For the next Prepare; written under the instance lock, read on the editor's thread.
   std::atomic<int> announcedRoom{kGatheringLength};
   uint32_t rateEpoch = 0;
   int32_t sampleRateHz = 0;
   uint32_t feedShowing = 0;               // the showing being gathered
-  std::atomic<uint32_t> showings{0};      // written by drawing, read by the feed
   std::atomic<uint32_t> runningEpoch{0};  // rateEpoch, for drawing
   std::atomic<int32_t> runningRateHz{0};
 };

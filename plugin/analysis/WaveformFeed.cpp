@@ -35,9 +35,13 @@ struct Channels
 };
 }  // namespace
 
-WaveformFeed::WaveformFeed(double middle_, double halfHeight_)
-    : middle(middle_), halfHeight(halfHeight_)
-{}
+WaveformFeed::WaveformFeed() = default;
+
+void WaveformFeed::Place(double middle_, double halfHeight_)
+{
+  middle = middle_;
+  halfHeight = halfHeight_;
+}
 
 WaveformFeed::~WaveformFeed() = default;
 
@@ -52,7 +56,12 @@ void WaveformFeed::Prepare()
 }
 
 void WaveformFeed::Start() { storage.Install(); }
-void WaveformFeed::Stop() { storage.Withdraw(); }
+// A held block stays live over a closing: the next opening shows it again.
+void WaveformFeed::Stop()
+{
+  if (!(settings.Hold() && HasBlock()))
+    storage.Withdraw();
+}
 void WaveformFeed::Release() { storage.Release(); }
 
 void WaveformFeed::Open()
@@ -65,6 +74,16 @@ void WaveformFeed::Close()
 {
   Stop();
   Release();
+}
+
+void WaveformFeed::Feed(const ProcessedBlock& block)
+{
+  // Read once: the source, channel and hold chosen for the whole block.
+  const StereoSamples samples = ChooseSource(block, settings.Source());
+  if (!samples.left || !samples.right)
+    return;
+  const ChosenChannel chosen = ChooseChannel(samples, settings.Channel());
+  AnalyseBlock(chosen.first, chosen.second, block.frames, settings.Hold());
 }
 
 void WaveformFeed::AnalyseBlock(const double* a, const double* b, int32_t blockLength, bool holding)

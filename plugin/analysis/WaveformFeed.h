@@ -6,6 +6,8 @@
 
 #include "platform/handover/FeedStorage.h"
 #include "platform/handover/TripleBuffer.h"
+#include "plugin/analysis/FeedSettings.h"
+#include "plugin/analysis/ProcessedBlock.h"
 
 // The points of one recorded block: y in editor pixels, and where along the block each lies.
 struct WaveformPoints
@@ -30,23 +32,28 @@ struct WaveformPoints
 };
 
 // The Waveform's audio side: a block's samples (one channel, or the mean of two) as points
-// on the plot, published as the latest snapshot.
+// on the plot, published as the latest snapshot. The view's settings choose the source and
+// the channel, and hold the curve.
 //
 // Storage: the hand-over's three snapshots exist while the editor is open, and while a held
-// block is kept over a closing. They are made and released on the editor's thread without
-// the instance lock (Prepare, Release) and swapped in and out under it (Start, Stop), so a
-// closed editor keeps no point storage and a block never meets half-made storage. Open and
-// Close do both steps at once, for a feed no audio thread reaches meanwhile.
+// block is kept over a closing (Stop leaves a held block live). They are made and released on
+// the editor's thread without the instance lock (Prepare, Release) and swapped in and out
+// under it (Start, Stop), so a closed editor keeps no point storage but a held block, and a
+// block never meets half-made storage. Open and Close do both steps at once, for a feed no
+// audio thread reaches meanwhile.
 //
-// Threads: AnalyseBlock runs on the audio thread, Take on the editor's; the audio thread
-// never waits and allocates nothing. A feed without live storage ignores blocks and has
-// nothing to take.
+// Threads: Feed and AnalyseBlock run on the audio thread, Take on the editor's; the audio
+// thread never waits and allocates nothing. A feed without live storage ignores blocks and
+// has nothing to take. The placement is set once, when the editor is built, before any
+// block.
 class WaveformFeed
 {
 public:
-  // +1 lies at y = middle - halfHeight, -1 at middle + halfHeight.
-  WaveformFeed(double middle, double halfHeight);
+  WaveformFeed();
   ~WaveformFeed();
+
+  // Where the points lie: +1 at y = middle - halfHeight, -1 at middle + halfHeight.
+  void Place(double middle, double halfHeight);
 
   // ---- the storage's lifecycle (see above); each step changes nothing when it has nothing to do
   void Prepare();
@@ -60,13 +67,16 @@ public:
   // holding feed keeps.
   bool HasBlock() const { return IsOpen() && storage.Live()->published; }
 
-  // Audio thread: the block of channel a, or the mean of a and b when b is given. A holding
-  // feed keeps the block it published last, unless it has published none since it opened.
-  // Blocks of fewer than three frames are left out: the curve needs three points.
+  // ---- audio thread: one processed block, of the source and channel the settings choose,
+  // held as they say; or the block of channel a, or the mean of a and b when b is given. A
+  // holding feed keeps the block it published last, unless it has published none since it
+  // opened. Blocks of fewer than three frames are left out: the curve needs three points.
+  void Feed(const ProcessedBlock& block);
   void AnalyseBlock(const double* a, const double* b, int32_t blockLength, bool holding);
 
-  // Editor thread: the newest points (nullptr when nothing was published since the last
-  // take). They stay valid while the storage is live.
+  // ---- editor thread: the newest points (nullptr when nothing was published since the
+  // last take). They stay valid while the storage is live.
+  FeedSettings& Settings() { return settings; }
   const WaveformPoints* Take();
 
 private:
@@ -80,6 +90,7 @@ private:
   void Record(WaveformPoints& out, const double* a, const double* b, int32_t blockLength) const;
   void Decimate(WaveformPoints& out, const double* a, const double* b, int32_t blockLength) const;
 
-  double middle, halfHeight;
+  double middle = 0.0, halfHeight = 1.0;
+  FeedSettings settings;
   FeedStorage<Storage> storage;
 };

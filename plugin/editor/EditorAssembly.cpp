@@ -8,6 +8,7 @@
 #include "platform/cairo/vcairo_context.h"
 #include "platform/graphics/IGraphics.h"
 #include "platform/graphics/IKnobMultiControl.h"
+#include "plugin/analysis/AnalysisFeeds.h"
 #include "plugin/editor/boxes/EditableTextBox.h"
 #include "plugin/editor/boxes/TextBox.h"
 #include "plugin/editor/menus/ClickthroughLayer.h"
@@ -28,6 +29,8 @@ namespace
 constexpr std::array<double, 4> kClear{0.0, 0.0, 0.0, 0.0};
 constexpr std::array<double, 4> kValueTextColor{0.8, 0.8, 0.8, 1.0};
 constexpr std::array<double, 4> kCaptionTextColor{1.0, 1.0, 1.0, 0.85};
+
+static_assert(AnalysisFeeds::kPanels == layout::kPanelCount, "a feed for every panel's views");
 
 // The strip buttons each kind of view uses: L, R, L + R, IN, OUT.
 const VisualizerBase::ButtonFlags kChannelButtons{0b00111};
@@ -80,8 +83,9 @@ std::unique_ptr<IGraphics> CreateGraphics(IPluginBase* plug, int width, int heig
   return graphics;
 }
 
-std::unique_ptr<IGraphics> VorsintEditor::Build(IPluginBase* plug)
+std::unique_ptr<IGraphics> VorsintEditor::Build(IPluginBase* plug, AnalysisFeeds& analysis)
 {
+  feeds = &analysis;
   std::unique_ptr<IGraphics> graphics = CreateGraphics(plug, layout::kEditorWidth,
                                                        layout::kEditorHeight, 0);
   graphics->frameRate = layout::kFrameRate;
@@ -126,7 +130,7 @@ void VorsintEditor::BuildKnobSection(IPluginBase* plug, IGraphics& graphics)
     link->plugin = plug;
     link->paramIndex = spec.index;
     link->knob = knobs[Slot(spec.index)];
-    link->value = param->value;
+    link->shownValue.Feed(param->value);
     link->minValue = param->min;
     link->maxValue = param->max;
     paramLinks[Slot(spec.index)] = std::move(link);
@@ -161,7 +165,8 @@ void VorsintEditor::BuildPanel(IPluginBase* plug, IGraphics& graphics, int panel
   const IRECT rect = layout::PanelRect(panel);
   const size_t p = Panel(panel);
 
-  auto knee = std::make_unique<KneeControl>(plug, context, rect);
+  auto knee = std::make_unique<KneeControl>(plug, context, rect, feeds->Knee(panel),
+                                            feeds->Curve());
   knee->thresholdKnob = Knob(kThreshold);
   knee->ratioKnob = Knob(kRatio);
   knee->thresholdParam = kThreshold;
@@ -169,19 +174,22 @@ void VorsintEditor::BuildPanel(IPluginBase* plug, IGraphics& graphics, int panel
   knee->SetShownButtons(kChannelButtons);
   kneeViews[p] = Add(graphics, std::move(knee));
 
-  spectrumViews[p] = Add(graphics, std::make_unique<SpectrumControl>(plug, context, rect));
+  spectrumViews[p] = Add(graphics, std::make_unique<SpectrumControl>(plug, context, rect,
+                                                                    feeds->Spectrum(panel)));
 
-  auto scope = std::make_unique<StereoControl>(plug, context, rect);
+  auto scope = std::make_unique<StereoControl>(plug, context, rect, feeds->Scope(panel));
   scope->SetShownButtons(kSourceButtons);
   scopeViews[p] = Add(graphics, std::move(scope));
 
-  auto loudness = std::make_unique<LoudnessOverTimeControl>(plug, context, rect);
+  auto loudness = std::make_unique<LoudnessOverTimeControl>(plug, context, rect, feeds->Levels(),
+                                                            panel, feeds->Curve());
   loudness->thresholdKnob = Knob(kThreshold);
   loudness->thresholdParam = kThreshold;
   loudness->SetShownButtons(kChannelButtons);
   loudnessViews[p] = Add(graphics, std::move(loudness));
 
-  waveformViews[p] = Add(graphics, std::make_unique<WaveformControl>(plug, context, rect));
+  waveformViews[p] = Add(graphics, std::make_unique<WaveformControl>(plug, context, rect,
+                                                                    feeds->Waveform(panel)));
 
   auto menu = std::make_unique<DropDownMenu>(plug, context, layout::ViewMenuRect(panel));
   const auto views = PanelViews(panel);
@@ -194,11 +202,9 @@ void VorsintEditor::BuildPanel(IPluginBase* plug, IGraphics& graphics, int panel
 
 void VorsintEditor::BuildMeter(IPluginBase* plug, IGraphics& graphics)
 {
-  auto meter = std::make_unique<PeakMeterControl>(plug, plug->GetDrawingContext(),
-                                                  layout::MeterRect());
-  meter->SetThreshold(SpecOf(kThreshold).defaultValue);
-  meter->SetRatio(SpecOf(kRatio).defaultValue);
-  peakMeter = Add(graphics, std::move(meter));
+  peakMeter = Add(graphics, std::make_unique<PeakMeterControl>(plug, plug->GetDrawingContext(),
+                                                               layout::MeterRect(),
+                                                               feeds->Meter(), feeds->Curve()));
 }
 
 // The click-forwarding layer and, over it at the same place, the factory-setting menu.

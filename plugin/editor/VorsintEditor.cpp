@@ -4,6 +4,7 @@
 
 #include "core/IPluginBase.h"
 #include "platform/graphics/IGraphics.h"
+#include "plugin/analysis/AnalysisFeeds.h"
 #include "plugin/editor/boxes/EditableTextBox.h"
 #include "plugin/editor/menus/DDPresetMenu.h"
 #include "plugin/editor/menus/DropDownMenu.h"
@@ -17,77 +18,19 @@
 VorsintEditor::VorsintEditor() = default;
 VorsintEditor::~VorsintEditor() = default;
 
-void VorsintEditor::CopyThresholdAndRatio(double thresholdDb, double ratio)
-{
-  for (KneeControl* knee : kneeViews)
-  {
-    knee->SetThreshold(thresholdDb);
-    knee->SetRatio(ratio);
-  }
-  for (LoudnessOverTimeControl* loudness : loudnessViews)
-    loudness->SetThreshold(thresholdDb);
-}
-
-// The hook's store for the editor is the link's value, which the value box formats when it
-// draws. The meter's copies follow every change: its held gain-reduction maximum follows the
-// audio while the editor is closed. The views' copies follow only while the editor is open
-// (opening brings them up to date), and only the parameters they draw.
 void VorsintEditor::RefreshParam(int32_t index, double value)
 {
-  if (static_cast<uint32_t>(index) >= static_cast<uint32_t>(kParamCount) || !peakMeter)
-    return;
-  if (ParamLink* link = Link(index))
-    link->value.store(value, std::memory_order_relaxed);
-  switch (index)
-  {
-  case kThreshold: peakMeter->SetThreshold(value); break;
-  case kRatio: peakMeter->SetRatio(value); break;
-  case kDryWet: peakMeter->SetMix(value / 100.0); break;
-  default: break;
-  }
-  if (IsOpen())
-    ShowParamInViews(index, value);
+  if (ParamLink* link = static_cast<uint32_t>(index) < static_cast<uint32_t>(kParamCount)
+                            ? Link(index)
+                            : nullptr)
+    link->shownValue.Feed(value);
 }
 
-// The views guard their own copies while the user drags in them; the Loudness view edits
-// only the threshold, so its ratio copy follows even then.
-void VorsintEditor::ShowParamInViews(int32_t index, double value)
-{
-  switch (index)
-  {
-  case kThreshold:
-    for (KneeControl* knee : kneeViews)
-      knee->SetThreshold(value);
-    for (LoudnessOverTimeControl* loudness : loudnessViews)
-      loudness->SetThreshold(value);
-    break;
-  case kRatio:
-    for (KneeControl* knee : kneeViews)
-      knee->SetRatio(value);
-    for (LoudnessOverTimeControl* loudness : loudnessViews)
-      loudness->SetRatio(value);
-    break;
-  case kDryWet:
-    for (LoudnessOverTimeControl* loudness : loudnessViews)
-      loudness->SetMix(value / 100.0);
-    for (KneeControl* knee : kneeViews)
-      knee->SetMix(value / 100.0);
-    break;
-  default: break;
-  }
-}
+bool VorsintEditor::IsOpen() const { return feeds && feeds->IsDrawn(); }
 
 std::array<VisualizerBase*, 5> VorsintEditor::PanelViews(int panel) const
 {
   return {Knee(panel), Loudness(panel), Spectrum(panel), Scope(panel), Waveform(panel)};
-}
-
-void VorsintEditor::PrepareForAudio(double sampleRate, int32_t maxBlockLength)
-{
-  for (int panel = 0; panel < kPanels; ++panel)
-    for (VisualizerBase* view : PanelViews(panel))
-      if (view)
-        view->PrepareForAudio(sampleRate, maxBlockLength);
 }
 
 std::array<IControl*, VorsintEditor::kDrawnControls> VorsintEditor::DrawnControls() const
@@ -112,10 +55,9 @@ void VorsintEditor::SetOpen(bool open)
     Close();
 }
 
-// Everything that takes time (the bitmap, the views' and the meter's storage, the transforms)
-// is made before the instance lock is taken; under it the feeds' storage goes live, the views'
-// copies catch up with the parameters and the flag is set, so that the next block feeds
-// complete storage.
+// Everything that takes time (the bitmap, the controls' drawing storage, the transforms, the
+// feeds' storage) is made before the instance lock is taken; under it the feeds start, so
+// that the next block feeds complete storage.
 void VorsintEditor::Open()
 {
   if (drawnOn)
@@ -123,36 +65,28 @@ void VorsintEditor::Open()
   for (IControl* control : DrawnControls())
     if (control)
       control->OpenDrawing();
-  if (!plugin)
+  if (!plugin || !feeds)
     return;
+  feeds->PrepareStorage();
   std::lock_guard<std::recursive_mutex> lock(plugin->Mutex());
-  for (int panel = 0; panel < kPanels; ++panel)
-    for (VisualizerBase* view : PanelViews(panel))
-      if (view)
-        view->StartFeeding();
-  for (int32_t index = 0; index < kParamCount; ++index)
-    if (const ParamLink* link = Link(index))
-      ShowParamInViews(index, link->value.load(std::memory_order_relaxed));
-  editorOpen.store(true, std::memory_order_relaxed);
+  feeds->StartFeeding();
 }
 
-// The reverse: under the lock the feed stops and the storage leaves the audio side's reach,
+// The reverse: under the lock the feeds stop and their storage leaves the audio side's reach,
 // which no block can still be writing into once the lock is held; it is released after. The
 // graphics' bitmap goes last, or with the window while the host's window still shows it.
 void VorsintEditor::Close()
 {
-  if (plugin)
+  if (plugin && feeds)
   {
     std::lock_guard<std::recursive_mutex> lock(plugin->Mutex());
-    editorOpen.store(false, std::memory_order_relaxed);
-    for (int panel = 0; panel < kPanels; ++panel)
-      for (VisualizerBase* view : PanelViews(panel))
-        if (view)
-          view->StopFeeding();
+    feeds->StopFeeding();
   }
   for (IControl* control : DrawnControls())
     if (control)
       control->CloseDrawing();
+  if (feeds)
+    feeds->ReleaseStorage();
   if (drawnOn)
     drawnOn->ReleaseDrawing();
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <array>
-#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -9,6 +8,7 @@
 #include "plugin/editor/EditorLayout.h"
 #include "plugin/editor/ParamLink.h"
 
+class AnalysisFeeds;
 class ClickthroughLayer;
 class DDPresetMenu;
 class DropDownMenu;
@@ -29,11 +29,12 @@ class WaveformControl;
 // that the plug-in core keeps (and deletes) as the plug-in's drawing context.
 std::unique_ptr<IGraphics> CreateGraphics(IPluginBase* plug, int width, int height, int fps);
 
-// The editor of the plug-in: it builds the controls onto the graphics and keeps plain
-// pointers to those the plug-in talks to (the graphics owns the controls), owns the parameter
-// links, refreshes the editor's copies of a changed parameter, and tells the analysis feed
-// what is on screen. Every per-parameter array is indexed by ParamIndex; per-panel arrays by
-// panel (0 left, 1 right).
+// The editor of the plug-in: it builds the controls onto the graphics, each view and the meter
+// with the reading end of its feed (the plug-in's AnalysisFeeds), and keeps plain pointers to
+// those the plug-in talks to (the graphics owns the controls); it owns the parameter links,
+// hands a changed parameter's value to its value box, and makes and releases the drawing
+// storage and the feeds' storage as the editor opens and closes. Every per-parameter array is
+// indexed by ParamIndex; per-panel arrays by panel (0 left, 1 right).
 class VorsintEditor
 {
 public:
@@ -44,33 +45,27 @@ public:
   VorsintEditor(const VorsintEditor&) = delete;
   VorsintEditor& operator=(const VorsintEditor&) = delete;
 
-  // Builds the whole editor for plug, whose parameters are defined: the graphics at 120
-  // frames a second with its drawing context, background, font and knob strip, the knob
-  // section, the two analysis panels with their view menus, the meter, the click-forwarding
-  // layer and the factory-setting menu. The graphics is not attached yet.
-  std::unique_ptr<IGraphics> Build(IPluginBase* plug);
+  // Builds the whole editor for plug, whose parameters are defined, over the plug-in's feeds
+  // (which outlive the editor): the graphics at 120 frames a second with its drawing context,
+  // background, font and knob strip, the knob section, the two analysis panels with their
+  // view menus, the meter, the click-forwarding layer and the factory-setting menu. The
+  // graphics is not attached yet.
+  std::unique_ptr<IGraphics> Build(IPluginBase* plug, AnalysisFeeds& feeds);
 
-  // The values the views show before the host opens the plug-in: the current threshold and
-  // ratio, copied into the Knee and Loudness views (once the graphics is attached).
-  void CopyThresholdAndRatio(double thresholdDb, double ratio);
-
-  // The parameter-change hook's refreshes of the editor for one parameter, whose value is
-  // given in parameter units, on whichever thread changed it, under the instance lock: the
-  // link's value (which the value box shows), the meter's copies and, while the editor is
-  // open, the views'. Only atomic stores: nothing is formatted, allocated or waited for.
+  // The parameter-change hook's refresh of the editor for one parameter, whose value is given
+  // in parameter units, on whichever thread changed it, under the instance lock: the value
+  // box's value, one atomic store (the box formats it when it draws). The displays of the
+  // curve read the plug-in's curve record themselves.
   void RefreshParam(int32_t index, double value);
 
-  // Outside the process call, when the host announces its sample rate or block size.
-  void PrepareForAudio(double sampleRate, int32_t maxBlockLength);
-
-  // Whether the editor's window is open: while it is not, the feed skips work that only
-  // serves drawing. Opening makes the drawing bitmap and the views' and the meter's drawing
-  // storage before the feed starts feeding them; closing releases them after the feed has
+  // Whether the editor's window is open: while it is not, the feeds skip work that only
+  // serves drawing. Opening makes the drawing bitmap, the controls' drawing storage and the
+  // feeds' storage before the feeds start; closing releases them after the feeds have
   // stopped (the bitmap once no window shows it). Called from the host's editor open and
   // close calls on the editor's thread, without the instance lock: it is taken only to hand
-  // the feeds' storage over and back and to set the flag.
+  // the feeds' storage over and back.
   void SetOpen(bool open);
-  bool IsOpen() const { return editorOpen.load(std::memory_order_relaxed); }
+  bool IsOpen() const;
 
   IKnobMultiControl* Knob(int32_t index) const { return knobs[Slot(index)]; }
   EditableTextBox* ValueBox(int32_t index) const { return valueBoxes[Slot(index)]; }
@@ -100,8 +95,6 @@ private:
   // Five views a panel, the meter and the menus keep drawing-only storage.
   static constexpr size_t kDrawnControls = kPanels * 5 + 1 + kPanels + 1;
   std::array<IControl*, kDrawnControls> DrawnControls() const;
-  // The views' copies of one parameter (Knee and Loudness: threshold, ratio, mix).
-  void ShowParamInViews(int32_t index, double value);
 
   std::array<IKnobMultiControl*, kParamCount> knobs{};
   std::array<EditableTextBox*, kParamCount> valueBoxes{};
@@ -114,8 +107,8 @@ private:
   std::array<DropDownMenu*, kPanels> viewMenus{};
   PeakMeterControl* peakMeter = nullptr;
   IGraphics* drawnOn = nullptr;   // made by Build, owned by the plug-in
-  IPluginBase* plugin = nullptr;  // whose instance lock the opening and closing take
+  IPluginBase* plugin = nullptr;   // whose instance lock the opening and closing take
+  AnalysisFeeds* feeds = nullptr;  // the plug-in's
   ClickthroughLayer* clickLayer = nullptr;
   DDPresetMenu* presetMenu = nullptr;
-  std::atomic<bool> editorOpen{false};
 };

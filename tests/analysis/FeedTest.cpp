@@ -61,8 +61,8 @@ TEST_F(FeedTest, LevelsOfABlock)
     SetUp();
     knee()->SelectButton(c.channelMode);
     Process(c.left, c.right);
-    EXPECT_NEAR(knee()->Feed().InputLevelDb(), c.kneeDb, 1e-9);
     Tick();
+    EXPECT_NEAR(knee()->InputLevelDb(), c.kneeDb, 1e-9);
     EXPECT_NEAR(meter()->State().peakLevelDb, c.meterPeakDb, 1e-9);
     EXPECT_NEAR(meter()->State().rmsLevelDb, c.meterRmsDb, 1e-9);
   }
@@ -74,16 +74,18 @@ TEST_F(FeedTest, AnUnchangedLevelHoldsTheDisplays)
 {
   ProcessConstant(1.0, 1.0, 64);
   Tick(30);
-  ASSERT_DOUBLE_EQ(knee()->Feed().ShownLevelDb(), 0.0);
+  ASSERT_DOUBLE_EQ(knee()->ShownLevelDb(), 0.0);
   ASSERT_DOUBLE_EQ(meter()->State().rmsDb, 0.0);
   ProcessConstant(1.0, 1.0, 64);
-  EXPECT_FALSE(knee()->Feed().LevelFalling());
   Tick(5);
+  EXPECT_FALSE(knee()->LevelFalling());
+  EXPECT_DOUBLE_EQ(knee()->ShownLevelDb(), 0.0);
   EXPECT_DOUBLE_EQ(meter()->State().peakDb, 0.0);
   EXPECT_DOUBLE_EQ(meter()->State().rmsDb, 0.0);
 
   ProcessConstant(0.0, 0.0, 64);
-  EXPECT_TRUE(knee()->Feed().LevelFalling());
+  Tick();
+  EXPECT_TRUE(knee()->LevelFalling());
 }
 
 // Hidden views and, with the editor closed, every view receive nothing; the meter's levels
@@ -93,8 +95,11 @@ TEST_F(FeedTest, WhatIsNotDrawnIsNotFed)
   ShowView(1, editor_test::kKnee);
   ShowView(0, editor_test::kLoudness);
   ProcessConstant(1.0, 1.0, 64);
-  EXPECT_DOUBLE_EQ(knee(0)->Feed().InputLevelDb(), -36.0);
-  EXPECT_DOUBLE_EQ(knee(1)->Feed().InputLevelDb(), 0.0);
+  Tick();
+  EXPECT_DOUBLE_EQ(knee(1)->InputLevelDb(), 0.0);
+  ShowView(0, editor_test::kKnee);
+  Tick();
+  EXPECT_DOUBLE_EQ(knee(0)->InputLevelDb(), -36.0);
 
   const IRECT r = meter()->GetRECT();
   graphics->OnMouseDown(r.L + 5, r.B - 5, IMouseMod(true));
@@ -106,12 +111,14 @@ TEST_F(FeedTest, WhatIsNotDrawnIsNotFed)
   EXPECT_FALSE(editor().IsOpen());
   ProcessConstant(0.5, 0.5, 64);
   ProcessConstant(0.0, 0.0, 64);
-  EXPECT_DOUBLE_EQ(knee(1)->Feed().InputLevelDb(), -36.0);
+  Tick();
+  EXPECT_DOUBLE_EQ(knee(1)->InputLevelDb(), -36.0);
   EXPECT_NEAR(meter()->Feed().MaximumDb(MeterFeed::kPeakReadout), 20 * std::log10(0.5), 1e-9);
 
   plug->HandleEditorOpen();
   ProcessConstant(1.0, 1.0, 64);
-  EXPECT_DOUBLE_EQ(knee(1)->Feed().InputLevelDb(), 0.0);
+  Tick();
+  EXPECT_DOUBLE_EQ(knee(1)->InputLevelDb(), 0.0);
 }
 
 // The meter opened again starts afresh: its first frame shows none of the audio played before

@@ -62,7 +62,7 @@ struct Recording
   }
   void Drain()
   {
-    const SpscRing<Peaks>::Reading reading = history.StreamAt(0).points.Read();
+    const SpscRing<Peaks>::Reading reading = history.StreamAt(0).Read();
     EXPECT_EQ(reading.Lost(), 0u);
     for (size_t i = 0; i < reading.Size(); ++i)
       received.push_back(reading[i]);
@@ -295,15 +295,15 @@ TEST(LevelHistory, AHoldStopsOneStreamOnly)
   std::vector<double> loud(960, 0.5), quiet(480, 0.125);
   history.Record(loud.data(), loud.data(), 480);
   history.Record(loud.data(), loud.data(), 240);  // half a point loud
-  history.history.StreamAt(0).held = true;
+  history.history.SettingsAt(0).hold = true;
   history.Record(loud.data(), loud.data(), 960);  // held through a whole point
-  history.history.StreamAt(0).held = false;
+  history.history.SettingsAt(0).hold = false;
   history.Record(quiet.data(), quiet.data(), 240);  // the point's second half quiet
   // Received: the first loud point, then the quiet half of the point after the hold.
   ASSERT_EQ(history.Count(), 2u);
   EXPECT_EQ(history.received[0].left, 0.5f);
   EXPECT_EQ(history.received[1].left, 0.125f);
-  const SpscRing<Peaks>::Reading all = other.points.Read();
+  const SpscRing<Peaks>::Reading all = other.Read();
   ASSERT_EQ(all.Size(), 4u);
   for (size_t i = 0; i < 4; ++i)
     EXPECT_EQ(all[i].left, 0.5f) << i;
@@ -336,7 +336,7 @@ TEST(LevelHistory, AReaderThatFellBehindFindsTenSeconds)
   RecordNumberedPoints(history, 1, kPoints + 5);
   LevelHistory::Stream& stream = history.StreamAt(0);
   {
-    const SpscRing<Peaks>::Reading reading = stream.points.Read();
+    const SpscRing<Peaks>::Reading reading = stream.Read();
     ASSERT_EQ(reading.Size(), static_cast<size_t>(kPoints));
     EXPECT_EQ(reading.Lost(), 5u);
     EXPECT_EQ(reading[0].left, static_cast<float>(NumberedPeak(6)));
@@ -356,7 +356,7 @@ TEST(LevelHistory, AReaderThatFellBehindFindsTenSeconds)
   // with the next point, and the drawn history shows that point in its place too.
   RecordNumberedPoints(history, 1, kPoints);
   {
-    const SpscRing<Peaks>::Reading open = stream.points.Read();
+    const SpscRing<Peaks>::Reading open = stream.Read();
     RecordNumberedPoints(history, 5000, 1);
   }
   RecordNumberedPoints(history, 6000, 1);

@@ -75,8 +75,8 @@ TEST_F(MeterNonFiniteTest, ANonFiniteBlockNeverReachesTheHeldReadOutsOrTheBars)
     ClickRow(false);
     ASSERT_TRUE(Meter().Feed().Holding(MeterFeed::kPeakReadout));
     ASSERT_TRUE(Meter().Feed().Holding(MeterFeed::kReductionReadout));
-    Meter().SetThreshold(-20.0);
-    Meter().SetRatio(4.0);
+    plug->Feeds().Curve().SetThreshold(-20.0);
+    plug->Feeds().Curve().SetRatio(4.0);
 
     // A quiet block, then one whose odd samples sit among quiet ones, then quiet again.
     ProcessConstant(0.1, 0.1, 256);

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "plugin/analysis/SpectrumFeed.h"
-#include "plugin/editor/views/shared/VisualizerBase.h"
 
 namespace
 {
@@ -29,21 +28,19 @@ protected:
   void Feed(int n, double left = 0.5, double right = 0.25, int32_t mode = kBoth)
   {
     const std::vector<double> l(static_cast<size_t>(n), left), r(static_cast<size_t>(n), right);
-    feed.Feed(l.data(), r.data(), n, mode);
+    feed.Settings().channel = mode;
+    feed.Feed(ProcessedBlock{{l.data(), r.data()}, {}, n, {}, {}});
   }
 
   // The frames published since the last look, copied.
   std::vector<SpectrumFeed::Frame> Take()
   {
     std::vector<SpectrumFeed::Frame> frames;
-    const SpectrumFeed::Ring::Reading reading = feed.Frames()->Read();
-    lost += reading.Lost();
-    for (size_t i = 0; i < reading.Size(); ++i)
-    {
-      SpectrumFeed::Frame frame = reading[i];
+    lost += feed.Read([&frames](const SpectrumFeed::Frame& read) {
+      SpectrumFeed::Frame frame = read;
       frame.samples.resize(static_cast<size_t>(frame.length));
       frames.push_back(frame);
-    }
+    });
     return frames;
   }
 
@@ -118,7 +115,9 @@ TEST_F(SpectrumFeedTest, FramesCarryTheirRateAndShowing)
   EXPECT_NE(feed.RunningEpoch(), epoch);
   Feed(512);
   EXPECT_TRUE(Take().empty());  // the 512 before the change were dropped
-  const uint32_t showing = feed.NewShowing();
+  feed.Settings().Show(false);  // the view hidden and shown again
+  feed.Settings().Show(true);
+  const uint32_t showing = feed.Settings().Showings();
   Feed(512);
   Feed(512);
   std::vector<SpectrumFeed::Frame> frames = Take();
@@ -155,7 +154,7 @@ TEST_F(SpectrumFeedTest, FramesHaveTheRoomTheAnnouncedBlocksNeed)
     feed.PrepareForAudio(44100.0, c.announced);
     EXPECT_EQ(feed.FrameRoom(), before) << "not before the next open";
     feed.Close();
-    EXPECT_EQ(feed.Frames(), nullptr);
+    EXPECT_EQ(feed.FrameRoom(), 0);
     Feed(4096);  // closed: dropped
     feed.Open();
     EXPECT_EQ(feed.FrameRoom(), c.room);

@@ -171,7 +171,7 @@ TEST_F(EditorShellTest, ControlListOrderAndLayout)
     EXPECT_EQ(link->knob, knob);
     EXPECT_EQ(link->minValue, plug->GetParam(row.index)->min);
     EXPECT_EQ(link->maxValue, plug->GetParam(row.index)->max);
-    EXPECT_EQ(link->value.load(), plug->GetParam(row.index)->value);
+    EXPECT_EQ(link->shownValue.Take(), plug->GetParam(row.index)->value);
   }
 }
 
@@ -220,7 +220,7 @@ TEST_F(EditorShellTest, HostChangeRefreshesOnlyItsBoxAndKnob)
       {
         EXPECT_EQ(box->Text(), c.text);
         EXPECT_DOUBLE_EQ(knob->Value(), c.normalised);
-        EXPECT_EQ(box->link->value.load(), plug->GetParam(c.index)->value);
+        EXPECT_EQ(box->link->shownValue.Take(), plug->GetParam(c.index)->value);
       }
       else
         EXPECT_EQ(box->Text(), textsBefore[static_cast<size_t>(i)]) << row.caption;

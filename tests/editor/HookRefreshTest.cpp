@@ -21,8 +21,9 @@ struct Copies
   double meterThreshold, meterRatio, meterMix;
 };
 
-Copies Read(VorsintEditor& editor)
+Copies Read(Vorsint& plug)
 {
+  VorsintEditor& editor = plug.Editor();
   Copies c{};
   for (int p = 0; p < 2; ++p)
   {
@@ -33,15 +34,16 @@ Copies Read(VorsintEditor& editor)
     c.loudnessRatio[p] = editor.Loudness(p)->Ratio();
     c.loudnessMix[p] = editor.Loudness(p)->Mix();
   }
-  c.meterThreshold = editor.Meter()->Feed().ThresholdDb();
-  c.meterRatio = editor.Meter()->Feed().Ratio();
-  c.meterMix = editor.Meter()->Feed().Mix();
+  // The meter and its feed draw on the curve record.
+  c.meterThreshold = plug.Feeds().Curve().ThresholdDb();
+  c.meterRatio = plug.Feeds().Curve().Ratio();
+  c.meterMix = plug.Feeds().Curve().Mix();
   return c;
 }
 
 TEST_F(EditorFixture, BeforeTheHostOpensThePlugInTheViewsShowThresholdAndRatio)
 {
-  const Copies c = Read(editor());
+  const Copies c = Read(*plug);
   for (int p = 0; p < 2; ++p)
   {
     EXPECT_EQ(c.kneeThreshold[p], -6.0);
@@ -68,9 +70,9 @@ TEST_F(EditorFixture, EachParameterReachesItsCopies)
   for (const auto& c : cases)
   {
     SCOPED_TRACE(c.box);
-    const Copies before = Read(editor());
+    const Copies before = Read(*plug);
     effect->setParameter(effect, c.index, c.normalised);
-    const Copies after = Read(editor());
+    const Copies after = Read(*plug);
     EXPECT_EQ(editor().ValueBox(c.index)->Text(), c.box);
     Copies expected = before;
     switch (c.index)

@@ -69,6 +69,44 @@ TEST_F(RedrawPass, IdleTickDrawsNothingAndReportsNothing)
   EXPECT_EQ(redrawn, IRECT(1, 2, 3, 4));
 }
 
+// The per-tick slot: once per pass for each visible control, however many areas the pass
+// draws; a hidden control does not tick until it is shown again. A request made there is
+// served in the same pass.
+TEST_F(RedrawPass, EachVisibleControlTicksOncePerPass)
+{
+  class Ticking : public RecordingControl
+  {
+  public:
+    using RecordingControl::RecordingControl;
+    void IdleTick() override
+    {
+      ++ticks;
+      if (requestAtTick)
+        SetDirty();
+    }
+    int ticks = 0;
+    bool requestAtTick = false;
+  };
+  auto* shown = new Ticking(&plug, IRECT(0, 40, 10, 50), "T", &journal);
+  auto* hiddenTicker = new Ticking(&plug, IRECT(10, 40, 20, 50), "U", &journal);
+  g.AddControl(shown);
+  g.AddControl(hiddenTicker);
+  hiddenTicker->SetHidden(true);
+  a->SetDirty();
+  c->SetDirty();  // two areas drawn in this pass
+  g.Tick(nullptr);
+  g.Tick(nullptr);
+  EXPECT_EQ(shown->ticks, 2);
+  EXPECT_EQ(hiddenTicker->ticks, 0);
+
+  hiddenTicker->SetHidden(false);
+  shown->requestAtTick = true;
+  journal.clear();
+  g.Tick(nullptr);
+  EXPECT_EQ(hiddenTicker->ticks, 1);
+  EXPECT_NE(std::find(journal.begin(), journal.end(), "T draw"), journal.end());
+}
+
 TEST_F(RedrawPass, RedrawsOnlyOverlappingVisibleControlsInListOrder)
 {
   struct Case

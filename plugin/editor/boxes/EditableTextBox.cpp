@@ -54,14 +54,14 @@ EditableTextBox::~EditableTextBox() = default;
 void EditableTextBox::SetDisplayValue(double value)
 {
   if (link)
-    link->value.store(value, std::memory_order_relaxed);
+    link->shownValue.Feed(value);
 }
 
 const char* EditableTextBox::CurrentText()
 {
   if (!link)
     return text;
-  double value = link->value.load(std::memory_order_relaxed);
+  double value = link->shownValue.Take();
   if (textValid && value == textValue)
     return text;
   textValue = value;
@@ -149,7 +149,7 @@ void EditableTextBox::CommitTypedValue(double v)
     value = max;
     normalised = 1.0;
   }
-  link->value.store(value, std::memory_order_relaxed);
+  link->shownValue.Feed(value);
   link->normalised.store(normalised, std::memory_order_relaxed);
   // Framed like a drag, so that a host in touch-automation mode latches the typed value.
   if (link->plugin)
@@ -195,5 +195,5 @@ bool EditableTextBox::NeedsRedraw()
 {
   if (textChanged.load(std::memory_order_relaxed))
     return true;
-  return link && !(textValid && link->value.load(std::memory_order_relaxed) == textValue);
+  return link && !(textValid && link->shownValue.Take() == textValue);
 }

@@ -22,11 +22,11 @@ class vcairo_text_painter;
 // and a unit suffix, and opens a text field on a click; a typed number is clamped to the
 // parameter's range and set through the plug-in.
 //
-// Threads: the parameter-change hook stores the new value in the box's link on whichever
-// thread changed the parameter (the audio thread, when the host plays automation); that store
-// is all a change costs there. The box formats the text on the editor's thread, when it draws
-// and only when the value moved, and asks for a redraw when it sees the link's value differ
-// from the one it shows.
+// Threads: the parameter-change hook feeds the new value to the link's shown value
+// (ShownValue) on whichever thread changed the parameter (the audio thread, when the host
+// plays automation); that store is all a change costs there. The box takes it and formats the
+// text on the editor's thread, when it draws and only when the value moved, and asks for a
+// redraw when it sees the shown value differ from the one it formatted.
 class EditableTextBox : public IControl, public vcairo_gui, public ViewRect
 {
 public:

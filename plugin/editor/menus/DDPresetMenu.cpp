@@ -54,7 +54,7 @@ void DDPresetMenu::ApplyPreset(int32_t index)
     const double span = link->maxValue - link->minValue;
     const double limited = std::clamp(value, link->minValue, link->maxValue);
     const double position = span > 0.0 ? (limited - link->minValue) / span : 0.0;
-    link->value.store(limited, std::memory_order_relaxed);
+    link->shownValue.Feed(limited);
     link->normalised.store(position, std::memory_order_relaxed);
     plugin = link->plugin;
     indices[static_cast<size_t>(count)] = link->paramIndex;

@@ -38,11 +38,15 @@ IRECT OuterRect(double l, double t, double r, double b)
 }
 }  // namespace
 
-PeakMeterControl::PeakMeterControl(IPluginBase* plug, vcairo_context* context, IRECT rect)
+PeakMeterControl::PeakMeterControl(IPluginBase* plug, vcairo_context* context, IRECT rect,
+                                   MeterFeed& feed_, const CurveParams& curve_)
     : IControl(plug, rect),
       vcairo_gui(context, this),
       ViewRect(ViewRectOf(rect)),
       rowHeight(height / 15.0),
+      feed(feed_),
+      curve(curve_),
+      levels(feed_, kFloorDb),
       context(context)
 {
   levelBarsLeft = left + 2.0;
@@ -376,10 +380,9 @@ void PeakMeterControl::Advance(const IGraphics* graphics)
   const int frames = motion.FramesToAdvance(graphics);
   if (frames == 0)
     return;
-  shown.thresholdDb = feed.ThresholdDb();
+  shown.thresholdDb = curve.ThresholdDb();
   shown.peakHolding = feed.Holding(MeterFeed::kPeakReadout);
   shown.reductionHolding = feed.Holding(MeterFeed::kReductionReadout);
-  MeterLevels& levels = feed.Levels();
   levels.Advance(static_cast<double>(frames) / frameRate);
   shown.peakLevelDb = levels.PeakDb();
   shown.rmsLevelDb = levels.RmsDb();

@@ -10,9 +10,10 @@
 #include "platform/cairo/vcairo_gui.h"
 #include "platform/graphics/FrameMotion.h"
 #include "platform/graphics/IControl.h"
-#include "plugin/dynamics/BlockStatistics.h"
-#include "plugin/editor/ViewRect.h"
+#include "plugin/analysis/CurveParams.h"
 #include "plugin/analysis/MeterFeed.h"
+#include "plugin/editor/ViewRect.h"
+#include "plugin/editor/meter/MeterLevels.h"
 
 class IGraphics;
 class IPluginBase;
@@ -36,10 +37,11 @@ class vcairo_text_painter;
 // line crossed, a label whose colour flipped, a read-out row whose text or hold changed, the
 // threshold marker's old and new places. Silence once settled asks for no frame at all.
 //
-// Threads: the feed (MeterFeed) runs on the audio thread, hands the block statistics over and
-// keeps the read-outs' maxima, so that no block's peak is missed; it also keeps the hook's
-// threshold, ratio and mix copies. Drawing and clicks run on the editor's thread and own the
-// drawing state. The bars move only while the meter is drawn. The text painter is drawing's
+// Threads: the feed (MeterFeed, the plug-in's) runs on the audio thread, hands the block
+// statistics over and keeps the read-outs' maxima, so that no block's peak is missed; a click
+// switches a hold through the feed's settings. The threshold and the gain reduction follow
+// the plug-in's curve record (CurveParams). Drawing and clicks run on the editor's thread and
+// own the drawing state. The bars move only while the meter is drawn. The text painter is drawing's
 // alone: OpenDrawing makes it, CloseDrawing releases it, and a Draw without OpenDrawing (a
 // headless test) makes it on first use. The motion, the threshold and the holds are taken
 // once per tick, at whichever of NeedsRedraw and Draw comes first, so that the area answered
@@ -47,7 +49,8 @@ class vcairo_text_painter;
 class PeakMeterControl : public IControl, public vcairo_gui, private ViewRect
 {
 public:
-  PeakMeterControl(IPluginBase* plug, vcairo_context* context, IRECT rect);
+  PeakMeterControl(IPluginBase* plug, vcairo_context* context, IRECT rect, MeterFeed& feed,
+                   const CurveParams& curve);
   ~PeakMeterControl() override;
 
   void HandleMouseDown(int x, int y, const IMouseMod& mod) override;
@@ -59,17 +62,7 @@ public:
   void OpenDrawing() override;
   void CloseDrawing() override;
 
-  // The feed, once per block, with the input's statistics per channel. While the meter is not
-  // drawn (drawn false) only the read-outs' held maxima follow the blocks.
-  void FeedBlock(const dynamics::BlockStatistics& left, const dynamics::BlockStatistics& right,
-                 int32_t frames, bool drawn)
-  {
-    feed.Feed(left, right, frames, drawn);
-  }
-  // The parameter-change hook's copies.
-  void SetThreshold(double dB) { feed.SetThreshold(dB); }
-  void SetRatio(double r) { feed.SetRatio(r); }
-  void SetMix(double m) { feed.SetMix(m); }
+  // The reading end of its feed: the holds and their maxima.
   const MeterFeed& Feed() const { return feed; }
 
   // The read-out text rule: decimals cut rather than rounded, no minus sign on a zero.
@@ -135,7 +128,9 @@ private:
   double levelBarsLeft, levelBarsBottom, barWidth, levelBarsFull;
   double gainReductionBarLeft, gainReductionBarTop, gainReductionFull;
 
-  MeterFeed feed;
+  MeterFeed& feed;
+  const CurveParams& curve;
+  MeterLevels levels;
 
   // ---- drawing (editor thread)
   Shown shown{kFloorDb,    kFloorDb, 0.0,              // levels

@@ -128,7 +128,7 @@ TEST_P(TypedTextTest, FiltersParsesAndClamps)
     EXPECT_NEAR(Value(c.param), c.value, 1e-9);
     EXPECT_EQ(box->Text(), c.shown);
     EXPECT_EQ(plugin.reported, 1);
-    EXPECT_NEAR(plugin.links[c.param].value, c.value, 1e-9);
+    EXPECT_NEAR(plugin.links[c.param].shownValue.Take(), c.value, 1e-9);
     EXPECT_EQ(probes[c.param]->shownCount, 1);
     EXPECT_NEAR(probes[c.param]->shown, plugin.links[c.param].normalised, 1e-12);
   }

@@ -57,7 +57,7 @@ public:
     links[index].plugin = this;
     links[index].paramIndex = index;
     links[index].knob = knobs[index];
-    links[index].value = param->value;
+    links[index].shownValue.Feed(param->value);
     links[index].minValue = param->min;
     links[index].maxValue = param->max;
     auto* box = new EditableTextBox(this, GetDrawingContext(), rect);
@@ -76,8 +76,8 @@ public:
   {
     if (index < 0 || index >= kParamCount || !boxes[index])
       return;
-    links[index].value = GetParam(index)->value;
-    boxes[index]->SetDisplayValue(links[index].value);
+    links[index].shownValue.Feed(GetParam(index)->value);
+    boxes[index]->SetDisplayValue(links[index].shownValue.Take());
   }
 
   void ReportParamChange(int32_t, double) override

@@ -91,7 +91,7 @@ TEST(KneeAndMeterThreads, AudioHostAndEditorTogether)
   effect->setParameter(effect, kThreshold, 0.5f);
   EXPECT_DOUBLE_EQ(plug.Editor().Knee(0)->ThresholdDb(), -18.0);
   EXPECT_DOUBLE_EQ(plug.Editor().Knee(1)->ThresholdDb(), -18.0);
-  EXPECT_DOUBLE_EQ(plug.Editor().Meter()->Feed().ThresholdDb(), -18.0);
+  EXPECT_DOUBLE_EQ(plug.Feeds().Curve().ThresholdDb(), -18.0);
 }
 
 }  // namespace

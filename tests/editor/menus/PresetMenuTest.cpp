@@ -111,7 +111,7 @@ TEST_F(MenuFixture, ChoosingAFactorySettingSetsItsFourParameters)
     {
       EXPECT_EQ(editor().ValueBox(four[i])->Text(), c.texts[i]);
       EXPECT_NEAR(editor().Knob(four[i])->Value(), c.positions[i], 1e-4);
-      EXPECT_DOUBLE_EQ(editor().Link(four[i])->value.load(), values[i]);
+      EXPECT_DOUBLE_EQ(editor().Link(four[i])->shownValue.Take(), values[i]);
     }
     // Gain and DryWet are no part of a factory setting.
     EXPECT_DOUBLE_EQ(Param(kGain), 12.0);

@@ -104,7 +104,7 @@ protected:
 
   void SetThreshold(double dB)
   {
-    Both([&](Instance& in) { in.plug->Editor().Meter()->SetThreshold(dB); });
+    Both([&](Instance& in) { in.plug->Feeds().Curve().SetThreshold(dB); });
   }
 
   static double Silence(int64_t) { return 0.0; }

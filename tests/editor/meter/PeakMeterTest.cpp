@@ -212,8 +212,8 @@ TEST_F(MeterTest, LevelStepsMoveTheBarsAtTheirRates)
 // it, as does the held maximum; the gain-reduction bar moves towards the curve's reduction.
 TEST_F(MeterTest, ASpikeBetweenTwoFramesRaisesThePeakBarAndTheReadOut)
 {
-  meter()->SetThreshold(-30.0);
-  meter()->SetRatio(2.0);
+  plug->Feeds().Curve().SetThreshold(-30.0);
+  plug->Feeds().Curve().SetRatio(2.0);
   Play(Sine(1000.0, 0.0), 0.5, 64, 120);
   ClickRow(false);
   ASSERT_TRUE(meter()->Feed().Holding(MeterFeed::kPeakReadout));
@@ -270,9 +270,9 @@ TEST_F(MeterTest, GainReductionOfTheStaticCurveAfterTheMix)
   };
   for (const auto& c : cases)
   {
-    meter()->SetThreshold(c.threshold);
-    meter()->SetRatio(c.ratio);
-    meter()->SetMix(c.mix);
+    plug->Feeds().Curve().SetThreshold(c.threshold);
+    plug->Feeds().Curve().SetRatio(c.ratio);
+    plug->Feeds().Curve().SetMix(c.mix);
     ProcessConstant(c.peakLeft, c.peakRight, 64);
     Tick();
     EXPECT_NEAR(meter()->State().peakLevelDb, c.peakDb, 1e-9);
@@ -288,7 +288,7 @@ TEST_F(MeterTest, BarsMovePerFrameTowardsTheLevels)
 {
   Play(Sine(1000.0, 0.0), 1.0, 512, 120);
   ASSERT_DOUBLE_EQ(meter()->State().peakDb, -40.0);
-  meter()->SetThreshold(-30.0);  // a reduction the bar needs several frames to reach
+  plug->Feeds().Curve().SetThreshold(-30.0);  // a reduction the bar needs several frames to reach
   const auto fullScaleSquare = [](int64_t n) { return n % 2 ? 1.0 : -1.0; };
   Play(fullScaleSquare, 1.0 / kFps, 367, 120);
   EXPECT_DOUBLE_EQ(meter()->State().gainReductionDb, 15.0);
@@ -357,8 +357,8 @@ TEST_F(MeterTest, ReadOutsAndTheirMaximumHolds)
   ClickRow(true);
   ASSERT_TRUE(meter()->Feed().Holding(MeterFeed::kPeakReadout));
   ASSERT_TRUE(meter()->Feed().Holding(MeterFeed::kReductionReadout));
-  meter()->SetThreshold(-6.0);
-  meter()->SetRatio(2.0);
+  plug->Feeds().Curve().SetThreshold(-6.0);
+  plug->Feeds().Curve().SetRatio(2.0);
   ProcessConstant(0.9, 0.9, 16);  // many small blocks between two drawings
   ProcessConstant(1.0, 1.0, 16);
   ProcessConstant(0.1, 0.1, 16);
@@ -397,7 +397,7 @@ protected:
   // The level column of the meter, drawn in silence with the threshold at `dB`.
   std::vector<uint32_t> DrawnColumn(double dB)
   {
-    meter()->SetThreshold(dB);
+    plug->Feeds().Curve().SetThreshold(dB);
     graphics->SetAllControlsDirty();
     Tick();
     std::vector<uint32_t> column;

@@ -79,9 +79,9 @@ TEST_F(DefaultViewsRedraw, AMovingLevelRepaintsTheColumnsItCrossed)
     Tick();
   }
   ProcessConstant(0.0, 0.0, 512);
-  const double before = Knee().Feed().ShownLevelDb();
+  const double before = Knee().ShownLevelDb();
   Tick();
-  ASSERT_LT(Knee().Feed().ShownLevelDb(), before);
+  ASSERT_LT(Knee().ShownLevelDb(), before);
   const std::vector<IRECT> areas = AreasWithin(*graphics, Knee().GetDrawRECT());
   ASSERT_EQ(areas.size(), 1u);
   EXPECT_TRUE(Inside(areas[0], PixelRect(Knee().PlotArea())));

@@ -21,8 +21,12 @@ double Clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
 double RatioAt(double norm) { return kRatioSpan * norm + kRatioMin; }
 }  // namespace
 
-KneeControl::KneeControl(IPluginBase* plug, vcairo_context* context, IRECT rect)
-    : VisualizerBase(plug, context, rect), background(rect)
+KneeControl::KneeControl(IPluginBase* plug, vcairo_context* context, IRECT rect,
+                         KneeFeed& feed_, const CurveParams& curve_)
+    : VisualizerBase(plug, context, rect, &feed_.Settings()),
+      feed(feed_),
+      curve(curve_),
+      background(rect)
 {
   InsetPlotArea(3.0);
   filledPlot.emplace(PixelBounds(plotArea));
@@ -58,49 +62,44 @@ void KneeControl::CloseDrawing()
   VisualizerBase::CloseDrawing();
 }
 
-void KneeControl::SetThreshold(double dB)
+double KneeControl::ThresholdDb() const
 {
-  if (IsDragging())
-    return;
-  thresholdDb.store(dB, std::memory_order_relaxed);
-  thresholdNorm.store((dB - kThresholdMinDb) / kThresholdSpanDb, std::memory_order_relaxed);
-  RequestRedraw();
+  return dragging ? kThresholdSpanDb * dragThresholdNorm + kThresholdMinDb : curve.ThresholdDb();
 }
 
-void KneeControl::SetRatio(double r)
+double KneeControl::ThresholdNorm() const
 {
-  if (IsDragging())
-    return;
-  ratio.store(r, std::memory_order_relaxed);
-  ratioNorm.store((r - kRatioMin) / kRatioSpan, std::memory_order_relaxed);
-  RequestRedraw();
+  return dragging ? dragThresholdNorm : (curve.ThresholdDb() - kThresholdMinDb) / kThresholdSpanDb;
 }
 
-void KneeControl::SetMix(double m)
+double KneeControl::Ratio() const { return dragging ? RatioAt(dragRatioNorm) : curve.Ratio(); }
+
+double KneeControl::RatioNorm() const
 {
-  mix.store(m, std::memory_order_relaxed);
-  RequestRedraw();
+  return dragging ? dragRatioNorm : (curve.Ratio() - kRatioMin) / kRatioSpan;
 }
+
+void KneeControl::IdleTick() { RepaintOnChange({ThresholdNorm(), RatioNorm(), Mix()}); }
 
 // ---- mouse
 
+// From the press on, the view draws the drag's own threshold and ratio, starting from the
+// record's; from the release on, the record's again.
 void KneeControl::HandleMouseDown(int x, int y, const IMouseMod&)
 {
-  dragging.store(true, std::memory_order_relaxed);
+  dragThresholdNorm = ThresholdNorm();
+  dragRatioNorm = RatioNorm();
+  dragging = true;
   HandleStripClick(x, y);
 }
 
-void KneeControl::HandleMouseUp(int, int, const IMouseMod&)
-{
-  dragging.store(false, std::memory_order_relaxed);
-}
+void KneeControl::HandleMouseUp(int, int, const IMouseMod&) { dragging = false; }
 
 void KneeControl::HandleMouseOver(int, int, const IMouseMod&) {}
 
 void KneeControl::SetThresholdFromGui(double norm)
 {
-  thresholdNorm.store(norm, std::memory_order_relaxed);
-  thresholdDb.store(kThresholdSpanDb * norm + kThresholdMinDb, std::memory_order_relaxed);
+  dragThresholdNorm = norm;
   if (plug)
     plug->SetParameterFromGUI(thresholdParam, norm);
   if (thresholdKnob)
@@ -110,8 +109,7 @@ void KneeControl::SetThresholdFromGui(double norm)
 
 void KneeControl::SetRatioFromGui(double norm)
 {
-  ratioNorm.store(norm, std::memory_order_relaxed);
-  ratio.store(RatioAt(norm), std::memory_order_relaxed);
+  dragRatioNorm = norm;
   if (plug)
     plug->SetParameterFromGUI(ratioParam, norm);
   if (ratioKnob)
@@ -137,12 +135,12 @@ void KneeControl::HandleMouseWheel(int, int, const IMouseMod&, int delta)
 
 void KneeControl::StepLevel(double fps)
 {
-  double shown = feed.ShownLevelDb();
-  if (feed.LevelFalling())
+  double shown = shownLevelDb;
+  if (levelFalling)
     shown -= fallRate / fps;  // not bounded by the input: the next block judges again
   else
-    shown = std::min(feed.InputLevelDb(), shown + riseRate / fps);
-  feed.SetShownLevelDb(std::clamp(shown, kFloorDb, kTopDb));
+    shown = std::min(inputLevelDb, shown + riseRate / fps);
+  shownLevelDb = std::clamp(shown, kFloorDb, kTopDb);
 }
 
 int KneeControl::GradientStops(LevelGradient::Stop* stops) const
@@ -170,13 +168,22 @@ void KneeControl::Advance(const IGraphics* graphics)
 {
   if (graphics && graphics->frameRate > 0)
     frameRate = graphics->frameRate;
-  for (int i = motion.FramesToAdvance(graphics); i > 0; --i)
+  const int frames = motion.FramesToAdvance(graphics);
+  if (frames == 0)
+    return;
+  // A new block's level: strictly below the display, the display falls.
+  if (const double* level = feed.Take())
+  {
+    inputLevelDb = *level;
+    levelFalling = inputLevelDb < shownLevelDb;
+  }
+  for (int i = frames; i > 0; --i)
     StepLevel(frameRate);
 }
 
 double KneeControl::LevelFraction() const
 {
-  return Clamp01((feed.ShownLevelDb() - kFloorDb) / kRangeDb);
+  return Clamp01((shownLevelDb - kFloorDb) / kRangeDb);
 }
 
 // One scale for both axes, so that the 1:1 line is a diagonal; a plot that is not square
@@ -309,7 +316,7 @@ void KneeControl::PaintFill(cairo_t* cr, uint64_t plotKey, double edge)
 // A frame paints the view without fill from one kept layer and, left of the level, the plot
 // filled under the whole curve from another: two copies, whatever the curve, and the same
 // pixels whichever part of the view the pass repaints. Both layers are drawn and kept by a
-// pass over the whole view (a new parameter copy or strip selection asks for one).
+// pass over the whole view (a new curve or strip selection asks for one).
 bool KneeControl::Draw(IGraphics* graphics)
 {
   cairo_t* cr = BeginViewDraw();

@@ -7,6 +7,7 @@
 
 #include "platform/cairo/LayerCache.h"
 #include "platform/graphics/FrameMotion.h"
+#include "plugin/analysis/CurveParams.h"
 #include "plugin/analysis/KneeFeed.h"
 #include "plugin/editor/views/shared/LevelGradient.h"
 #include "plugin/editor/views/shared/VisualizerBase.h"
@@ -16,19 +17,27 @@
 // level with a gradient that warms with the amount of gain reduction. A horizontal drag sets
 // the threshold, a vertical drag or the wheel the ratio.
 //
-// Threads: the feed (KneeFeed) takes each block's level on the audio thread; the
-// parameter-change hook writes the threshold, ratio and mix copies from whichever thread
-// changed the parameter; drawing and the mouse run on the editor's thread. All of those are
-// atomics. The gradient image is drawing's alone: OpenDrawing makes it, CloseDrawing releases
-// it, and a Draw without OpenDrawing (a headless test) makes it on first use.
+// Threads: the feed (KneeFeed) takes each block's level on the audio thread; the curve
+// (threshold, ratio, mix) is the plug-in's record (CurveParams), which the parameter hook
+// sets; drawing and the mouse run on the editor's thread and own everything here. While the
+// user drags in the view, it draws its own threshold and ratio (which the drag sets the
+// parameters to) rather than the record's. The gradient image is drawing's alone:
+// OpenDrawing makes it, CloseDrawing releases it, and a Draw without OpenDrawing (a headless
+// test) makes it on first use.
+//
+// The level: at its first tick after the feed published a new block's level, the view judges
+// whether that level lies strictly below the one it shows, and then lets its display fall
+// rather than rise (an unchanged level holds it where it is) until the next block's level.
 //
 // Redrawing. Only the level moves by itself: a frame repaints the columns of the plot between
-// the level drawn last and the level now, and nothing when the level rests. A parameter copy
-// or a strip button that changes asks for the whole view.
+// the level drawn last and the level now, and nothing when the level rests. A curve that
+// changed since the last tick (IdleTick compares it with the record) or a strip button that
+// changes asks for the whole view.
 class KneeControl : public VisualizerBase
 {
 public:
-  KneeControl(IPluginBase* plug, vcairo_context* context, IRECT rect);
+  KneeControl(IPluginBase* plug, vcairo_context* context, IRECT rect, KneeFeed& feed,
+              const CurveParams& curve);
   ~KneeControl() override;
 
   void HandleMouseDown(int x, int y, const IMouseMod& mod) override;
@@ -44,19 +53,8 @@ public:
   IRECT OpaqueArea() const override { return ConventionalOpaqueArea(); }
   void OpenDrawing() override;
   void CloseDrawing() override;
-
-  // The parameter-change hook's copies. Threshold and ratio are left alone while the user
-  // drags in this view: the drag itself writes them.
-  void SetThreshold(double dB);
-  void SetRatio(double ratio);
-  void SetMix(double mix);
-  // The feed, once per block while the view is shown: the block's input peaks; the view
-  // takes the channel its strip selects.
-  void FeedPeaks(double peakLeft, double peakRight)
-  {
-    feed.Feed(peakLeft, peakRight, ChannelMode());
-  }
-  const KneeFeed& Feed() const { return feed; }
+  // Asks for the whole view when the curve it draws is not the one it drew.
+  void IdleTick() override;
 
   // The knobs and parameters the view edits; set by the editor after construction.
   IControl* thresholdKnob = nullptr;
@@ -64,12 +62,20 @@ public:
   int32_t thresholdParam = 1;
   int32_t ratioParam = 2;
 
-  bool IsDragging() const { return dragging.load(std::memory_order_relaxed); }
-  double ThresholdDb() const { return thresholdDb.load(std::memory_order_relaxed); }
-  double ThresholdNorm() const { return thresholdNorm.load(std::memory_order_relaxed); }
-  double Ratio() const { return ratio.load(std::memory_order_relaxed); }
-  double RatioNorm() const { return ratioNorm.load(std::memory_order_relaxed); }
-  double Mix() const { return mix.load(std::memory_order_relaxed); }
+  bool IsDragging() const { return dragging; }
+  // The curve the view draws: the record's, or while the user drags, the drag's threshold
+  // and ratio.
+  double ThresholdDb() const;
+  double ThresholdNorm() const;
+  double Ratio() const;
+  double RatioNorm() const;
+  double Mix() const { return curve.Mix(); }
+
+  // The level: the newest the view took from its feed, whether its display falls towards
+  // it, and where the display stands.
+  double InputLevelDb() const { return inputLevelDb; }
+  bool LevelFalling() const { return levelFalling; }
+  double ShownLevelDb() const { return shownLevelDb; }
 
   // The fill's colour stops for the current copies; at most LevelGradient::kMaxStops.
   int GradientStops(LevelGradient::Stop* stops) const;
@@ -101,13 +107,14 @@ private:
   // filling from an image costs far less per pixel than evaluating the gradient anew.
   cairo_pattern_t* GradientSource();
 
-  KneeFeed feed{kFloorDb};
-  std::atomic<bool> dragging{false};
-  std::atomic<double> thresholdDb{-36.0};
-  std::atomic<double> thresholdNorm{0.25};
-  std::atomic<double> ratio{1.0};
-  std::atomic<double> ratioNorm{1.0 / 9.0};
-  std::atomic<double> mix{1.0};
+  KneeFeed& feed;
+  const CurveParams& curve;
+  bool dragging = false;
+  double dragThresholdNorm = 0.0;  // the drag's own, while dragging
+  double dragRatioNorm = 0.0;
+  double inputLevelDb = kFloorDb;
+  bool levelFalling = true;
+  double shownLevelDb = kFloorDb;
   LevelGradient gradient{0.8};
   double riseRate = 400.0;  // dB per second
   double fallRate = 40.0;

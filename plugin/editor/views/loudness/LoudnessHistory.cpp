@@ -13,7 +13,7 @@ int32_t LoudnessHistory::Drain()
 {
   if (!stream)
     return 0;
-  const SpscRing<LevelHistory::Peaks>::Reading reading = stream->points.Read();
+  const LevelHistory::Stream::Reading reading = stream->Read();
   const size_t n = reading.Size();
   if (n == 0)
     return 0;

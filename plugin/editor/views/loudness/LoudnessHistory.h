@@ -23,7 +23,7 @@ public:
   // Drains the stream and brings the values to `channelMode`; false when nothing changed.
   bool Update(int32_t channelMode);
   // Whether the stream holds points not yet drained.
-  bool HasPending() const { return stream && stream->points.HasPending(); }
+  bool HasPending() const { return stream && stream->HasPending(); }
 
   // kPoints level values, newest first.
   const std::vector<double>& Values() const { return values; }

@@ -39,9 +39,13 @@ IRECT TruncatedRect(double l, double t, double r, double b)
 // ---- construction
 
 LoudnessOverTimeControl::LoudnessOverTimeControl(IPluginBase* plug, vcairo_context* context,
-                                                 IRECT rect)
-    : VisualizerBase(plug, context, rect)
+                                                 IRECT rect, LevelHistory& levels, int stream,
+                                                 const CurveParams& curve_)
+    : VisualizerBase(plug, context, rect, &levels.SettingsAt(stream)),
+      curve(curve_),
+      settings(levels.SettingsAt(stream))
 {
+  history.Connect(&levels.StreamAt(stream));
   SidePanel bottom;
   bottom.side = "bottom";
   AddSidePanel(bottom, kBottomPanel);
@@ -89,12 +93,6 @@ void LoudnessOverTimeControl::MakeDrawing()
   builtMode = -1;  // new outlines to build
 }
 
-void LoudnessOverTimeControl::SetLevelStream(LevelHistory::Stream* source)
-{
-  stream = source;
-  history.Connect(source);
-}
-
 // ---- level values
 
 double LoudnessOverTimeControl::LevelValue(double peak)
@@ -107,36 +105,22 @@ double LoudnessOverTimeControl::LevelValue(double peak)
 
 double LoudnessOverTimeControl::LevelValue(const LevelHistory::Peaks& peaks, int32_t channelMode)
 {
-  switch (channelMode)
-  {
-  case kLeftChannel: return LevelValue(peaks.left);
-  case kRightChannel: return LevelValue(peaks.right);
-  default: return LevelValue((static_cast<double>(peaks.left) + peaks.right) * 0.5);
-  }
+  return LevelValue(ChooseChannel(channelMode, peaks.left, peaks.right));
 }
 
-// ---- the hook's copies
+// ---- the curve
 
-void LoudnessOverTimeControl::SetThreshold(double dB)
+double LoudnessOverTimeControl::ThresholdDb() const
 {
-  if (IsDragging())
-    return;
-  thresholdDb.store(dB, std::memory_order_relaxed);
-  thresholdNorm.store((dB - kThresholdMinDb) / kThresholdSpanDb, std::memory_order_relaxed);
-  RequestRedraw();
+  return dragging ? kThresholdSpanDb * dragThresholdNorm + kThresholdMinDb : curve.ThresholdDb();
 }
 
-void LoudnessOverTimeControl::SetRatio(double r)
+double LoudnessOverTimeControl::ThresholdNorm() const
 {
-  ratio.store(r, std::memory_order_relaxed);
-  RequestRedraw();
+  return dragging ? dragThresholdNorm : (curve.ThresholdDb() - kThresholdMinDb) / kThresholdSpanDb;
 }
 
-void LoudnessOverTimeControl::SetMix(double m)
-{
-  mix.store(m, std::memory_order_relaxed);
-  RequestRedraw();
-}
+void LoudnessOverTimeControl::IdleTick() { RepaintOnChange({ThresholdNorm(), Ratio(), Mix()}); }
 
 // ---- the drawn copy of the history (editor thread)
 
@@ -358,7 +342,7 @@ bool LoudnessOverTimeControl::Draw(IGraphics* graphics)
   drawnFillTop = PlotFillTop();
   const uint64_t key = StaticKey();
   drawing->staticLayer.PaintOrDraw(cr, key, [this](cairo_t* c) { DrawStaticLayer(c); });
-  // The plot's area, the threshold over it, then the navigator's, as before the split.
+  // The plot's area, the threshold over it, then the navigator's.
   GradientStop stops[kMaxStops];
   const int count = GradientStops(stops);
   drawing->plot.PaintGradient(stops, count);
@@ -381,23 +365,23 @@ bool LoudnessOverTimeControl::Draw(IGraphics* graphics)
 
 void LoudnessOverTimeControl::HandleMouseDown(int x, int y, const IMouseMod&)
 {
-  dragging.store(true, std::memory_order_relaxed);
-  if (mouse->Press(x, y, timeWindow, dbWindow) == LoudnessMouse::Target::kHold && stream)
-    stream->held.store(!IsHeld(), std::memory_order_relaxed);
+  dragThresholdNorm = ThresholdNorm();
+  dragging = true;
+  if (mouse->Press(x, y, timeWindow, dbWindow) == LoudnessMouse::Target::kHold)
+    settings.hold.store(!IsHeld(), std::memory_order_relaxed);
   RequestRedraw();
   HandleStripClick(x, y);
 }
 
 void LoudnessOverTimeControl::HandleMouseUp(int, int, const IMouseMod&)
 {
-  dragging.store(false, std::memory_order_relaxed);
+  dragging = false;
   mouse->Release();
 }
 
 void LoudnessOverTimeControl::SetThresholdFromGui(double norm)
 {
-  thresholdNorm.store(norm, std::memory_order_relaxed);
-  thresholdDb.store(kThresholdSpanDb * norm + kThresholdMinDb, std::memory_order_relaxed);
+  dragThresholdNorm = norm;
   if (plug)
     plug->SetParameterFromGUI(thresholdParam, norm);
   if (thresholdKnob)

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/cairo/LayerCache.h"
+#include "plugin/analysis/CurveParams.h"
 #include "plugin/editor/views/shared/LevelGradient.h"
 #include "plugin/analysis/LevelHistory.h"
 #include "plugin/editor/views/loudness/LoudnessHistory.h"
@@ -33,12 +34,13 @@ class IPluginBase;
 // areas from a gradient painted once, through column coverage where the points crowd.
 //
 // Threads. The plug-in records the input once for both panels (LevelHistory, on the audio
-// thread) and hands each view its own stream of points (SetLevelStream, at construction);
-// "Hold" is the stream's, so the recording skips a held view. The view drains its stream into
-// the history it draws, once per drawing frame and only while it is drawn, and asks to be
-// redrawn whenever points wait. The time and dB windows belong to the editor's thread (the
-// mouse and drawing). The parameter-change hook writes the threshold, ratio and mix copies
-// from whichever thread changed the parameter; those and `dragging` are atomics.
+// thread) and hands each view its own stream of points and the stream's settings, given at
+// construction; "Hold" is the settings', so the recording skips a held view. The view drains
+// its stream into the history it draws, once per drawing frame and only while it is drawn,
+// and asks to be redrawn whenever points wait. The time and dB windows belong to the editor's
+// thread (the mouse and drawing). The threshold, ratio and mix are the plug-in's curve record
+// (CurveParams), which the parameter hook sets; while the user presses in the view, it draws
+// its own threshold (which its edits set the parameter to) rather than the record's.
 //
 // Storage. What only drawing uses (the kept layer, the strips' outlines, gradient images and
 // coverage) is made by OpenDrawing and released by CloseDrawing; a Draw without it (a view
@@ -53,7 +55,9 @@ public:
   static constexpr double kMaxDb = 2.0;    // level value 1
   static constexpr double kDbRange = kMaxDb - kMinDb;
 
-  LoudnessOverTimeControl(IPluginBase* plug, vcairo_context* context, IRECT rect);
+  // The view shows stream `stream` of history, whose settings its strip and "Hold" write.
+  LoudnessOverTimeControl(IPluginBase* plug, vcairo_context* context, IRECT rect,
+                          LevelHistory& history, int stream, const CurveParams& curve);
   ~LoudnessOverTimeControl() override;
 
   void HandleMouseDown(int x, int y, const IMouseMod& mod) override;
@@ -70,27 +74,21 @@ public:
   IRECT OpaqueArea() const override { return ConventionalOpaqueArea(); }
   void OpenDrawing() override;
   void CloseDrawing() override;
-
-  // The points this view shows, and where its "Hold" goes; without one the view shows
-  // silence and "Hold" does nothing. Set once, before the editor opens.
-  void SetLevelStream(LevelHistory::Stream* source);
-
-  // ---- the parameter-change hook's copies; the threshold is left alone while the user
-  // presses in this view (the press's own edits are the ones drawn)
-  void SetThreshold(double dB);
-  void SetRatio(double ratio);
-  void SetMix(double mix);
+  // Asks for the whole view when the curve it draws is not the one it drew.
+  void IdleTick() override;
 
   // Set by the plug-in's editor after construction.
   IControl* thresholdKnob = nullptr;
   int32_t thresholdParam = 1;
 
-  bool IsDragging() const { return dragging.load(std::memory_order_relaxed); }
-  bool IsHeld() const { return stream && stream->held.load(std::memory_order_relaxed); }
-  double ThresholdDb() const { return thresholdDb.load(std::memory_order_relaxed); }
-  double ThresholdNorm() const { return thresholdNorm.load(std::memory_order_relaxed); }
-  double Ratio() const { return ratio.load(std::memory_order_relaxed); }
-  double Mix() const { return mix.load(std::memory_order_relaxed); }
+  bool IsDragging() const { return dragging; }
+  bool IsHeld() const { return settings.Hold(); }
+  // The curve the view draws: the record's, or while the user presses, the press's
+  // threshold.
+  double ThresholdDb() const;
+  double ThresholdNorm() const;
+  double Ratio() const { return curve.Ratio(); }
+  double Mix() const { return curve.Mix(); }
 
   // The drawn value of a peak: its level in dB mapped onto [kMinDb, kMaxDb] and limited to
   // [0, 1]; silence and an undefined peak give 0.
@@ -152,16 +150,14 @@ private:
   void DrawScaleBar(cairo_t* cr);
   void SetThresholdFromGui(double norm);
 
-  // Copies of the parameters and the press state, shared with the hook's thread.
-  std::atomic<double> thresholdDb{0.0};
-  std::atomic<double> thresholdNorm{0.0};
-  std::atomic<double> ratio{2.0};
-  std::atomic<double> mix{1.0};
-  std::atomic<bool> dragging{false};
+  // The curve and the press's threshold.
+  const CurveParams& curve;
+  bool dragging = false;
+  double dragThresholdNorm = 0.0;
 
-  // Editor thread: the stream, the windows, the drawn history and what the
+  // Editor thread: the stream's settings, the windows, the drawn history and what the
   // outlines were built from.
-  LevelHistory::Stream* stream = nullptr;
+  FeedSettings& settings;
   FractionWindow timeWindow{0.0, 0.6};
   FractionWindow dbWindow{0.35, 1.0};
   LoudnessHistory history;

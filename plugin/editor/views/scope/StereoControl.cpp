@@ -85,12 +85,14 @@ ScopePlacement PlaceCloud(const ViewRect& plot, double d)
 }
 }  // namespace
 
-StereoControl::StereoControl(IPluginBase* plug, vcairo_context* context, IRECT rect)
-    : VisualizerBase(plug, context, rect),
+StereoControl::StereoControl(IPluginBase* plug, vcairo_context* context, IRECT rect,
+                             ScopeFeed& feed_)
+    : VisualizerBase(plug, context, rect, &feed_.Settings()),
       placement(PlaceCloud(plotArea, 3.0)),
-      feed(placement),
+      feed(feed_),
       labelPainter(std::make_unique<vcairo_text_painter>(context))
 {
+  feed.Place(placement);
   InsetPlotArea(3.0);
 }
 
@@ -98,7 +100,6 @@ StereoControl::~StereoControl() = default;
 
 void StereoControl::OpenDrawing()
 {
-  feed.Prepare();
   if (cloud)
     return;
   staticLayer = std::make_unique<LayerCache>(GetRECT());
@@ -111,9 +112,6 @@ void StereoControl::OpenDrawing()
   cloudXY.reserve(2 * static_cast<size_t>(ScopeFeed::kMaxDiscs));
 }
 
-void StereoControl::StartFeeding() { feed.Start(); }
-void StereoControl::StopFeeding() { feed.Stop(); }
-
 void StereoControl::CloseDrawing()
 {
   drawn = nullptr;
@@ -122,19 +120,6 @@ void StereoControl::CloseDrawing()
   VisualizerBase::CloseDrawing();
   cloud.reset();
   staticLayer.reset();
-  feed.Release();
-}
-
-// ---- audio thread
-
-void StereoControl::AnalyseBlock(const double* inLeft, const double* inRight, const double* outLeft,
-                                 const double* outRight, int32_t blockLength)
-{
-  if (IsHidden())
-    return;
-  // Read once: the source chosen for the whole block.
-  const bool output = SignalSource() == kOutputSource;
-  feed.AnalyseBlock(output ? outLeft : inLeft, output ? outRight : inRight, blockLength);
 }
 
 // ---- drawing

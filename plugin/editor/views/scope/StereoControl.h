@@ -18,21 +18,21 @@ class vcairo_text_painter;
 // Every third pair, from the first, is drawn as a small disc inside the outer circle. Only
 // the source buttons "IN" and "OUT" are used.
 //
-// Threads: the audio thread hands the shown view each block (AnalyseBlock), which passes the
-// chosen copy to its feed (ScopeFeed); drawing takes the feed's newest discs and covers the
-// cloud's pixels with them, once per published block. A block whose discs are those drawn
+// Threads: the audio thread hands the feed (ScopeFeed, the plug-in's) each block while the
+// view is shown, of the copy the view's settings choose; drawing takes the feed's newest
+// discs and covers the cloud's pixels with them, once per published block. A block whose discs are those drawn
 // (silence) draws nothing; another repaints the grid layer and the cloud where discs were
 // and are.
 //
-// Storage: the feed's snapshots, the cloud's image and the kept grid layer exist while the
-// editor is open (OpenDrawing to CloseDrawing; the editor hands the snapshots to the audio
-// side with StartFeeding and takes them back with StopFeeding). A view that was never opened
-// draws frame, grid and strip without discs, as before its first block; after an opening it
-// starts empty and shows the next block.
+// Storage: the cloud's image and the kept grid layer exist while the editor is open
+// (OpenDrawing to CloseDrawing), and so do the feed's snapshots (the plug-in's storage rule,
+// AnalysisFeeds). A view that was never opened draws frame, grid and strip without discs, as
+// before its first block; after an opening it starts empty and shows the next block.
 class StereoControl : public VisualizerBase
 {
 public:
-  StereoControl(IPluginBase* plug, vcairo_context* context, IRECT rect);
+  // Places the feed's discs in the view.
+  StereoControl(IPluginBase* plug, vcairo_context* context, IRECT rect, ScopeFeed& feed);
   ~StereoControl() override;
 
   bool Draw(IGraphics* graphics) override;
@@ -44,13 +44,6 @@ public:
   IRECT OpaqueArea() const override { return GetDrawRECT(); }
   void OpenDrawing() override;
   void CloseDrawing() override;
-  void StartFeeding() override;
-  void StopFeeding() override;
-
-  // Audio thread, once per block while the view is shown: the block before and after
-  // compression.
-  void AnalyseBlock(const double* inLeft, const double* inRight, const double* outLeft,
-                    const double* outRight, int32_t blockLength);
 
   // Drawing's state: where the cloud lies, and the discs the cloud shows (nullptr before the
   // first block since the editor opened).
@@ -66,7 +59,7 @@ private:
   void StampDisc(double x, double y);
 
   ScopePlacement placement;
-  ScopeFeed feed;
+  ScopeFeed& feed;  // its reading end
   const ScopeDiscs* drawn = nullptr;  // the feed's front snapshot, editor thread
   std::unique_ptr<vcairo_text_painter> labelPainter;
   std::unique_ptr<LayerCache> staticLayer;  // while open

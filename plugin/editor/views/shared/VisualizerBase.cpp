@@ -11,12 +11,14 @@ constexpr int kStripDivisor = 23;  // the strip takes a 23rd of the view's heigh
 constexpr double kPi = 3.14159265358979323846;
 }  // namespace
 
-VisualizerBase::VisualizerBase(IPluginBase* plug, vcairo_context* context, IRECT rect)
+VisualizerBase::VisualizerBase(IPluginBase* plug, vcairo_context* context, IRECT rect,
+                               FeedSettings* settings_)
     : IControl(plug, rect),
       vcairo_gui(context, this),
       stripPainter(std::make_unique<vcairo_text_painter>(context)),
       // An integer quotient: a view 353 pixels tall has a strip of 15, not 15.35.
-      stripHeight(rect.H() / kStripDivisor)
+      stripHeight(rect.H() / kStripDivisor),
+      settings(settings_)
 {
   const double L = rect.L, T = rect.T, R = rect.R, B = rect.B;
   stripArea = {L, B - stripHeight, R, B, R - L, static_cast<double>(stripHeight)};
@@ -38,10 +40,20 @@ void VisualizerBase::CloseDrawing()
   stripImage = nullptr;
 }
 
-void VisualizerBase::StartFeeding() {}
-void VisualizerBase::StopFeeding() {}
+void VisualizerBase::RepaintOnChange(const std::array<double, 3>& values)
+{
+  if (values == tickValues)
+    return;
+  tickValues = values;
+  SetDirty();
+}
 
-void VisualizerBase::PrepareForAudio(double, int32_t) {}
+void VisualizerBase::SetHidden(bool hide)
+{
+  IControl::SetHidden(hide);
+  if (settings)
+    settings->Show(!hide);
+}
 
 double VisualizerBase::RingCentreX(int button) const
 {
@@ -98,8 +110,10 @@ void VisualizerBase::SelectButton(int button)
     for (int i = first; i <= last; ++i)
       selectedButtons[static_cast<size_t>(i)] = i == button;
     // The new channel or source applies from the next analysed block.
-    (channelGroup ? channelMode : signalSource)
-        .store(buttonValues[static_cast<size_t>(button)], std::memory_order_relaxed);
+    const int32_t value = buttonValues[static_cast<size_t>(button)];
+    (channelGroup ? channelMode : signalSource) = value;
+    if (settings)
+      (channelGroup ? settings->channel : settings->source).store(value, std::memory_order_relaxed);
   }
   // Also for a faded button, or the one already selected.
   CommitValue(true);

@@ -10,7 +10,7 @@
 #include "platform/cairo/LayerCache.h"
 #include "platform/cairo/vcairo_gui.h"
 #include "platform/graphics/IControl.h"
-#include "plugin/analysis/SignalChoice.h"
+#include "plugin/analysis/FeedSettings.h"
 #include "plugin/editor/Palette.h"
 #include "plugin/editor/ViewRect.h"
 
@@ -37,9 +37,10 @@ struct SidePanel
 // plot in kPlotGrey, clipped to; the view's content; reset the clip and draw what lies
 // outside the plot; DrawStrip; end_draw.
 //
-// Threads: the strip is clicked and drawn on the editor's thread; channelMode and
-// signalSource are read by the analysis on the audio thread once per block, so they are
-// atomic. Everything else here is fixed at construction or editor-thread only.
+// Threads: the strip is clicked and drawn on the editor's thread; the channel and source it
+// selects, and whether the view is shown, go to the view's feed through the feed's settings
+// (FeedSettings), which the audio thread reads once per block. Everything else here is fixed
+// at construction or editor-thread only.
 class VisualizerBase : public IControl, public vcairo_gui
 {
 public:
@@ -66,9 +67,14 @@ public:
   static constexpr double kInkGrey = palette::kInkGrey;  // the strip's ink; alpha 1 or 0.2
   static constexpr double kLabelSize = 9.0;
 
-  VisualizerBase(IPluginBase* plug, vcairo_context* context, IRECT rect);
+  // settings: the feed's, which the strip and the view's showing write (a view without a feed
+  // passes none).
+  VisualizerBase(IPluginBase* plug, vcairo_context* context, IRECT rect,
+                 FeedSettings* settings = nullptr);
   ~VisualizerBase() override;
 
+  // Shown or hidden, the feed is told.
+  void SetHidden(bool hide) override;
   void HandleMouseDown(int x, int y, const IMouseMod& mod) override;
   // A double-click acts as the view's own press.
   void HandleMouseDoubleClick(int x, int y, const IMouseMod& mod) override;
@@ -76,11 +82,6 @@ public:
   // Releases the strip's image, which the next drawing makes again; a view that releases
   // storage of its own calls this too.
   void CloseDrawing() override;
-  // A view whose feed writes into storage of the editor's (snapshots, frames) hands it to the
-  // audio side once OpenDrawing has made it, and takes it back before CloseDrawing releases
-  // it. Both run under the instance lock and only move pointers; by default they do nothing.
-  virtual void StartFeeding();
-  virtual void StopFeeding();
 
   // The strip's click rule: a press within the strip's band, within reach of a button's ring
   // or on its label, selects it (SelectButton); anything else changes nothing.
@@ -89,7 +90,7 @@ public:
   void SelectButton(int button);
   void DrawStrip();
 
-  // A redraw request for a change of what the view shows (a parameter copy, say), from any
+  // A redraw request for a change of what the view shows (a window moved, say), from any
   // thread. A hidden view asks nothing: showing it repaints it whole anyway, and a request of
   // a hidden control repaints its whole rectangle, under whichever view the panel shows.
   void RequestRedraw()
@@ -104,12 +105,8 @@ public:
   ButtonFlags ShownButtons() const { return shownButtons; }
   ButtonFlags SelectedButtons() const { return selectedButtons; }
 
-  int32_t ChannelMode() const { return channelMode.load(std::memory_order_relaxed); }
-  int32_t SignalSource() const { return signalSource.load(std::memory_order_relaxed); }
-
-  // Called once, outside the process call, whenever the host announces its sample rate or
-  // block size (and before the first block): views size what the analysis needs here.
-  virtual void PrepareForAudio(double sampleRate, int32_t maxBlockLength);
+  int32_t ChannelMode() const { return channelMode; }
+  int32_t SignalSource() const { return signalSource; }
 
   const ViewRect& StripArea() const { return stripArea; }
   const ViewRect& FrameRect() const { return frameRect; }
@@ -125,6 +122,10 @@ public:
   double StripCentreY() const { return stripArea.top + stripHeight * 0.5; }
 
 protected:
+  // For a view's IdleTick: asks for the whole view when the values it draws from outside (the
+  // curve record, say) differ from those it saw at the last tick.
+  void RepaintOnChange(const std::array<double, 3>& values);
+
   // Cuts a panel of the given size off one side of the plot area, writes its rectangle into
   // panel and keeps a copy; a side other than the four names changes nothing.
   void AddSidePanel(SidePanel& panel, double size);
@@ -162,8 +163,9 @@ protected:
     double left = 0.0, right = 0.0, top = 0.0, bottom = 0.0;
   } plotMargins;
   std::array<SidePanel, 4> sidePanels;  // left, top, right, bottom
-  std::atomic<int32_t> channelMode{kBothChannels};
-  std::atomic<int32_t> signalSource{kInputSource};
+  FeedSettings* settings;
+  int32_t channelMode = kBothChannels;
+  int32_t signalSource = kInputSource;
   std::array<double, kButtonCount> ringFractions{1.0 / 15, 4.0 / 15, 7.0 / 15, 10.0 / 15,
                                                  13.0 / 15};
   std::array<double, kButtonCount> labelFractions{2.0 / 15, 5.0 / 15, 8.0 / 15, 11.0 / 15,
@@ -179,4 +181,5 @@ protected:
   cairo_surface_t* stripImage = nullptr;           // the strip as last painted, editor thread only;
                                                    // made at the first drawing, released at a close
   unsigned long stripImageKey = 0;                 // the selection and shown buttons it shows
+  std::array<double, 3> tickValues{};              // RepaintOnChange's, at the last tick
 };

@@ -24,8 +24,10 @@ const std::array<double, SpectrumControl::kGridLineCount> SpectrumControl::kGrid
     50,  60,   70,   80,   90,   100,  200,  300,  400,  500,  600,   700,  800,
     900, 1000, 2000, 3000, 4000, 5000, 6000, 7000, 8000, 9000, 10000, 20000};
 
-SpectrumControl::SpectrumControl(IPluginBase* plug, vcairo_context* context, IRECT rect)
-    : VisualizerBase(plug, context, rect),
+SpectrumControl::SpectrumControl(IPluginBase* plug, vcairo_context* context, IRECT rect,
+                                 SpectrumFeed& feed_)
+    : VisualizerBase(plug, context, rect, &feed_.Settings()),
+      feed(feed_),
       historyEpoch(feed.RunningEpoch()),
       analysis(feed.RunningRateHz()),
       textPainter(std::make_unique<vcairo_text_painter>(context))
@@ -37,43 +39,18 @@ SpectrumControl::SpectrumControl(IPluginBase* plug, vcairo_context* context, IRE
 
 SpectrumControl::~SpectrumControl() = default;
 
-// ---- the audio side
-
-void SpectrumControl::PrepareForAudio(double sampleRate, int32_t maxBlockLength)
-{
-  feed.PrepareForAudio(sampleRate, maxBlockLength);
-}
-
-void SpectrumControl::AnalyseBlock(const double* inLeft, const double* inRight,
-                                   const double* outLeft, const double* outRight,
-                                   int32_t blockLength)
-{
-  if (IsHidden())
-    return;
-  const int32_t source = SignalSource();
-  if (source == kInputSource)
-    feed.Feed(inLeft, inRight, blockLength, ChannelMode());
-  else if (source == kOutputSource)
-    feed.Feed(outLeft, outRight, blockLength, ChannelMode());
-}
-
 // ---- the editor's lifecycle and showings
 
 void SpectrumControl::OpenDrawing()
 {
-  feed.Prepare();
   analysis.Open();
   StartFromTheFloor();
   staticLayer = std::make_unique<LayerCache>(GetDrawRECT());
   SetDirty();  // whatever was drawn before the close goes
 }
 
-void SpectrumControl::StartFeeding() { feed.Start(); }
-void SpectrumControl::StopFeeding() { feed.Stop(); }
-
 void SpectrumControl::CloseDrawing()
 {
-  feed.Release();
   analysis.Close();
   plotCache.reset();
   staticLayer.reset();
@@ -83,11 +60,9 @@ void SpectrumControl::CloseDrawing()
 void SpectrumControl::SetHidden(bool hide)
 {
   if (!hide && IsHidden())
-  {
     StartFromTheFloor();
-    showing = feed.NewShowing();
-  }
   VisualizerBase::SetHidden(hide);
+  showing = feed.Settings().Showings();
 }
 
 void SpectrumControl::StartFromTheFloor()
@@ -103,24 +78,17 @@ void SpectrumControl::StartFromTheFloor()
 // raise the peaks to their band levels.
 void SpectrumControl::TakeFrames()
 {
-  SpectrumFeed::Ring* frames = feed.Frames();
-  if (!frames)
-    return;
-  const SpectrumFeed::Ring::Reading reading = frames->Read();
-  state.framesLost += reading.Lost();
-  for (size_t i = 0; i < reading.Size(); ++i)
-  {
-    const SpectrumFeed::Frame& frame = reading[i];
+  state.framesLost += feed.Read([this](const SpectrumFeed::Frame& frame) {
     if (frame.rateEpoch != historyEpoch || frame.showing != showing ||
         !analysis.Analyse(frame.samples.data(), frame.length, frame.rateHz))
-      continue;
+      return;
     state.lastFrameLength = frame.length;
     ++state.framesAnalysed;
     for (int b = 0; b < kBandCount; ++b)
       state.peakDb[static_cast<size_t>(b)] = std::max(state.peakDb[static_cast<size_t>(b)],
                                                       analysis.BandDb(b));
     state.curveReady = true;
-  }
+  });
 }
 
 // Once per tick, at the view's first drawing in it: the peaks fall by the tick's frames, then

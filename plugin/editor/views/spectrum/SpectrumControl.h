@@ -15,8 +15,8 @@
 // over 64 logarithmic bands from 20 Hz to 22050 Hz (or half the sample rate, if lower), with
 // a frequency grid and its labels. Each band shows a peak that falls back by 100 dB a second.
 //
-// The audio thread gathers frames through the view's SpectrumFeed (AnalyseBlock forwards to
-// it); everything else serves drawing and is done there, for a shown view, once per redraw
+// The audio thread gathers frames through the view's SpectrumFeed, which the plug-in owns;
+// everything else serves drawing and is done there, for a shown view, once per redraw
 // tick: the frames finished since the last tick are analysed in turn (SpectrumAnalysis), the
 // band peaks rise to every frame's levels, fall by the frames each tick stands for
 // (FrameMotion), and carry the curve. The peaks start at the floor, so that the curve rises to
@@ -32,14 +32,14 @@
 // and one that moved repaints only the rows between the plot's bottom and the higher of its
 // old and new curve.
 //
-// Storage: the feed's frames, the transform with its powers, the plot's image and the layer
-// are made by OpenDrawing and released by CloseDrawing; the editor hands the frames to the
-// audio side with StartFeeding and takes them back with StopFeeding. A view that was never
-// opened draws its frame, grid and labels and no curve; the plot's image is made on first use.
+// Storage: the transform with its powers, the plot's image and the layer are made by
+// OpenDrawing and released by CloseDrawing (the feed's frames follow the plug-in's storage
+// rule, AnalysisFeeds). A view that was never opened draws its frame, grid and labels and no
+// curve; the plot's image is made on first use.
 //
-// Threads: the running rate comes from PrepareForAudio (under the instance lock, like the
-// process call) and travels with every frame, so that drawing plans its bands from the
-// frame's own rate; the top edge that the grid needs follows the running rate.
+// Threads: the running rate is the feed's and travels with every frame, so that drawing plans
+// its bands from the frame's own rate; the top edge that the grid needs follows the running
+// rate.
 class SpectrumControl : public VisualizerBase
 {
 public:
@@ -67,7 +67,7 @@ public:
     uint64_t framesLost = 0;  // frames the feed finished that drawing never took
   };
 
-  SpectrumControl(IPluginBase* plug, vcairo_context* context, IRECT rect);
+  SpectrumControl(IPluginBase* plug, vcairo_context* context, IRECT rect, SpectrumFeed& feed);
   ~SpectrumControl() override;
 
   bool Draw(IGraphics* graphics) override;
@@ -83,14 +83,6 @@ public:
   IRECT OpaqueArea() const override { return GetDrawRECT(); }
   void OpenDrawing() override;
   void CloseDrawing() override;
-  void StartFeeding() override;
-  void StopFeeding() override;
-  void PrepareForAudio(double sampleRate, int32_t maxBlockLength) override;
-
-  // The feed, once per block while the view is shown: copies of the block before and after
-  // compression, each at least blockLength samples.
-  void AnalyseBlock(const double* inLeft, const double* inRight, const double* outLeft,
-                    const double* outRight, int32_t blockLength);
 
   const DrawingState& Drawing() const { return state; }
   const SpectrumAnalysis& Analysis() const { return analysis; }
@@ -116,7 +108,7 @@ private:
   void DrawCurve(cairo_t* cr);
   void DrawLabels(cairo_t* cr);
 
-  SpectrumFeed feed;  // audio thread, apart from its lifecycle
+  SpectrumFeed& feed;  // its reading end
 
   // ---- drawing (editor thread)
   uint32_t historyEpoch = 0;  // the rate epoch of the frames analysed

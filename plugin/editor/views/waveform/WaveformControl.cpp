@@ -14,19 +14,17 @@ constexpr double kCornerRadius = 2.0;
 constexpr double kSurround = 3.0;  // the dark ring around the button
 constexpr int kHoldHitMargin = 5;  // a press this close to the button counts
 
-// +1 on the plot's top edge, -1 on its bottom edge, once the plot is inset by d.
-WaveformFeed FeedFor(const ViewRect& plot, double d)
-{
-  const double bottom = plot.bottom - d, height = plot.height - 2 * d;
-  return WaveformFeed(bottom - height * 0.5, height * 0.5);
-}
 }  // namespace
 
-WaveformControl::WaveformControl(IPluginBase* plug, vcairo_context* context, IRECT rect)
-    : VisualizerBase(plug, context, rect),
+WaveformControl::WaveformControl(IPluginBase* plug, vcairo_context* context, IRECT rect,
+                                 WaveformFeed& feed_)
+    : VisualizerBase(plug, context, rect, &feed_.Settings()),
       holdPainter(std::make_unique<vcairo_text_painter>(context)),
-      feed(FeedFor(plotArea, 3.0))
+      feed(feed_)
 {
+  // +1 on the plot's top edge, -1 on its bottom edge, once the plot is inset.
+  const double bottom = plotArea.bottom - 3.0, height = plotArea.height - 2 * 3.0;
+  feed.Place(bottom - height * 0.5, height * 0.5);
   // The button sits flush with the plot's lower right corner once the plot is inset.
   holdLeft = plotArea.right - holdWidth - kSurround;
   holdTop = plotArea.bottom - holdHeight - kSurround;
@@ -37,7 +35,6 @@ WaveformControl::~WaveformControl() = default;
 
 void WaveformControl::OpenDrawing()
 {
-  feed.Prepare();
   if (!curve)
   {
     std::array<double, 4> green = kCurveGreen;
@@ -51,14 +48,6 @@ void WaveformControl::OpenDrawing()
     staticLayer = std::make_unique<LayerCache>(GetDrawRECT());
 }
 
-void WaveformControl::StartFeeding() { feed.Start(); }
-
-void WaveformControl::StopFeeding()
-{
-  if (!(IsHolding() && feed.HasBlock()))
-    feed.Stop();
-}
-
 void WaveformControl::CloseDrawing()
 {
   if (!feed.IsOpen())
@@ -67,26 +56,7 @@ void WaveformControl::CloseDrawing()
   staticLayer.reset();
   holdImage.reset();
   drawnCurve = IRECT();
-  feed.Release();
   VisualizerBase::CloseDrawing();
-}
-
-// ---- audio thread
-
-void WaveformControl::AnalyseBlock(const double* inLeft, const double* inRight,
-                                   const double* outLeft, const double* outRight,
-                                   int32_t blockLength)
-{
-  // Read once: the source and channel chosen for the whole block.
-  const bool output = SignalSource() == kOutputSource;
-  const double* l = output ? outLeft : inLeft;
-  const double* r = output ? outRight : inRight;
-  if (!l || !r)
-    return;
-  // One channel, or the mean of both.
-  const int32_t mode = ChannelMode();
-  const bool both = mode != kLeftChannel && mode != kRightChannel;
-  feed.AnalyseBlock(mode == kRightChannel ? r : l, both ? r : nullptr, blockLength, IsHolding());
 }
 
 // ---- mouse
@@ -98,7 +68,7 @@ void WaveformControl::HandleMouseDown(int x, int y, const IMouseMod&)
   if (x >= l - kHoldHitMargin && x <= l + w + kHoldHitMargin && y >= t - kHoldHitMargin &&
       y <= t + h + kHoldHitMargin)
   {
-    hold.store(!IsHolding(), std::memory_order_relaxed);
+    feed.Settings().hold.store(!IsHolding(), std::memory_order_relaxed);
     SetDirty();
   }
   HandleStripClick(x, y);

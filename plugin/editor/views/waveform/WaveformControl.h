@@ -16,24 +16,25 @@ class vcairo_text_painter;
 // a "Hold" button in the plot's lower right corner that freezes the curve. All five strip
 // buttons are used: the channel ("L", "R", "L + R") and the source ("IN", "OUT").
 //
-// Threads: the audio thread hands the shown view each block (AnalyseBlock), which passes the
-// chosen channel and copy to its feed (WaveformFeed) unless "Hold" is on; drawing takes the
-// feed's newest points and builds the curve's pixels from them (WaveformCurve), once per
-// published block.
+// Threads: the audio thread hands the feed (WaveformFeed, the plug-in's) each block while the
+// view is shown, of the channel and copy the view's settings choose, unless their "Hold" is
+// on; drawing takes the feed's newest points and builds the curve's pixels from them
+// (WaveformCurve), once per published block.
 //
 // Drawing: frame, plot and strip are kept as one layer; a frame paints the layer where the
 // curve was and is, the curve, and the button (kept as an image) where the two overlap. A
 // block the same as the last (silence) or none (holding) draws nothing at all.
 //
-// Storage: the feed's snapshots and the curve exist while the editor is open (OpenDrawing to
-// CloseDrawing; the editor hands the snapshots to the audio side with StartFeeding and takes
-// them back with StopFeeding). A held block outlives a closing: with "Hold" on, the snapshots
-// stay, and the next opening draws the same curve again. Otherwise, before the first block
+// Storage: the curve exists while the editor is open (OpenDrawing to CloseDrawing), and so do
+// the feed's snapshots (the plug-in's storage rule, AnalysisFeeds). A held block outlives a
+// closing: with "Hold" on, the snapshots stay, and the next opening draws the same curve
+// again. Otherwise, before the first block
 // since the editor opened, and in a view that was never opened, the view draws nothing at all.
 class WaveformControl : public VisualizerBase
 {
 public:
-  WaveformControl(IPluginBase* plug, vcairo_context* context, IRECT rect);
+  // Places the feed's points in the view.
+  WaveformControl(IPluginBase* plug, vcairo_context* context, IRECT rect, WaveformFeed& feed);
   ~WaveformControl() override;
 
   // A press on or near "Hold" toggles it; every press also goes to the strip.
@@ -47,20 +48,13 @@ public:
   IRECT OpaqueArea() const override { return drawn ? GetDrawRECT() : IRECT(); }
   void OpenDrawing() override;
   void CloseDrawing() override;
-  void StartFeeding() override;
-  void StopFeeding() override;
-
-  // Audio thread, once per block while the view is shown: the block before and after
-  // compression.
-  void AnalyseBlock(const double* inLeft, const double* inRight, const double* outLeft,
-                    const double* outRight, int32_t blockLength);
 
   // Drawing's state: the points the curve shows (nullptr before the first block since the
   // editor opened, unless a held block was kept).
   const WaveformPoints* DrawnPoints() const { return drawn; }
 
 private:
-  bool IsHolding() const { return hold.load(std::memory_order_relaxed); }
+  bool IsHolding() const { return feed.Settings().Hold(); }
   // The newest block's curve; false when none came or it shows the same curve.
   bool TakeBlock();
   uint64_t LayerKey() const;
@@ -69,11 +63,10 @@ private:
   void PaintHoldButton(cairo_t* cr);
   void DrawHoldButton(cairo_t* cr);
 
-  std::atomic<bool> hold{false};  // written by the editor, read by the audio thread
   double holdWidth = 23.0, holdHeight = 23.0;
   double holdLeft = 0.0, holdTop = 0.0;
   std::unique_ptr<vcairo_text_painter> holdPainter;
-  WaveformFeed feed;
+  WaveformFeed& feed;  // its reading end
   const WaveformPoints* drawn =
       nullptr;  // the feed's front snapshot while it is live; editor thread
   std::unique_ptr<WaveformCurve> curve;     // while open: over the plot, cut to its shape

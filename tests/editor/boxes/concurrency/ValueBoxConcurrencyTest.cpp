@@ -22,7 +22,7 @@ TEST(ValueBoxConcurrency, TheEditorFormatsTheValuesTwoThreadsStore)
   ParamLink link;
   link.minValue = -24.0;
   link.maxValue = 24.0;
-  link.value = -6.0;
+  link.shownValue.Feed(-6.0);
   EditableTextBox box(nullptr, nullptr, IRECT(5, 135, 65, 150));
   box.link = &link;
   box.suffix = " dB";
@@ -83,7 +83,7 @@ TEST(ValueBoxConcurrency, HostParameterChangesWhileTheEditorRedraws)
   EXPECT_GT(passes, 0);
   box->TakeEnteredText("99");
   EXPECT_EQ(box->Text(), "99.0 %");
-  EXPECT_EQ(plugin.links[ValueBoxTestPlugin::kDryWet].value.load(), 99.0);
+  EXPECT_EQ(plugin.links[ValueBoxTestPlugin::kDryWet].shownValue.Take(), 99.0);
 }
 
 }  // namespace

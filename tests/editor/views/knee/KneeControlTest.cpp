@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/graphics/IKnobMultiControl.h"
 #include "plugin/editor/Palette.h"
@@ -150,9 +152,9 @@ TEST_F(KneeTest, GradientStops)
   for (const auto& c : cases)
   {
     SCOPED_TRACE(c.what);
-    knee()->SetThreshold(c.threshold);
-    knee()->SetRatio(c.ratio);
-    knee()->SetMix(c.mix);
+    plug->Feeds().Curve().SetThreshold(c.threshold);
+    plug->Feeds().Curve().SetRatio(c.ratio);
+    plug->Feeds().Curve().SetMix(c.mix);
     LevelGradient::Stop stops[LevelGradient::kMaxStops];
     const int n = knee()->GradientStops(stops);
     ASSERT_EQ(n, static_cast<int>(c.stops.size()));
@@ -171,24 +173,28 @@ TEST_F(KneeTest, GradientStops)
 TEST_F(KneeTest, DisplayedLevelRisesAndFallsPerFrame)
 {
   ProcessConstant(1.0, 1.0, 64);  // 0 dB
-  EXPECT_DOUBLE_EQ(knee()->Feed().InputLevelDb(), 0.0);
-  EXPECT_FALSE(knee()->Feed().LevelFalling());
   Tick();
-  EXPECT_NEAR(knee()->Feed().ShownLevelDb(), -36.0 + 400.0 / 120.0, 1e-9);
+  EXPECT_DOUBLE_EQ(knee()->InputLevelDb(), 0.0);
+  EXPECT_FALSE(knee()->LevelFalling());
+  EXPECT_NEAR(knee()->ShownLevelDb(), -36.0 + 400.0 / 120.0, 1e-9);
   Tick(20);  // one tick standing for twenty frames
-  EXPECT_DOUBLE_EQ(knee()->Feed().ShownLevelDb(), 0.0);
+  EXPECT_DOUBLE_EQ(knee()->ShownLevelDb(), 0.0);
 
   ProcessConstant(0.0, 0.0, 64);
-  EXPECT_TRUE(knee()->Feed().LevelFalling());
   Tick(3);
-  EXPECT_NEAR(knee()->Feed().ShownLevelDb(), -1.0, 1e-9);
+  EXPECT_TRUE(knee()->LevelFalling());
+  EXPECT_NEAR(knee()->ShownLevelDb(), -1.0, 1e-9);
 
   // Hidden, the view neither moves nor receives levels.
   ShowView(0, editor_test::kLoudness);
   ProcessConstant(1.0, 1.0, 64);
   Tick(10);
-  EXPECT_NEAR(knee()->Feed().ShownLevelDb(), -1.0, 1e-9);
-  EXPECT_TRUE(knee()->Feed().LevelFalling());
+  EXPECT_NEAR(knee()->ShownLevelDb(), -1.0, 1e-9);
+  EXPECT_TRUE(knee()->LevelFalling());
+  ShowView(0, editor_test::kKnee);
+  Tick();
+  EXPECT_TRUE(knee()->LevelFalling());
+  EXPECT_NEAR(knee()->ShownLevelDb(), -1.0 - 40.0 / 120.0, 1e-9);
 }
 
 // A tick that repaints the panel twice (here a hidden view of it asks for its area) still
@@ -197,10 +203,50 @@ TEST_F(KneeTest, MovesOncePerTickHoweverOftenTheTickDrawsIt)
 {
   ProcessConstant(1.0, 1.0, 64);
   Tick();
-  const double afterOne = knee()->Feed().ShownLevelDb();
+  const double afterOne = knee()->ShownLevelDb();
   editor().Spectrum(0)->SetDirty();
   Tick();
-  EXPECT_NEAR(knee()->Feed().ShownLevelDb(), afterOne + 400.0 / 120.0, 1e-9);
+  EXPECT_NEAR(knee()->ShownLevelDb(), afterOne + 400.0 / 120.0, 1e-9);
 }
 
+}  // namespace
+
+namespace
+{
+// A host's change of the curve reaches the Knee view at its next tick: the whole view is
+// repainted then, and a change made while the view was hidden is drawn when it is shown, the
+// same as in an instance that had the curve from the start.
+TEST_F(KneeTest, ACurveChangeIsDrawnWholeAtTheNextTick)
+{
+  Tick();
+  Tick();
+  AEffect* effect = plug->GetEffect();
+  effect->setParameter(effect, kDryWet, 0.5f);
+  ASSERT_TRUE(Tick());
+  const IRECT whole = knee()->GetDrawRECT();
+  const std::vector<IRECT>& areas = graphics->DrawnAreas();
+  EXPECT_TRUE(std::any_of(areas.begin(), areas.end(),
+                          [&whole](const IRECT& a) { return a.Intersection(whole) == whole; }));
+
+  ShowView(0, editor_test::kLoudness);
+  Tick();
+  effect->setParameter(effect, kThreshold, 0.25f);
+  Tick();
+  ShowView(0, editor_test::kKnee);
+  Tick();
+
+  Vorsint twin(&editor_test::RecordingHost);
+  twin.Editor().SetOpen(true);
+  AEffect* twinEffect = twin.GetEffect();
+  twinEffect->setParameter(twinEffect, kDryWet, 0.5f);
+  twinEffect->setParameter(twinEffect, kThreshold, 0.25f);
+  IRECT area;
+  twin.GetGUI()->Tick(&area);
+  const IRECT r = knee()->GetDrawRECT();
+  int differing = 0;
+  for (int y = r.T; y < r.B; ++y)
+    for (int x = r.L; x < r.R; ++x)
+      differing += graphics->PixelAt(x, y) != twin.GetGUI()->PixelAt(x, y);
+  EXPECT_EQ(differing, 0);
+}
 }  // namespace

@@ -246,7 +246,7 @@ TEST_F(LoudnessDraw, AStepNeverShowsMoreThanTheSignalHad)
   for (size_t i = 48000 * 2; i < audio.size(); ++i)
     audio[i] = 0.5 * std::sin(2.0 * 3.14159265358979 * 1000.0 * static_cast<double>(i) / 48000.0);
   // The threshold under the dB window, so that only the fill is drawn near the tone's level.
-  View().SetThreshold(-30.0);
+  plug->Feeds().Curve().SetThreshold(-30.0);
   ProcessBlocks(audio, 480);
   const double peakDb = 20.0 * std::log10(0.5);  // -6.02 dB
   const int top = static_cast<int>(std::floor(PlotY(peakDb)));

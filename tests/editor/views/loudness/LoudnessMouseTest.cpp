@@ -355,9 +355,9 @@ TEST_F(LoudnessGradient, StopsFollowThresholdRatioMixAndTheDbWindow)
   for (const auto& c : cases)
   {
     LOTC& view = View();
-    view.SetThreshold(c.threshold);
-    view.SetRatio(c.ratio);
-    view.SetMix(c.mix);
+    plug->Feeds().Curve().SetThreshold(c.threshold);
+    plug->Feeds().Curve().SetRatio(c.ratio);
+    plug->Feeds().Curve().SetMix(c.mix);
     view.SetDbWindow(c.db);
     LOTC::GradientStop stops[5];
     const int n = view.GradientStops(stops);

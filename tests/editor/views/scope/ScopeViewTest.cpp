@@ -65,7 +65,8 @@ TEST_F(ScopeView, PanelGeometry)
 // and each take gives the newest block once.
 TEST(ScopeFeedAlone, PublishesOnlyWhileOpen)
 {
-  ScopeFeed feed(ScopePlacement{100.0, 50.0, 200.0, 95.0});
+  ScopeFeed feed;
+  feed.Place(ScopePlacement{100.0, 50.0, 200.0, 95.0});
   const std::vector<double> left(9, 0.1), right(9, 0.1);
   feed.AnalyseBlock(left.data(), right.data(), 9);
   EXPECT_FALSE(feed.HasFresh());

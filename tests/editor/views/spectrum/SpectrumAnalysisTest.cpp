@@ -151,8 +151,8 @@ TEST_F(GatheringTest, ShortBlocksGatherIntoFramesAndLongBlocksAreFrames)
   for (const Case& c : cases)
   {
     SCOPED_TRACE(::testing::PrintToString(c.blocks));
-    view->PrepareForAudio(48000.0, 8192);
-    view->PrepareForAudio(44100.0, 8192);  // a rate change empties the gathering
+    Feed().PrepareForAudio(48000.0, 8192);
+    Feed().PrepareForAudio(44100.0, 8192);  // a rate change empties the gathering
     for (size_t i = 0; i < c.blocks.size(); ++i)
     {
       const int before = view->Drawing().framesAnalysed;
@@ -221,21 +221,21 @@ TEST_F(GatheringTest, BlockPatternsGatherTheSameFrame)
 TEST_F(GatheringTest, ABlockLongerThanTheTransformIsCutToIt)
 {
   const int n = kT + 7233;
-  view->PrepareForAudio(44100.0, n);
+  Feed().PrepareForAudio(44100.0, n);
   editor().SetOpen(false);
   editor().SetOpen(true);
   std::vector<double> left(static_cast<size_t>(n)), right(static_cast<size_t>(n));
   for (int i = 0; i < n; ++i)
     left[static_cast<size_t>(i)] = right[static_cast<size_t>(i)] = Sine(1000.0, 1.0, i);
-  view->AnalyseBlock(left.data(), right.data(), left.data(), right.data(), n);
+  AnalyseBlock(left.data(), right.data(), left.data(), right.data(), n);
   Tick();
   EXPECT_EQ(view->Drawing().framesAnalysed, 1);
   EXPECT_EQ(view->Drawing().lastFrameLength, kT);
   EXPECT_NEAR(PeakBinDb(1000.0), kFullScaleSineDb, 0.02);
   // Empty blocks and missing buffers change nothing.
-  view->AnalyseBlock(nullptr, nullptr, nullptr, nullptr, 512);
-  view->AnalyseBlock(left.data(), right.data(), left.data(), right.data(), 0);
-  view->AnalyseBlock(left.data(), right.data(), left.data(), right.data(), -5);
+  AnalyseBlock(nullptr, nullptr, nullptr, nullptr, 512);
+  AnalyseBlock(left.data(), right.data(), left.data(), right.data(), 0);
+  AnalyseBlock(left.data(), right.data(), left.data(), right.data(), -5);
   Tick();
   EXPECT_EQ(view->Drawing().framesAnalysed, 1);
 }
@@ -324,11 +324,11 @@ TEST_F(LevelsTest, SilenceAndBadSamplesReadTheFloor)
     EXPECT_DOUBLE_EQ(view->Analysis().BandDb(b), SpectrumControl::kFloorDb) << b;
   // Not-a-number samples give the floor; infinite ones a finite ceiling.
   std::vector<double> nan(1024, std::nan("")), inf(1024, HUGE_VAL);
-  view->AnalyseBlock(nan.data(), nan.data(), nan.data(), nan.data(), 1024);
+  AnalyseBlock(nan.data(), nan.data(), nan.data(), nan.data(), 1024);
   Tick();
   for (int b = 0; b < kBands; ++b)
     EXPECT_TRUE(std::isfinite(view->Analysis().BandDb(b))) << b;
-  view->AnalyseBlock(inf.data(), inf.data(), inf.data(), inf.data(), 1024);
+  AnalyseBlock(inf.data(), inf.data(), inf.data(), inf.data(), 1024);
   Tick();
   for (int b = 0; b < kBands; ++b)
     EXPECT_TRUE(std::isfinite(view->Analysis().BandDb(b))) << b;

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "plugin/analysis/SpectrumFeed.h"
 #include "plugin/editor/views/spectrum/SpectrumControl.h"
 #include "tests/support/EditorFixture.h"
 
@@ -84,6 +85,15 @@ protected:
     return hz > 0.0
                ? amplitude * std::sin(2.0 * kPi * hz * static_cast<double>(sample) / rate + 0.3)
                : 0.0;
+  }
+
+  // The left panel's Spectrum feed, as the audio thread drives it: the rate and block length
+  // the host announces, and one block before and after compression.
+  SpectrumFeed& Feed() { return plug->Feeds().Spectrum(0); }
+  void AnalyseBlock(const double* inLeft, const double* inRight, const double* outLeft,
+                    const double* outRight, int32_t n)
+  {
+    Feed().Feed(ProcessedBlock{{inLeft, inRight}, {outLeft, outRight}, n, {}, {}});
   }
 
   // Drawing's bands, as planned for the rate of the latest frame drawn.

@@ -66,7 +66,8 @@ protected:
 // published none since it opened.
 TEST(WaveformFeedAlone, PublishesWhileOpenAndKeepsAHeldBlock)
 {
-  WaveformFeed feed(100.0, 50.0);
+  WaveformFeed feed;
+  feed.Place(100.0, 50.0);
   const std::vector<double> up(8, 0.5), down(8, -0.5);
   feed.AnalyseBlock(up.data(), nullptr, 8, false);
   EXPECT_EQ(feed.Take(), nullptr);

@@ -10,7 +10,8 @@
 #include <thread>
 
 #include "plugin/dynamics/BlockStatistics.h"
-#include "plugin/analysis/MeterLevels.h"
+#include "plugin/analysis/MeterFeed.h"
+#include "plugin/editor/meter/MeterLevels.h"
 
 namespace
 {
@@ -19,15 +20,17 @@ TEST(MeterLevelsThreads, DrawingCountsEveryFedFrameOnce)
 {
   // Enough blocks for drawing to land between a feed's look and its publish many times.
   constexpr int kBlocks = 3000000;
-  MeterLevels levels(-40.0);
+  const CurveParams curve;
+  MeterFeed feed(curve);
+  MeterLevels levels(feed, -40.0);
   std::atomic<bool> fed{false};
   std::thread audio([&] {
     // Blocks of 1 to 7 frames of a steady 0.5 in both channels.
     for (int b = 0; b < kBlocks; ++b)
     {
       const int32_t frames = 1 + b % 7;
-      const dynamics::BlockStatistics block{0.5, 0.25 * frames};
-      levels.Feed(block, block, frames);
+      const dynamics::BlockStatistics channel{0.5, 0.25 * frames};
+      feed.Feed(ProcessedBlock{{}, {}, frames, channel, channel}, true);
     }
     fed.store(true, std::memory_order_release);
   });

@@ -5,7 +5,8 @@
 #include <cmath>
 
 #include "plugin/dynamics/BlockStatistics.h"
-#include "plugin/analysis/MeterLevels.h"
+#include "plugin/analysis/MeterFeed.h"
+#include "plugin/editor/meter/MeterLevels.h"
 
 namespace
 {
@@ -20,14 +21,17 @@ TEST(MeterLevels, BlocksLongerThanTheWindowReadSteadilyUntilTheAudioStops)
   constexpr int kBlock = 16384;
   constexpr double kTick = 1.0 / 60.0;
   const double amplitude = 0.5, levelDb = 20.0 * std::log10(amplitude);
-  MeterLevels levels(kFloor);
-  const dynamics::BlockStatistics block{amplitude, amplitude * amplitude * kBlock};
+  const CurveParams curve;
+  MeterFeed feed(curve);
+  MeterLevels levels(feed, kFloor);
+  const dynamics::BlockStatistics channel{amplitude, amplitude * amplitude * kBlock};
+  const ProcessedBlock block{{}, {}, kBlock, channel, channel};
   double fed = 0.0;  // seconds of audio fed
   for (int tick = 1; tick <= 200; ++tick)
   {
     while (fed + kBlock / 44100.0 <= tick * kTick)
     {
-      levels.Feed(block, block, kBlock);
+      feed.Feed(block, true);
       fed += kBlock / 44100.0;
     }
     levels.Advance(kTick);
@@ -37,7 +41,7 @@ TEST(MeterLevels, BlocksLongerThanTheWindowReadSteadilyUntilTheAudioStops)
       ASSERT_NEAR(levels.RmsDb(), levelDb, 1e-9) << tick;
     }
   }
-  levels.Feed(block, block, kBlock);
+  feed.Feed(block, true);
   levels.Advance(kTick);
   for (int tick = 1; tick < 60; ++tick)
     levels.Advance(kTick);

@@ -1,4 +1,4 @@
-#include "plugin/analysis/MeterLevels.h"
+#include "plugin/editor/meter/MeterLevels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,53 +6,13 @@
 
 #include "plugin/dynamics/Decibels.h"
 
-MeterLevels::MeterLevels(double floorDb)
-    : secondsSinceAudio(std::numeric_limits<double>::infinity()),
+MeterLevels::MeterLevels(MeterFeed& feed_, double floorDb)
+    : feed(feed_),
+      secondsSinceAudio(std::numeric_limits<double>::infinity()),
       floorDb(floorDb),
       peakDb(floorDb),
       rmsDb(floorDb)
 {}
-
-// ---- feed (audio thread)
-
-void MeterLevels::Feed(const dynamics::BlockStatistics& left,
-                       const dynamics::BlockStatistics& right, int32_t frames)
-{
-  if (frames <= 0)
-    return;
-  // Drawing took everything published so far (or it starts afresh): a new generation.
-  if (paused || !published.HasFresh())
-  {
-    feed = Snapshot{feed.generation + 1, paused, 0, {}, {}};
-    paused = false;
-  }
-  feed.frames += frames;
-  // The statistics pass infinite samples over; sums that overflow are passed over too, so
-  // that the RMS never stands at infinity for a window.
-  const std::array<const dynamics::BlockStatistics*, 2> channels{&left, &right};
-  for (size_t c = 0; c < 2; ++c)
-  {
-    const double sum = feed.sumSquares[c] + channels[c]->sumSquares;
-    if (!std::isinf(sum))
-      feed.sumSquares[c] = sum;
-    feed.peak[c] = std::max(feed.peak[c], channels[c]->peak);
-  }
-  published.Back() = feed;
-  published.Publish();
-}
-
-void MeterLevels::Pause()
-{
-  if (paused)
-    return;
-  paused = true;
-  // An empty snapshot in place of the last one, in case drawing has not taken it.
-  feed = Snapshot{feed.generation + 1, true, 0, {}, {}};
-  published.Back() = feed;
-  published.Publish();
-}
-
-// ---- drawing (editor thread)
 
 void MeterLevels::Forget()
 {
@@ -64,9 +24,9 @@ void MeterLevels::Advance(double seconds)
 {
   Slice slice{seconds, 0, {}};
   std::array<double, 2> peak{};
-  if (published.Take())
+  if (const MeterSums* fresh = feed.Take())
   {
-    const Snapshot& s = published.Front();
+    const MeterSums& s = *fresh;
     const bool sameGeneration = s.generation == taken.generation;
     if (s.restart && !sameGeneration)
       Forget();
@@ -86,7 +46,7 @@ void MeterLevels::Advance(double seconds)
   if (slice.frames > 0)
   {
     secondsSinceAudio = 0.0;
-    peakDb = dynamics::LevelDb(MeanOf(peak[0], peak[1]), floorDb);
+    peakDb = dynamics::LevelDb(MeterFeed::MeanOf(peak[0], peak[1]), floorDb);
   }
   else
   {
@@ -117,5 +77,5 @@ double MeterLevels::WindowRmsDb() const
     return floorDb;
   const double n = static_cast<double>(frames);
   // The mean of the channels' RMS values, not the RMS of both together.
-  return dynamics::LevelDb(MeanOf(std::sqrt(sums[0] / n), std::sqrt(sums[1] / n)), floorDb);
+  return dynamics::LevelDb(MeterFeed::MeanOf(std::sqrt(sums[0] / n), std::sqrt(sums[1] / n)), floorDb);
 }

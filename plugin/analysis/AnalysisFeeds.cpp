@@ -1,0 +1,61 @@
+#include "plugin/analysis/AnalysisFeeds.h"
+
+namespace
+{
+constexpr double kKneeFloorDb = -36.0;  // the Knee's level scale starts here
+}  // namespace
+
+AnalysisFeeds::AnalysisFeeds() : knee{KneeFeed(kKneeFloorDb), KneeFeed(kKneeFloorDb)} {}
+
+void AnalysisFeeds::AnalyseBlock(const ProcessedBlock& block, double sampleRate)
+{
+  const bool open = IsDrawn();
+  const auto shown = [open](auto& feed) { return open && feed.Settings().Shown(); };
+  for (KneeFeed& feed : knee)
+    if (shown(feed))
+      feed.Feed(block);
+  for (SpectrumFeed& feed : spectrum)
+    if (shown(feed))
+      feed.Feed(block);
+  for (ScopeFeed& feed : scope)
+    if (shown(feed))
+      feed.Feed(block);
+  // The history is counted at the running rate, whichever call announced it.
+  if (sampleRate != levels.SampleRate())
+    levels.SetSampleRate(sampleRate);
+  levels.Feed(block);
+  meter.Feed(block, open);
+  for (WaveformFeed& feed : waveform)
+    if (shown(feed))
+      feed.Feed(block);
+}
+
+void AnalysisFeeds::PrepareForAudio(double sampleRate, int32_t maxBlockLength)
+{
+  for (SpectrumFeed& feed : spectrum)
+    feed.PrepareForAudio(sampleRate, maxBlockLength);
+  if (sampleRate != levels.SampleRate())
+    levels.SetSampleRate(sampleRate);
+}
+
+void AnalysisFeeds::PrepareStorage()
+{
+  ForEachStoredFeed([](auto& feed) { feed.Prepare(); });
+}
+
+void AnalysisFeeds::StartFeeding()
+{
+  ForEachStoredFeed([](auto& feed) { feed.Start(); });
+  drawn.store(true, std::memory_order_relaxed);
+}
+
+void AnalysisFeeds::StopFeeding()
+{
+  drawn.store(false, std::memory_order_relaxed);
+  ForEachStoredFeed([](auto& feed) { feed.Stop(); });
+}
+
+void AnalysisFeeds::ReleaseStorage()
+{
+  ForEachStoredFeed([](auto& feed) { feed.Release(); });
+}
