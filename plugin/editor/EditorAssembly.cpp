@@ -3,6 +3,10 @@
 
 #include "plugin/editor/VorsintEditor.h"
 
+#include <array>
+#include <iterator>
+#include <memory>
+
 #include "core/IParam.h"
 #include "core/IPluginBase.h"
 #include "platform/cairo/vcairo_context.h"
@@ -36,11 +40,9 @@ static_assert(AnalysisFeeds::kPanels == layout::kPanelCount, "a feed for every p
 const VisualizerBase::ButtonFlags kChannelButtons{0b00111};
 const VisualizerBase::ButtonFlags kSourceButtons{0b11000};
 
-// A panel's view menu lists the views in the order of VorsintEditor::PanelViews; the left
-// panel starts on "Knee", the right one on "Loudness".
-constexpr std::array<const char*, 5> kViewLabels{"Knee", "Loudness", "Spectrum", "Scope",
-                                                 "Waveform"};
-constexpr std::array<int32_t, layout::kPanelCount> kStartView{0, 1};
+// The left panel starts on "Knee", the right one on "Loudness".
+constexpr std::array<VorsintEditor::PanelView, layout::kPanelCount> kStartView{
+    VorsintEditor::kKneeView, VorsintEditor::kLoudnessView};
 
 // The factory settings in menu order. "Piano" and "Master Smooth" ask for an attack of
 // 100 ms, beyond the parameter's 50: they get its maximum.
@@ -61,6 +63,75 @@ constexpr FactoryRow kFactoryRows[] = {
 // The parameters whose knobs and boxes lie under the factory-setting menu, in the order their
 // click rows are inserted.
 constexpr std::array<ParamIndex, 4> kPresetParams{kThreshold, kRatio, kAttack, kRelease};
+
+// What a view of a panel is made from.
+struct ViewParts
+{
+  IPluginBase* plug;
+  vcairo_context* context;
+  IRECT rect;
+  int panel;
+  AnalysisFeeds& feeds;
+  const VorsintEditor& editor;
+};
+
+std::unique_ptr<VisualizerBase> MakeKnee(const ViewParts& p)
+{
+  auto knee = std::make_unique<KneeControl>(p.plug, p.context, p.rect, p.feeds.Knee(p.panel),
+                                            p.feeds.Curve());
+  knee->thresholdKnob = p.editor.Knob(kThreshold);
+  knee->ratioKnob = p.editor.Knob(kRatio);
+  knee->thresholdParam = kThreshold;
+  knee->ratioParam = kRatio;
+  knee->SetShownButtons(kChannelButtons);
+  return knee;
+}
+
+std::unique_ptr<VisualizerBase> MakeSpectrum(const ViewParts& p)
+{
+  return std::make_unique<SpectrumControl>(p.plug, p.context, p.rect, p.feeds.Spectrum(p.panel));
+}
+
+std::unique_ptr<VisualizerBase> MakeScope(const ViewParts& p)
+{
+  auto scope = std::make_unique<StereoControl>(p.plug, p.context, p.rect, p.feeds.Scope(p.panel));
+  scope->SetShownButtons(kSourceButtons);
+  return scope;
+}
+
+std::unique_ptr<VisualizerBase> MakeLoudness(const ViewParts& p)
+{
+  auto loudness = std::make_unique<LoudnessOverTimeControl>(p.plug, p.context, p.rect,
+                                                            p.feeds.Levels(), p.panel,
+                                                            p.feeds.Curve());
+  loudness->thresholdKnob = p.editor.Knob(kThreshold);
+  loudness->thresholdParam = kThreshold;
+  loudness->SetShownButtons(kChannelButtons);
+  return loudness;
+}
+
+std::unique_ptr<VisualizerBase> MakeWaveform(const ViewParts& p)
+{
+  return std::make_unique<WaveformControl>(p.plug, p.context, p.rect, p.feeds.Waveform(p.panel));
+}
+
+// A panel's views in the order they are added (their drawing order), each with its place and
+// label in the view menu and how it is made from the panel's parts. A new view is a row here,
+// with its place in VorsintEditor::PanelView and its feed in AnalysisFeeds.
+struct ViewRow
+{
+  VorsintEditor::PanelView view;
+  const char* label;
+  std::unique_ptr<VisualizerBase> (*make)(const ViewParts&);
+};
+constexpr ViewRow kViewRows[] = {
+    {VorsintEditor::kKneeView, "Knee", MakeKnee},
+    {VorsintEditor::kSpectrumView, "Spectrum", MakeSpectrum},
+    {VorsintEditor::kScopeView, "Scope", MakeScope},
+    {VorsintEditor::kLoudnessView, "Loudness", MakeLoudness},
+    {VorsintEditor::kWaveformView, "Waveform", MakeWaveform},
+};
+static_assert(std::size(kViewRows) == VorsintEditor::kViewCount, "a row for every view");
 
 // Adds a control the graphics then owns, and answers it for the caller to keep.
 template <class Control>
@@ -158,46 +229,26 @@ void VorsintEditor::BuildKnobSection(IPluginBase* plug, IGraphics& graphics)
   }
 }
 
-// The panel's five views at one rectangle, then its view menu over them.
+// The panel's views at one rectangle, then its view menu over them, listing them in
+// PanelView order.
 void VorsintEditor::BuildPanel(IPluginBase* plug, IGraphics& graphics, int panel)
 {
-  vcairo_context* context = plug->GetDrawingContext();
-  const IRECT rect = layout::PanelRect(panel);
-  const size_t p = Panel(panel);
+  const ViewParts parts{plug, plug->GetDrawingContext(), layout::PanelRect(panel), panel, *feeds,
+                        *this};
+  PanelViewList& views = panelViews[Panel(panel)];
+  std::array<const char*, kViewCount> labels{};
+  for (const ViewRow& row : kViewRows)
+  {
+    views[row.view] = Add(graphics, row.make(parts));
+    labels[row.view] = row.label;
+  }
 
-  auto knee = std::make_unique<KneeControl>(plug, context, rect, feeds->Knee(panel),
-                                            feeds->Curve());
-  knee->thresholdKnob = Knob(kThreshold);
-  knee->ratioKnob = Knob(kRatio);
-  knee->thresholdParam = kThreshold;
-  knee->ratioParam = kRatio;
-  knee->SetShownButtons(kChannelButtons);
-  kneeViews[p] = Add(graphics, std::move(knee));
-
-  spectrumViews[p] = Add(graphics, std::make_unique<SpectrumControl>(plug, context, rect,
-                                                                    feeds->Spectrum(panel)));
-
-  auto scope = std::make_unique<StereoControl>(plug, context, rect, feeds->Scope(panel));
-  scope->SetShownButtons(kSourceButtons);
-  scopeViews[p] = Add(graphics, std::move(scope));
-
-  auto loudness = std::make_unique<LoudnessOverTimeControl>(plug, context, rect, feeds->Levels(),
-                                                            panel, feeds->Curve());
-  loudness->thresholdKnob = Knob(kThreshold);
-  loudness->thresholdParam = kThreshold;
-  loudness->SetShownButtons(kChannelButtons);
-  loudnessViews[p] = Add(graphics, std::move(loudness));
-
-  waveformViews[p] = Add(graphics, std::make_unique<WaveformControl>(plug, context, rect,
-                                                                    feeds->Waveform(panel)));
-
-  auto menu = std::make_unique<DropDownMenu>(plug, context, layout::ViewMenuRect(panel));
-  const auto views = PanelViews(panel);
-  for (size_t i = 0; i < views.size(); ++i)
-    menu->AppendItem(views[i], kViewLabels[i]);
+  auto menu = std::make_unique<DropDownMenu>(plug, parts.context, layout::ViewMenuRect(panel));
+  for (size_t view = 0; view < kViewCount; ++view)
+    menu->AppendItem(views[view], labels[view]);
   menu->ArrangeItems();
-  menu->SelectItem(kStartView[p]);
-  viewMenus[p] = Add(graphics, std::move(menu));
+  menu->SelectItem(static_cast<int32_t>(kStartView[Panel(panel)]));
+  viewMenus[Panel(panel)] = Add(graphics, std::move(menu));
 }
 
 void VorsintEditor::BuildMeter(IPluginBase* plug, IGraphics& graphics)

@@ -28,9 +28,25 @@ void VorsintEditor::RefreshParam(int32_t index, double value)
 
 bool VorsintEditor::IsOpen() const { return feeds && feeds->IsDrawn(); }
 
-std::array<VisualizerBase*, 5> VorsintEditor::PanelViews(int panel) const
+KneeControl* VorsintEditor::Knee(int panel) const
 {
-  return {Knee(panel), Loudness(panel), Spectrum(panel), Scope(panel), Waveform(panel)};
+  return static_cast<KneeControl*>(PanelViews(panel)[kKneeView]);
+}
+SpectrumControl* VorsintEditor::Spectrum(int panel) const
+{
+  return static_cast<SpectrumControl*>(PanelViews(panel)[kSpectrumView]);
+}
+StereoControl* VorsintEditor::Scope(int panel) const
+{
+  return static_cast<StereoControl*>(PanelViews(panel)[kScopeView]);
+}
+LoudnessOverTimeControl* VorsintEditor::Loudness(int panel) const
+{
+  return static_cast<LoudnessOverTimeControl*>(PanelViews(panel)[kLoudnessView]);
+}
+WaveformControl* VorsintEditor::Waveform(int panel) const
+{
+  return static_cast<WaveformControl*>(PanelViews(panel)[kWaveformView]);
 }
 
 std::array<IControl*, VorsintEditor::kDrawnControls> VorsintEditor::DrawnControls() const

@@ -39,6 +39,17 @@ class VorsintEditor
 {
 public:
   static constexpr int kPanels = layout::kPanelCount;
+  // A panel's views, in the order of its view menu.
+  enum PanelView : size_t
+  {
+    kKneeView,
+    kLoudnessView,
+    kSpectrumView,
+    kScopeView,
+    kWaveformView,
+    kViewCount
+  };
+  using PanelViewList = std::array<VisualizerBase*, kViewCount>;
 
   VorsintEditor();
   ~VorsintEditor();
@@ -70,17 +81,17 @@ public:
   IKnobMultiControl* Knob(int32_t index) const { return knobs[Slot(index)]; }
   EditableTextBox* ValueBox(int32_t index) const { return valueBoxes[Slot(index)]; }
   ParamLink* Link(int32_t index) const { return paramLinks[Slot(index)].get(); }
-  KneeControl* Knee(int panel) const { return kneeViews[Panel(panel)]; }
-  SpectrumControl* Spectrum(int panel) const { return spectrumViews[Panel(panel)]; }
-  StereoControl* Scope(int panel) const { return scopeViews[Panel(panel)]; }
-  LoudnessOverTimeControl* Loudness(int panel) const { return loudnessViews[Panel(panel)]; }
-  WaveformControl* Waveform(int panel) const { return waveformViews[Panel(panel)]; }
+  KneeControl* Knee(int panel) const;
+  SpectrumControl* Spectrum(int panel) const;
+  StereoControl* Scope(int panel) const;
+  LoudnessOverTimeControl* Loudness(int panel) const;
+  WaveformControl* Waveform(int panel) const;
   PeakMeterControl* Meter() const { return peakMeter; }
   DropDownMenu* ViewMenu(int panel) const { return viewMenus[Panel(panel)]; }
   DDPresetMenu* PresetMenu() const { return presetMenu; }
   ClickthroughLayer* ClickLayer() const { return clickLayer; }
-  // A panel's five views: Knee, Loudness, Spectrum, Scope, Waveform (null before Build).
-  std::array<VisualizerBase*, 5> PanelViews(int panel) const;
+  // A panel's views in PanelView order (null before Build).
+  const PanelViewList& PanelViews(int panel) const { return panelViews[Panel(panel)]; }
 
 private:
   static size_t Slot(int32_t index) { return static_cast<size_t>(index); }
@@ -92,18 +103,14 @@ private:
   void BuildPresetSection(IPluginBase* plug, IGraphics& graphics);
   void Open();
   void Close();
-  // Five views a panel, the meter and the menus keep drawing-only storage.
-  static constexpr size_t kDrawnControls = kPanels * 5 + 1 + kPanels + 1;
+  // Every view of a panel, the meter and the menus keep drawing-only storage.
+  static constexpr size_t kDrawnControls = kPanels * kViewCount + 1 + kPanels + 1;
   std::array<IControl*, kDrawnControls> DrawnControls() const;
 
   std::array<IKnobMultiControl*, kParamCount> knobs{};
   std::array<EditableTextBox*, kParamCount> valueBoxes{};
   std::array<std::unique_ptr<ParamLink>, kParamCount> paramLinks;
-  std::array<KneeControl*, kPanels> kneeViews{};
-  std::array<SpectrumControl*, kPanels> spectrumViews{};
-  std::array<StereoControl*, kPanels> scopeViews{};
-  std::array<LoudnessOverTimeControl*, kPanels> loudnessViews{};
-  std::array<WaveformControl*, kPanels> waveformViews{};
+  std::array<PanelViewList, kPanels> panelViews{};
   std::array<DropDownMenu*, kPanels> viewMenus{};
   PeakMeterControl* peakMeter = nullptr;
   IGraphics* drawnOn = nullptr;   // made by Build, owned by the plug-in

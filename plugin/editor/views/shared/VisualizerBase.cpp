@@ -8,7 +8,6 @@
 namespace
 {
 constexpr int kStripDivisor = 23;  // the strip takes a 23rd of the view's height
-constexpr double kPi = 3.14159265358979323846;
 }  // namespace
 
 VisualizerBase::VisualizerBase(IPluginBase* plug, vcairo_context* context, IRECT rect,
@@ -172,17 +171,17 @@ void VisualizerBase::PaintStrip(cairo_t* cr)
   {
     const double alpha = shownButtons[static_cast<size_t>(i)] ? 1.0 : 0.2;
     const double cx = RingCentreX(i);
-    cairo_set_source_rgba(cr, kInkGrey, kInkGrey, kInkGrey, alpha);
-    cairo_arc(cr, cx, cy, ringRadius, 0.0, 2.0 * kPi);
+    cairo_set_source_rgba(cr, palette::kInkGrey, palette::kInkGrey, palette::kInkGrey, alpha);
+    cairo_arc(cr, cx, cy, ringRadius, 0.0, 2.0 * M_PI);
     cairo_fill(cr);
     // A faded button fades whole, its light centre with its ring and label.
-    cairo_set_source_rgba(cr, kLightGrey[0], kLightGrey[1], kLightGrey[2], kLightGrey[3] * alpha);
-    cairo_arc(cr, cx, cy, innerRadius, 0.0, 2.0 * kPi);
+    cairo_set_source_rgba(cr, palette::kLightGrey[0], palette::kLightGrey[1], palette::kLightGrey[2], palette::kLightGrey[3] * alpha);
+    cairo_arc(cr, cx, cy, innerRadius, 0.0, 2.0 * M_PI);
     cairo_fill(cr);
-    cairo_set_source_rgba(cr, kInkGrey, kInkGrey, kInkGrey, alpha);
+    cairo_set_source_rgba(cr, palette::kInkGrey, palette::kInkGrey, palette::kInkGrey, alpha);
     if (selectedButtons[static_cast<size_t>(i)])
     {
-      cairo_arc(cr, cx, cy, innerRadius - 1.0, 0.0, 2.0 * kPi);
+      cairo_arc(cr, cx, cy, innerRadius - 1.0, 0.0, 2.0 * M_PI);
       cairo_fill(cr);
     }
     stripPainter->draw_text(cr, buttonLabels[static_cast<size_t>(i)], StripLabelRect(i),
@@ -296,10 +295,10 @@ cairo_t* VisualizerBase::BeginViewDraw()
 
 void VisualizerBase::DrawFrameAndPlot(cairo_t* cr, const ViewRect& frame)
 {
-  SetSource(cr, kFrameGrey);
+  SetSource(cr, palette::kFrameGrey);
   cairo_rectangle(cr, frame.left, frame.top, frame.width, frame.height);
   cairo_fill(cr);
-  SetSource(cr, kPlotGrey);
+  SetSource(cr, palette::kPlotGrey);
   rounded_rectangle(plotArea.left, plotArea.top, plotArea.width, plotArea.height, 2.0);
   cairo_fill_preserve(cr);
   cairo_clip(cr);

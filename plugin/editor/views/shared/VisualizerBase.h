@@ -33,9 +33,9 @@ struct SidePanel
 // strip of round radio buttons "L", "R", "L + R" (channel group) and "IN", "OUT" (source
 // group), the strip's click rule, and the drawing conventions below.
 //
-// Drawing, in every view's Draw: begin_draw; fill the frame with kFrameGrey; the rounded
-// plot in kPlotGrey, clipped to; the view's content; reset the clip and draw what lies
-// outside the plot; DrawStrip; end_draw.
+// Drawing, in every view's Draw: begin_draw; fill the frame with palette::kFrameGrey; the
+// rounded plot in palette::kPlotGrey, clipped to; the view's content; reset the clip and draw
+// what lies outside the plot; DrawStrip; end_draw.
 //
 // Threads: the strip is clicked and drawn on the editor's thread; the channel and source it
 // selects, and whether the view is shown, go to the view's feed through the feed's settings
