@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <thread>
@@ -34,7 +35,9 @@ public:
   int lastHooked = -1;  // under the lock
 };
 
-TEST(Concurrency, AudioHostAndEditorThreadsShareParameters)
+// Races are ThreadSanitizer's to find; every edit must reach the host and the hook, and every
+// unlocked read must be a value of the parameter's range.
+TEST(Concurrency, AudioHostAndEditorThreadsShareParametersCleanUnderThreadSanitizer)
 {
   GainPlugin plug;
   plug.ConnectInputChannels(0, 2, true);
@@ -65,11 +68,14 @@ TEST(Concurrency, AudioHostAndEditorThreadsShareParameters)
       plug.ApplyParamChange(0);
     }
   });
-  double shown = 0;
+  const IParam& gain = *plug.GetParam(0);
+  double lowest = gain.max, highest = gain.min;
   for (int i = 0; i < 2000; ++i)
   {
     plug.SetParameterFromGUI(0, (i % 50) / 50.0);
-    shown += plug.GetParam(0)->value;  // the editor's unlocked read
+    const double shown = plug.GetParam(0)->value;  // the editor's unlocked read
+    lowest = std::min(lowest, shown);
+    highest = std::max(highest, shown);
     char text[32];
     plug.GetParam(0)->FormatValue(plug.GetParam(0)->value, false, text, true);
   }
@@ -80,7 +86,8 @@ TEST(Concurrency, AudioHostAndEditorThreadsShareParameters)
   std::lock_guard<std::recursive_mutex> lock(plug.Mutex());
   EXPECT_EQ(plug.reports, 2000);
   EXPECT_EQ(plug.lastHooked, 0);
-  EXPECT_TRUE(std::isfinite(shown));
+  EXPECT_GE(lowest, gain.min);
+  EXPECT_LE(highest, gain.max);
 }
 
 }  // namespace

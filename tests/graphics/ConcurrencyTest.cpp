@@ -27,7 +27,8 @@ public:
 
 }  // namespace
 
-TEST(ToolkitThreads, AudioAndHostThreadsMeetTheEditorWithoutRaces)
+// The verdict on races is ThreadSanitizer's; the knob must still take the last value pushed.
+TEST(ToolkitThreads, AudioAndHostThreadsMeetTheEditorCleanUnderThreadSanitizer)
 {
   CountingDelegate plug;
   IGraphics g(&plug, 200, 100, 0);
@@ -68,8 +69,9 @@ TEST(ToolkitThreads, AudioAndHostThreadsMeetTheEditorWithoutRaces)
   stop.store(true);
   audio.join();
   host.join();
-  EXPECT_GE(knob->Value(), 0.0);
-  EXPECT_LE(knob->Value(), 1.0);
+  g.PushParameterToControls(0, 0.37, true);
+  g.Tick(nullptr);
+  EXPECT_EQ(knob->Value(), 0.37);
 }
 
 // Editors of several instances, each on a thread of its own (hosts may run one UI thread per

@@ -16,7 +16,9 @@
 
 namespace
 {
-TEST(PluginEditorConcurrency, EditorOpenCloseAndDragWhileAudioAndAutomationRun)
+// Races are ThreadSanitizer's to find; the audio must run throughout and every window the
+// editor made must be gone.
+TEST(PluginEditorConcurrency, OpenCloseAndDragWhileAudioAndAutomationRunCleanUnderThreadSanitizer)
 {
   XvfbServer server;
   if (!server.Running())
