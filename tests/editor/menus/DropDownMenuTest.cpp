@@ -1,5 +1,5 @@
-// The two drop-down menus: geometry and hit bands, the animation by drawn frames, what each
-// state passes on, and the view menus switching the panels' views.
+// The two drop-down menus: geometry and hit bands, the animation by the editor's frames, what
+// each state passes on, and the view menus switching the panels' views.
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include "plugin/editor/meter/PeakMeterControl.h"
 #include "plugin/editor/views/knee/KneeControl.h"
 #include "plugin/editor/views/loudness/LoudnessOverTimeControl.h"
-#include "plugin/editor/views/spectrum/SpectrumControl.h"
 #include "plugin/editor/views/scope/StereoControl.h"
+#include "plugin/editor/views/spectrum/SpectrumControl.h"
 #include "plugin/editor/views/waveform/WaveformControl.h"
 #include "tests/editor/menus/MenuFixture.h"
 
@@ -117,9 +117,9 @@ TEST_F(MenuFixture, HitBandsOfHeaderAndRows)
   }
 }
 
-// At 120 frames a second the view menu opens in 9 drawn frames and closes in 18; the preset
-// menu, slower, in 11 and 21. Only drawings move a menu, and only while it moves does it ask
-// for one.
+// At 120 frames a second the view menu opens in 9 frames and closes in 18; the preset menu,
+// slower, in 11 and 21. Only ticks move a menu, and only while it moves does it ask for a
+// drawing.
 TEST_F(MenuFixture, MenuStatesWithFrameCounts)
 {
   const struct
@@ -226,8 +226,9 @@ TEST_F(MenuFixture, ForwardingPerState)
       menu.AppendItem(second.get(), "Two");
       menu.ArrangeItems();
       const int x = 250, header = HeaderY(menu), below = 140;  // the last row's band
+      // The menu is in no graphics: it moves a frame at each of its ticks.
       const auto frame = [&] {
-        Tick(1);
+        menu.IdleTick();
         menu.Draw(graphics);
       };
       if (s.state != State::Closed)
