@@ -412,8 +412,8 @@ TEST_F(MenuFixture, ChoosingAViewShowsOnlyItInItsPanel)
   EXPECT_TRUE(editor().Loudness(1)->IsHidden());
   EXPECT_FALSE(editor().Scope(0)->IsHidden());
   const double before = Param(kThreshold);
-  Drag(640, 120, 5, 0, 10);
-  EXPECT_GT(Param(kThreshold), before + 3.0);
+  Drag(640, 120, 5, 0, 10);  // 50 px right: a sixth of the threshold's 36 dB
+  EXPECT_NEAR(Param(kThreshold), before + 6.0, 1e-9);
   EXPECT_FALSE(editor().Knee(1)->IsDragging());
 }
 
@@ -462,8 +462,8 @@ TEST_F(MenuFixture, WheelStopsAtTheViewMenu)
   const double ratio = Param(kRatio);
   graphics->OnMouseWheel(260, 100, IMouseMod(), 5.0);
   EXPECT_EQ(Param(kRatio), ratio);
-  graphics->OnMouseWheel(400, 200, IMouseMod(), -5.0);
-  EXPECT_NE(Param(kRatio), ratio);
+  graphics->OnMouseWheel(400, 200, IMouseMod(), -5.0);  // five notches down: 0.018 each
+  EXPECT_NEAR(Param(kRatio), ratio + 0.09, 1e-9);
 }
 
 }  // namespace

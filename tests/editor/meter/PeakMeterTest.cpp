@@ -248,7 +248,7 @@ TEST_F(MeterTest, AnEmptyBlockChangesNothing)
   EXPECT_DOUBLE_EQ(meter()->State().peakLevelDb, peak);
   EXPECT_DOUBLE_EQ(meter()->State().rmsLevelDb, rms);
   EXPECT_DOUBLE_EQ(meter()->State().peakDb, shownPeak);
-  EXPECT_GT(meter()->State().rmsDb, shownRms);  // still rising to the same level
+  EXPECT_NEAR(meter()->State().rmsDb, shownRms + 220.0 / kFps, 1e-9);  // rising to the same level
 }
 
 // Threshold -6 dB, ratio 2, both peaks at full scale: 3 dB of reduction; at mix 0.5 what is
