@@ -167,7 +167,6 @@ bool EditableTextBox::Draw(IGraphics*)
   cairo_t* cr = get_cairo();
   if (!cr)
     return false;
-  textChanged.store(false, std::memory_order_relaxed);
   begin_draw();
   cairo_set_source_rgba(cr, backgroundColor[0], backgroundColor[1], backgroundColor[2],
                         backgroundColor[3]);
@@ -189,6 +188,12 @@ bool EditableTextBox::Draw(IGraphics*)
 void EditableTextBox::CommitValue(bool changed)
 {
   textChanged.store(changed, std::memory_order_relaxed);
+}
+
+void EditableTextBox::ConsumeDirty()
+{
+  textChanged.store(false, std::memory_order_relaxed);
+  IControl::ConsumeDirty();
 }
 
 bool EditableTextBox::NeedsRedraw()

@@ -38,6 +38,8 @@ public:
   void TakeEnteredText(const char* typed) override;
   void CommitValue(bool changed) override;
   bool NeedsRedraw() override;
+  // A redraw pass drew the box for what it asked: the request is answered.
+  void ConsumeDirty() override;
 
   // The value to show, from any thread: stored in the link (a box without one keeps its
   // text); the text follows at the next drawing.

@@ -10,7 +10,6 @@
 
 namespace
 {
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kCorner = 2.0;
 
 IRECT TextRect(double left, double top, double right, double bottom)
@@ -58,8 +57,7 @@ void AnimatedMenu::ArrangeRows()
   const int32_t n = ItemCount();
   rowY.assign(static_cast<size_t>(n), 0.0);
   rowHeight = height / (n + 1);
-  for (int32_t i = 0; i < n; ++i)
-    rowY[static_cast<size_t>(i)] = top - (n - 1 - i) * rowHeight;
+  PlaceRows(0.0);
   // The closed body: the header and the margin around it.
   closedRect = IRECT(rect.L, rect.T, rect.R,
                      std::min(rect.B, static_cast<int>(std::ceil(top + rowHeight))));
@@ -148,18 +146,32 @@ void AnimatedMenu::Advance()
   }
 }
 
-void AnimatedMenu::Move(const IGraphics* graphics)
+// At progress 0 the rows stand stacked above the header, the last one in its place; as the
+// progress grows they slide down together, at 1 right below the header.
+void AnimatedMenu::PlaceRows(double atProgress)
 {
+  const int32_t n = static_cast<int32_t>(rowY.size());
+  for (int32_t i = 0; i < n; ++i)
+    rowY[static_cast<size_t>(i)] = top - (n - 1 - i) * rowHeight + n * rowHeight * atProgress;
+}
+
+// A tick may stand for several frames (a host idling slower than the frame rate); a menu in
+// no graphics (a test's) moves one frame a tick.
+void AnimatedMenu::IdleTick()
+{
+  if (!RowsArranged())
+    ArrangeRows();
+  const IGraphics* graphics = GetGraphics();
   if (graphics && graphics->frameRate > 0)
     framesPerSecond = graphics->frameRate;
   step = speed / framesPerSecond;
-  for (int frames = motion.FramesToAdvance(graphics); frames > 0; --frames)
+  for (int frames = graphics ? graphics->FramesThisTick() : 1; frames > 0; --frames)
     Advance();
+  PlaceRows(progress);
 }
 
 bool AnimatedMenu::NeedsRedraw()
 {
-  Move(GetGraphics());
   return state == State::Opening || state == State::Closing || progress != drawnProgress;
 }
 
@@ -174,22 +186,19 @@ double AnimatedMenu::ReachAt(double atProgress) const
 // lowest reach before and after.
 IRECT AnimatedMenu::AnimatedArea()
 {
-  if (rowY.size() != static_cast<size_t>(ItemCount()))
+  if (!RowsArranged())
     return GetDrawRECT();
   const double reach = std::max(ReachAt(drawnProgress), ReachAt(progress));
   return IRECT(rect.L, rect.T, rect.R, static_cast<int>(std::ceil(reach)) + 1)
       .Intersection(GetDrawRECT());
 }
 
-bool AnimatedMenu::Draw(IGraphics* graphics)
+bool AnimatedMenu::Draw(IGraphics*)
 {
   cairo_t* cr = get_cairo();
-  if (!cr || ItemCount() <= 0)
+  if (!cr || ItemCount() <= 0 || !RowsArranged())
     return false;
-  if (rowY.size() != static_cast<size_t>(ItemCount()))
-    ArrangeRows();
   begin_draw();
-  Move(graphics);
   if (state != State::Closed || !PaintClosed(cr))
     DrawMenu(cr);
   end_draw();
@@ -205,9 +214,6 @@ void AnimatedMenu::DrawMenu(cairo_t* cr)
                            margin + rowHeight + (height - rowHeight) * progress, kCorner);
   cairo_fill(cr);
   DrawHeader(cr);
-  const int32_t n = ItemCount();
-  for (int32_t i = 0; i < n; ++i)
-    rowY[static_cast<size_t>(i)] = top - (n - 1 - i) * rowHeight + n * rowHeight * progress;
   if (progress > 0.0)  // closed, the rows lie behind the header
     DrawRows(cr);
 }
@@ -253,7 +259,7 @@ void AnimatedMenu::DrawHeader(cairo_t* cr)
   cairo_fill(cr);
 
   // The arrow points right when closed and turns to point down as the menu opens.
-  const double a = progress * kPi / 2.0;
+  const double a = progress * M_PI / 2.0;
   const double c = std::cos(a), s = std::sin(a);
   const double cx = left + boxHeight / 2.0, cy = top + boxHeight / 2.0, r = boxHeight / 3.0;
   const double corners[3][2] = {{-r / 3.0, r / 2.0}, {-r / 3.0, -r / 2.0}, {r / 2.0, 0.0}};

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "platform/cairo/vcairo_gui.h"
-#include "platform/graphics/FrameMotion.h"
 #include "platform/graphics/IControl.h"
 
 class IPluginBase;
@@ -18,11 +17,11 @@ class vcairo_text_painter;
 // concern its header go on to its target (the view a panel shows, or the click-forwarding
 // layer). Subclasses give the items, what choosing a row does and the target.
 //
-// The animation advances per drawn frame: `progress` moves by speed / frame rate per frame
-// while closing and twice that while opening, once per tick at whichever of NeedsRedraw and
-// Draw comes first. A moving menu repaints the part of its rectangle its body and rows cover
-// before and after the frame; a closed one paints a picture of its header kept from its
-// first drawing, since the views under it redraw it often.
+// The animation advances at the editor's ticks (IdleTick) and only there, by the frames each
+// tick stands for: `progress` moves by speed / frame rate per frame while closing and twice
+// that while opening, and the rows slide with it. A moving menu repaints the part of its
+// rectangle its body and rows cover before and after the tick; a closed one paints a picture
+// of its header kept from its first drawing, since the views under it redraw it often.
 //
 // Threads: the editor's thread only.
 class AnimatedMenu : public IControl, public vcairo_gui
@@ -48,6 +47,8 @@ public:
   bool NeedsRedraw() override;
   IRECT AnimatedArea() override;
   void CloseDrawing() override;
+  // The tick's frames of the animation.
+  void IdleTick() override;
 
   virtual int32_t ItemCount() const = 0;
   State MenuState() const { return state; }
@@ -78,16 +79,18 @@ protected:
   std::vector<double> rowY;
   std::unique_ptr<vcairo_text_painter> textPainter;
   State state = State::Closed;
-  int32_t framesPerSecond = 120;
-  double speed;  // progress per second while closing
-  double step;   // speed / framesPerSecond
+  int32_t framesPerSecond = 120;  // the graphics' rate, copied at every tick
+  double speed;                   // progress per second while closing
+  double step;                    // speed / framesPerSecond
   int32_t currentIndex = 0;
 
 private:
-  // The tick's frames of the animation, once per tick.
-  void Move(const IGraphics* graphics);
   // One frame of the animation.
   void Advance();
+  // The rows where a progress puts them.
+  void PlaceRows(double atProgress);
+  // Whether the rows are laid out for the items there are (ArrangeRows).
+  bool RowsArranged() const { return rowY.size() == static_cast<size_t>(ItemCount()); }
   // How far down the body and the rows reach at a progress.
   double ReachAt(double atProgress) const;
   // The menu as it stands (body, header, rows the body shows), on cr.
@@ -97,7 +100,6 @@ private:
   // The closed menu from its kept picture (made first if need be); false when none can be.
   bool PaintClosed(cairo_t* cr);
 
-  FrameMotion motion;
   double drawnProgress = 0.0;
   // The closed menu's picture (translucent body and header) over the top of the rectangle.
   cairo_surface_t* closedPicture = nullptr;

@@ -33,7 +33,7 @@ public:
   MeterLevels(const MeterLevels&) = delete;
   MeterLevels& operator=(const MeterLevels&) = delete;
 
-  // A drawn tick standing for `seconds`: takes what the feed published since the last one.
+  // An editor tick standing for `seconds`: takes what the feed published since the last one.
   void Advance(double seconds);
   double PeakDb() const { return peakDb; }
   double RmsDb() const { return rmsDb; }

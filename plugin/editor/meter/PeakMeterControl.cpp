@@ -46,7 +46,7 @@ PeakMeterControl::PeakMeterControl(IPluginBase* plug, vcairo_context* context, I
       rowHeight(height / 15.0),
       feed(feed_),
       curve(curve_),
-      levels(feed_, kFloorDb),
+      levels(feed_, MeterFeed::kFloorDb),
       context(context)
 {
   levelBarsLeft = left + 2.0;
@@ -107,7 +107,7 @@ void PeakMeterControl::StepFrame(double fps)
                           : std::max(target, shown - fall / fps);
   };
   const double rms = std::clamp(move(shown.rmsDb, shown.rmsLevelDb, rmsRiseRate, rmsFallRate),
-                                kFloorDb, kCeilingDb);
+                                MeterFeed::kFloorDb, kCeilingDb);
   // The peak bar never lies below the RMS bar.
   const double peak = std::clamp(move(shown.peakDb, shown.peakLevelDb, peakRiseRate, peakFallRate),
                                  rms, kCeilingDb);
@@ -157,13 +157,14 @@ void PeakMeterControl::RefreshTexts()
 
 double PeakMeterControl::LevelY(double dB) const
 {
-  return levelBarsBottom - std::clamp((dB - kFloorDb) / kLevelRangeDb, 0.0, 1.0) * levelBarsFull;
+  return levelBarsBottom -
+         std::clamp((dB - MeterFeed::kFloorDb) / kLevelRangeDb, 0.0, 1.0) * levelBarsFull;
 }
 
 // The marker's top edge.
 double PeakMeterControl::ThresholdY(double dB) const
 {
-  return levelBarsBottom - (dB - kFloorDb) / kLevelRangeDb * levelBarsFull - 1.0;
+  return levelBarsBottom - (dB - MeterFeed::kFloorDb) / kLevelRangeDb * levelBarsFull - 1.0;
 }
 
 double PeakMeterControl::ReductionY(double dB) const
@@ -228,7 +229,8 @@ IRECT PeakMeterControl::Changes(const Shown& from, const Shown& to) const
 IRECT PeakMeterControl::LevelLabelRect(int tick) const
 {
   const double half = levelBarsFull / 7.0 / 2.0;
-  const double y = levelBarsBottom - (kLevelTicks[tick] - kFloorDb) / kLevelRangeDb * levelBarsFull;
+  const double y = levelBarsBottom -
+                   (kLevelTicks[tick] - MeterFeed::kFloorDb) / kLevelRangeDb * levelBarsFull;
   return TruncatedRect(left + 2.0, y - half, left + width / 2.0 - 1.0, y + half);
 }
 
@@ -323,10 +325,10 @@ void PeakMeterControl::DrawPanel(cairo_t* cr)
 
 void PeakMeterControl::DrawBars(cairo_t* cr)
 {
-  const double peak = std::clamp((shown.peakDb - kFloorDb) / kLevelRangeDb, 0.0, 1.0);
-  const double rms = std::clamp((shown.rmsDb - kFloorDb) / kLevelRangeDb, 0.0, 1.0);
+  const double peak = std::clamp((shown.peakDb - MeterFeed::kFloorDb) / kLevelRangeDb, 0.0, 1.0);
+  const double rms = std::clamp((shown.rmsDb - MeterFeed::kFloorDb) / kLevelRangeDb, 0.0, 1.0);
   const double reduction = std::clamp(shown.gainReductionBarDb / kGainReductionRangeDb, 0.0, 1.0);
-  const double hold = (shown.peakHoldDb - kFloorDb) / kLevelRangeDb;
+  const double hold = (shown.peakHoldDb - MeterFeed::kFloorDb) / kLevelRangeDb;
   // By its corners: the bottom edge lands on the same fraction of a pixel whatever the height,
   // so a frame that repaints only the bar's moving top leaves a matching bottom.
   const auto levelBar = [&](double fraction) {
@@ -371,15 +373,14 @@ void PeakMeterControl::DrawReadouts(cairo_t* cr, const IRECT& visible)
             TruncatedRect(left, top, right, top + row));
 }
 
-// Once per tick, at the meter's first drawing in it: the levels of the audio played since the
-// last tick, then the tick's frames of motion.
-void PeakMeterControl::Advance(const IGraphics* graphics)
+// A tick may stand for several frames (a host idling slower than the frame rate); a meter in
+// no graphics (a test's) moves one frame a tick.
+void PeakMeterControl::IdleTick()
 {
+  const IGraphics* graphics = GetGraphics();
   if (graphics && graphics->frameRate > 0)
     frameRate = graphics->frameRate;
-  const int frames = motion.FramesToAdvance(graphics);
-  if (frames == 0)
-    return;
+  const int frames = graphics ? graphics->FramesThisTick() : 1;
   shown.thresholdDb = curve.ThresholdDb();
   shown.peakHolding = feed.Holding(MeterFeed::kPeakReadout);
   shown.reductionHolding = feed.Holding(MeterFeed::kReductionReadout);
@@ -391,25 +392,20 @@ void PeakMeterControl::Advance(const IGraphics* graphics)
     StepFrame(frameRate);
 }
 
-bool PeakMeterControl::NeedsRedraw()
-{
-  Advance(GetGraphics());
-  return !drawnValid || !Changes(drawn, shown).Empty();
-}
+bool PeakMeterControl::NeedsRedraw() { return !drawnValid || !Changes(drawn, shown).Empty(); }
 
 IRECT PeakMeterControl::AnimatedArea()
 {
   return drawnValid ? Changes(drawn, shown) : GetDrawRECT();
 }
 
-bool PeakMeterControl::Draw(IGraphics* graphics)
+bool PeakMeterControl::Draw(IGraphics*)
 {
   cairo_t* cr = get_cairo();
   if (!cr)
     return false;
   begin_draw();
   OpenDrawing();  // a no-op once open
-  Advance(graphics);
   if (!levelLabelsMeasured)
     MeasureLevelLabels(cr);
   double x0, y0, x1, y1;

@@ -8,7 +8,6 @@
 #include <string>
 
 #include "platform/cairo/vcairo_gui.h"
-#include "platform/graphics/FrameMotion.h"
 #include "platform/graphics/IControl.h"
 #include "plugin/analysis/CurveParams.h"
 #include "plugin/analysis/MeterFeed.h"
@@ -27,7 +26,7 @@ class vcairo_text_painter;
 // bottom shows the peak level, one at the top the gain reduction; a click on a row switches it
 // to a maximum hold.
 //
-// The bars move at every drawn frame, at fixed rates in dB per second, towards the levels of
+// The bars move at every frame, at fixed rates in dB per second, towards the levels of
 // everything played since the frame before (MeterLevels): the peak bar and the gain reduction
 // to that audio's peak, the RMS bar to the RMS of the last 300 ms. They rise and fall no
 // further than those levels, so a steady tone reads steadily. The threshold marker leaves a
@@ -41,11 +40,11 @@ class vcairo_text_painter;
 // statistics over and keeps the read-outs' maxima, so that no block's peak is missed; a click
 // switches a hold through the feed's settings. The threshold and the gain reduction follow
 // the plug-in's curve record (CurveParams). Drawing and clicks run on the editor's thread and
-// own the drawing state. The bars move only while the meter is drawn. The text painter is drawing's
-// alone: OpenDrawing makes it, CloseDrawing releases it, and a Draw without OpenDrawing (a
-// headless test) makes it on first use. The motion, the threshold and the holds are taken
-// once per tick, at whichever of NeedsRedraw and Draw comes first, so that the area answered
-// and the picture drawn agree.
+// own the drawing state. The text painter is drawing's alone: OpenDrawing makes it,
+// CloseDrawing releases it, and a Draw without OpenDrawing (a headless test) makes it on first
+// use. The meter moves at the editor's ticks (IdleTick) and only there, while the editor is
+// open: a tick takes the levels, the threshold and the holds, and moves the bars by the
+// frames it stands for; the area answered and the picture drawn show what that tick left.
 class PeakMeterControl : public IControl, public vcairo_gui, private ViewRect
 {
 public:
@@ -56,11 +55,15 @@ public:
   void HandleMouseDown(int x, int y, const IMouseMod& mod) override;
   void HandleMouseDoubleClick(int x, int y, const IMouseMod& mod) override;
   bool Draw(IGraphics* graphics) override;
+  // A frame when the picture differs from the one drawn last.
   bool NeedsRedraw() override;
   IRECT AnimatedArea() override;
   IRECT OpaqueArea() const override { return GetDrawRECT(); }  // the border fill covers it
   void OpenDrawing() override;
   void CloseDrawing() override;
+  // The levels of the audio played since the last tick, the threshold and the holds, then the
+  // tick's frames of motion.
+  void IdleTick() override;
 
   // The reading end of its feed: the holds and their maxima.
   const MeterFeed& Feed() const { return feed; }
@@ -69,25 +72,29 @@ public:
   static std::string ValueText(double value, int decimals);
 
   // What drawing shows (editor thread): the levels of the latest tick, the bars, the hold
-  // line, the threshold marker and the read-outs.
+  // line, the threshold marker and the read-outs; as made, the meter before its first tick.
   struct Shown
   {
-    double peakLevelDb, rmsLevelDb, gainReductionDb;  // the latest tick's levels
-    double peakDb, rmsDb, gainReductionBarDb;         // where the bars stand
-    double peakHoldDb;
-    double thresholdDb;
-    bool peakHolding, reductionHolding;
-    char peakText[32];
-    char gainReductionText[32];
+    // The latest tick's levels.
+    double peakLevelDb = MeterFeed::kFloorDb, rmsLevelDb = MeterFeed::kFloorDb;
+    double gainReductionDb = 0.0;
+    // Where the bars stand.
+    double peakDb = -36.0, rmsDb = -36.0, gainReductionBarDb = 0.0;
+    double peakHoldDb = MeterFeed::kFloorDb;
+    double thresholdDb = 0.0;
+    bool peakHolding = false, reductionHolding = false;
+    char peakText[32] = "-36.00 dB";
+    char gainReductionText[32] = "0.00 dB";
   };
   const Shown& State() const { return shown; }
 
-  static constexpr double kFloorDb = MeterFeed::kFloorDb;
+  // The level scale runs from the feed's floor (MeterFeed::kFloorDb) up to here.
   static constexpr double kCeilingDb = 4.0;
-  static constexpr double kLevelRangeDb = kCeilingDb - kFloorDb;
+  static constexpr double kLevelRangeDb = kCeilingDb - MeterFeed::kFloorDb;
   static constexpr double kGainReductionFloorDb = 0.0;
   static constexpr double kGainReductionCeilingDb = 14.0;
-  static constexpr double kGainReductionRangeDb = 14.0;
+  static constexpr double kGainReductionRangeDb = kGainReductionCeilingDb - kGainReductionFloorDb;
+  static constexpr double kFloorDb = MeterFeed::kFloorDb;
 
 private:
   // Where a level tick label's ink lies, for the threshold marker to leave it readable.
@@ -99,9 +106,6 @@ private:
   static constexpr int kGainReductionTicks[] = {2, 4, 6, 8, 10, 12};
   static constexpr int kLevelTickCount = static_cast<int>(std::size(kLevelTicks));
 
-  // Once per tick: the levels since the last one, the tick's frames of motion, the threshold
-  // and the holds.
-  void Advance(const IGraphics* graphics);
   // The part of the meter that differs between two pictures (empty when none does).
   IRECT Changes(const Shown& from, const Shown& to) const;
   double LevelY(double dB) const;
@@ -133,11 +137,8 @@ private:
   MeterLevels levels;
 
   // ---- drawing (editor thread)
-  Shown shown{kFloorDb,    kFloorDb, 0.0,              // levels
-              -36.0,       -36.0,    0.0,   kFloorDb,  // bars and hold line
-              0.0,         false,    false,            // threshold and holds
-              "-36.00 dB", "0.00 dB"};
-  Shown drawn{};            // the picture the meter last drew
+  Shown shown;
+  Shown drawn;              // the picture the meter last drew
   bool drawnValid = false;  // false: the bitmap holds no picture of the meter yet
   int32_t peakHoldCounter = 0;
   double holdTime = 0.5;                              // seconds the hold line stays before it falls
@@ -145,8 +146,7 @@ private:
   double rmsRiseRate = 220.0, rmsFallRate = 88.0;
   double gainReductionRiseRate = 700.0, gainReductionFallRate = 14.0;
   int32_t textCounter = 0;
-  int frameRate = 120;
-  FrameMotion motion;
+  int frameRate = 120;  // the graphics' rate, copied at every tick
   vcairo_context* context;
   std::unique_ptr<vcairo_text_painter> textPainter;
   cairo_font_face_t* labelFace = nullptr;  // the painter's face, referenced; null: the stand-in

@@ -211,7 +211,8 @@ TEST_F(ValueBoxTest, TextFieldStyleCarriesTheBoxEntryColours)
 
 TEST_F(ValueBoxTest, TextIsHiddenWhileEditingAndBackAfterCancel)
 {
-  ASSERT_GT(TextPixels(gain), 0);
+  const int shown = TextPixels(gain);
+  ASSERT_GT(shown, 0);
 
   gain->HandleMouseDown(20, 370, IMouseMod(true));
   ASSERT_TRUE(gain->IsEditing());
@@ -220,7 +221,7 @@ TEST_F(ValueBoxTest, TextIsHiddenWhileEditingAndBackAfterCancel)
   graphics->OnKey(IGraphics::Key::Escape, nullptr);  // ends the field with an empty text
   EXPECT_FALSE(gain->IsEditing());
   EXPECT_EQ(gain->Text(), "0.00 dB");
-  EXPECT_GT(TextPixels(gain), 0);
+  EXPECT_EQ(TextPixels(gain), shown);
   EXPECT_EQ(plugin.reported, 0);
 }
 

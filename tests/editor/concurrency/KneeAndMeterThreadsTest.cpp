@@ -1,8 +1,9 @@
 // The audio thread feeding the Knee views and the meter at changing block sizes, a host
 // thread automating Threshold, Ratio and DryWet, and the editor's thread drawing both views
 // and the meter, at ticks of changing length, while the user drags and turns the wheel on a
-// Knee view, clicks both of the meter's read-outs, and closes and opens the editor. Run under
-// ThreadSanitizer.
+// Knee view, clicks both of the meter's read-outs, and closes and opens the editor. The verdict
+// is ThreadSanitizer's (no data race among the three threads); once quiet, the views show the
+// parameter.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -22,7 +23,7 @@ namespace
 
 intptr_t QuietHost(AEffect*, int32_t, int32_t, intptr_t, void*, float) { return 0; }
 
-TEST(KneeAndMeterThreads, AudioHostAndEditorTogether)
+TEST(KneeAndMeterThreads, NoDataRaceAmongAudioHostAndEditorUnderThreadSanitizer)
 {
   Vorsint plug(&QuietHost);
   AEffect* effect = plug.GetEffect();

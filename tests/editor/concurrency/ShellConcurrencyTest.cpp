@@ -1,11 +1,13 @@
 // Host automation refreshes the value boxes and knobs from the host's thread while the
 // editor's thread draws them and the audio thread processes; run under ThreadSanitizer
-// (label "concurrency").
+// (label "concurrency"). Every text a box shows meanwhile is a whole value of its parameter.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,7 +20,22 @@
 namespace
 {
 
-TEST(ShellConcurrency, AutomationAndAudioWhileTheEditorDrawsAndTypes)
+// A value text of the box's parameter: a number within its range, then its suffix.
+::testing::AssertionResult IsValueText(const EditableTextBox& box, const std::string& text)
+{
+  const size_t suffix = text.size() - std::min(text.size(), box.suffix.size());
+  const std::string number = text.substr(0, suffix);
+  char* end = nullptr;
+  const double value = std::strtod(number.c_str(), &end);
+  const bool whole = !number.empty() && end == number.c_str() + number.size();
+  if (text.compare(suffix, std::string::npos, box.suffix) == 0 && whole &&
+      value >= box.link->minValue && value <= box.link->maxValue)
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure()
+         << "\"" << text << "\" is no value text of parameter " << box.link->paramIndex;
+}
+
+TEST(ShellConcurrency, BoxesShowWholeValuesWhileAutomationAndAudioRun)
 {
   Vorsint plug(nullptr);
   AEffect* effect = plug.GetEffect();
@@ -53,13 +70,15 @@ TEST(ShellConcurrency, AutomationAndAudioWhileTheEditorDrawsAndTypes)
   EditableTextBox* gainBox = plug.Editor().ValueBox(kGain);
   ASSERT_EQ(gainBox->link->paramIndex, kGain);
   const IRECT boxRect = gainBox->GetRECT();
-  size_t textLengths = 0;
   for (int pass = 0; pass < 300; ++pass)
   {
     IRECT area;
     graphics->Tick(&area);
     for (int index = 0; index < kParamCount; ++index)
-      textLengths += plug.Editor().ValueBox(index)->Text().size();
+    {
+      EditableTextBox& box = *plug.Editor().ValueBox(index);
+      EXPECT_TRUE(IsValueText(box, box.Text())) << "pass " << pass;
+    }
     if (pass % 30 == 0)
     {
       graphics->OnMouseDown(boxRect.L + 30, boxRect.T + 5, IMouseMod());
@@ -71,8 +90,7 @@ TEST(ShellConcurrency, AutomationAndAudioWhileTheEditorDrawsAndTypes)
   stop = true;
   automation.join();
   audio.join();
-  EXPECT_GT(textLengths, 0u);
-  EXPECT_GT(blocks.load(), 0);
+  EXPECT_GT(blocks.load(), 0) << "the audio thread ran";
 
   // Quiet again: every box shows its parameter's value.
   effect->setParameter(effect, kGain, 0.5f);

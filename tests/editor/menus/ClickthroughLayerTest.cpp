@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "platform/graphics/IKnobMultiControl.h"
+#include "plugin/editor/EditorLayout.h"
 #include "plugin/editor/boxes/EditableTextBox.h"
 #include "tests/editor/menus/MenuFixture.h"
 
@@ -110,9 +112,12 @@ TEST_F(MenuFixture, ClicksUnderTheClosedPresetMenuReachTheBoxes)
 TEST_F(MenuFixture, DragOnAKnobUnderTheClosedMenuTurnsIt)
 {
   RecordedCalls().clear();
-  const double before = Param(kThreshold);
+  const double before = plug->GetParam(kThreshold)->NormalizedValue();
   Drag(25, 95, 0, -10, 8);  // ends at y 15, above the knob and the menu
-  EXPECT_GT(Param(kThreshold), before + 5.0);
+  // 80 px up, where the knob's height times its gearing spans the whole range.
+  const int span = editor().Knob(kThreshold)->GetRECT().H();
+  EXPECT_NEAR(plug->GetParam(kThreshold)->NormalizedValue(),
+              std::min(1.0, before + 80.0 / (span * layout::kKnobGearing)), 1e-9);
   const std::vector<editor_test::HostCall>& calls = RecordedCalls();
   ASSERT_GE(calls.size(), 3u);
   EXPECT_EQ(calls.front().opcode, audioMasterBeginEdit);

@@ -1,5 +1,5 @@
-// The two drop-down menus: geometry and hit bands, the animation by drawn frames, what each
-// state passes on, and the view menus switching the panels' views.
+// The two drop-down menus: geometry and hit bands, the animation by the editor's frames, what
+// each state passes on, and the view menus switching the panels' views.
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include "plugin/editor/meter/PeakMeterControl.h"
 #include "plugin/editor/views/knee/KneeControl.h"
 #include "plugin/editor/views/loudness/LoudnessOverTimeControl.h"
-#include "plugin/editor/views/spectrum/SpectrumControl.h"
 #include "plugin/editor/views/scope/StereoControl.h"
+#include "plugin/editor/views/spectrum/SpectrumControl.h"
 #include "plugin/editor/views/waveform/WaveformControl.h"
 #include "tests/editor/menus/MenuFixture.h"
 
@@ -117,9 +117,9 @@ TEST_F(MenuFixture, HitBandsOfHeaderAndRows)
   }
 }
 
-// At 120 frames a second the view menu opens in 9 drawn frames and closes in 18; the preset
-// menu, slower, in 11 and 21. Only drawings move a menu, and only while it moves does it ask
-// for one.
+// At 120 frames a second the view menu opens in 9 frames and closes in 18; the preset menu,
+// slower, in 11 and 21. Only ticks move a menu, and only while it moves does it ask for a
+// drawing.
 TEST_F(MenuFixture, MenuStatesWithFrameCounts)
 {
   const struct
@@ -226,8 +226,9 @@ TEST_F(MenuFixture, ForwardingPerState)
       menu.AppendItem(second.get(), "Two");
       menu.ArrangeItems();
       const int x = 250, header = HeaderY(menu), below = 140;  // the last row's band
+      // The menu is in no graphics: it moves a frame at each of its ticks.
       const auto frame = [&] {
-        Tick(1);
+        menu.IdleTick();
         menu.Draw(graphics);
       };
       if (s.state != State::Closed)
@@ -411,8 +412,8 @@ TEST_F(MenuFixture, ChoosingAViewShowsOnlyItInItsPanel)
   EXPECT_TRUE(editor().Loudness(1)->IsHidden());
   EXPECT_FALSE(editor().Scope(0)->IsHidden());
   const double before = Param(kThreshold);
-  Drag(640, 120, 5, 0, 10);
-  EXPECT_GT(Param(kThreshold), before + 3.0);
+  Drag(640, 120, 5, 0, 10);  // 50 px right: a sixth of the threshold's 36 dB
+  EXPECT_NEAR(Param(kThreshold), before + 6.0, 1e-9);
   EXPECT_FALSE(editor().Knee(1)->IsDragging());
 }
 
@@ -461,8 +462,8 @@ TEST_F(MenuFixture, WheelStopsAtTheViewMenu)
   const double ratio = Param(kRatio);
   graphics->OnMouseWheel(260, 100, IMouseMod(), 5.0);
   EXPECT_EQ(Param(kRatio), ratio);
-  graphics->OnMouseWheel(400, 200, IMouseMod(), -5.0);
-  EXPECT_NE(Param(kRatio), ratio);
+  graphics->OnMouseWheel(400, 200, IMouseMod(), -5.0);  // five notches down: 0.018 each
+  EXPECT_NEAR(Param(kRatio), ratio + 0.09, 1e-9);
 }
 
 }  // namespace

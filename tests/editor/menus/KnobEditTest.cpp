@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/graphics/IKnobMultiControl.h"
 #include "platform/x11/ClickTracker.h"
 #include "plugin/editor/EditorLayout.h"
 #include "tests/editor/menus/MenuFixture.h"
@@ -51,7 +52,6 @@ TEST_F(KnobEdit, AClickThenADragAtAnyIntervalTurnsTheKnobInOneEdit)
       SCOPED_TRACE(std::string(spec.name) + " after " + std::to_string(interval) + " ms");
       const int x = KnobX(spec), y = KnobY(spec);
       HostSets(spec.index, 0.5f);  // room to turn either way
-      const double before = Param(spec.index);
       RecordedCalls().clear();
       ASSERT_FALSE(Press(x, y, now));
       graphics->OnMouseUp(x, y, IMouseMod(true));
@@ -68,7 +68,11 @@ TEST_F(KnobEdit, AClickThenADragAtAnyIntervalTurnsTheKnobInOneEdit)
       graphics->OnMouseUp(x, y + 12, IMouseMod(true));
       now += 2000;  // the next case starts afresh
 
-      EXPECT_LT(Param(spec.index), before) << "the drag down turned the knob";
+      // 12 px down, where the knob's height times its gearing spans the whole range.
+      const int span = editor().Knob(spec.index)->GetRECT().H();
+      EXPECT_NEAR(plug->GetParam(spec.index)->NormalizedValue(),
+                  0.5 - 12.0 / (span * layout::kKnobGearing), 1e-9)
+          << "the drag down turned the knob";
       const std::vector<HostCall>& calls = RecordedCalls();
       ASSERT_GE(calls.size(), 3u);
       EXPECT_EQ(calls.front().opcode, audioMasterBeginEdit);

@@ -18,7 +18,6 @@ namespace
 {
 using editor_test::EditorFixture;
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kRate = 44100.0;
 constexpr double kFps = 120.0;
 const double kMinus6Amplitude = std::pow(10.0, -6.0 / 20.0);
@@ -79,7 +78,7 @@ protected:
   static std::function<double(int64_t)> Sine(double hz, double amplitude)
   {
     return [=](int64_t n) {
-      return amplitude * std::sin(2.0 * kPi * hz * static_cast<double>(n) / kRate);
+      return amplitude * std::sin(2.0 * M_PI * hz * static_cast<double>(n) / kRate);
     };
   }
   static std::function<double(int64_t)> SineDb(double hz, double dB)
@@ -168,8 +167,8 @@ TEST_F(MeterTest, LevelStepsMoveTheBarsAtTheirRates)
     Restart();
     const double frames = kFps / idleHz;
     Play(SineDb(1000.0, -40.0), 1.0, 64, idleHz);
-    ASSERT_DOUBLE_EQ(meter()->State().peakDb, PeakMeterControl::kFloorDb);
-    ASSERT_DOUBLE_EQ(meter()->State().rmsDb, PeakMeterControl::kFloorDb);
+    ASSERT_DOUBLE_EQ(meter()->State().peakDb, MeterFeed::kFloorDb);
+    ASSERT_DOUBLE_EQ(meter()->State().rmsDb, MeterFeed::kFloorDb);
 
     int tick = 0;
     double lastRms = meter()->State().rmsDb;
@@ -202,8 +201,8 @@ TEST_F(MeterTest, LevelStepsMoveTheBarsAtTheirRates)
       lastPeak = peak;
       lastRms = rms;
     });
-    EXPECT_DOUBLE_EQ(meter()->State().peakDb, PeakMeterControl::kFloorDb);
-    EXPECT_DOUBLE_EQ(meter()->State().rmsDb, PeakMeterControl::kFloorDb);
+    EXPECT_DOUBLE_EQ(meter()->State().peakDb, MeterFeed::kFloorDb);
+    EXPECT_DOUBLE_EQ(meter()->State().rmsDb, MeterFeed::kFloorDb);
   }
 }
 
@@ -249,7 +248,7 @@ TEST_F(MeterTest, AnEmptyBlockChangesNothing)
   EXPECT_DOUBLE_EQ(meter()->State().peakLevelDb, peak);
   EXPECT_DOUBLE_EQ(meter()->State().rmsLevelDb, rms);
   EXPECT_DOUBLE_EQ(meter()->State().peakDb, shownPeak);
-  EXPECT_GT(meter()->State().rmsDb, shownRms);  // still rising to the same level
+  EXPECT_NEAR(meter()->State().rmsDb, shownRms + 220.0 / kFps, 1e-9);  // rising to the same level
 }
 
 // Threshold -6 dB, ratio 2, both peaks at full scale: 3 dB of reduction; at mix 0.5 what is

@@ -21,8 +21,8 @@ double Clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
 double RatioAt(double norm) { return kRatioSpan * norm + kRatioMin; }
 }  // namespace
 
-KneeControl::KneeControl(IPluginBase* plug, vcairo_context* context, IRECT rect,
-                         KneeFeed& feed_, const CurveParams& curve_)
+KneeControl::KneeControl(IPluginBase* plug, vcairo_context* context, IRECT rect, KneeFeed& feed_,
+                         const CurveParams& curve_)
     : VisualizerBase(plug, context, rect, &feed_.Settings()),
       feed(feed_),
       curve(curve_),
@@ -79,7 +79,23 @@ double KneeControl::RatioNorm() const
   return dragging ? dragRatioNorm : (curve.Ratio() - kRatioMin) / kRatioSpan;
 }
 
-void KneeControl::IdleTick() { RepaintOnChange({ThresholdNorm(), RatioNorm(), Mix()}); }
+// A tick may stand for several frames (a host idling slower than the frame rate); a view in
+// no graphics (a test's) moves one frame a tick.
+void KneeControl::IdleTick()
+{
+  RepaintOnChange({ThresholdNorm(), RatioNorm(), Mix()});
+  const IGraphics* graphics = GetGraphics();
+  if (graphics && graphics->frameRate > 0)
+    frameRate = graphics->frameRate;
+  // A new block's level: strictly below the display, the display falls.
+  if (const double* level = feed.Take())
+  {
+    inputLevelDb = *level;
+    levelFalling = inputLevelDb < shownLevelDb;
+  }
+  for (int i = graphics ? graphics->FramesThisTick() : 1; i > 0; --i)
+    StepLevel(frameRate);
+}
 
 // ---- mouse
 
@@ -164,27 +180,7 @@ cairo_pattern_t* KneeControl::GradientSource()
   return gradientPattern;
 }
 
-void KneeControl::Advance(const IGraphics* graphics)
-{
-  if (graphics && graphics->frameRate > 0)
-    frameRate = graphics->frameRate;
-  const int frames = motion.FramesToAdvance(graphics);
-  if (frames == 0)
-    return;
-  // A new block's level: strictly below the display, the display falls.
-  if (const double* level = feed.Take())
-  {
-    inputLevelDb = *level;
-    levelFalling = inputLevelDb < shownLevelDb;
-  }
-  for (int i = frames; i > 0; --i)
-    StepLevel(frameRate);
-}
-
-double KneeControl::LevelFraction() const
-{
-  return Clamp01((shownLevelDb - kFloorDb) / kRangeDb);
-}
+double KneeControl::LevelFraction() const { return Clamp01((shownLevelDb - kFloorDb) / kRangeDb); }
 
 // One scale for both axes, so that the 1:1 line is a diagonal; a plot that is not square
 // shows the range cut off along its shorter side.
@@ -199,11 +195,7 @@ double KneeControl::CurveHeight(double level) const
   return thrN * s + (level - thrN) / RatioAt(RatioNorm()) * s;
 }
 
-bool KneeControl::NeedsRedraw()
-{
-  Advance(GetGraphics());
-  return IsDirty() || LevelFraction() != drawnLevel;
-}
+bool KneeControl::NeedsRedraw() { return IsDirty() || LevelFraction() != drawnLevel; }
 
 // The fill between the two levels lies under the curve, which is highest at the higher one;
 // a pixel around it takes the anti-aliasing of the fill's edges.
@@ -317,12 +309,11 @@ void KneeControl::PaintFill(cairo_t* cr, uint64_t plotKey, double edge)
 // filled under the whole curve from another: two copies, whatever the curve, and the same
 // pixels whichever part of the view the pass repaints. Both layers are drawn and kept by a
 // pass over the whole view (a new curve or strip selection asks for one).
-bool KneeControl::Draw(IGraphics* graphics)
+bool KneeControl::Draw(IGraphics*)
 {
   cairo_t* cr = BeginViewDraw();
   if (!cr)
     return IsHidden();
-  Advance(graphics);
 
   const uint64_t plotKey = PlotKey();
   const uint64_t key = (plotKey ^ (SelectedButtons().to_ulong() | ShownButtons().to_ulong()

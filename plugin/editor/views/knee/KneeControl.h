@@ -6,7 +6,6 @@
 #include <optional>
 
 #include "platform/cairo/LayerCache.h"
-#include "platform/graphics/FrameMotion.h"
 #include "plugin/analysis/CurveParams.h"
 #include "plugin/analysis/KneeFeed.h"
 #include "plugin/editor/views/shared/LevelGradient.h"
@@ -25,9 +24,12 @@
 // OpenDrawing makes it, CloseDrawing releases it, and a Draw without OpenDrawing (a headless
 // test) makes it on first use.
 //
-// The level: at its first tick after the feed published a new block's level, the view judges
-// whether that level lies strictly below the one it shows, and then lets its display fall
-// rather than rise (an unchanged level holds it where it is) until the next block's level.
+// The level moves at the editor's ticks (IdleTick) and only there, by the frames each tick
+// stands for. At the first tick after the feed published a new block's level, the view
+// judges whether that level lies strictly below the one it shows, and then lets its display
+// fall rather than rise (an unchanged level holds it where it is) until the next block's
+// level. A hidden view gets no tick: its display stands still and goes on from there when the
+// view is shown, which repaints it whole.
 //
 // Redrawing. Only the level moves by itself: a frame repaints the columns of the plot between
 // the level drawn last and the level now, and nothing when the level rests. A curve that
@@ -46,14 +48,14 @@ public:
   void HandleMouseWheel(int x, int y, const IMouseMod& mod, int delta) override;
   void HandleMouseOver(int x, int y, const IMouseMod& mod) override;
   bool Draw(IGraphics* graphics) override;
-  // Moves the displayed level by the tick's frames (once per tick, as drawing would) and asks
-  // for a frame when it moved from where it was drawn.
+  // A frame when the level stands elsewhere than where it was drawn.
   bool NeedsRedraw() override;
   IRECT AnimatedArea() override;
   IRECT OpaqueArea() const override { return ConventionalOpaqueArea(); }
   void OpenDrawing() override;
   void CloseDrawing() override;
-  // Asks for the whole view when the curve it draws is not the one it drew.
+  // Takes the feed's newest level, moves the displayed level by the tick's frames, and asks
+  // for the whole view when the curve it draws is not the one it drew.
   void IdleTick() override;
 
   // The knobs and parameters the view edits; set by the editor after construction.
@@ -87,8 +89,6 @@ public:
 private:
   // Advances the displayed level by one frame at the given frame rate.
   void StepLevel(double framesPerSecond);
-  // The level's motion for graphics' current tick, at the first call in the tick.
-  void Advance(const IGraphics* graphics);
   // The displayed level on the plot's scale, 0 to 1.
   double LevelFraction() const;
   // The pixels whose fill differs between two levels on the plot's scale.
@@ -118,10 +118,9 @@ private:
   LevelGradient gradient{0.8};
   double riseRate = 400.0;  // dB per second
   double fallRate = 40.0;
-  double dragScaleX = 300.0;  // pixels of drag for the whole threshold range
-  double dragScaleY = 300.0;  // and for the whole ratio range
-  int frameRate = 120;        // the graphics' rate, copied at every drawing
-  FrameMotion motion;
+  double dragScaleX = 300.0;             // pixels of drag for the whole threshold range
+  double dragScaleY = 300.0;             // and for the whole ratio range
+  int frameRate = 120;                   // the graphics' rate, copied at every tick
   double drawnLevel = -1.0;              // on the plot's scale; -1 before the first drawing
   LayerCache background;                 // the view without fill
   std::optional<LayerCache> filledPlot;  // the plot filled under the whole curve

@@ -70,17 +70,21 @@ TEST(ValueBoxConcurrency, HostParameterChangesWhileTheEditorRedraws)
     stop = true;
   });
   // The editor's thread redraws and now and then commits a typed value; it runs a few passes
-  // even when the host thread is done first.
-  int passes = 0;
+  // even when the host thread is done first. The first pass draws the editor, and the pass
+  // after a typed value draws the box, whatever the host thread does meanwhile.
   for (int i = 0; !stop.load() || i < 32; ++i)
   {
     IRECT redrawn;
-    passes += graphics->Tick(&redrawn) ? 1 : 0;
+    const bool drew = graphics->Tick(&redrawn);
+    if (i == 0 || i % 16 == 1)
+    {
+      EXPECT_TRUE(drew) << "pass " << i;
+      EXPECT_TRUE(redrawn.Intersects(box->GetRECT())) << "pass " << i;
+    }
     if (i % 16 == 0)
       box->TakeEnteredText("42");
   }
   host.join();
-  EXPECT_GT(passes, 0);
   box->TakeEnteredText("99");
   EXPECT_EQ(box->Text(), "99.0 %");
   EXPECT_EQ(plugin.links[ValueBoxTestPlugin::kDryWet].shownValue.Take(), 99.0);

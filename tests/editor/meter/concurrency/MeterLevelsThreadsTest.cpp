@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <thread>
 
-#include "plugin/dynamics/BlockStatistics.h"
 #include "plugin/analysis/MeterFeed.h"
+#include "plugin/dynamics/BlockStatistics.h"
 #include "plugin/editor/meter/MeterLevels.h"
 
 namespace
@@ -22,7 +22,7 @@ TEST(MeterLevelsThreads, DrawingCountsEveryFedFrameOnce)
   constexpr int kBlocks = 3000000;
   const CurveParams curve;
   MeterFeed feed(curve);
-  MeterLevels levels(feed, -40.0);
+  MeterLevels levels(feed, MeterFeed::kFloorDb);
   std::atomic<bool> fed{false};
   std::thread audio([&] {
     // Blocks of 1 to 7 frames of a steady 0.5 in both channels.
