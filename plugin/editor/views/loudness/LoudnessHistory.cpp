@@ -2,10 +2,11 @@
 
 #include <algorithm>
 
-#include "plugin/editor/views/loudness/LoudnessOverTimeControl.h"
+#include "plugin/editor/views/loudness/LoudnessLevel.h"
 
 LoudnessHistory::LoudnessHistory()
-    : points(static_cast<size_t>(kPoints)), values(static_cast<size_t>(kPoints), 0.0)
+    : points(static_cast<size_t>(LevelHistory::kPoints)),
+      values(static_cast<size_t>(LevelHistory::kPoints), 0.0)
 {}
 
 // Moves what arrived behind the newest point; returns how many points it moved in.
@@ -19,7 +20,7 @@ int32_t LoudnessHistory::Drain()
     return 0;
   const uint64_t arrived = n + reading.Lost();
   end += arrived;
-  const int32_t fresh = static_cast<int32_t>(std::min<uint64_t>(arrived, kPoints));
+  const int32_t fresh = static_cast<int32_t>(std::min<uint64_t>(arrived, LevelHistory::kPoints));
   std::copy_backward(points.begin(), points.end() - fresh, points.end());
   int32_t k = 0;
   for (size_t i = n; i-- > 0 && k < fresh;)
@@ -37,12 +38,12 @@ bool LoudnessHistory::Update(int32_t channelMode)
   if (channelMode != mode)
   {
     mode = channelMode;
-    fresh = kPoints;
+    fresh = LevelHistory::kPoints;
   }
   if (fresh == 0)
     return false;
   std::copy_backward(values.begin(), values.end() - fresh, values.end());
   for (size_t i = 0; i < static_cast<size_t>(fresh); ++i)
-    values[i] = LoudnessOverTimeControl::LevelValue(points[i], mode);
+    values[i] = LoudnessLevel::Value(points[i], mode);
   return true;
 }

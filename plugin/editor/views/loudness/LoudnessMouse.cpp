@@ -2,7 +2,8 @@
 
 #include <cstdlib>
 
-#include "plugin/editor/views/loudness/LoudnessOverTimeControl.h"
+#include "plugin/analysis/LevelHistory.h"
+#include "plugin/editor/views/loudness/LoudnessLevel.h"
 
 bool LoudnessMouse::InPlotColumn(int x, int y) const
 {
@@ -65,7 +66,7 @@ bool LoudnessMouse::DragWindow(int dX, int dY, FractionWindow& time, FractionWin
     else if (std::abs(dY) >= 5 * std::abs(dX))
     {
       if (dY > 0)
-        time.Shrink(dY * zoomStep, LoudnessOverTimeControl::kHistorySeconds, minTimeSpan);
+        time.Shrink(dY * zoomStep, LevelHistory::kSeconds, minTimeSpan);
       else
         time.Grow(-dY * zoomStep, 2.0);
     }
@@ -86,13 +87,13 @@ bool LoudnessMouse::Wheel(int x, int y, int delta, FractionWindow& time, Fractio
   if (InNavigator(x, y))
   {
     window = &time;
-    unit = LoudnessOverTimeControl::kHistorySeconds;
+    unit = LevelHistory::kSeconds;
     minSpan = minTimeSpan;
   }
   else if (OnScaleBar(x, y))
   {
     window = &db;
-    unit = LoudnessOverTimeControl::kDbRange;
+    unit = LoudnessLevel::kDbRange;
     minSpan = minDbSpan;
   }
   if (!window || delta == 0)

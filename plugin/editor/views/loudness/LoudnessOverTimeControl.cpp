@@ -5,13 +5,9 @@
 #include <cstring>
 
 #include "core/IPluginBase.h"
-#include "platform/cairo/vcairo_context.h"
-#include "platform/cairo/vcairo_font.h"
+#include "platform/cairo/vcairo_gui.h"
 #include "platform/cairo/vcairo_text_painter.h"
-#include "platform/graphics/IGraphics.h"
 #include "plugin/ParamSpec.h"
-#include "plugin/dynamics/Decibels.h"
-#include "plugin/editor/boxes/FormatValueText.h"
 
 namespace
 {
@@ -23,10 +19,6 @@ constexpr double kSideColumn = 30.0;   // the scale bar's and the "Hold" button'
 constexpr double kInset = 3.0;         // plot inset; navigator and "Hold" inset in their row
 constexpr double kScaleGap = 3.0;      // between plot and scale bar
 constexpr double kCornerRadius = 2.0;  // of the plot, the navigator, the scale bar, "Hold"
-constexpr double kPi = 3.14159265358979323846;
-
-constexpr std::array<double, 4> kInk{0.2, 0.2, 0.2, 1.0};
-constexpr std::array<double, 4> kLineGrey{0.8, 0.8, 0.8, 1.0};
 
 double Clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
 
@@ -88,24 +80,8 @@ void LoudnessOverTimeControl::CloseDrawing() { drawing.reset(); }
 
 void LoudnessOverTimeControl::MakeDrawing()
 {
-  drawing = std::make_unique<Drawing>(
-      rect, Box{plotArea.left, plotArea.top, plotArea.width, plotArea.height}, navigator);
-  builtMode = -1;  // new outlines to build
-}
-
-// ---- level values
-
-double LoudnessOverTimeControl::LevelValue(double peak)
-{
-  // No offset: silence is minus infinity and gives 0, like the floor.
-  const double dB = std::log(std::fabs(peak)) * dynamics::kDbPerNeper;
-  const double value = (dB - kMinDb) / kDbRange;
-  return value >= 0.0 ? std::min(value, 1.0) : 0.0;  // NaN gives 0 too
-}
-
-double LoudnessOverTimeControl::LevelValue(const LevelHistory::Peaks& peaks, int32_t channelMode)
-{
-  return LevelValue(ChooseChannel(channelMode, peaks.left, peaks.right));
+  drawing = std::make_unique<Drawing>(rect, PlotBox(), navigator);
+  outlinesBuilt = false;
 }
 
 // ---- the curve
@@ -120,23 +96,29 @@ double LoudnessOverTimeControl::ThresholdNorm() const
   return dragging ? dragThresholdNorm : (curve.ThresholdDb() - kThresholdMinDb) / kThresholdSpanDb;
 }
 
-void LoudnessOverTimeControl::IdleTick() { RepaintOnChange({ThresholdNorm(), Ratio(), Mix()}); }
+// ---- the tick (editor thread)
 
-// ---- the drawn copy of the history (editor thread)
-
-bool LoudnessOverTimeControl::NeedsRedraw()
+// The one step of the view's animation: the points recorded since the last tick, the
+// outlines of what they and the windows show, and what a frame must repaint of them.
+void LoudnessOverTimeControl::IdleTick()
 {
-  if (IControl::NeedsRedraw())
-    return true;
-  if (!history.HasPending())
-    return false;
-  if (!drawnSilent)
-    return true;
+  RepaintOnChange({ThresholdNorm(), Ratio(), Mix()});
+  if (!drawing)
+    MakeDrawing();
+  const bool wasSilent = silent;
+  const bool recorded = history.Update(ChannelMode());
+  if (recorded)
+    silent = HistorySilent();
+  if (recorded || !outlinesBuilt || !(timeWindow == builtWindow))
+    BuildOutlines();
   // Points of silence moving on under a silent history change no pixel (a host that goes on
   // processing while its transport stands).
-  history.Update(ChannelMode());
-  return !HistorySilent();
+  moving = recorded && !(wasSilent && silent);
+  shownFillTop = fillTop;
+  fillTop = PlotFillTop();
 }
+
+bool LoudnessOverTimeControl::NeedsRedraw() { return IControl::NeedsRedraw() || moving; }
 
 bool LoudnessOverTimeControl::HistorySilent() const
 {
@@ -153,12 +135,9 @@ IRECT LoudnessOverTimeControl::AnimatedArea()
   strips.top = plotArea.top;
   strips.right = std::max(plotArea.right, navigator.Right());
   strips.bottom = navigator.Bottom();
-  if (GetGraphics() && drawing)
-  {
-    BuildOutlines(GetGraphics()->TickCount());
-    // A row more for the anti-aliasing of the outline's top.
-    strips.top = std::max(strips.top, std::min(PlotFillTop(), drawnFillTop) - 1.0);
-  }
+  // A row more for the anti-aliasing of the outline's top.
+  if (drawing)
+    strips.top = std::max(strips.top, std::min(fillTop, shownFillTop) - 1.0);
   return PixelBounds(strips);
 }
 
@@ -176,12 +155,6 @@ double LoudnessOverTimeControl::PlotFillTop() const
   return std::min(std::floor(y0 - highest * k), plotArea.bottom);
 }
 
-const std::vector<double>& LoudnessOverTimeControl::History()
-{
-  history.Update(ChannelMode());
-  return history.Values();
-}
-
 void LoudnessOverTimeControl::SetTimeWindow(FractionWindow w)
 {
   timeWindow = w;
@@ -195,56 +168,48 @@ void LoudnessOverTimeControl::SetDbWindow(FractionWindow w)
 }
 
 // The outlines in level values (x in pixels): the y map is linear, so the dB window only
-// changes how they are drawn. Rebuilt at most once a tick, and only when the history, the
-// channel mode or the time window changed.
-void LoudnessOverTimeControl::BuildOutlines(uint64_t tick)
+// changes how they are drawn.
+void LoudnessOverTimeControl::BuildOutlines()
 {
-  if (tick != 0 && tick == builtTick)
-    return;
-  builtTick = tick;
-  history.Update(ChannelMode());
-  if (history.End() == builtEnd && history.Mode() == builtMode && timeWindow.lo == builtWindow.lo &&
-      timeWindow.hi == builtWindow.hi)
-    return;
+  const int32_t points = LevelHistory::kPoints;
   const uint64_t newest = history.End() - 1;
   const double span = std::max(timeWindow.hi - timeWindow.lo, 0.0);
   const double* values = history.Values().data();
   drawing->plot.Outline().Build(
-      values, kHistoryPoints, newest,
-      {plotArea.right, plotArea.width, timeWindow.lo * kHistoryPoints, span * kHistoryPoints});
+      values, points, newest,
+      {plotArea.right, plotArea.width, timeWindow.lo * points, span * points});
   drawing->navigator.Outline().Build(
-      values, kHistoryPoints, newest,
-      {navigator.Right(), navigator.width, 0.0, static_cast<double>(kHistoryPoints)});
-  builtEnd = history.End();
-  builtMode = history.Mode();
+      values, points, newest,
+      {navigator.Right(), navigator.width, 0.0, static_cast<double>(points)});
+  outlinesBuilt = true;
   builtWindow = timeWindow;
 }
 
 // ---- drawing
 
-int LoudnessOverTimeControl::GradientStops(GradientStop* stops) const
+int LoudnessOverTimeControl::GradientStops(LevelGradient::Stop* stops) const
 {
   const double thr = ThresholdDb();
   return gradient.Stops((thr - VisibleBottomDb()) / VisibleDbSpan(),
                         gradient.Warmth(thr, VisibleTopDb(), Ratio(), Mix()), stops);
 }
 
-// Value v stands at y0 - v * k: y0 is where the dB window puts kMinDb (at or below the
-// strip's bottom), k the pixels of the whole level range.
+// Value v stands at y0 - v * k: y0 is where the dB window puts LoudnessLevel::kMinDb (at or
+// below the strip's bottom), k the pixels of the whole level range.
 void LoudnessOverTimeControl::LevelMap(double bottom, double height, double* y0, double* k) const
 {
   const double span = VisibleDbSpan();
-  *y0 = bottom + (VisibleBottomDb() - kMinDb) / span * height;
-  *k = kDbRange / span * height;
+  *y0 = bottom + (VisibleBottomDb() - LoudnessLevel::kMinDb) / span * height;
+  *k = LoudnessLevel::kDbRange / span * height;
 }
 
 void LoudnessOverTimeControl::DrawHoldButton(cairo_t* cr)
 {
   const Box& b = holdButton;
-  SetSource(cr, IsHeld() ? kHoldYellow : kLightGrey);
-  rounded_rectangle(b.left, b.top, b.width, b.height, 2.0);
+  SetSource(cr, IsHeld() ? palette::kHoldYellow : palette::kLightGrey);
+  rounded_rectangle(b.left, b.top, b.width, b.height, kCornerRadius);
   cairo_fill(cr);
-  SetSource(cr, kInk);
+  SetSource(cr, palette::kInk);
   textPainter->draw_text(cr, "Hold", TruncatedRect(b.left, b.top, b.Right(), b.Bottom()),
                          vcairo_text_painter::kCentre, vcairo_text_painter::kMiddle, 8.0);
 }
@@ -252,8 +217,8 @@ void LoudnessOverTimeControl::DrawHoldButton(cairo_t* cr)
 void LoudnessOverTimeControl::DrawScaleBar(cairo_t* cr)
 {
   const Box& s = scaleBar;
-  SetSource(cr, kPlotGrey);
-  rounded_rectangle(s.left, s.top, s.width, s.height, 2.0);
+  SetSource(cr, palette::kPlotGrey);
+  rounded_rectangle(s.left, s.top, s.width, s.height, kCornerRadius);
   cairo_fill(cr);
 
   scale->Draw(cr, *textPainter, dbWindow);
@@ -280,7 +245,7 @@ void LoudnessOverTimeControl::DrawStaticLayer(cairo_t* cr)
   DrawFrameAndPlot(cr, frameRect);
   cairo_restore(cr);
   const Box& nav = navigator;
-  SetSource(cr, kPlotGrey);
+  SetSource(cr, palette::kPlotGrey);
   rounded_rectangle(nav.left, nav.top, nav.width, nav.height, kCornerRadius);
   cairo_fill(cr);
   DrawHoldButton(cr);
@@ -291,14 +256,14 @@ void LoudnessOverTimeControl::DrawStaticLayer(cairo_t* cr)
 // The plot y of the threshold; outside the dB window it falls outside the clip.
 void LoudnessOverTimeControl::DrawThresholdLine(cairo_t* cr)
 {
-  const Box plot{plotArea.left, plotArea.top, plotArea.width, plotArea.height};
+  const Box plot = PlotBox();
   const double yT = plot.top +
                     ((VisibleTopDb() - kThresholdMinDb) - kThresholdSpanDb * ThresholdNorm()) /
                         VisibleDbSpan() * plot.height;
   cairo_save(cr);
   cairo_rectangle(cr, plot.left, plot.top, plot.width, plot.height);
   cairo_clip(cr);
-  SetSource(cr, kLineGrey);
+  SetSource(cr, palette::kMarkerGrey);
   cairo_set_line_width(cr, 1.5);
   cairo_move_to(cr, plot.left, yT);
   cairo_line_to(cr, plot.Right(), yT);
@@ -306,56 +271,44 @@ void LoudnessOverTimeControl::DrawThresholdLine(cairo_t* cr)
   cairo_restore(cr);
 }
 
-// Frame grey over what lies outside the rounded corners of a box.
-void LoudnessOverTimeControl::RoundCorners(cairo_t* cr, const Box& b)
+// Frame grey over what lies inside a box and outside its rounded rectangle: the box and the
+// rounded rectangle filled together by the even-odd rule, whose shared edges cancel.
+void LoudnessOverTimeControl::MaskCorners(cairo_t* cr, const Box& b)
 {
-  const double r = kCornerRadius, l = b.left, t = b.top, R = b.Right(), B = b.Bottom();
-  SetSource(cr, kFrameGrey);
-  cairo_move_to(cr, l, t);
-  cairo_line_to(cr, l + r, t);
-  cairo_arc_negative(cr, l + r, t + r, r, -kPi / 2, kPi);
-  cairo_close_path(cr);
-  cairo_move_to(cr, R, t);
-  cairo_line_to(cr, R, t + r);
-  cairo_arc_negative(cr, R - r, t + r, r, 0.0, -kPi / 2);
-  cairo_close_path(cr);
-  cairo_move_to(cr, R, B);
-  cairo_line_to(cr, R - r, B);
-  cairo_arc_negative(cr, R - r, B - r, r, kPi / 2, 0.0);
-  cairo_close_path(cr);
-  cairo_move_to(cr, l, B);
-  cairo_line_to(cr, l, B - r);
-  cairo_arc_negative(cr, l + r, B - r, r, kPi, kPi / 2);
-  cairo_close_path(cr);
+  SetSource(cr, palette::kFrameGrey);
+  cairo_new_path(cr);
+  cairo_rectangle(cr, b.left, b.top, b.width, b.height);
+  vcairo_rounded_rectangle(cr, b.left, b.top, b.width, b.height, kCornerRadius);
+  cairo_save(cr);
+  cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
   cairo_fill(cr);
+  cairo_restore(cr);
 }
 
-bool LoudnessOverTimeControl::Draw(IGraphics* graphics)
+bool LoudnessOverTimeControl::Draw(IGraphics*)
 {
   cairo_t* cr = BeginViewDraw();
   if (!cr)
     return IsHidden();
-  if (!drawing)
-    MakeDrawing();
-  BuildOutlines(graphics ? graphics->TickCount() : 0);
-  drawnSilent = HistorySilent();
-  drawnFillTop = PlotFillTop();
-  const uint64_t key = StaticKey();
-  drawing->staticLayer.PaintOrDraw(cr, key, [this](cairo_t* c) { DrawStaticLayer(c); });
+  if (!drawing)  // not ticked since its storage was released: nothing to draw from
+  {
+    end_draw();
+    return false;
+  }
+  drawing->staticLayer.PaintOrDraw(cr, StaticKey(), [this](cairo_t* c) { DrawStaticLayer(c); });
   // The plot's area, the threshold over it, then the navigator's.
-  GradientStop stops[kMaxStops];
+  LevelGradient::Stop stops[LevelGradient::kMaxStops];
   const int count = GradientStops(stops);
   drawing->plot.PaintGradient(stops, count);
   drawing->navigator.PaintGradient(stops, count);
   double y0, k;
-  LevelMap(plotArea.top + plotArea.height, plotArea.height, &y0, &k);
+  LevelMap(plotArea.bottom, plotArea.height, &y0, &k);
   drawing->plot.Fill(cr, y0, k);
   DrawThresholdLine(cr);
   LevelMap(navigator.Bottom(), navigator.height, &y0, &k);
   drawing->navigator.Fill(cr, y0, k);
-  const Box plot{plotArea.left, plotArea.top, plotArea.width, plotArea.height};
-  RoundCorners(cr, plot);
-  RoundCorners(cr, navigator);
+  MaskCorners(cr, PlotBox());
+  MaskCorners(cr, navigator);
   DrawTimeBrackets(cr, navigator, timeWindow);
   end_draw();
   return true;

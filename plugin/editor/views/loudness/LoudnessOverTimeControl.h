@@ -8,13 +8,14 @@
 
 #include "platform/cairo/LayerCache.h"
 #include "plugin/analysis/CurveParams.h"
-#include "plugin/editor/views/shared/LevelGradient.h"
 #include "plugin/analysis/LevelHistory.h"
 #include "plugin/editor/views/loudness/LoudnessHistory.h"
+#include "plugin/editor/views/loudness/LoudnessLevel.h"
 #include "plugin/editor/views/loudness/LoudnessMouse.h"
 #include "plugin/editor/views/loudness/LoudnessScale.h"
 #include "plugin/editor/views/loudness/LoudnessStrip.h"
 #include "plugin/editor/views/loudness/LoudnessWindow.h"
+#include "plugin/editor/views/shared/LevelGradient.h"
 #include "plugin/editor/views/shared/VisualizerBase.h"
 
 class IPluginBase;
@@ -35,26 +36,23 @@ class IPluginBase;
 //
 // Threads. The plug-in records the input once for both panels (LevelHistory, on the audio
 // thread) and hands each view its own stream of points and the stream's settings, given at
-// construction; "Hold" is the settings', so the recording skips a held view. The view drains
-// its stream into the history it draws, once per drawing frame and only while it is drawn,
-// and asks to be redrawn whenever points wait. The time and dB windows belong to the editor's
-// thread (the mouse and drawing). The threshold, ratio and mix are the plug-in's curve record
-// (CurveParams), which the parameter hook sets; while the user presses in the view, it draws
-// its own threshold (which its edits set the parameter to) rather than the record's.
+// construction; "Hold" is the settings', so the recording skips a held view. At each of the
+// editor's ticks while it is shown (IdleTick) the view drains its stream into the history it
+// draws and builds the outlines of what it shows; new points ask for a frame unless they and
+// the history before them are all silence. A hidden view drains nothing: its stream keeps the
+// newest ten seconds, and the tick that shows it again drains them before it is repainted
+// whole. The time and dB windows belong to the editor's thread (the mouse and drawing). The
+// threshold, ratio and mix are the plug-in's curve record (CurveParams), which the parameter
+// hook sets; while the user presses in the view, it draws its own threshold (which its edits
+// set the parameter to) rather than the record's.
 //
 // Storage. What only drawing uses (the kept layer, the strips' outlines, gradient images and
-// coverage) is made by OpenDrawing and released by CloseDrawing; a Draw without it (a view
-// drawn headless, never opened) makes it first. The drawn history stays while the editor is
+// coverage) is made by OpenDrawing and released by CloseDrawing; a tick without it (a view
+// ticked headless, never opened) makes it first. The drawn history stays while the editor is
 // closed: it is what the view shows again on opening.
 class LoudnessOverTimeControl : public VisualizerBase
 {
 public:
-  static constexpr double kHistorySeconds = LevelHistory::kSeconds;
-  static constexpr int32_t kHistoryPoints = LevelHistory::kPoints;
-  static constexpr double kMinDb = -38.0;  // level value 0
-  static constexpr double kMaxDb = 2.0;    // level value 1
-  static constexpr double kDbRange = kMaxDb - kMinDb;
-
   // The view shows stream `stream` of history, whose settings its strip and "Hold" write.
   LoudnessOverTimeControl(IPluginBase* plug, vcairo_context* context, IRECT rect,
                           LevelHistory& history, int stream, const CurveParams& curve);
@@ -65,17 +63,18 @@ public:
   void HandleMouseDrag(int x, int y, int dX, int dY, const IMouseMod& mod) override;
   void HandleMouseDoubleClick(int x, int y, const IMouseMod& mod) override;
   void HandleMouseWheel(int x, int y, const IMouseMod& mod, int delta) override;
-  bool Draw(IGraphics* graphics) override;
-  // Also when points wait in the stream, unless they and the history drawn are all silence.
-  // New points move only the plot, from its highest level down, and the navigator; the
-  // threshold, "Hold", the windows, the buttons and the copies ask for the whole view.
+  // Drains the stream and builds the outlines; asks for the whole view when the curve it
+  // draws is not the one it drew.
+  void IdleTick() override;
+  // Also when the last tick's points moved what the view shows. New points move only the
+  // plot, from its highest level down, and the navigator; the threshold, "Hold", the windows,
+  // the buttons and the curve ask for the whole view.
   bool NeedsRedraw() override;
   IRECT AnimatedArea() override;
+  bool Draw(IGraphics* graphics) override;
   IRECT OpaqueArea() const override { return ConventionalOpaqueArea(); }
   void OpenDrawing() override;
   void CloseDrawing() override;
-  // Asks for the whole view when the curve it draws is not the one it drew.
-  void IdleTick() override;
 
   // Set by the plug-in's editor after construction.
   IControl* thresholdKnob = nullptr;
@@ -90,32 +89,33 @@ public:
   double Ratio() const { return curve.Ratio(); }
   double Mix() const { return curve.Mix(); }
 
-  // The drawn value of a peak: its level in dB mapped onto [kMinDb, kMaxDb] and limited to
-  // [0, 1]; silence and an undefined peak give 0.
-  static double LevelValue(double peak);
-  // The value a channel mode draws of a point: the left or right peak's, or with both
-  // channels the mean of the two peaks' (not the larger).
-  static double LevelValue(const LevelHistory::Peaks& peaks, int32_t channelMode);
+  // LoudnessLevel::Value, for the level history's tests.
+  static double LevelValue(double peak) { return LoudnessLevel::Value(peak); }
 
   // ---- editor thread
   const FractionWindow& TimeWindow() const { return timeWindow; }
   const FractionWindow& DbWindow() const { return dbWindow; }
   void SetTimeWindow(FractionWindow w);
   void SetDbWindow(FractionWindow w);
-  double VisibleTopDb() const { return kMinDb + kDbRange * dbWindow.hi; }
-  double VisibleBottomDb() const { return kMinDb + kDbRange * dbWindow.lo; }
+  double VisibleTopDb() const
+  {
+    return LoudnessLevel::kMinDb + LoudnessLevel::kDbRange * dbWindow.hi;
+  }
+  double VisibleBottomDb() const
+  {
+    return LoudnessLevel::kMinDb + LoudnessLevel::kDbRange * dbWindow.lo;
+  }
   double VisibleDbSpan() const { return VisibleTopDb() - VisibleBottomDb(); }
-  // The history as drawing sees it, kHistoryPoints values newest first, with the channel
-  // choice applied (drains what was recorded since the last look).
-  const std::vector<double>& History();
-  // The outlines as the last drawing built them (after a Draw, while the storage is made).
+  // The history as the last tick drained it: LevelHistory::kPoints values newest first, with
+  // the channel choice applied.
+  const std::vector<double>& History() const { return history.Values(); }
+  // The outlines as the last tick built them (while the storage is made).
   const HistoryOutline& PlotOutline() const { return drawing->plot.Outline(); }
   const HistoryOutline& NavigatorOutline() const { return drawing->navigator.Outline(); }
 
-  // The fill's colour stops for the current copies and dB window; at most kMaxStops.
-  using GradientStop = LevelGradient::Stop;
-  static constexpr int kMaxStops = LevelGradient::kMaxStops;
-  int GradientStops(GradientStop* stops) const;
+  // The fill's colour stops for the current curve and dB window; at most
+  // LevelGradient::kMaxStops.
+  int GradientStops(LevelGradient::Stop* stops) const;
 
   // Layout, in editor pixels.
   using Box = LoudnessBox;
@@ -135,17 +135,18 @@ private:
   };
 
   void MakeDrawing();
+  Box PlotBox() const { return {plotArea.left, plotArea.top, plotArea.width, plotArea.height}; }
   // Every point of the history at level value 0: nothing of it shows.
   bool HistorySilent() const;
   // The editor y above which the plot's fill leaves every row bare.
   double PlotFillTop() const;
-  void BuildOutlines(uint64_t tick);
+  void BuildOutlines();
   // The plot y of `value` in a strip `height` pixels tall ending at `bottom`: y0 - value * k.
   void LevelMap(double bottom, double height, double* y0, double* k) const;
   uint64_t StaticKey() const;
   void DrawStaticLayer(cairo_t* cr);
   void DrawThresholdLine(cairo_t* cr);
-  void RoundCorners(cairo_t* cr, const Box& box);
+  void MaskCorners(cairo_t* cr, const Box& box);
   void DrawHoldButton(cairo_t* cr);
   void DrawScaleBar(cairo_t* cr);
   void SetThresholdFromGui(double norm);
@@ -155,18 +156,18 @@ private:
   bool dragging = false;
   double dragThresholdNorm = 0.0;
 
-  // Editor thread: the stream's settings, the windows, the drawn history and what the
-  // outlines were built from.
+  // Editor thread: the stream's settings, the windows, the drawn history and what the last
+  // tick made of it.
   FeedSettings& settings;
   FractionWindow timeWindow{0.0, 0.6};
   FractionWindow dbWindow{0.35, 1.0};
   LoudnessHistory history;
-  uint64_t builtEnd = 0;
-  int32_t builtMode = -1;
-  FractionWindow builtWindow{-1.0, -1.0};
-  uint64_t builtTick = 0;
-  bool drawnSilent = false;   // the history at the last drawing was silent
-  double drawnFillTop = 0.0;  // PlotFillTop at the last drawing
+  bool silent = true;                      // the history holds only silence
+  bool moving = false;                     // the last tick's points moved what is shown
+  bool outlinesBuilt = false;              // for the current storage
+  FractionWindow builtWindow{-1.0, -1.0};  // the time window the outlines were built for
+  double fillTop = 0.0;                    // PlotFillTop at the last tick
+  double shownFillTop = 0.0;               // and at the tick before, what the screen may show
   std::unique_ptr<Drawing> drawing;
 
   std::unique_ptr<vcairo_text_painter> textPainter;

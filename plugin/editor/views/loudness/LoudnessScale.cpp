@@ -6,7 +6,7 @@
 #include "platform/cairo/vcairo_font.h"
 #include "platform/cairo/vcairo_text_painter.h"
 #include "plugin/editor/boxes/FormatValueText.h"
-#include "plugin/editor/views/loudness/LoudnessOverTimeControl.h"
+#include "plugin/editor/views/loudness/LoudnessLevel.h"
 
 namespace
 {
@@ -18,8 +18,6 @@ constexpr double kLabelSize = 8.0;
 // gap, reads as a stroke through it.
 constexpr double kLabelGapX = 0.375 * kLabelSize;
 constexpr double kLabelGapY = 0.125 * kLabelSize;
-constexpr double kMinDb = LoudnessOverTimeControl::kMinDb;
-constexpr double kDbRange = LoudnessOverTimeControl::kDbRange;
 
 constexpr std::array<double, 4> kBracketGrey{0.65, 0.65, 0.65, 1.0};
 constexpr std::array<double, 4> kLabelGrey{0.8, 0.8, 0.8, 0.8};
@@ -32,7 +30,8 @@ void SetSource(cairo_t* cr, const std::array<double, 4>& c)
 // The rectangle a label is centred in.
 IRECT LabelRect(const LoudnessBox& s, double label)
 {
-  const double y = s.top + s.height - (label - kMinDb) / kDbRange * s.height;
+  const double y = s.top + s.height -
+                   (label - LoudnessLevel::kMinDb) / LoudnessLevel::kDbRange * s.height;
   return IRECT(static_cast<int>(s.left), static_cast<int>(y - 20), static_cast<int>(s.Right()),
                static_cast<int>(y + 20));
 }

@@ -4,8 +4,8 @@
 
 #include <array>
 
-#include "plugin/editor/views/shared/ColumnCoverage.h"
 #include "plugin/editor/views/loudness/HistoryOutline.h"
+#include "plugin/editor/views/shared/ColumnCoverage.h"
 #include "plugin/editor/views/shared/LevelGradient.h"
 
 // A rectangle in editor pixels.
@@ -24,8 +24,6 @@ struct LoudnessBox
 class LoudnessStrip
 {
 public:
-  static constexpr int kMaxStops = LevelGradient::kMaxStops;
-
   LoudnessStrip(const LoudnessBox& box, int maxColumns);
   ~LoudnessStrip();
   LoudnessStrip(const LoudnessStrip&) = delete;
@@ -46,6 +44,6 @@ private:
   HistoryOutline outline;
   ColumnCoverage columns;
   cairo_surface_t* gradient;
-  std::array<LevelGradient::Stop, kMaxStops> paintedStops{};
+  std::array<LevelGradient::Stop, LevelGradient::kMaxStops> paintedStops{};
   int paintedStopCount = -1;
 };

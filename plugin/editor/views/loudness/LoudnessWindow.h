@@ -20,4 +20,6 @@ struct FractionWindow
   void Grow(double a, double otherEnd);
   // Each end into [0, 1].
   void Limit();
+
+  bool operator==(const FractionWindow& other) const { return lo == other.lo && hi == other.hi; }
 };

@@ -244,7 +244,7 @@ TEST_F(LoudnessDraw, AStepNeverShowsMoreThanTheSignalHad)
   SetRate(48000.0f);
   std::vector<double> audio(48000 * 3, 0.0);
   for (size_t i = 48000 * 2; i < audio.size(); ++i)
-    audio[i] = 0.5 * std::sin(2.0 * 3.14159265358979 * 1000.0 * static_cast<double>(i) / 48000.0);
+    audio[i] = 0.5 * std::sin(2.0 * M_PI * 1000.0 * static_cast<double>(i) / 48000.0);
   // The threshold under the dB window, so that only the fill is drawn near the tone's level.
   plug->Feeds().Curve().SetThreshold(-30.0);
   ProcessBlocks(audio, 480);

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "plugin/dynamics/Decibels.h"
+#include "plugin/editor/views/loudness/LoudnessLevel.h"
 #include "plugin/editor/views/loudness/LoudnessOverTimeControl.h"
 #include "tests/support/EditorFixture.h"
 
@@ -15,8 +17,19 @@ namespace loudness_test
 // The peak that records a given level value.
 inline double PeakForValue(double value)
 {
-  return std::exp((LoudnessOverTimeControl::kMinDb + value * LoudnessOverTimeControl::kDbRange) /
-                  8.685889638065037);
+  return std::exp((LoudnessLevel::kMinDb + value * LoudnessLevel::kDbRange) /
+                  dynamics::kDbPerNeper);
+}
+
+// Shows the Loudness view of both panels and hides the others, as the view menus do.
+inline void ShowLoudness(VorsintEditor& editor)
+{
+  for (int panel = 0; panel < VorsintEditor::kPanels; ++panel)
+  {
+    const auto views = editor.PanelViews(panel);
+    for (size_t i = 0; i < views.size(); ++i)
+      views[i]->SetHidden(static_cast<int>(i) != editor_test::kLoudness);
+  }
 }
 
 class LoudnessFixture : public editor_test::EditorFixture
@@ -25,8 +38,7 @@ protected:
   void SetUp() override
   {
     EditorFixture::SetUp();
-    ShowView(0, editor_test::kLoudness);
-    ShowView(1, editor_test::kLoudness);
+    ShowLoudness(editor());
   }
 
   LoudnessOverTimeControl& View(int panel = 0) { return *editor().Loudness(panel); }

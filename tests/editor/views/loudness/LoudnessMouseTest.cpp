@@ -110,7 +110,7 @@ TEST_F(LoudnessMouse, LayoutOfTheLeftPanel)
   const std::array<double, 6> plotRect{plot.left,   plot.top,   plot.right,
                                        plot.bottom, plot.width, plot.height};
   EXPECT_EQ(plotRect, (std::array<double, 6>{213, 35, 535, 340, 322, 305}));
-  const auto box = [](const LOTC::Box& b) {
+  const auto box = [](const LoudnessBox& b) {
     return std::array<double, 4>{b.left, b.top, b.width, b.height};
   };
   EXPECT_EQ(box(view.Navigator()), (std::array<double, 4>{213, 343, 322, 24}));
@@ -359,7 +359,7 @@ TEST_F(LoudnessGradient, StopsFollowThresholdRatioMixAndTheDbWindow)
     plug->Feeds().Curve().SetRatio(c.ratio);
     plug->Feeds().Curve().SetMix(c.mix);
     view.SetDbWindow(c.db);
-    LOTC::GradientStop stops[5];
+    LevelGradient::Stop stops[LevelGradient::kMaxStops];
     const int n = view.GradientStops(stops);
     const std::string what = std::to_string(c.threshold) + " dB, ratio " + std::to_string(c.ratio) +
                              ", mix " + std::to_string(c.mix);

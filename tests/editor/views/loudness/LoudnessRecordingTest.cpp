@@ -17,6 +17,7 @@ namespace
 {
 using loudness_test::LoudnessFixture;
 using loudness_test::PeakForValue;
+using loudness_test::ShowLoudness;
 using LOTC = LoudnessOverTimeControl;
 
 // The value recorded for a peak of 0.5: (20 log10 0.5 + 38) / 40.
@@ -41,7 +42,7 @@ TEST(LoudnessLevelValue, PeaksMapOntoTheLevelRange)
       {nan, 0.0},
   };
   for (const auto& c : cases)
-    EXPECT_NEAR(LOTC::LevelValue(c.peak), c.value, 1e-12) << "peak " << c.peak;
+    EXPECT_NEAR(LoudnessLevel::Value(c.peak), c.value, 1e-12) << "peak " << c.peak;
   EXPECT_NEAR(kHalfPeakValue, 0.7995, 1e-4);
 }
 
@@ -58,7 +59,7 @@ protected:
 
   void PressHold(LOTC& view)
   {
-    const LOTC::Box& hold = view.HoldButton();
+    const LoudnessBox& hold = view.HoldButton();
     const int hx = static_cast<int>(hold.left) + 12, hy = static_cast<int>(hold.top) + 12;
     view.HandleMouseDown(hx, hy, IMouseMod());
     view.HandleMouseUp(hx, hy, IMouseMod());
@@ -82,6 +83,7 @@ TEST_F(LoudnessRecording, TheChannelChoiceAppliesToTheRecordedHistory)
   for (const auto& c : cases)
   {
     View().SelectButton(c.button);
+    Tick();
     const std::vector<double>& history = View().History();
     for (size_t i : {size_t{0}, size_t{100}, size_t{198}})
       EXPECT_NEAR(history[i], c.value, 1e-6) << "button " << c.button << ", point " << i;
@@ -95,6 +97,7 @@ TEST_F(LoudnessRecording, TheFeedRecordsTheInputWhateverTheBlocks)
 {
   Vorsint other(&editor_test::RecordingHost);
   other.Editor().SetOpen(true);
+  ShowLoudness(other.Editor());
   std::vector<double> left(44100 * 2), right(left.size());
   for (size_t i = 0; i < left.size(); ++i)
   {
@@ -118,6 +121,8 @@ TEST_F(LoudnessRecording, TheFeedRecordsTheInputWhateverTheBlocks)
       at += static_cast<size_t>(n);
     }
   }
+  Tick();
+  other.GetGUI()->Tick(nullptr);
   for (int panel = 0; panel < 2; ++panel)
   {
     const std::vector<double> a = View(panel).History();
@@ -125,8 +130,8 @@ TEST_F(LoudnessRecording, TheFeedRecordsTheInputWhateverTheBlocks)
     EXPECT_EQ(a, b) << "panel " << panel;
     // 0.45 seconds ago the left channel was loud, 0.55 seconds ago quiet: the means of the
     // inputs' peaks.
-    EXPECT_NEAR(a[90], LOTC::LevelValue((0.9 + 0.3) / 2), 0.01) << "panel " << panel;
-    EXPECT_NEAR(a[110], LOTC::LevelValue((0.09 + 0.3) / 2), 0.01) << "panel " << panel;
+    EXPECT_NEAR(a[90], LoudnessLevel::Value((0.9 + 0.3) / 2), 0.01) << "panel " << panel;
+    EXPECT_NEAR(a[110], LoudnessLevel::Value((0.09 + 0.3) / 2), 0.01) << "panel " << panel;
   }
 }
 
@@ -149,8 +154,9 @@ TEST_F(LoudnessRecording, TheProcessCallAllocatesNothing)
       allocations += counter.Count();
     }
   EXPECT_EQ(allocations, 0u);
-  EXPECT_NEAR(View(0).History()[0], LOTC::LevelValue(0.25), 1e-6);
-  EXPECT_NEAR(View(1).History()[0], LOTC::LevelValue(0.25), 1e-6);
+  Tick();
+  EXPECT_NEAR(View(0).History()[0], LoudnessLevel::Value(0.25), 1e-6);
+  EXPECT_NEAR(View(1).History()[0], LoudnessLevel::Value(0.25), 1e-6);
 }
 
 // Held, the history stands still through new audio and a new rate, while the time window
@@ -161,7 +167,6 @@ TEST_F(LoudnessRecording, HoldFreezesTheHistoryWhileTheWindowStillMoves)
   FeedSeconds(2.0, 0.5);
   Tick();
   const std::vector<double> frozen = view.History();
-  const int before = view.PlotOutline().VertexCount();
   PressHold(view);
   ASSERT_TRUE(view.IsHeld());
   Tick();
@@ -170,19 +175,27 @@ TEST_F(LoudnessRecording, HoldFreezesTheHistoryWhileTheWindowStillMoves)
   AEffect* effect = plug->GetEffect();
   effect->dispatcher(effect, effSetSampleRate, 0, 0, nullptr, 96000.0f);
   FeedSeconds(1.0, 0.75, 512, 96000.0);
+  Tick();
   EXPECT_EQ(view.History(), frozen);
   EXPECT_FALSE(view.NeedsRedraw());
 
-  // The time window still re-slices the frozen history: a tenth of it at eight pixels a point.
+  // The time window still re-slices the frozen history: a tenth of it, points 100 to 140
+  // (0.5 to 0.7 seconds old) from the plot's right edge to its left, eight pixels apart, the
+  // curve through each of them.
   view.SetTimeWindow({0.05, 0.07});
   Tick();
-  EXPECT_TRUE(view.PlotOutline().Smooth());
-  EXPECT_NE(view.PlotOutline().VertexCount(), before);
+  const HistoryOutline& sliced = view.PlotOutline();
+  ASSERT_TRUE(sliced.Smooth());
+  ASSERT_EQ(sliced.VertexCount(), 41);
+  EXPECT_NEAR(sliced.X()[0], view.PlotArea().right, 1e-9);
+  EXPECT_NEAR(sliced.X()[40], view.PlotArea().left, 1e-9);
+  EXPECT_NEAR(sliced.X()[0] - sliced.X()[1], view.PlotArea().width / 40.0, 1e-9);
 
   // Released: the next half second at 96 kHz makes 100 points of its own level.
   PressHold(view);
   ASSERT_FALSE(view.IsHeld());
   FeedSeconds(0.5, 0.25, 480, 96000.0);
+  Tick();
   const std::vector<double>& history = view.History();
   EXPECT_NEAR(history[0], 0.25, 1e-6);
   EXPECT_NEAR(history[99], 0.25, 1e-6);
@@ -207,6 +220,7 @@ TEST_F(LoudnessRecording, HoldOnAndOffWithinOnePointKeepsOnlyWhatFollowedTheRele
   ASSERT_FALSE(view.IsHeld());
   ProcessValue(0.3, 80);  // the rest of the point, after the release
   ProcessValue(0.4, 240);
+  Tick();
   const std::vector<double>& history = view.History();
   EXPECT_NEAR(history[0], 0.4, 1e-6);
   EXPECT_NEAR(history[1], 0.3, 1e-6);
@@ -232,6 +246,7 @@ TEST_F(LoudnessRecording, ARateChangeKeepsTheTimeAxis)
     effect->dispatcher(effect, effSetSampleRate, 0, 0, nullptr, step.rate);
     FeedSeconds(1.0, step.value, step.block, step.rate);
     points += 200;
+    Tick();
     for (int panel = 0; panel < 2; ++panel)
     {
       const std::vector<double>& history = View(panel).History();
@@ -244,13 +259,17 @@ TEST_F(LoudnessRecording, ARateChangeKeepsTheTimeAxis)
   }
 }
 
-// Both views record whether they are shown or not.
+// Both views record whether they are shown or not: shown again in an editor opened again,
+// they draw what came meanwhile.
 TEST_F(LoudnessRecording, HiddenViewsAndAClosedEditorKeepRecording)
 {
   ShowView(0, editor_test::kKnee);
   ShowView(1, editor_test::kSpectrum);
   editor().SetOpen(false);
   FeedSeconds(0.5, 0.6);
+  editor().SetOpen(true);
+  ShowLoudness(editor());
+  Tick();
   for (int panel = 0; panel < 2; ++panel)
   {
     EXPECT_NEAR(View(panel).History()[0], 0.6, 1e-6) << panel;

@@ -2,7 +2,7 @@
 // editor does and the other repainting everything: a loud burst, then a quieter level until
 // the burst has left the plot, in the default time window and zoomed in. When the highest
 // level shown falls, a frame repaints from where the fill stood before, so every frame
-// matches the full repaint.
+// matches the full repaint. And what a frame repaints is decided by the tick alone.
 
 #include <gtest/gtest.h>
 
@@ -54,6 +54,36 @@ TEST(LoudnessRepaint, FramesAfterTheHighestLevelFallsMatchAFullRepaint)
       const PictureDifference d = ComparePictures(*partial.graphics, *full.graphics, view);
       ASSERT_EQ(d.count, 0) << "block " << b << ", first at (" << d.x << ", " << d.y << ")";
     }
+  }
+}
+
+// Asking whether to redraw, and what, takes nothing from the stream: the tick's own step does,
+// and its answers then stand, however often they are asked, until the next tick.
+class LoudnessAsking : public loudness_test::LoudnessFixture
+{};
+
+TEST_F(LoudnessAsking, OnlyTheTickTakesNewPoints)
+{
+  LoudnessOverTimeControl& view = View(1);
+  Tick();
+  ProcessValue(0.8, 441);  // two points at 44.1 kHz
+  const std::vector<double> before = view.History();
+  for (int i = 0; i < 2; ++i)
+  {
+    EXPECT_FALSE(view.NeedsRedraw());
+    view.AnimatedArea();
+  }
+  EXPECT_EQ(view.History(), before);
+
+  view.IdleTick();
+  EXPECT_NEAR(view.History()[0], 0.8, 1e-6);
+  EXPECT_NEAR(view.History()[1], 0.8, 1e-6);
+  EXPECT_EQ(view.History()[2], 0.0);
+  const IRECT area = view.AnimatedArea();
+  for (int i = 0; i < 2; ++i)
+  {
+    EXPECT_TRUE(view.NeedsRedraw());
+    EXPECT_EQ(view.AnimatedArea(), area);
   }
 }
 

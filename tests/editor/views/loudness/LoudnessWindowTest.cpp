@@ -270,7 +270,6 @@ TEST_F(LoudnessWindowTest, AnAutomatedSweepLeavesNoCrackInTheFill)
   constexpr int32_t kCycle = 1024;
   constexpr size_t kPointLength = 240;  // 5 ms at this rate
   AnnounceBlocks(kCycle);
-  constexpr double kPi = 3.14159265358979323846;
   const double seconds = 8.0;
   const size_t frames = static_cast<size_t>(kRate * seconds);
   std::vector<float> audio(frames);
@@ -281,7 +280,7 @@ TEST_F(LoudnessWindowTest, AnAutomatedSweepLeavesNoCrackInTheFill)
     const double hz = 16.0 * std::pow(4.0, t / seconds);  // 16 Hz to 64 Hz
     const double dB = -24.0 + 20.0 * t / seconds;         // swelling from -24 to -4 dB
     audio[i] = static_cast<float>(std::pow(10.0, dB / 20.0) * std::sin(phase));
-    phase += 2.0 * kPi * hz / kRate;
+    phase += 2.0 * M_PI * hz / kRate;
   }
   std::vector<double> points;  // the level of each point: its peak in dB
   for (size_t at = 0; at + kPointLength <= frames; at += kPointLength)

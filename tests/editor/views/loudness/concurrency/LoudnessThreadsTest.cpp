@@ -2,7 +2,9 @@
 // included) and whose rate changes between suspend and resume, while the host automates the
 // threshold, ratio and mix from its own thread and the editor's thread draws both views and,
 // between its ticks, scrolls and zooms their windows, drags the threshold and toggles hold.
-// Run under ThreadSanitizer and AddressSanitizer (label "concurrency").
+// Run under ThreadSanitizer and AddressSanitizer (label "concurrency"), whose verdict is that
+// nothing races or faults; the test itself checks that what the views drew stays consistent
+// throughout and that, once quiet, a block is recorded whole.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +17,7 @@
 #include "platform/graphics/IGraphics.h"
 #include "plugin/ParamSpec.h"
 #include "plugin/Vorsint.h"
+#include "plugin/editor/views/loudness/LoudnessLevel.h"
 #include "plugin/editor/views/loudness/LoudnessOverTimeControl.h"
 
 namespace
@@ -22,12 +25,12 @@ namespace
 
 using LOTC = LoudnessOverTimeControl;
 
-// What drawing sees must always be a whole history of values in range, the outlines it drew
-// within their bounds, and windows inside their ranges.
+// What the last tick drained and built must always be a whole history of values in range,
+// outlines within their bounds, and windows inside their ranges.
 void ExpectConsistent(LOTC& view)
 {
   const std::vector<double>& history = view.History();
-  ASSERT_EQ(history.size(), static_cast<size_t>(LOTC::kHistoryPoints));
+  ASSERT_EQ(history.size(), static_cast<size_t>(LevelHistory::kPoints));
   for (double v : history)
     ASSERT_TRUE(v >= 0.0 && v <= 1.0) << v;
   for (const HistoryOutline* outline : {&view.PlotOutline(), &view.NavigatorOutline()})
@@ -165,12 +168,13 @@ TEST(LoudnessThreads, RecordingWhileTheEditorDrawsScrollsAndZooms)
   double* outs[2] = {ol.data(), orr.data()};
   for (int i = 0; i < 10; ++i)  // a tenth of a second: 20 points
     effect->processDoubleReplacing(effect, ins, outs, 441);
+  graphics->Tick(nullptr);
   for (int panel = 0; panel < VorsintEditor::kPanels; ++panel)
   {
     LOTC& view = *editor.Loudness(panel);
     ExpectConsistent(view);
     for (size_t i = 0; i < 19; ++i)
-      EXPECT_NEAR(view.History()[i], LOTC::LevelValue(0.5), 1e-6) << i;
+      EXPECT_NEAR(view.History()[i], LoudnessLevel::Value(0.5), 1e-6) << i;
   }
 }
 
