@@ -18,7 +18,7 @@ namespace
 // Presses a view's "Hold" button, as the user would.
 void PressHold(LoudnessOverTimeControl* view)
 {
-  const LoudnessOverTimeControl::Box& hold = view->HoldButton();
+  const LoudnessBox& hold = view->HoldButton();
   const int x = static_cast<int>(hold.left + hold.width / 2);
   const int y = static_cast<int>(hold.top + hold.height / 2);
   view->HandleMouseDown(x, y, IMouseMod());

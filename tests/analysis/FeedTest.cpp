@@ -133,8 +133,8 @@ TEST_F(FeedTest, TheMeterOpenedAgainShowsOnlyWhatCameAfter)
   ProcessConstant(0.5, 0.5, 64);
   plug->HandleEditorOpen();
   Tick();
-  EXPECT_DOUBLE_EQ(meter()->State().peakLevelDb, PeakMeterControl::kFloorDb);
-  EXPECT_DOUBLE_EQ(meter()->State().rmsLevelDb, PeakMeterControl::kFloorDb);
+  EXPECT_DOUBLE_EQ(meter()->State().peakLevelDb, MeterFeed::kFloorDb);
+  EXPECT_DOUBLE_EQ(meter()->State().rmsLevelDb, MeterFeed::kFloorDb);
   ProcessConstant(0.25, 0.25, 64);
   Tick();
   EXPECT_NEAR(meter()->State().peakLevelDb, 20 * std::log10(0.25), 1e-9);

@@ -13,7 +13,7 @@
 
 #include "plugin/analysis/LevelHistory.h"
 #include "plugin/editor/views/loudness/LoudnessHistory.h"
-#include "plugin/editor/views/loudness/LoudnessOverTimeControl.h"
+#include "plugin/editor/views/loudness/LoudnessLevel.h"
 
 namespace
 {
@@ -314,7 +314,7 @@ TEST(LevelHistory, AHoldStopsOneStreamOnly)
 double NumberedPeak(int p) { return 0.02 + p * 1e-4; }
 double NumberedValue(int p)
 {
-  return LoudnessOverTimeControl::LevelValue(static_cast<float>(NumberedPeak(p)));
+  return LoudnessLevel::Value(static_cast<float>(NumberedPeak(p)));
 }
 void RecordNumberedPoints(LevelHistory& history, int first, int count)
 {

@@ -94,7 +94,6 @@ public:
   static constexpr double kGainReductionFloorDb = 0.0;
   static constexpr double kGainReductionCeilingDb = 14.0;
   static constexpr double kGainReductionRangeDb = kGainReductionCeilingDb - kGainReductionFloorDb;
-  static constexpr double kFloorDb = MeterFeed::kFloorDb;
 
 private:
   // Where a level tick label's ink lies, for the threshold marker to leave it readable.

@@ -140,13 +140,13 @@ TEST_F(DefaultViewsRedraw, SilenceMovingOnUnderASilentHistoryDrawsNothing)
     Tick();
   }
   ProcessConstant(0.0, 0.0, 512);
-  EXPECT_FALSE(view.NeedsRedraw());
   Tick();
   EXPECT_TRUE(AreasWithin(*graphics, view.GetDrawRECT()).empty());
 
   // The first sound draws again.
   ProcessConstant(0.5, 0.5, 512);
-  EXPECT_TRUE(view.NeedsRedraw());
+  Tick();
+  EXPECT_FALSE(AreasWithin(*graphics, view.GetDrawRECT()).empty());
 }
 
 // Two instances, the same audio, ticks and edits; one draws as the editor does, the other

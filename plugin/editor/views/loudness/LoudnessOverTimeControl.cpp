@@ -65,8 +65,8 @@ LoudnessOverTimeControl::LoudnessOverTimeControl(IPluginBase* plug, vcairo_conte
 
 LoudnessOverTimeControl::~LoudnessOverTimeControl() = default;
 
-LoudnessOverTimeControl::Drawing::Drawing(const IRECT& rect, const Box& plotBox,
-                                          const Box& navigatorBox)
+LoudnessOverTimeControl::Drawing::Drawing(const IRECT& rect, const LoudnessBox& plotBox,
+                                          const LoudnessBox& navigatorBox)
     : staticLayer(rect), plot(plotBox, rect.W()), navigator(navigatorBox, rect.W())
 {}
 
@@ -205,7 +205,7 @@ void LoudnessOverTimeControl::LevelMap(double bottom, double height, double* y0,
 
 void LoudnessOverTimeControl::DrawHoldButton(cairo_t* cr)
 {
-  const Box& b = holdButton;
+  const LoudnessBox& b = holdButton;
   SetSource(cr, IsHeld() ? palette::kHoldYellow : palette::kLightGrey);
   rounded_rectangle(b.left, b.top, b.width, b.height, kCornerRadius);
   cairo_fill(cr);
@@ -216,7 +216,7 @@ void LoudnessOverTimeControl::DrawHoldButton(cairo_t* cr)
 
 void LoudnessOverTimeControl::DrawScaleBar(cairo_t* cr)
 {
-  const Box& s = scaleBar;
+  const LoudnessBox& s = scaleBar;
   SetSource(cr, palette::kPlotGrey);
   rounded_rectangle(s.left, s.top, s.width, s.height, kCornerRadius);
   cairo_fill(cr);
@@ -244,7 +244,7 @@ void LoudnessOverTimeControl::DrawStaticLayer(cairo_t* cr)
   cairo_save(cr);
   DrawFrameAndPlot(cr, frameRect);
   cairo_restore(cr);
-  const Box& nav = navigator;
+  const LoudnessBox& nav = navigator;
   SetSource(cr, palette::kPlotGrey);
   rounded_rectangle(nav.left, nav.top, nav.width, nav.height, kCornerRadius);
   cairo_fill(cr);
@@ -256,7 +256,7 @@ void LoudnessOverTimeControl::DrawStaticLayer(cairo_t* cr)
 // The plot y of the threshold; outside the dB window it falls outside the clip.
 void LoudnessOverTimeControl::DrawThresholdLine(cairo_t* cr)
 {
-  const Box plot = PlotBox();
+  const LoudnessBox plot = PlotBox();
   const double yT = plot.top +
                     ((VisibleTopDb() - kThresholdMinDb) - kThresholdSpanDb * ThresholdNorm()) /
                         VisibleDbSpan() * plot.height;
@@ -273,7 +273,7 @@ void LoudnessOverTimeControl::DrawThresholdLine(cairo_t* cr)
 
 // Frame grey over what lies inside a box and outside its rounded rectangle: the box and the
 // rounded rectangle filled together by the even-odd rule, whose shared edges cancel.
-void LoudnessOverTimeControl::MaskCorners(cairo_t* cr, const Box& b)
+void LoudnessOverTimeControl::MaskCorners(cairo_t* cr, const LoudnessBox& b)
 {
   SetSource(cr, palette::kFrameGrey);
   cairo_new_path(cr);

@@ -89,9 +89,6 @@ public:
   double Ratio() const { return curve.Ratio(); }
   double Mix() const { return curve.Mix(); }
 
-  // LoudnessLevel::Value, for the level history's tests.
-  static double LevelValue(double peak) { return LoudnessLevel::Value(peak); }
-
   // ---- editor thread
   const FractionWindow& TimeWindow() const { return timeWindow; }
   const FractionWindow& DbWindow() const { return dbWindow; }
@@ -118,24 +115,26 @@ public:
   int GradientStops(LevelGradient::Stop* stops) const;
 
   // Layout, in editor pixels.
-  using Box = LoudnessBox;
-  const Box& Navigator() const { return navigator; }
-  const Box& HoldButton() const { return holdButton; }
-  const Box& ScaleBar() const { return scaleBar; }
+  const LoudnessBox& Navigator() const { return navigator; }
+  const LoudnessBox& HoldButton() const { return holdButton; }
+  const LoudnessBox& ScaleBar() const { return scaleBar; }
 
 private:
   // What only drawing uses: the pixels that change only with the buttons, hold and the dB
   // window, and the plot's and the navigator's strips.
   struct Drawing
   {
-    Drawing(const IRECT& rect, const Box& plot, const Box& navigator);
+    Drawing(const IRECT& rect, const LoudnessBox& plot, const LoudnessBox& navigator);
     LayerCache staticLayer;
     LoudnessStrip plot;
     LoudnessStrip navigator;
   };
 
   void MakeDrawing();
-  Box PlotBox() const { return {plotArea.left, plotArea.top, plotArea.width, plotArea.height}; }
+  LoudnessBox PlotBox() const
+  {
+    return {plotArea.left, plotArea.top, plotArea.width, plotArea.height};
+  }
   // Every point of the history at level value 0: nothing of it shows.
   bool HistorySilent() const;
   // The editor y above which the plot's fill leaves every row bare.
@@ -146,7 +145,7 @@ private:
   uint64_t StaticKey() const;
   void DrawStaticLayer(cairo_t* cr);
   void DrawThresholdLine(cairo_t* cr);
-  void MaskCorners(cairo_t* cr, const Box& box);
+  void MaskCorners(cairo_t* cr, const LoudnessBox& box);
   void DrawHoldButton(cairo_t* cr);
   void DrawScaleBar(cairo_t* cr);
   void SetThresholdFromGui(double norm);
@@ -173,9 +172,9 @@ private:
   std::unique_ptr<vcairo_text_painter> textPainter;
   std::unique_ptr<LoudnessScale> scale;
   std::unique_ptr<LoudnessMouse> mouse;
-  Box navigator{};
-  Box holdButton{};
-  Box scaleBar{};
+  LoudnessBox navigator{};
+  LoudnessBox holdButton{};
+  LoudnessBox scaleBar{};
 
   LevelGradient gradient{0.6};
 };
