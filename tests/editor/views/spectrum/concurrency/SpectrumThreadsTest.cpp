@@ -23,7 +23,7 @@ namespace
 
 intptr_t QuietHost(AEffect*, int32_t, int32_t, intptr_t, void*, float) { return 0; }
 
-TEST(SpectrumThreads, AudioRateChangesAndDrawingTogether)
+TEST(SpectrumThreads, AudioRateChangesAndDrawingMeetWithoutRaces)
 {
   constexpr int kBlock = 4096;
   Vorsint plug(&QuietHost);
