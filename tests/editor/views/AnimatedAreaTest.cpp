@@ -1,6 +1,6 @@
 // The animated views repaint only their plot while audio plays, and nothing once their picture
 // stands still: silence after the Spectrum's peaks have fallen, the Waveform held, the Scope's
-// cloud settled at the centre.
+// cloud settled at the centre. Asking them whether and where they changed moves nothing.
 
 #include <gtest/gtest.h>
 
