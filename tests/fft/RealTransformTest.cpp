@@ -12,15 +12,14 @@
 namespace
 {
 
-constexpr double kPi = 3.14159265358979323846;
-
 // X[k] = sum over j of t[j] e^(-2 pi i jk / n), in double.
 std::complex<double> DirectBin(const std::vector<float>& t, int k)
 {
   const double n = static_cast<double>(t.size());
   std::complex<double> sum = 0.0;
   for (size_t j = 0; j < t.size(); ++j)
-    sum += static_cast<double>(t[j]) * std::polar(1.0, -2.0 * kPi * static_cast<double>(j) * k / n);
+    sum += static_cast<double>(t[j]) *
+           std::polar(1.0, -2.0 * M_PI * static_cast<double>(j) * k / n);
   return sum;
 }
 

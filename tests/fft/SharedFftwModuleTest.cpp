@@ -36,8 +36,8 @@ TEST(SharedFftw, ThePlannerStillWorksAfterVorsintIsUnloaded)
   fftwf_execute(plan);
   for (int k = 0; k <= n / 2; ++k)
   {
-    EXPECT_NEAR(bins[k][0], std::cos(-2.0 * 3.14159265358979323846 * k / n), 1e-5) << k;
-    EXPECT_NEAR(bins[k][1], std::sin(-2.0 * 3.14159265358979323846 * k / n), 1e-5) << k;
+    EXPECT_NEAR(bins[k][0], std::cos(-2.0 * M_PI * k / n), 1e-5) << k;
+    EXPECT_NEAR(bins[k][1], std::sin(-2.0 * M_PI * k / n), 1e-5) << k;
   }
   fftwf_destroy_plan(plan);
   fftwf_free(bins);

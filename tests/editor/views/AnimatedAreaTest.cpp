@@ -1,6 +1,6 @@
 // The animated views repaint only their plot while audio plays, and nothing once their picture
 // stands still: silence after the Spectrum's peaks have fallen, the Waveform held, the Scope's
-// cloud settled at the centre.
+// cloud settled at the centre. Asking them whether and where they changed moves nothing.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 #include "plugin/editor/EditorLayout.h"
 #include "plugin/editor/views/waveform/WaveformControl.h"
 #include "tests/support/EditorFixture.h"
+#include "tests/support/RedrawTwins.h"
 
 namespace editor_test
 {
@@ -63,10 +64,9 @@ TEST_P(AnimatedArea, PlayingRepaintsThePlotOnly)
 {
   const VisualizerBase* view = editor().PanelViews(0)[GetParam().view];
   const ViewRect& plot = view->PlotArea();
-  const IRECT plotPixels(static_cast<int>(std::floor(plot.left)),
-                         static_cast<int>(std::floor(plot.top)),
-                         static_cast<int>(std::ceil(plot.right)),
-                         static_cast<int>(std::ceil(plot.bottom)));
+  const IRECT plotPixels(
+      static_cast<int>(std::floor(plot.left)), static_cast<int>(std::floor(plot.top)),
+      static_cast<int>(std::ceil(plot.right)), static_cast<int>(std::ceil(plot.bottom)));
   // The Spectrum's first frame takes two blocks; the Waveform's first block draws all of it.
   PlayAndTick(0.5);
   PlayAndTick(0.5);
@@ -77,9 +77,8 @@ TEST_P(AnimatedArea, PlayingRepaintsThePlotOnly)
     const std::vector<IRECT> drawn = DrawnInPanel();
     drawing += !drawn.empty();
     for (const IRECT& area : drawn)
-      EXPECT_EQ(area.Union(plotPixels), plotPixels)
-          << "tick " << tick << ": " << area.L << ", " << area.T << ", " << area.R << ", "
-          << area.B;
+      EXPECT_EQ(area.Union(plotPixels), plotPixels) << "tick " << tick << ": " << area.L << ", "
+                                                    << area.T << ", " << area.R << ", " << area.B;
   }
   EXPECT_EQ(drawing, 20);
 }
@@ -101,8 +100,40 @@ TEST_P(AnimatedArea, SilenceOnceSettledDrawsNothing)
   EXPECT_FALSE(DrawnInPanel().empty());
 }
 
-const AnimatedView kViews[] = {
-    {"Spectrum", kSpectrum}, {"Waveform", kWaveform}, {"Scope", kScope}};
+// Asking whether a view changed, and where, moves nothing: a twin whose view is asked again
+// and again between the audio and each tick draws, tick by tick, what the view draws unasked,
+// through sound, silence and sound again.
+TEST_P(AnimatedArea, AskingMovesNothing)
+{
+  std::unique_ptr<Vorsint> asked = MakeOpenInstance();
+  const auto views = asked->Editor().PanelViews(0);
+  for (size_t i = 0; i < views.size(); ++i)
+    views[i]->SetHidden(static_cast<int>(i) != GetParam().view);
+  VisualizerBase* view = views[static_cast<size_t>(GetParam().view)];
+  IRECT area;
+  asked->GetGUI()->Tick(&area);
+  for (int tick = 0; tick < 60; ++tick)
+  {
+    const double amplitude = tick < 20 || tick >= 50 ? 0.3 + 0.02 * (tick % 10) : 0.0;
+    std::vector<double> block(512), out(512);
+    for (size_t i = 0; i < block.size(); ++i)
+      block[i] = amplitude * std::sin(2.0 * M_PI * 220.0 * (position + i) / 44100.0);
+    double* ins[2] = {block.data(), block.data()};
+    double* outs[2] = {out.data(), out.data()};
+    asked->ProcessBlock(ins, outs, static_cast<int32_t>(block.size()));
+    for (int question = 0; question < 3; ++question)
+    {
+      view->NeedsRedraw();
+      view->AnimatedArea();
+    }
+    PlayAndTick(amplitude);
+    asked->GetGUI()->Tick(&area, 4);
+    const PictureDifference d = ComparePictures(*graphics, *asked->GetGUI());
+    ASSERT_EQ(d.count, 0) << "tick " << tick << ", first at (" << d.x << ", " << d.y << ")";
+  }
+}
+
+const AnimatedView kViews[] = {{"Spectrum", kSpectrum}, {"Waveform", kWaveform}, {"Scope", kScope}};
 INSTANTIATE_TEST_SUITE_P(Views, AnimatedArea, ::testing::ValuesIn(kViews),
                          [](const ::testing::TestParamInfo<AnimatedView>& info) {
                            return std::string(info.param.name);
@@ -110,8 +141,7 @@ INSTANTIATE_TEST_SUITE_P(Views, AnimatedArea, ::testing::ValuesIn(kViews),
 
 // "Hold" freezes the curve: once the press is drawn, blocks draw nothing until it is released.
 class HeldWaveform : public AnimatedArea
-{
-};
+{};
 
 TEST_P(HeldWaveform, DrawsNothingWhileHeld)
 {

@@ -8,8 +8,8 @@
 
 #include "plugin/editor/views/scope/StereoControl.h"
 #include "plugin/editor/views/waveform/WaveformControl.h"
-#include "tests/plugin/AllocationCounter.h"
 #include "tests/editor/views/ViewFixture.h"
+#include "tests/plugin/AllocationCounter.h"
 
 namespace
 {

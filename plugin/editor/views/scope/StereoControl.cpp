@@ -8,7 +8,6 @@
 
 namespace
 {
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kCos45 = 0.7071067811865476;
 constexpr double kSin45 = 0.7071067811865475;
 constexpr double kGridGrey = 0.6;
@@ -35,7 +34,7 @@ DiscKernels MakeDiscKernels()
       cairo_paint(cr);
       cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
       cairo_arc(cr, 1.0 + static_cast<double>(px) / kPhases,
-                1.0 + static_cast<double>(py) / kPhases, kDiscRadius, 0.0, 2.0 * kPi);
+                1.0 + static_cast<double>(py) / kPhases, kDiscRadius, 0.0, 2.0 * M_PI);
       cairo_fill(cr);
       cairo_destroy(cr);
       cairo_surface_flush(kernel);
@@ -103,12 +102,12 @@ void StereoControl::OpenDrawing()
   if (cloud)
     return;
   staticLayer = std::make_unique<LayerCache>(GetRECT());
-  std::array<double, 4> green = kCurveGreen;
+  std::array<double, 4> green = palette::kCurveGreen;
   green[3] = kDiscAlpha;
   const ScopePlacement& p = placement;
   cloud = std::make_unique<CoverageImage>(AroundCircle(p.centreX, p.centreY, p.gridRadius), green);
   cloud->SetClip(
-      [&p](cairo_t* cr) { cairo_arc(cr, p.centreX, p.centreY, p.gridRadius, 0.0, 2.0 * kPi); });
+      [&p](cairo_t* cr) { cairo_arc(cr, p.centreX, p.centreY, p.gridRadius, 0.0, 2.0 * M_PI); });
   cloudXY.reserve(2 * static_cast<size_t>(ScopeFeed::kMaxDiscs));
 }
 
@@ -117,6 +116,7 @@ void StereoControl::CloseDrawing()
   drawn = nullptr;
   cloudXY = std::vector<double>();
   cloudPixels = drawnPixels = IRECT();
+  discsMoved = false;
   VisualizerBase::CloseDrawing();
   cloud.reset();
   staticLayer.reset();
@@ -124,8 +124,6 @@ void StereoControl::CloseDrawing()
 
 // ---- drawing
 
-// The block is taken when the pass asks whether the view changed; a drawing without that
-// question takes it itself.
 bool StereoControl::TakeDiscs()
 {
   const ScopeDiscs* fresh = cloud ? feed.Take() : nullptr;
@@ -141,10 +139,11 @@ bool StereoControl::TakeDiscs()
   return true;
 }
 
+void StereoControl::IdleTick() { discsMoved = TakeDiscs(); }
+
 bool StereoControl::NeedsRedraw()
 {
-  const bool changed = TakeDiscs();
-  return changed || VisualizerBase::NeedsRedraw() ||
+  return discsMoved || VisualizerBase::NeedsRedraw() ||
          (staticLayer && !staticLayer->Holds(LayerKey()));
 }
 
@@ -165,7 +164,6 @@ bool StereoControl::Draw(IGraphics*)
   cairo_t* cr = BeginViewDraw();
   if (!cr)
     return IsHidden();
-  TakeDiscs();
   const uint64_t key = LayerKey();
   if (staticLayer)
     staticLayer->PaintOrDraw(cr, key, [this](cairo_t* c) { DrawStaticLayer(c); });

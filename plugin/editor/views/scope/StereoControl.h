@@ -19,10 +19,10 @@ class vcairo_text_painter;
 // the source buttons "IN" and "OUT" are used.
 //
 // Threads: the audio thread hands the feed (ScopeFeed, the plug-in's) each block while the
-// view is shown, of the copy the view's settings choose; drawing takes the feed's newest
-// discs and covers the cloud's pixels with them, once per published block. A block whose discs are those drawn
-// (silence) draws nothing; another repaints the grid layer and the cloud where discs were
-// and are.
+// view is shown, of the copy the view's settings choose; at each redraw tick (IdleTick) the
+// editor's thread takes the feed's newest discs and covers the cloud's pixels with them. A
+// block whose discs are those drawn (silence) draws nothing; another repaints the grid layer
+// and the cloud where discs were and are.
 //
 // Storage: the cloud's image and the kept grid layer exist while the editor is open
 // (OpenDrawing to CloseDrawing), and so do the feed's snapshots (the plug-in's storage rule,
@@ -35,8 +35,10 @@ public:
   StereoControl(IPluginBase* plug, vcairo_context* context, IRECT rect, ScopeFeed& feed);
   ~StereoControl() override;
 
+  // The tick's step: the newest block's discs, rendered into the cloud when they moved.
+  void IdleTick() override;
   bool Draw(IGraphics* graphics) override;
-  // A newly published block with other discs, or the toolkit's own request (a strip click).
+  // Discs that moved at the last tick, or the toolkit's own request (a strip click).
   bool NeedsRedraw() override;
   // Where the discs were and are; all of the view when its layer has to be drawn again.
   IRECT AnimatedArea() override;
@@ -59,7 +61,7 @@ private:
   void StampDisc(double x, double y);
 
   ScopePlacement placement;
-  ScopeFeed& feed;  // its reading end
+  ScopeFeed& feed;                    // its reading end
   const ScopeDiscs* drawn = nullptr;  // the feed's front snapshot, editor thread
   std::unique_ptr<vcairo_text_painter> labelPainter;
   std::unique_ptr<LayerCache> staticLayer;  // while open
@@ -67,4 +69,5 @@ private:
   std::vector<double> cloudXY;              // while open: the centres the cloud shows
   IRECT cloudPixels;                        // the pixels the cloud's discs touch
   IRECT drawnPixels;                        // the same at the last drawing
+  bool discsMoved = false;                  // the last tick rendered other discs
 };

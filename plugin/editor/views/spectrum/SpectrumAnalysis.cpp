@@ -7,7 +7,6 @@
 namespace
 {
 
-constexpr double kPi = 3.14159265358979323846;
 // A bin's level is held within +-100 dB: the floor, and a ceiling that keeps every product,
 // path coordinate and peak finite whatever the host sends.
 constexpr double kFloorPower = 1e-10;
@@ -147,8 +146,8 @@ bool SpectrumAnalysis::Analyse(const float* samples, int n, int32_t rateHz)
 double SpectrumAnalysis::Window(const float* samples, int n)
 {
   float* t = transform->Input();
-  const double stepCos = std::cos(2.0 * kPi / n);
-  const double stepSin = std::sin(2.0 * kPi / n);
+  const double stepCos = std::cos(2.0 * M_PI / n);
+  const double stepSin = std::sin(2.0 * M_PI / n);
   double c = 1.0, s = 0.0, windowSum = 0.0;
   for (int j = 0; j < n; ++j)
   {

@@ -10,7 +10,6 @@
 namespace
 {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kPlotInset = 3.0;
 constexpr double kLabelPanelSize = 15.0;
 constexpr double kPlotRadius = 2.0;
@@ -32,7 +31,7 @@ SpectrumControl::SpectrumControl(IPluginBase* plug, vcairo_context* context, IRE
       analysis(feed.RunningRateHz()),
       textPainter(std::make_unique<vcairo_text_painter>(context))
 {
-  state.peakDb.fill(kFloorDb);
+  state.peakDb.fill(SpectrumAnalysis::kFloorDb);
   AddSidePanel(labelPanel, kLabelPanelSize);
   InsetPlotArea(kPlotInset);
 }
@@ -68,7 +67,7 @@ void SpectrumControl::SetHidden(bool hide)
 void SpectrumControl::StartFromTheFloor()
 {
   analysis.Forget();
-  state.peakDb.fill(kFloorDb);
+  state.peakDb.fill(SpectrumAnalysis::kFloorDb);
   state.curveReady = false;
 }
 
@@ -84,61 +83,63 @@ void SpectrumControl::TakeFrames()
       return;
     state.lastFrameLength = frame.length;
     ++state.framesAnalysed;
-    for (int b = 0; b < kBandCount; ++b)
+    for (int b = 0; b < SpectrumAnalysis::kBandCount; ++b)
       state.peakDb[static_cast<size_t>(b)] = std::max(state.peakDb[static_cast<size_t>(b)],
                                                       analysis.BandDb(b));
     state.curveReady = true;
   });
 }
 
-// Once per tick, at the view's first drawing in it: the peaks fall by the tick's frames, then
-// the frames finished since the last tick raise them.
-void SpectrumControl::UpdatePeaks(const IGraphics* graphics)
+// The peaks fall by the tick's frames, then the frames finished since the last tick raise
+// them.
+void SpectrumControl::IdleTick()
 {
-  const int frames = motion.FramesToAdvance(graphics);
-  if (frames == 0)
-    return;
   // A new rate: what was measured at the old one goes.
   if (const uint32_t epoch = feed.RunningEpoch(); epoch != historyEpoch)
   {
     StartFromTheFloor();
     historyEpoch = epoch;
   }
-  if (state.curveReady)
-  {
-    const double fall = frames * (kTopDb - kFloorDb) / kFramesPerSecond / kFallTime;
-    // Steps of 100/120 dB do not add up to 100 exactly: what comes within rounding of the
-    // floor is the floor, so that a silent view stops asking to be drawn.
-    for (double& peak : state.peakDb)
-      peak = peak - fall > kFloorDb + 1e-9 ? peak - fall : kFloorDb;
-  }
+  LowerPeaks(GetGraphics()->FramesThisTick());
   TakeFrames();
   PlacePoints();
+}
+
+void SpectrumControl::LowerPeaks(int frames)
+{
+  if (!state.curveReady)
+    return;
+  const double floorDb = SpectrumAnalysis::kFloorDb;
+  const double fall = frames * (kTopDb - floorDb) / GetGraphics()->frameRate / kFallTime;
+  // Steps of 100/120 dB do not add up to 100 exactly: what comes within rounding of the
+  // floor is the floor, so that a silent view stops asking to be drawn.
+  for (double& peak : state.peakDb)
+    peak = peak - fall > floorDb + 1e-9 ? peak - fall : floorDb;
 }
 
 void SpectrumControl::PlacePoints()
 {
   const ViewRect& p = plotArea;
-  for (size_t b = 0; b < kBandCount; ++b)
+  const double floorDb = SpectrumAnalysis::kFloorDb;
+  const size_t bands = state.peakDb.size();
+  for (size_t b = 0; b < bands; ++b)
   {
-    state.pointX[b] = p.left + static_cast<double>(b) / (kBandCount - 1) * p.width;
-    state.pointY[b] = p.bottom - (state.peakDb[b] - kFloorDb) / (kTopDb - kFloorDb) * p.height;
+    state.pointX[b] = p.left + static_cast<double>(b) / (bands - 1) * p.width;
+    state.pointY[b] = p.bottom - (state.peakDb[b] - floorDb) / (kTopDb - floorDb) * p.height;
   }
 }
 
-// The tick's peaks are worked out here, before the pass decides what to repaint; the drawing
-// in the same tick finds them done.
 bool SpectrumControl::NeedsRedraw()
 {
-  UpdatePeaks(GetGraphics());
   if (IsDirty() || (staticLayer && !staticLayer->Holds(LayerKey())))
     return true;
   if (state.curveReady != drawnCurve)
     return true;
-  // A peak above the floor falls at the next tick: the curve moves then, if not already now.
-  return state.curveReady &&
-         (state.pointY != drawnY || std::any_of(state.peakDb.begin(), state.peakDb.end(),
-                                                [](double p) { return p > kFloorDb; }));
+  // A peak above the floor falls at the next tick: the curve moves then, if not already at
+  // this one.
+  return state.curveReady && (state.pointY != drawnY ||
+                              std::any_of(state.peakDb.begin(), state.peakDb.end(),
+                                          [](double p) { return p > SpectrumAnalysis::kFloorDb; }));
 }
 
 IRECT SpectrumControl::AnimatedArea()
@@ -156,7 +157,7 @@ IRECT SpectrumControl::AnimatedArea()
 }
 
 // Between neighbouring points the monotone curve stays within their y values.
-double SpectrumControl::CurveTop(const std::array<double, kBandCount>& y, bool ready) const
+double SpectrumControl::CurveTop(const BandValues& y, bool ready) const
 {
   return ready ? *std::min_element(y.begin(), y.end()) : plotArea.bottom;
 }
@@ -176,15 +177,16 @@ double SpectrumControl::MaxFrequency() const
 
 double SpectrumControl::GridX(double hz) const
 {
-  return plotArea.left + std::log10(hz / kMinFrequency) /
-                             std::log10(MaxFrequency() / kMinFrequency) * plotArea.width;
+  const double lowest = SpectrumAnalysis::kMinFrequency;
+  return plotArea.left +
+         std::log10(hz / lowest) / std::log10(MaxFrequency() / lowest) * plotArea.width;
 }
-bool SpectrumControl::Draw(IGraphics* graphics)
+
+bool SpectrumControl::Draw(IGraphics*)
 {
   cairo_t* cr = BeginViewDraw();
   if (!cr)
     return IsHidden();
-  UpdatePeaks(graphics);
   const uint64_t key = LayerKey();
   if (staticLayer)
     staticLayer->PaintOrDraw(cr, key, [this](cairo_t* c) { DrawStaticLayer(c); });
@@ -201,7 +203,7 @@ bool SpectrumControl::Draw(IGraphics* graphics)
 // Everything but the curve, which lies over the plot alone.
 void SpectrumControl::DrawStaticLayer(cairo_t* cr)
 {
-  SetSource(cr, kFrameGrey);
+  SetSource(cr, palette::kFrameGrey);
   cairo_rectangle(cr, frameRect.left, frameRect.top, frameRect.width, frameRect.height);
   cairo_fill(cr);
   // The plot with its grid comes from the cache, through the rounded plot's shape.
@@ -226,7 +228,7 @@ cairo_surface_t* SpectrumControl::PlotWithGrid()
                                                static_cast<int>(std::ceil(p.height))));
   cairo_t* cr = cairo_create(plotCache.get());
   cairo_translate(cr, -p.left, -p.top);
-  SetSource(cr, kPlotGrey);
+  SetSource(cr, palette::kPlotGrey);
   cairo_paint(cr);
   DrawGrid(cr);
   cairo_destroy(cr);
@@ -262,7 +264,8 @@ void SpectrumControl::DrawGrid(cairo_t* cr)
 void SpectrumControl::DrawCurve(cairo_t* cr)
 {
   const ViewRect& p = plotArea;
-  curve.MonotoneControlPoints(state.pointX.data(), state.pointY.data(), kBandCount);
+  curve.MonotoneControlPoints(state.pointX.data(), state.pointY.data(),
+                              SpectrumAnalysis::kBandCount);
   cairo_save(cr);
   cairo_rectangle(cr, p.left, p.top, p.width, p.height);
   cairo_clip(cr);
@@ -271,10 +274,10 @@ void SpectrumControl::DrawCurve(cairo_t* cr)
   // A corner is rounded only under an end that stands above it; lower ends leave a sliver
   // too thin to matter.
   const double r = kPlotRadius;
-  const size_t last = kBandCount - 1;
+  const size_t last = SpectrumAnalysis::kBandCount - 1;
   cairo_new_path(cr);
   if (state.pointY[0] < p.bottom - r)
-    cairo_arc(cr, p.left + r, p.bottom - r, r, kPi / 2.0, kPi);
+    cairo_arc(cr, p.left + r, p.bottom - r, r, M_PI / 2.0, M_PI);
   else
     cairo_move_to(cr, p.left, p.bottom);
   cairo_line_to(cr, state.pointX[0], state.pointY[0]);
@@ -282,11 +285,11 @@ void SpectrumControl::DrawCurve(cairo_t* cr)
     cairo_curve_to(cr, curve.FirstX()[i], curve.FirstY()[i], curve.SecondX()[i], curve.SecondY()[i],
                    state.pointX[i + 1], state.pointY[i + 1]);
   if (state.pointY[last] < p.bottom - r)
-    cairo_arc(cr, p.right - r, p.bottom - r, r, 0.0, kPi / 2.0);
+    cairo_arc(cr, p.right - r, p.bottom - r, r, 0.0, M_PI / 2.0);
   else
     cairo_line_to(cr, p.right, p.bottom);
   cairo_close_path(cr);
-  SetSource(cr, kCurveGreen);
+  SetSource(cr, palette::kCurveGreen);
   cairo_fill(cr);
   cairo_restore(cr);
 }
@@ -294,7 +297,7 @@ void SpectrumControl::DrawCurve(cairo_t* cr)
 void SpectrumControl::DrawLabels(cairo_t* cr)
 {
   const SidePanel& panel = labelPanel;
-  SetSource(cr, kFrameGrey);
+  SetSource(cr, palette::kFrameGrey);
   cairo_rectangle(cr, panel.left, panel.top, panel.width, panel.height);
   cairo_fill(cr);
   cairo_set_source_rgba(cr, 0.24, 0.24, 0.24, 1.0);

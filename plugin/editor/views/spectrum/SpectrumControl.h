@@ -5,32 +5,30 @@
 #include <memory>
 
 #include "platform/cairo/LayerCache.h"
-#include "platform/graphics/FrameMotion.h"
-#include "plugin/editor/views/shared/SmoothCurve.h"
-#include "plugin/editor/views/spectrum/SpectrumAnalysis.h"
 #include "plugin/analysis/SpectrumFeed.h"
+#include "plugin/editor/views/shared/SmoothCurve.h"
 #include "plugin/editor/views/shared/VisualizerBase.h"
+#include "plugin/editor/views/spectrum/SpectrumAnalysis.h"
 
 // The "Spectrum" view: the spectrum of the chosen channel and source as a filled smooth curve
 // over 64 logarithmic bands from 20 Hz to 22050 Hz (or half the sample rate, if lower), with
 // a frequency grid and its labels. Each band shows a peak that falls back by 100 dB a second.
 //
 // The audio thread gathers frames through the view's SpectrumFeed, which the plug-in owns;
-// everything else serves drawing and is done there, for a shown view, once per redraw
-// tick: the frames finished since the last tick are analysed in turn (SpectrumAnalysis), the
-// band peaks rise to every frame's levels, fall by the frames each tick stands for
-// (FrameMotion), and carry the curve. The peaks start at the floor, so that the curve rises to
-// the signal, when the editor opens, each time the view is shown again and at the first
-// drawing after a change of rate; what was gathered or averaged before then is dropped. When
-// drawing falls behind, the ring keeps the newest frames: the older ones' peaks are lost, but
-// the levels drawn are still those of the newest three.
+// everything else serves drawing and is done on the editor's thread, for a shown view, once
+// per redraw tick (IdleTick): the peaks fall by the frames the tick stands for, the frames
+// finished since the last tick are analysed in turn (SpectrumAnalysis) and raise the peaks to
+// their levels, and the peaks carry the curve. The peaks start at the floor, so that the curve
+// rises to the signal, when the editor opens, each time the view is shown again and at the
+// first tick after a change of rate; what was gathered or averaged before then is dropped.
+// When drawing falls behind, the ring keeps the newest frames: the older ones' peaks are lost,
+// but the levels drawn are still those of the newest three.
 //
 // Drawing: frame, plot, grid, labels and strip are kept as one layer, drawn again only when
 // the strip or the top edge changes; a frame paints the layer under the curve and the curve.
-// The tick's peaks are worked out when the redraw pass asks whether the view changed, so that
-// a view whose curve stands still (silence once the peaks have fallen) is not drawn at all,
-// and one that moved repaints only the rows between the plot's bottom and the higher of its
-// old and new curve.
+// A view whose curve stands still (silence once the peaks have fallen) asks for no frame, and
+// one that moved repaints only the rows between the plot's bottom and the higher of its drawn
+// and new curve.
 //
 // Storage: the transform with its powers, the plot's image and the layer are made by
 // OpenDrawing and released by CloseDrawing (the feed's frames follow the plug-in's storage
@@ -43,24 +41,21 @@
 class SpectrumControl : public VisualizerBase
 {
 public:
-  static constexpr int kBandCount = SpectrumAnalysis::kBandCount;
-  static constexpr int kTransformLength = SpectrumAnalysis::kTransformLength;
-  static constexpr int kMinFrameLength = SpectrumFeed::kMinFrameLength;
-  static constexpr double kMinFrequency = SpectrumAnalysis::kMinFrequency;
-  static constexpr double kMaxFrequency = SpectrumAnalysis::kMaxFrequency;
+  // The plot's top edge; its bottom edge is the analysis' floor (SpectrumAnalysis::kFloorDb).
   static constexpr double kTopDb = 0.0;
-  static constexpr double kFloorDb = SpectrumAnalysis::kFloorDb;
-  // Peaks fall through the whole range kTopDb - kFloorDb in this time, at 120 drawn frames
-  // a second.
+  // Peaks fall through the whole range from kTopDb to the floor in this time, counted in
+  // frames of the graphics' redraw rate.
   static constexpr double kFallTime = 1.0;
-  static constexpr int kFramesPerSecond = 120;
   static constexpr int kGridLineCount = 38;
+  // One value per band.
+  using BandValues = std::array<double, SpectrumAnalysis::kBandCount>;
 
   // What drawing shows and how it came to it (editor thread).
   struct DrawingState
   {
-    std::array<double, kBandCount> peakDb{};
-    std::array<double, kBandCount> pointX{}, pointY{};  // the curve's points, at the last drawing
+    BandValues peakDb{};
+    // The curve's points, as the last tick placed them.
+    BandValues pointX{}, pointY{};
     bool curveReady = false;
     int framesAnalysed = 0;
     int lastFrameLength = 0;
@@ -70,11 +65,14 @@ public:
   SpectrumControl(IPluginBase* plug, vcairo_context* context, IRECT rect, SpectrumFeed& feed);
   ~SpectrumControl() override;
 
+  // The tick's step: the peaks fall by the tick's frames, the new frames raise them, and the
+  // curve's points follow.
+  void IdleTick() override;
   bool Draw(IGraphics* graphics) override;
   // Shown again: the peaks start from the floor (editor thread, as drawing).
   void SetHidden(bool hide) override;
-  // Whenever the curve moved since the last drawing: new frames that raised a peak, or a peak
-  // still falling, so that the curve sinks when the audio stops.
+  // Whenever the curve moved since the last drawing, or a peak stands above the floor and so
+  // falls at the next tick: the curve sinks when the audio stops.
   bool NeedsRedraw() override;
   // The plot's rows from the higher of the drawn and the new curve down; all of the view when
   // its layer has to be drawn again.
@@ -96,11 +94,11 @@ private:
   void TakeFrames();
   void StartFromTheFloor();
 
-  // Drawing: peaks, points, and the three parts of the picture.
-  void UpdatePeaks(const IGraphics* graphics);
+  // The tick's step, and the three parts of the picture.
+  void LowerPeaks(int frames);
   void PlacePoints();
   // The highest y the curve through these points reaches (the plot's bottom without a curve).
-  double CurveTop(const std::array<double, kBandCount>& y, bool ready) const;
+  double CurveTop(const BandValues& y, bool ready) const;
   uint64_t LayerKey() const;
   void DrawStaticLayer(cairo_t* cr);
   cairo_surface_t* PlotWithGrid();
@@ -115,8 +113,7 @@ private:
   uint32_t showing = 0;       // the showing whose frames are analysed
   SpectrumAnalysis analysis;
   DrawingState state;
-  SmoothCurve curve{kBandCount};
-  FrameMotion motion;
+  SmoothCurve curve{SpectrumAnalysis::kBandCount};
   struct SurfaceDeleter
   {
     void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
@@ -125,7 +122,7 @@ private:
   double plotCacheTop = 0.0;                // the top edge the cache was drawn for
   std::unique_ptr<LayerCache> staticLayer;  // while open
   // The curve as last drawn: what the next frame has to paint over.
-  std::array<double, kBandCount> drawnY{};
+  BandValues drawnY{};
   bool drawnCurve = false;
   SidePanel labelPanel{"bottom"};
   std::unique_ptr<vcairo_text_painter> textPainter;

@@ -37,7 +37,7 @@ void WaveformControl::OpenDrawing()
 {
   if (!curve)
   {
-    std::array<double, 4> green = kCurveGreen;
+    std::array<double, 4> green = palette::kCurveGreen;
     green[3] = kCurveAlpha;
     curve = std::make_unique<WaveformCurve>(plotArea, kCornerRadius, green);
     // A block held over the closing is drawn as it was.
@@ -56,6 +56,7 @@ void WaveformControl::CloseDrawing()
   staticLayer.reset();
   holdImage.reset();
   drawnCurve = IRECT();
+  curveMoved = false;
   VisualizerBase::CloseDrawing();
 }
 
@@ -76,8 +77,6 @@ void WaveformControl::HandleMouseDown(int x, int y, const IMouseMod&)
 
 // ---- drawing
 
-// The block is taken when the pass asks whether the view changed, so that a block showing
-// the same curve draws nothing; a drawing without that question takes it itself.
 bool WaveformControl::TakeBlock()
 {
   const WaveformPoints* fresh = curve ? feed.Take() : nullptr;
@@ -88,10 +87,11 @@ bool WaveformControl::TakeBlock()
   return curve->Build(*fresh) || first;
 }
 
+void WaveformControl::IdleTick() { curveMoved = TakeBlock(); }
+
 bool WaveformControl::NeedsRedraw()
 {
-  const bool changed = TakeBlock();
-  return changed || IsDirty() || (drawn && staticLayer && !staticLayer->Holds(LayerKey()));
+  return curveMoved || IsDirty() || (drawn && staticLayer && !staticLayer->Holds(LayerKey()));
 }
 
 IRECT WaveformControl::AnimatedArea()
@@ -112,7 +112,6 @@ bool WaveformControl::Draw(IGraphics*)
   if (!cr)
     return false;
   begin_draw();
-  TakeBlock();
   // Before the first recorded block the view draws nothing at all.
   if (!drawn || IsHidden())
   {
@@ -176,14 +175,14 @@ void WaveformControl::PaintHoldButton(cairo_t* cr)
 
 void WaveformControl::DrawHoldButton(cairo_t* cr)
 {
-  SetSource(cr, kFrameGrey);
+  SetSource(cr, palette::kFrameGrey);
   vcairo_rounded_rectangle(cr, holdLeft - kSurround, holdTop - kSurround, holdWidth + 2 * kSurround,
                            holdHeight + 2 * kSurround, kCornerRadius);
   cairo_fill(cr);
-  SetSource(cr, IsHolding() ? kHoldYellow : kLightGrey);
+  SetSource(cr, IsHolding() ? palette::kHoldYellow : palette::kLightGrey);
   vcairo_rounded_rectangle(cr, holdLeft, holdTop, holdWidth, holdHeight, kCornerRadius);
   cairo_fill(cr);
-  cairo_set_source_rgba(cr, kInkGrey, kInkGrey, kInkGrey, 1.0);
+  SetSource(cr, palette::kInk);
   const IRECT label(static_cast<int>(holdLeft), static_cast<int>(holdTop),
                     static_cast<int>(holdLeft + holdWidth), static_cast<int>(holdTop + holdHeight));
   holdPainter->draw_text(cr, "Hold", label, vcairo_text_painter::kCentre,

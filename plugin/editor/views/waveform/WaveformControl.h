@@ -5,9 +5,9 @@
 #include <memory>
 
 #include "platform/cairo/LayerCache.h"
+#include "plugin/analysis/WaveformFeed.h"
 #include "plugin/editor/views/shared/VisualizerBase.h"
 #include "plugin/editor/views/waveform/WaveformCurve.h"
-#include "plugin/analysis/WaveformFeed.h"
 
 class vcairo_text_painter;
 
@@ -18,8 +18,8 @@ class vcairo_text_painter;
 //
 // Threads: the audio thread hands the feed (WaveformFeed, the plug-in's) each block while the
 // view is shown, of the channel and copy the view's settings choose, unless their "Hold" is
-// on; drawing takes the feed's newest points and builds the curve's pixels from them
-// (WaveformCurve), once per published block.
+// on; at each redraw tick (IdleTick) the editor's thread takes the feed's newest points and
+// builds the curve's pixels from them (WaveformCurve).
 //
 // Drawing: frame, plot and strip are kept as one layer; a frame paints the layer where the
 // curve was and is, the curve, and the button (kept as an image) where the two overlap. A
@@ -39,8 +39,10 @@ public:
 
   // A press on or near "Hold" toggles it; every press also goes to the strip.
   void HandleMouseDown(int x, int y, const IMouseMod& mod) override;
+  // The tick's step: the newest block's curve.
+  void IdleTick() override;
   bool Draw(IGraphics* graphics) override;
-  // A block that changed the curve, or the toolkit's own request.
+  // A block that changed the curve at the last tick, or the toolkit's own request.
   bool NeedsRedraw() override;
   // Where the curve was and is now; all of the view when its layer has to be drawn again.
   IRECT AnimatedArea() override;
@@ -72,6 +74,7 @@ private:
   std::unique_ptr<WaveformCurve> curve;     // while open: over the plot, cut to its shape
   std::unique_ptr<LayerCache> staticLayer;  // while open
   IRECT drawnCurve;                         // the curve's pixels at the last drawing
+  bool curveMoved = false;                  // the last tick built another curve
   struct SurfaceDeleter
   {
     void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }

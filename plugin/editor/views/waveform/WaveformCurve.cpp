@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/cairo/vcairo_gui.h"
+
 namespace
 {
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
@@ -22,13 +24,7 @@ WaveformCurve::WaveformCurve(const ViewRect& plot_, double cornerRadius,
 {
   // The plot's shape, rendered once, in place of a rounded clip at every painting.
   image.SetClip([this, cornerRadius](cairo_t* cr) {
-    const double r = std::clamp(cornerRadius, 0.0, std::min(plot.width, plot.height) / 2.0);
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, plot.right - r, plot.top + r, r, -M_PI / 2.0, 0.0);
-    cairo_arc(cr, plot.right - r, plot.bottom - r, r, 0.0, M_PI / 2.0);
-    cairo_arc(cr, plot.left + r, plot.bottom - r, r, M_PI / 2.0, M_PI);
-    cairo_arc(cr, plot.left + r, plot.top + r, r, M_PI, 3.0 * M_PI / 2.0);
-    cairo_close_path(cr);
+    vcairo_rounded_rectangle(cr, plot.left, plot.top, plot.width, plot.height, cornerRadius);
   });
   const int columns = std::max(pixels.W(), 1);
   subColumns = columns * kSubColumns;

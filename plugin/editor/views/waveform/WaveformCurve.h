@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "platform/cairo/CoverageImage.h"
-#include "plugin/editor/views/shared/SmoothCurve.h"
-#include "plugin/editor/views/shared/VisualizerBase.h"
 #include "plugin/analysis/WaveformFeed.h"
+#include "plugin/editor/ViewRect.h"
+#include "plugin/editor/views/shared/SmoothCurve.h"
 
 // The Waveform's curve as drawing makes it: the smooth curve through a block's points,
 // stroked with a round pen of the line's width, as coverage of the plot's pixels. Whatever

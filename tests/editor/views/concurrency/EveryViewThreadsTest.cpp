@@ -17,8 +17,8 @@
 #include "plugin/Vorsint.h"
 #include "plugin/editor/EditorLayout.h"
 #include "plugin/editor/menus/DropDownMenu.h"
-#include "tests/support/EditorPlaces.h"
 #include "tests/support/EditorFixture.h"
+#include "tests/support/EditorPlaces.h"
 
 namespace
 {
@@ -78,7 +78,7 @@ protected:
   std::thread audio;
 };
 
-TEST_F(EveryViewThreads, ViewsInTurnWhileAudioAndHostRun)
+TEST_F(EveryViewThreads, ViewsInTurnMeetAudioAndHostWithoutRaces)
 {
   static const int kLengths[] = {64, 2048, 0, 1, 511, 1024, 7};
   StartAudio(44100.0f, kLengths, 0.03, 0.011);
@@ -133,6 +133,7 @@ TEST_F(EveryViewThreads, ViewsInTurnWhileAudioAndHostRun)
   graphics->SetAllControlsDirty();
   IRECT area;
   EXPECT_TRUE(graphics->Tick(&area));
+  EXPECT_EQ(area, IRECT(0, 0, layout::kEditorWidth, layout::kEditorHeight));
 }
 
 // A host's UI thread opening and closing the editor a hundred times while the audio thread
@@ -142,7 +143,7 @@ TEST_F(EveryViewThreads, ViewsInTurnWhileAudioAndHostRun)
 // The hooks run as the dispatcher runs them, without the instance lock, every other time
 // through the dispatcher itself (a headless opening draws, finds no window and closes again):
 // the drawing storage is made and released while blocks are processed.
-TEST_F(EveryViewThreads, EditorOpenedAndClosedWhileAudioAndAutomationRun)
+TEST_F(EveryViewThreads, EditorOpenedAndClosedWithoutRacesWhileAudioAndAutomationRun)
 {
   static const int kLengths[] = {512, 1, 4096, 0, 33, 64, 1024, 2000};
   StartAudio(48000.0f, kLengths, 0.02, 0.007);

@@ -65,7 +65,7 @@ void Show(VorsintEditor& editor, int panel, int view)
     views[i]->SetHidden(static_cast<int>(i) != view);
 }
 
-TEST(ScopeConcurrency, AudioFeedsBothViewsWhileTheEditorDrawsThem)
+TEST(ScopeConcurrency, TheEditorDrawsWholeBlocksWhileAudioFeedsBothViews)
 {
   Vorsint plug(nullptr);
   AEffect* effect = plug.GetEffect();

@@ -10,9 +10,9 @@
 
 #include "plugin/analysis/ScopeFeed.h"
 #include "plugin/editor/views/scope/StereoControl.h"
-#include "tests/editor/views/scope/CloudShape.h"
 #include "tests/editor/views/ReferencePicture.h"
 #include "tests/editor/views/ViewFixture.h"
+#include "tests/editor/views/scope/CloudShape.h"
 
 namespace
 {

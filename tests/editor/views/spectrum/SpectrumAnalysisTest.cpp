@@ -6,15 +6,15 @@
 #include <cmath>
 #include <vector>
 
-#include "tests/plugin/AllocationCounter.h"
 #include "tests/editor/views/spectrum/SpectrumFixture.h"
+#include "tests/plugin/AllocationCounter.h"
 
 namespace
 {
 
 using spectrum_test::SpectrumFixture;
-constexpr int kBands = SpectrumControl::kBandCount;
-constexpr int kT = SpectrumControl::kTransformLength;
+constexpr int kBands = SpectrumAnalysis::kBandCount;
+constexpr int kT = SpectrumAnalysis::kTransformLength;
 // A full-scale sine through a Hann window, scaled by the window's sum: 20 log10(1/2).
 constexpr double kFullScaleSineDb = -6.020599913279624;
 
@@ -292,7 +292,7 @@ TEST_F(LevelsTest, AFullScaleSinePeaksInItsBandAtTheWindowsLevel)
   EXPECT_NEAR(view->Analysis().BandDb(band), ExpectedBandDb(band, 1000.0, 1.0, 5 * 1024, 1024, 3),
               0.02);
   // Far from the sine the window leaves the floor.
-  EXPECT_DOUBLE_EQ(view->Analysis().BandDb(kBands - 1), SpectrumControl::kFloorDb);
+  EXPECT_DOUBLE_EQ(view->Analysis().BandDb(kBands - 1), SpectrumAnalysis::kFloorDb);
 }
 
 // Sines at even and odd multiples of the frame's bin spacing (44100 / 1024 Hz) read the same
@@ -317,21 +317,44 @@ TEST_F(LevelsTest, ASteadySineReadsTheSameLevelAtEveryFrequency)
   }
 }
 
-TEST_F(LevelsTest, SilenceAndBadSamplesReadTheFloor)
+TEST_F(LevelsTest, SilenceReadsTheFloor)
 {
   PlaySines(0.0, 0.0, 0.0, 4 * 1024, 512);
   for (int b = 0; b < kBands; ++b)
-    EXPECT_DOUBLE_EQ(view->Analysis().BandDb(b), SpectrumControl::kFloorDb) << b;
-  // Not-a-number samples give the floor; infinite ones a finite ceiling.
-  std::vector<double> nan(1024, std::nan("")), inf(1024, HUGE_VAL);
-  AnalyseBlock(nan.data(), nan.data(), nan.data(), nan.data(), 1024);
-  Tick();
+    EXPECT_DOUBLE_EQ(view->Analysis().BandDb(b), SpectrumAnalysis::kFloorDb) << b;
+}
+
+// A frame of bad samples after a frame of silence: samples that are not a number, and
+// infinite ones (whose transform is not a number), read the floor in every band as silence
+// does; a sine too loud for a bin's power in single precision reads the ceiling, +100 dB, in
+// its band, and no band leaves the range from the floor to the ceiling.
+TEST_F(LevelsTest, BadSamplesReadTheFloorOrTheCeiling)
+{
+  for (double bad : {std::nan(""), HUGE_VAL, -HUGE_VAL})
+  {
+    SCOPED_TRACE(bad);
+    TearDown();
+    SetUp();
+    PlaySines(0.0, 0.0, 0.0, 1024, 1024);
+    std::vector<double> samples(1024, bad);
+    AnalyseBlock(samples.data(), samples.data(), samples.data(), samples.data(), 1024);
+    Tick();
+    ASSERT_EQ(view->Drawing().framesAnalysed, 2);
+    for (int b = 0; b < kBands; ++b)
+      ASSERT_EQ(view->Analysis().BandDb(b), SpectrumAnalysis::kFloorDb) << b;
+  }
+
+  TearDown();
+  SetUp();
+  PlaySines(0.0, 0.0, 0.0, 1024, 1024);
+  PlaySines(1000.0, 1000.0, 1e30, 1024, 1024);
+  ASSERT_EQ(view->Drawing().framesAnalysed, 2);
+  EXPECT_NEAR(view->Analysis().BandDb(BandOf(1000.0)), 100.0, 1e-9);
   for (int b = 0; b < kBands; ++b)
-    EXPECT_TRUE(std::isfinite(view->Analysis().BandDb(b))) << b;
-  AnalyseBlock(inf.data(), inf.data(), inf.data(), inf.data(), 1024);
-  Tick();
-  for (int b = 0; b < kBands; ++b)
-    EXPECT_TRUE(std::isfinite(view->Analysis().BandDb(b))) << b;
+  {
+    EXPECT_GE(view->Analysis().BandDb(b), SpectrumAnalysis::kFloorDb) << b;
+    EXPECT_LE(view->Analysis().BandDb(b), 100.0 + 1e-9) << b;
+  }
 }
 
 // At 192 kHz the lowest bands are narrower than the bin spacing: they show their nearest
@@ -371,7 +394,7 @@ TEST_F(LevelsTest, ARateChangeStartsTheAveragesAfresh)
   };
   const Case cases[] = {
       {"to 48 kHz", true, {48000.0}, 1000.0, kFullScaleSineDb},
-      {"to 48 kHz and back", true, {48000.0, 44100.0}, 0.0, SpectrumControl::kFloorDb},
+      {"to 48 kHz and back", true, {48000.0, 44100.0}, 0.0, SpectrumAnalysis::kFloorDb},
       {"to 192 kHz, old frames untaken", false, {192000.0}, 1000.0, kFullScaleSineDb},
   };
   for (const Case& c : cases)

@@ -15,7 +15,7 @@
 namespace
 {
 
-constexpr int kBands = SpectrumControl::kBandCount;
+constexpr int kBands = SpectrumAnalysis::kBandCount;
 constexpr double kFallPerFrame = 100.0 / 120.0;
 
 bool IsCurveGreen(uint32_t rgb)
@@ -29,7 +29,7 @@ class SpectrumDrawingTest : public spectrum_test::SpectrumFixture
 protected:
   double HighestPeak() const
   {
-    double best = SpectrumControl::kFloorDb;
+    double best = SpectrumAnalysis::kFloorDb;
     for (int b = 0; b < kBands; ++b)
       best = std::max(best, view->Drawing().peakDb[static_cast<size_t>(b)]);
     return best;
@@ -110,7 +110,7 @@ TEST_F(SpectrumDrawingTest, PeaksStartAtTheFloorRiseToAFrameAndFallAtTheRate)
     FeedSines(0.0, 0.0, 0.0, 1024, 512);
     Tick(framesPerTick);
     ASSERT_TRUE(view->Drawing().curveReady);
-    EXPECT_DOUBLE_EQ(HighestPeak(), SpectrumControl::kFloorDb);
+    EXPECT_DOUBLE_EQ(HighestPeak(), SpectrumAnalysis::kFloorDb);
     EXPECT_EQ(GreenPixelsInPlot(), 0);
     EXPECT_FALSE(view->NeedsRedraw());
 
@@ -120,7 +120,7 @@ TEST_F(SpectrumDrawingTest, PeaksStartAtTheFloorRiseToAFrameAndFallAtTheRate)
     ASSERT_GT(start, -20.0);
     EXPECT_DOUBLE_EQ(view->Drawing().peakDb[static_cast<size_t>(BandOf(1000.0))], start);
     int frames = 0;
-    while (start - kFallPerFrame * (frames + framesPerTick) > SpectrumControl::kFloorDb)
+    while (start - kFallPerFrame * (frames + framesPerTick) > SpectrumAnalysis::kFloorDb)
     {
       ASSERT_TRUE(view->NeedsRedraw()) << frames;
       Tick(framesPerTick);
@@ -129,7 +129,7 @@ TEST_F(SpectrumDrawingTest, PeaksStartAtTheFloorRiseToAFrameAndFallAtTheRate)
     }
     Tick(framesPerTick);
     for (int b = 0; b < kBands; ++b)
-      EXPECT_DOUBLE_EQ(view->Drawing().peakDb[static_cast<size_t>(b)], SpectrumControl::kFloorDb)
+      EXPECT_DOUBLE_EQ(view->Drawing().peakDb[static_cast<size_t>(b)], SpectrumAnalysis::kFloorDb)
           << b;
     EXPECT_DOUBLE_EQ(view->Drawing().pointY[static_cast<size_t>(0)], view->PlotArea().bottom);
     EXPECT_FALSE(view->NeedsRedraw());
@@ -214,7 +214,7 @@ TEST_F(SpectrumDrawingTest, ShownAgainOrAtANewRateItStartsFromTheFloor)
       // Only peaks the silence raised, or old ones that fell that far, are drawn.
       if (view->Drawing().framesAnalysed > analysed)
       {
-        ASSERT_DOUBLE_EQ(HighestPeak(), SpectrumControl::kFloorDb) << "drawing " << block;
+        ASSERT_DOUBLE_EQ(HighestPeak(), SpectrumAnalysis::kFloorDb) << "drawing " << block;
       }
     }
     EXPECT_GE(view->Drawing().framesAnalysed, analysed + 3);
@@ -239,7 +239,7 @@ TEST_F(SpectrumDrawingTest, FramesBetweenTwoDrawingsAreAnalysedInOrder)
     SCOPED_TRACE(::testing::Message() << frames << " frames in blocks of " << block);
     // Drawing after every frame: the highest level of each band, and the last levels.
     std::array<double, kBands> highest, levels;
-    highest.fill(SpectrumControl::kFloorDb);
+    highest.fill(SpectrumAnalysis::kFloorDb);
     for (bool eachFrame : {true, false})
     {
       TearDown();
@@ -248,7 +248,7 @@ TEST_F(SpectrumDrawingTest, FramesBetweenTwoDrawingsAreAnalysedInOrder)
       FeedSines(0.0, 0.0, 0.0, 1024, 1024);
       Tick();
       Tick(200);  // everything down at the floor
-      ASSERT_DOUBLE_EQ(HighestPeak(), SpectrumControl::kFloorDb);
+      ASSERT_DOUBLE_EQ(HighestPeak(), SpectrumAnalysis::kFloorDb);
       for (int f = 0; f < frames; ++f)
       {
         const double hz = 500.0 * (f + 1);

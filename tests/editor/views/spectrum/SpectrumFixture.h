@@ -12,13 +12,12 @@
 #include <vector>
 
 #include "plugin/analysis/SpectrumFeed.h"
+#include "plugin/editor/views/spectrum/SpectrumAnalysis.h"
 #include "plugin/editor/views/spectrum/SpectrumControl.h"
 #include "tests/support/EditorFixture.h"
 
 namespace spectrum_test
 {
-
-constexpr double kPi = 3.14159265358979323846;
 
 class SpectrumFixture : public editor_test::EditorFixture
 {
@@ -43,7 +42,7 @@ protected:
   void ChangeRate(double hz)
   {
     SetRate(hz);
-    PlaySines(0.0, 0.0, 0.0, SpectrumControl::kMinFrameLength, SpectrumControl::kMinFrameLength);
+    PlaySines(0.0, 0.0, 0.0, SpectrumFeed::kMinFrameLength, SpectrumFeed::kMinFrameLength);
   }
 
   // Feeds `total` samples in blocks of `block`, audio only: a sine of the given amplitude at
@@ -83,7 +82,7 @@ protected:
   double Sine(double hz, double amplitude, int64_t sample) const
   {
     return hz > 0.0
-               ? amplitude * std::sin(2.0 * kPi * hz * static_cast<double>(sample) / rate + 0.3)
+               ? amplitude * std::sin(2.0 * M_PI * hz * static_cast<double>(sample) / rate + 0.3)
                : 0.0;
   }
 
@@ -103,7 +102,7 @@ protected:
   // The band whose edges hold hz (a frequency on an edge belongs to the lower band).
   int BandOf(double hz) const
   {
-    for (int b = 0; b < SpectrumControl::kBandCount; ++b)
+    for (int b = 0; b < SpectrumAnalysis::kBandCount; ++b)
       if (hz <= Edge(b + 1))
         return b;
     return -1;
@@ -112,7 +111,7 @@ protected:
   int LoudestBand() const
   {
     int best = 0;
-    for (int b = 1; b < SpectrumControl::kBandCount; ++b)
+    for (int b = 1; b < SpectrumAnalysis::kBandCount; ++b)
       if (view->Analysis().BandDb(b) > view->Analysis().BandDb(best))
         best = b;
     return best;
@@ -121,8 +120,9 @@ protected:
   // The highest bin level within `reach` bins of hz.
   double PeakBinDb(double hz, int reach = 60) const
   {
-    const int centre = static_cast<int>(std::lround(hz * SpectrumControl::kTransformLength / rate));
-    double best = SpectrumControl::kFloorDb;
+    const int centre = static_cast<int>(
+        std::lround(hz * SpectrumAnalysis::kTransformLength / rate));
+    double best = SpectrumAnalysis::kFloorDb;
     for (int k = centre - reach; k <= centre + reach; ++k)
       best = std::max(best, view->Analysis().BinLevelDb(k));
     return best;
@@ -138,13 +138,13 @@ protected:
     const double n = frameLength;
     double windowSum = 0.0;
     for (int j = 0; j < frameLength; ++j)
-      windowSum += 0.5 * (1.0 - std::cos(2.0 * kPi * j / n));
+      windowSum += 0.5 * (1.0 - std::cos(2.0 * M_PI * j / n));
     double sumDb = 0.0;
     int bins = 0;
     for (int k = Plan().firstBin; k < Plan().endBin; ++k)
     {
       const double binHz = static_cast<double>(k) * Plan().rateHz /
-                           SpectrumControl::kTransformLength;
+                           SpectrumAnalysis::kTransformLength;
       if (!(binHz <= Edge(band + 1) && (band == 0 || binHz > Edge(band))))
         continue;
       double power = 0.0;
@@ -153,14 +153,15 @@ protected:
         std::complex<double> x = 0.0;
         for (int j = 0; j < frameLength; ++j)
         {
-          const double w = 0.5 * (1.0 - std::cos(2.0 * kPi * j / n));
+          const double w = 0.5 * (1.0 - std::cos(2.0 * M_PI * j / n));
           const double sample = Sine(hz, amplitude,
                                      firstSample + static_cast<int64_t>(f) * frameLength + j);
-          x += w * sample * std::polar(1.0, -2.0 * kPi * j * k / SpectrumControl::kTransformLength);
+          x += w * sample *
+               std::polar(1.0, -2.0 * M_PI * j * k / SpectrumAnalysis::kTransformLength);
         }
         power += std::norm(x) / (windowSum * windowSum) / frames;
       }
-      sumDb += std::max(10.0 * std::log10(power), SpectrumControl::kFloorDb);
+      sumDb += std::max(10.0 * std::log10(power), SpectrumAnalysis::kFloorDb);
       ++bins;
     }
     return sumDb / bins;

@@ -49,7 +49,7 @@ protected:
     Play(idles, [&](float* left, float* right, int32_t n) {
       for (int32_t i = 0; i < n; ++i)
         left[i] = right[i] = static_cast<float>(
-            std::sin(2.0 * 3.14159265358979323846 * 1000.0 * position++ / kSampleRate));
+            std::sin(2.0 * M_PI * 1000.0 * position++ / kSampleRate));
     });
   }
 

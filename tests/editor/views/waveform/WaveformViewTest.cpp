@@ -7,8 +7,8 @@
 #include <limits>
 #include <vector>
 
-#include "plugin/editor/views/waveform/WaveformControl.h"
 #include "plugin/analysis/WaveformFeed.h"
+#include "plugin/editor/views/waveform/WaveformControl.h"
 #include "tests/editor/views/ReferencePicture.h"
 #include "tests/editor/views/ViewFixture.h"
 

@@ -23,7 +23,7 @@ namespace
 
 intptr_t QuietHost(AEffect*, int32_t, int32_t, intptr_t, void*, float) { return 0; }
 
-TEST(SpectrumThreads, AudioRateChangesAndDrawingTogether)
+TEST(SpectrumThreads, AudioRateChangesAndDrawingMeetWithoutRaces)
 {
   constexpr int kBlock = 4096;
   Vorsint plug(&QuietHost);
@@ -118,7 +118,7 @@ TEST(SpectrumThreads, AudioRateChangesAndDrawingTogether)
     EXPECT_EQ(view->Analysis().Plan().firstBin, 15);
     EXPECT_EQ(view->Analysis().Plan().endBin, 16384);
     EXPECT_DOUBLE_EQ(
-        view->Analysis().Plan().edges[static_cast<size_t>(SpectrumControl::kBandCount)], 22050.0);
+        view->Analysis().Plan().edges[static_cast<size_t>(SpectrumAnalysis::kBandCount)], 22050.0);
   }
 }
 
@@ -140,7 +140,7 @@ TEST(SpectrumThreads, TransformsPlannedOnSeveralThreads)
         transform.Forward();
         for (int k = 0; k <= n / 2; k += 7)
         {
-          const double angle = -2.0 * 3.14159265358979323846 * k / n;
+          const double angle = -2.0 * M_PI * k / n;
           if (std::fabs(transform.Output()[2 * k] - std::cos(angle)) > 1e-5 ||
               std::fabs(transform.Output()[2 * k + 1] - std::sin(angle)) > 1e-5)
             ++wrong;
