@@ -85,8 +85,10 @@ public:
   }
   ~DrawFrame() { cairo_surface_destroy(surface); }
 
+  // One frame as the editor makes it: the view's tick takes the newest block, then it draws.
   void Draw()
   {
+    control->IdleTick();
     cairo_t* cr = cairo_create(surface);
     vcairo_context* context = plugin.plug.GetDrawingContext();
     context->begin_pass(cr);
