@@ -34,8 +34,11 @@ void BM_CopyAndMeasure(benchmark::State& state)
   }
   PerFrame(state, n);
 }
-BENCHMARK_TEMPLATE(BM_CopyAndMeasure, dynamics::InstructionSet::kSse2)->Name("BM_CopyAndMeasure/sse2/512");
-BENCHMARK_TEMPLATE(BM_CopyAndMeasure, dynamics::InstructionSet::kAvx2)->Name("BM_CopyAndMeasure/avx2/512");
-BENCHMARK_TEMPLATE(BM_CopyAndMeasure, dynamics::InstructionSet::kAvx512)->Name("BM_CopyAndMeasure/avx512/512");
+BENCHMARK_TEMPLATE(BM_CopyAndMeasure, dynamics::InstructionSet::kSse2)
+    ->Name("BM_CopyAndMeasure/sse2/512");
+BENCHMARK_TEMPLATE(BM_CopyAndMeasure, dynamics::InstructionSet::kAvx2)
+    ->Name("BM_CopyAndMeasure/avx2/512");
+BENCHMARK_TEMPLATE(BM_CopyAndMeasure, dynamics::InstructionSet::kAvx512)
+    ->Name("BM_CopyAndMeasure/avx512/512");
 
 }  // namespace

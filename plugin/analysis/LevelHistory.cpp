@@ -64,7 +64,8 @@ LevelHistory::Peaks LevelHistory::PeaksOf(const double* left, const double* righ
   const dynamics::BlockCuts& cuts = measured.cuts;
   const int32_t count = cuts.at ? cuts.count : 0;
   if (measured.left && measured.right && piece <= count &&
-      from == (piece > 0 ? cuts.at[piece - 1] : 0) && to == (piece < count ? cuts.at[piece] : frames))
+      from == (piece > 0 ? cuts.at[piece - 1] : 0) &&
+      to == (piece < count ? cuts.at[piece] : frames))
     return {static_cast<float>(measured.left[piece]), static_cast<float>(measured.right[piece])};
   return {Peak(left, from, to - from), Peak(right, from, to - from)};
 }

@@ -6,10 +6,6 @@
 #include "plugin/dynamics/GainKernel.h"
 
 // The pass built three times, for the vectors of AVX-512, of AVX2 and of baseline x86-64.
-// -Wpsabi: the eight-lane build's vectors are only passed between functions of its own
-// region, which all have AVX-512.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wpsabi"
 #pragma GCC push_options
 #pragma GCC target("avx512f,avx512dq")
 namespace dynamics::statistics_avx512
@@ -33,7 +29,6 @@ constexpr int kLanes = 4;
 }  // namespace
 }  // namespace dynamics::statistics_avx2
 #pragma GCC pop_options
-#pragma GCC diagnostic pop
 
 namespace dynamics::statistics_sse2
 {
@@ -73,8 +68,8 @@ BlockStatistics MeasureBlock(const double* samples, int32_t frames, BlockCuts cu
   return ThisProcessor().measure(samples, frames, cuts, piecePeaks);
 }
 
-BlockStatistics CopyAndMeasure(const double* samples, double* copy, int32_t frames,
-                               BlockCuts cuts, double* piecePeaks)
+BlockStatistics CopyAndMeasure(const double* samples, double* copy, int32_t frames, BlockCuts cuts,
+                               double* piecePeaks)
 {
   return ThisProcessor().copyAndMeasure(samples, copy, frames, cuts, piecePeaks);
 }
@@ -85,8 +80,7 @@ CopyAndMeasureFunction CopyAndMeasureBuiltFor(InstructionSet set)
   {
   case InstructionSet::kSse2: return statistics_sse2::CopyAndMeasure;
   case InstructionSet::kAvx2: return CpuHasAvx2() ? statistics_avx2::CopyAndMeasure : nullptr;
-  case InstructionSet::kAvx512:
-    return CpuHasAvx512() ? statistics_avx512::CopyAndMeasure : nullptr;
+  case InstructionSet::kAvx512: return CpuHasAvx512() ? statistics_avx512::CopyAndMeasure : nullptr;
   }
   return nullptr;
 }

@@ -4,7 +4,8 @@
 // registers into scalar code. Frames go in chunks of 16 lanes on every set (eight vectors of
 // two lanes, four of four or two of eight), each lane summing the same frames in the same
 // order, so that every build gives the same bits. No include guard and no includes: the
-// includer brings <cstddef>, <cstdint> and BlockStatistics.h first. Everything has internal linkage.
+// includer brings <cstddef>, <cstdint> and BlockStatistics.h first. Everything has internal
+// linkage.
 
 constexpr double kLargest = __DBL_MAX__;
 constexpr int32_t kChunk = 16;
@@ -20,9 +21,9 @@ class Pass
 public:
   Pass(BlockCuts cuts_, double* piecePeaks_)
       : cuts(piecePeaks_ && cuts_.at && cuts_.count > 0 ? cuts_ : BlockCuts{}),
-        piecePeaks(piecePeaks_), nextCut(cuts.count > 0 ? cuts.at[0] : kNoCut)
-  {
-  }
+        piecePeaks(piecePeaks_),
+        nextCut(cuts.count > 0 ? cuts.at[0] : kNoCut)
+  {}
 
   template <bool kCopy>
   __attribute__((always_inline)) BlockStatistics Run(const double* samples, double* copy,

@@ -82,8 +82,8 @@ TEST(BlockStatistics, EmptyOrMissingBlocksAreZero)
   // A missing input copies silence.
   std::vector<double> copy(9, 5.0);
   double pieces[3] = {7.0, 7.0, 7.0};
-  const dynamics::BlockStatistics s =
-      dynamics::CopyAndMeasure(nullptr, copy.data(), 8, {cuts, 2}, pieces);
+  const dynamics::BlockStatistics s = dynamics::CopyAndMeasure(nullptr, copy.data(), 8, {cuts, 2},
+                                                               pieces);
   EXPECT_EQ(s.peak, 0.0);
   EXPECT_EQ(std::count(copy.begin(), copy.begin() + 8, 0.0), 8);
   EXPECT_EQ(copy[8], 5.0);
@@ -123,8 +123,8 @@ TEST(BlockStatistics, PiecesBetweenCutsHaveTheirOwnPeaks)
   for (int32_t at = 1; at < n; ++at)
     everyFrame.push_back(at);
   const std::vector<std::vector<int32_t>> cutSets = {
-      {},           {5},          {16},    {15, 17},          {33, 34, 35, 47},
-      {64, 65, 70}, {3, 4},       {10, 10, 30}, {50, n, n + 40}, everyFrame,
+      {},           {5},    {16},         {15, 17},        {33, 34, 35, 47},
+      {64, 65, 70}, {3, 4}, {10, 10, 30}, {50, n, n + 40}, everyFrame,
   };
   std::vector<double> finite = block;  // for the sums, compared bit for bit
   finite[20] = 0.75;
@@ -147,8 +147,8 @@ TEST(BlockStatistics, PiecesBetweenCutsHaveTheirOwnPeaks)
                                       << " cuts from " << (cuts.empty() ? 0 : cuts[0]));
       const int32_t count = static_cast<int32_t>(cuts.size());
       std::vector<double> peaks(cuts.size() + 2, -1.0);
-      const dynamics::BlockStatistics s =
-          pass(block.data(), copy.data(), n, {cuts.data(), count}, peaks.data());
+      const dynamics::BlockStatistics s = pass(block.data(), copy.data(), n, {cuts.data(), count},
+                                               peaks.data());
       for (int32_t k = 0; k <= count; ++k)
       {
         const int32_t from = k > 0 ? cuts[static_cast<size_t>(k - 1)] : 0;
@@ -160,8 +160,8 @@ TEST(BlockStatistics, PiecesBetweenCutsHaveTheirOwnPeaks)
       EXPECT_TRUE(std::isnan(s.sumSquares));
       EXPECT_EQ(std::memcmp(copy.data(), block.data(), block.size() * sizeof(double)), 0);
 
-      const dynamics::BlockStatistics f =
-          pass(finite.data(), copy.data(), n, {cuts.data(), count}, peaks.data());
+      const dynamics::BlockStatistics f = pass(finite.data(), copy.data(), n, {cuts.data(), count},
+                                               peaks.data());
       EXPECT_EQ(f.sumSquares, uncut.sumSquares);
       EXPECT_EQ(f.peak, uncut.peak);
     }
