@@ -1,6 +1,10 @@
 // Vorsint's process call per stereo frame, through the record's double and float callbacks
 // and directly, and the float call against the gain kernel the product picks.
+#include <algorithm>
+#include <chrono>
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
@@ -54,19 +58,44 @@ void BM_ProcessBlockDirect(benchmark::State& state)
 }
 BENCHMARK(BM_ProcessBlockDirect)->Arg(512);
 
+double Median(std::vector<double>& v)
+{
+  if (v.empty())
+    return 0.0;
+  std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+  return v[v.size() / 2];
+}
+
 // The whole float call as a host makes it (the binding's lock, conversions and denormal
 // guard, the block copies and their statistics, the compressor, the mix and the editor-closed
-// analysis) against the part no compressor can skip: the gain kernel this processor runs,
-// on the same signal with the same settings. The two alternate, so that both see the same
-// machine: `ratio` is the call's time over the kernel's, at most 1.5 on a quiet machine.
+// analysis) against the part no compressor can skip: the gain kernel this processor runs, on
+// the same signal with the same settings. Each iteration times one of each in turn, so that
+// both see the same machine. The counters are their medians per call, which a call the
+// machine interrupts does not move, and `ratio` the call's over the kernel's: at most 1.5.
 void BM_FloatCallOverGainKernel(benchmark::State& state)
 {
+  using Clock = std::chrono::steady_clock;
   const int32_t n = static_cast<int32_t>(state.range(0));
   bench::PluginFixture plugin(kRate, n);
   plugin.SetEditorOpen(false);
   bench::CompressorPath compressor(n);
-  bench::MeasureAgainst(
-      state, n, kRate, [&] { plugin.ProcessFloat(); }, [&] { compressor.Gains(); });
+  std::vector<double> callNs, kernelNs;
+  callNs.reserve(static_cast<size_t>(state.max_iterations));
+  kernelNs.reserve(static_cast<size_t>(state.max_iterations));
+  for (auto _ : state)
+  {
+    const auto t0 = Clock::now();
+    compressor.Gains();
+    const auto t1 = Clock::now();
+    plugin.ProcessFloat();
+    const auto t2 = Clock::now();
+    kernelNs.push_back(std::chrono::duration<double, std::nano>(t1 - t0).count());
+    callNs.push_back(std::chrono::duration<double, std::nano>(t2 - t1).count());
+  }
+  const double call = Median(callNs), kernel = Median(kernelNs);
+  state.counters["call_ns"] = call;
+  state.counters["kernel_ns"] = kernel;
+  state.counters["ratio"] = kernel > 0.0 ? call / kernel : 0.0;
 }
 BENCHMARK(BM_FloatCallOverGainKernel)->Arg(512);
 

@@ -50,28 +50,31 @@ struct PassBuild
   BlockStatistics (*copyAndMeasure)(const double*, double*, int32_t, BlockCuts, double*);
 };
 
-// The build for this processor, chosen at the first call.
-const PassBuild& ThisProcessor()
+PassBuild Choose()
 {
-  static const PassBuild build =
-      CpuHasAvx512() ? PassBuild{statistics_avx512::Measure, statistics_avx512::CopyAndMeasure}
-      : CpuHasAvx2() ? PassBuild{statistics_avx2::Measure, statistics_avx2::CopyAndMeasure}
-                     : PassBuild{statistics_sse2::Measure, statistics_sse2::CopyAndMeasure};
-  return build;
+  if (CpuHasAvx512())
+    return {statistics_avx512::Measure, statistics_avx512::CopyAndMeasure};
+  if (CpuHasAvx2())
+    return {statistics_avx2::Measure, statistics_avx2::CopyAndMeasure};
+  return {statistics_sse2::Measure, statistics_sse2::CopyAndMeasure};
 }
+
+// The build for this processor, chosen when the library is loaded (no static initializer
+// measures a block), so that no process call makes the choice.
+const PassBuild thisProcessor = Choose();
 
 }  // namespace
 
 BlockStatistics MeasureBlock(const double* samples, int32_t frames, BlockCuts cuts,
                              double* piecePeaks)
 {
-  return ThisProcessor().measure(samples, frames, cuts, piecePeaks);
+  return thisProcessor.measure(samples, frames, cuts, piecePeaks);
 }
 
 BlockStatistics CopyAndMeasure(const double* samples, double* copy, int32_t frames, BlockCuts cuts,
                                double* piecePeaks)
 {
-  return ThisProcessor().copyAndMeasure(samples, copy, frames, cuts, piecePeaks);
+  return thisProcessor.copyAndMeasure(samples, copy, frames, cuts, piecePeaks);
 }
 
 CopyAndMeasureFunction CopyAndMeasureBuiltFor(InstructionSet set)
