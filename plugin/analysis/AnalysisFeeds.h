@@ -32,10 +32,10 @@
 // drawing while the editor is closed; the level history and the meter's maxima follow every
 // block.
 //
-// Threads: AnalyseBlock and PrepareForAudio run under the instance lock (the audio thread, or
-// the host's thread announcing a rate or block size), StartFeeding and StopFeeding too, on
-// the editor's thread; PrepareStorage and ReleaseStorage on the editor's thread without it.
-// Nothing allocates in AnalyseBlock.
+// Threads: PointCuts, AnalyseBlock and PrepareForAudio run under the instance lock (the audio
+// thread, or the host's thread announcing a rate or block size), StartFeeding and StopFeeding
+// too, on the editor's thread; PrepareStorage and ReleaseStorage on the editor's thread
+// without it. Nothing allocates in PointCuts or AnalyseBlock.
 class AnalysisFeeds
 {
 public:
