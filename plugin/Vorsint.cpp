@@ -132,13 +132,15 @@ void Vorsint::ProcessBlock(double** inputs, double** outputs, int32_t frames)
   SizeBlockBuffers(frames);
   const int32_t n = static_cast<int32_t>(preLeft.size());
 
-  // The input is copied before any output is written, so in-place buffers are safe, and its
-  // statistics for the analysis are taken on the way. A channel without a buffer reads as
-  // silence and is not written.
-  const dynamics::BlockStatistics left = dynamics::CopyAndMeasure(inputs ? inputs[0] : nullptr,
-                                                                  preLeft.data(), n);
-  const dynamics::BlockStatistics right = dynamics::CopyAndMeasure(inputs ? inputs[1] : nullptr,
-                                                                   preRight.data(), n);
+  // The input is copied before any output is written, so in-place buffers are safe. The one
+  // pass that copies a channel also measures it for the displays: the block's peak and sum of
+  // squares, and its peaks between the places where the level history's points end. A channel
+  // without a buffer reads as silence and is not written.
+  const dynamics::BlockCuts points = feeds.PointCuts(frames, SampleRate());
+  const dynamics::BlockStatistics left = dynamics::CopyAndMeasure(
+      inputs ? inputs[0] : nullptr, preLeft.data(), n, points, pointPeaksLeft.data());
+  const dynamics::BlockStatistics right = dynamics::CopyAndMeasure(
+      inputs ? inputs[1] : nullptr, preRight.data(), n, points, pointPeaksRight.data());
   if (n > 0)
   {
     const double gainDb = GetParam(kGain)->value;
@@ -164,7 +166,8 @@ void Vorsint::ProcessBlock(double** inputs, double** outputs, int32_t frames)
                       {postLeft.data(), postRight.data()},
                       frames,
                       left,
-                      right},
+                      right,
+                      {points, pointPeaksLeft.data(), pointPeaksRight.data()}},
                      SampleRate());
   if (blockSizeChanged)
   {

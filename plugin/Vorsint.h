@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -51,6 +52,8 @@ private:
   VorsintEditor editor;
   // Copies of the current block's input (before compression) and output.
   std::vector<double> preLeft, preRight, postLeft, postRight;
+  // The input's peaks between the level history's point ends within the block.
+  std::array<double, LevelHistory::kMaxCuts + 1> pointPeaksLeft{}, pointPeaksRight{};
   int32_t lastBlockSize = 1024;
   bool blockSizeChanged = false;
 };

@@ -1,62 +1,31 @@
-// Vorsint::ProcessBlock per stereo frame, through the record's double and float callbacks.
-#include <cmath>
+// Vorsint's process call per stereo frame, through the record's double and float callbacks
+// and directly, and the float call against the gain kernel the product picks.
+#include <algorithm>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
 #include "bench/dsp/PerFrame.h"
-#include "plugin/ParamSpec.h"
-#include "plugin/Vorsint.h"
+#include "bench/support/PluginBench.h"
 
 namespace
 {
 
-struct Fixture
-{
-  explicit Fixture(int32_t n) : plug(nullptr), effect(plug.GetEffect())
-  {
-    effect->dispatcher(effect, effOpen, 0, 0, nullptr, 0.0f);
-    effect->dispatcher(effect, effSetSampleRate, 0, 0, nullptr, 48000.0f);
-    effect->dispatcher(effect, effSetBlockSize, 0, n, nullptr, 0.0f);
-    effect->dispatcher(effect, effMainsChanged, 0, 1, nullptr, 0.0f);
-    plug.GetParam(kThreshold)->SetValue(-20);
-    plug.ApplyParamChange(kThreshold);
-    plug.GetParam(kRatio)->SetValue(4);
-    plug.ApplyParamChange(kRatio);
-    plug.GetParam(kGain)->SetValue(6);
-    plug.GetParam(kDryWet)->SetValue(80);
-    left.resize(n);
-    right.resize(n);
-    unsigned s = 1;
-    for (int32_t i = 0; i < n; ++i)
-    {
-      s = s * 1664525u + 1013904223u;
-      left[i] = ((s >> 8) * (1.0 / 16777216.0) - 0.5) * std::exp(-(i % 2205) / 300.0);
-      right[i] = 0.7 * left[(i * 7) % n];
-    }
-    outL.resize(n);
-    outR.resize(n);
-    fl.assign(left.begin(), left.end());
-    fr.assign(right.begin(), right.end());
-    gl.resize(n);
-    gr.resize(n);
-  }
-  Vorsint plug;
-  AEffect* effect;
-  std::vector<double> left, right, outL, outR;
-  std::vector<float> fl, fr, gl, gr;
-};
+constexpr double kRate = 48000.0;
 
 void BM_ProcessDouble(benchmark::State& state)
 {
   const int32_t n = static_cast<int32_t>(state.range(0));
-  Fixture f(n);
+  bench::PluginFixture f(kRate, n);
   double* ins[2] = {f.left.data(), f.right.data()};
-  double* outs[2] = {f.outL.data(), f.outR.data()};
+  double* outs[2] = {f.outLeft.data(), f.outRight.data()};
   for (auto _ : state)
   {
     f.effect->processDoubleReplacing(f.effect, ins, outs, n);
-    benchmark::DoNotOptimize(f.outL.data());
+    benchmark::DoNotOptimize(f.outLeft.data());
   }
   PerFrame(state, n);
 }
@@ -65,13 +34,11 @@ BENCHMARK(BM_ProcessDouble)->Arg(64)->Arg(512)->Arg(4096);
 void BM_ProcessFloat(benchmark::State& state)
 {
   const int32_t n = static_cast<int32_t>(state.range(0));
-  Fixture f(n);
-  float* ins[2] = {f.fl.data(), f.fr.data()};
-  float* outs[2] = {f.gl.data(), f.gr.data()};
+  bench::PluginFixture f(kRate, n);
   for (auto _ : state)
   {
-    f.effect->processReplacing(f.effect, ins, outs, n);
-    benchmark::DoNotOptimize(f.gl.data());
+    f.ProcessFloat();
+    benchmark::DoNotOptimize(f.floatOutLeft.data());
   }
   PerFrame(state, n);
 }
@@ -81,16 +48,57 @@ BENCHMARK(BM_ProcessFloat)->Arg(64)->Arg(512)->Arg(4096);
 void BM_ProcessBlockDirect(benchmark::State& state)
 {
   const int32_t n = static_cast<int32_t>(state.range(0));
-  Fixture f(n);
-  double* ins[2] = {f.left.data(), f.right.data()};
-  double* outs[2] = {f.outL.data(), f.outR.data()};
+  bench::PluginFixture f(kRate, n);
   for (auto _ : state)
   {
-    f.plug.ProcessBlock(ins, outs, n);
-    benchmark::DoNotOptimize(f.outL.data());
+    f.Process();
+    benchmark::DoNotOptimize(f.outLeft.data());
   }
   PerFrame(state, n);
 }
 BENCHMARK(BM_ProcessBlockDirect)->Arg(512);
+
+double Median(std::vector<double>& v)
+{
+  if (v.empty())
+    return 0.0;
+  std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+  return v[v.size() / 2];
+}
+
+// The whole float call as a host makes it (the binding's lock, conversions and denormal
+// guard, the block copies and their statistics, the compressor, the mix and the editor-closed
+// analysis) against the part no compressor can skip: the gain kernel this processor runs, on
+// the same signal with the same settings. Each iteration times one of each in turn, so that
+// both see the same machine. The counters are their medians per call, which a call the
+// machine interrupts does not move, and `ratio` the call's over the kernel's: at most 1.5.
+// (The kernel's time depends on the signal: BM_GainKernel's, another one, is no yardstick
+// for BM_ProcessFloat.)
+void BM_FloatCallOverGainKernel(benchmark::State& state)
+{
+  using Clock = std::chrono::steady_clock;
+  const int32_t n = static_cast<int32_t>(state.range(0));
+  bench::PluginFixture plugin(kRate, n);
+  plugin.SetEditorOpen(false);
+  bench::CompressorPath compressor(n);
+  std::vector<double> callNs, kernelNs;
+  callNs.reserve(static_cast<size_t>(state.max_iterations));
+  kernelNs.reserve(static_cast<size_t>(state.max_iterations));
+  for (auto _ : state)
+  {
+    const auto t0 = Clock::now();
+    compressor.Gains();
+    const auto t1 = Clock::now();
+    plugin.ProcessFloat();
+    const auto t2 = Clock::now();
+    kernelNs.push_back(std::chrono::duration<double, std::nano>(t1 - t0).count());
+    callNs.push_back(std::chrono::duration<double, std::nano>(t2 - t1).count());
+  }
+  const double call = Median(callNs), kernel = Median(kernelNs);
+  state.counters["call_ns"] = call;
+  state.counters["kernel_ns"] = kernel;
+  state.counters["ratio"] = kernel > 0.0 ? call / kernel : 0.0;
+}
+BENCHMARK(BM_FloatCallOverGainKernel)->Arg(512);
 
 }  // namespace

@@ -20,9 +20,7 @@ void AnalysisFeeds::AnalyseBlock(const ProcessedBlock& block, double sampleRate)
   for (ScopeFeed& feed : scope)
     if (shown(feed))
       feed.Feed(block);
-  // The history is counted at the running rate, whichever call announced it.
-  if (sampleRate != levels.SampleRate())
-    levels.SetSampleRate(sampleRate);
+  FollowRate(sampleRate);
   levels.Feed(block);
   meter.Feed(block, open);
   for (WaveformFeed& feed : waveform)
@@ -30,12 +28,23 @@ void AnalysisFeeds::AnalyseBlock(const ProcessedBlock& block, double sampleRate)
       feed.Feed(block);
 }
 
+dynamics::BlockCuts AnalysisFeeds::PointCuts(int32_t frames, double sampleRate)
+{
+  FollowRate(sampleRate);
+  return levels.PointCuts(frames);
+}
+
+void AnalysisFeeds::FollowRate(double sampleRate)
+{
+  if (sampleRate != levels.SampleRate())
+    levels.SetSampleRate(sampleRate);
+}
+
 void AnalysisFeeds::PrepareForAudio(double sampleRate, int32_t maxBlockLength)
 {
   for (SpectrumFeed& feed : spectrum)
     feed.PrepareForAudio(sampleRate, maxBlockLength);
-  if (sampleRate != levels.SampleRate())
-    levels.SetSampleRate(sampleRate);
+  FollowRate(sampleRate);
 }
 
 void AnalysisFeeds::PrepareStorage()

@@ -15,9 +15,10 @@
 
 // Every feed of the editor's displays, owned by the plug-in: per analysis panel the Knee,
 // Spectrum, Scope and Waveform feeds and a stream of the level history (the Loudness view's),
-// the meter's feed, and the curve record the parameter hook sets. The process call hands it
-// each processed block (AnalyseBlock) and calls nothing else of the analysis; the editor,
-// when it is built, hands each view the reading end of its feed and its settings.
+// the meter's feed, and the curve record the parameter hook sets. The process call asks it
+// where to cut the block it is about to measure (PointCuts), hands it each processed block
+// (AnalyseBlock) and calls nothing else of the analysis; the editor, when it is built, hands
+// each view the reading end of its feed and its settings.
 //
 // The storage rule, one for all feeds. What is small and fed whether or not the editor is
 // open (the level history, the meter's feed, the Knee's levels) is kept for the instance's
@@ -31,10 +32,10 @@
 // drawing while the editor is closed; the level history and the meter's maxima follow every
 // block.
 //
-// Threads: AnalyseBlock and PrepareForAudio run under the instance lock (the audio thread, or
-// the host's thread announcing a rate or block size), StartFeeding and StopFeeding too, on
-// the editor's thread; PrepareStorage and ReleaseStorage on the editor's thread without it.
-// Nothing allocates in AnalyseBlock.
+// Threads: PointCuts, AnalyseBlock and PrepareForAudio run under the instance lock (the audio
+// thread, or the host's thread announcing a rate or block size), StartFeeding and StopFeeding
+// too, on the editor's thread; PrepareStorage and ReleaseStorage on the editor's thread
+// without it. Nothing allocates in PointCuts or AnalyseBlock.
 class AnalysisFeeds
 {
 public:
@@ -44,7 +45,10 @@ public:
   AnalysisFeeds(const AnalysisFeeds&) = delete;
   AnalysisFeeds& operator=(const AnalysisFeeds&) = delete;
 
-  // ---- audio thread: one processed block at the running sample rate.
+  // ---- audio thread: one processed block at the running sample rate. Before measuring its
+  // input, the process call asks where the level history's points end within it: the pass
+  // that copies the input takes its peaks between them (ProcessedBlock::inputPoints).
+  dynamics::BlockCuts PointCuts(int32_t frames, double sampleRate);
   void AnalyseBlock(const ProcessedBlock& block, double sampleRate);
   // Outside the process call, when the host announces its sample rate or block size.
   void PrepareForAudio(double sampleRate, int32_t maxBlockLength);
@@ -70,6 +74,8 @@ public:
 
 private:
   static size_t Panel(int panel) { return static_cast<size_t>(panel); }
+  // The history is counted at the running rate, whichever call announced it.
+  void FollowRate(double sampleRate);
   // One step of the storage rule for each feed whose storage is made as the editor opens.
   template <class Step>
   void ForEachStoredFeed(Step step)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -38,6 +39,9 @@ public:
   static constexpr int32_t kPoints = 2000;  // kSeconds of points
   static_assert(kPoints == static_cast<int32_t>(kSeconds * kPointsPerSecond),
                 "ten seconds of points");
+  // Point ends within one block that its statistics pass measures between: blocks of up to
+  // 640 ms.
+  static constexpr int32_t kMaxCuts = 128;
 
   using Stream = SpscRing<Peaks>;
 
@@ -56,10 +60,20 @@ public:
   // holds the last sample's level: the history still counts time.
   void SetSampleRate(double sampleRate);
   double SampleRate() const { return sampleRate; }
-  // One pass over the block's samples of both channels (a null channel reads as silence).
-  void Record(const double* left, const double* right, int32_t frames);
-  // The input copy of a processed block.
-  void Feed(const ProcessedBlock& block) { Record(block.input.left, block.input.right, block.frames); }
+  // Where points end within the next block of `frames` samples (the first kMaxCuts such
+  // places), for the pass that measures the block: with the peaks it takes between them the
+  // history records the block without reading it again.
+  dynamics::BlockCuts PointCuts(int32_t frames);
+  // One block of both channels (a null channel reads as silence). Peaks measured over the
+  // pieces between PointCuts(frames)'s cuts stand for the samples of each piece that is one
+  // point's share of the block; whatever they do not cover is read from the samples.
+  void Record(const double* left, const double* right, int32_t frames,
+              const PiecePeaks& measured = {});
+  // The input copy of a processed block, with what its statistics pass measured.
+  void Feed(const ProcessedBlock& block)
+  {
+    Record(block.input.left, block.input.right, block.frames, block.inputPoints);
+  }
 
 private:
   // A stream and, on the recording side, its share of the point in progress: a stream held
@@ -73,6 +87,12 @@ private:
   };
 
   static float Peak(const double* channel, int32_t at, int32_t count);
+  // Samples [from, to) of a block: the measured piece's peaks where that piece is this
+  // stretch, else the samples'.
+  static Peaks PeaksOf(const double* left, const double* right, int32_t frames, int32_t from,
+                       int32_t to, const PiecePeaks& measured, int32_t piece);
+  // The sample at which point k since the rate was set ends.
+  int64_t PointEnd(int64_t k) const;
   void CompletePoint();
 
   std::vector<Sink> streams;
@@ -86,4 +106,5 @@ private:
   int64_t pointStart = 0;
   int64_t pointEnd = 0;
   Peaks lastSample;
+  std::array<int32_t, kMaxCuts> cuts{};  // PointCuts' answer
 };

@@ -1,113 +1,91 @@
 #include "plugin/dynamics/BlockStatistics.h"
 
-#include <cmath>
-#include <cstring>
-#include <limits>
+#include <cstddef>
+#include <cstdint>
+
+#include "plugin/dynamics/GainKernel.h"
+
+// The pass built three times, for the vectors of AVX-512, of AVX2 and of baseline x86-64.
+#pragma GCC push_options
+#pragma GCC target("avx512f,avx512dq")
+namespace dynamics::statistics_avx512
+{
+namespace
+{
+constexpr int kLanes = 8;
+#include "plugin/dynamics/BlockStatisticsPass.h"
+}  // namespace
+}  // namespace dynamics::statistics_avx512
+#pragma GCC pop_options
+
+#pragma GCC push_options
+#pragma GCC target("avx2")
+namespace dynamics::statistics_avx2
+{
+namespace
+{
+constexpr int kLanes = 4;
+#include "plugin/dynamics/BlockStatisticsPass.h"
+}  // namespace
+}  // namespace dynamics::statistics_avx2
+#pragma GCC pop_options
+
+namespace dynamics::statistics_sse2
+{
+namespace
+{
+constexpr int kLanes = 2;
+#include "plugin/dynamics/BlockStatisticsPass.h"
+}  // namespace
+}  // namespace dynamics::statistics_sse2
 
 namespace dynamics
 {
 namespace
 {
 
-// Vectors of eight lanes, the same on every instruction set, so that every build of the pass
-// gives the same bits; each build is chosen once, when the library is loaded.
-typedef double Lanes __attribute__((vector_size(64)));
-typedef int64_t LaneMask __attribute__((vector_size(64)));
-
-// ThreadSanitizer's runtime is not up yet when the loader runs the clones' resolvers, so its
-// builds keep the baseline alone.
-#if defined(__SANITIZE_THREAD__)
-#define VORSINT_STATISTICS_CLONES
-#else
-#define VORSINT_STATISTICS_CLONES __attribute__((target_clones("avx512f", "avx2", "default")))
-#endif
-
-constexpr double kLargest = std::numeric_limits<double>::max();
-
-// The magnitude of v raised into peak, lane by lane: a NaN is never greater, and an infinity
-// is passed over.
-inline __attribute__((always_inline)) void RaisePeak(Lanes& peak, const Lanes& v,
-                                                     const LaneMask& noSign)
+struct PassBuild
 {
-  const Lanes magnitude = __builtin_bit_cast(Lanes, __builtin_bit_cast(LaneMask, v) & noSign);
-  const LaneMask greater = (magnitude > peak) & (magnitude <= kLargest);
-  peak = __builtin_bit_cast(Lanes, (__builtin_bit_cast(LaneMask, magnitude) & greater) |
-                                       (__builtin_bit_cast(LaneMask, peak) & ~greater));
+  BlockStatistics (*measure)(const double*, int32_t, BlockCuts, double*);
+  BlockStatistics (*copyAndMeasure)(const double*, double*, int32_t, BlockCuts, double*);
+};
+
+PassBuild Choose()
+{
+  if (CpuHasAvx512())
+    return {statistics_avx512::Measure, statistics_avx512::CopyAndMeasure};
+  if (CpuHasAvx2())
+    return {statistics_avx2::Measure, statistics_avx2::CopyAndMeasure};
+  return {statistics_sse2::Measure, statistics_sse2::CopyAndMeasure};
 }
 
-// The squares of v added into sum, lane by lane, except infinite ones; a NaN is added.
-inline __attribute__((always_inline)) void AddSquares(Lanes& sum, const Lanes& v)
-{
-  const Lanes square = v * v;
-  const LaneMask infinite = square > kLargest;
-  sum += __builtin_bit_cast(Lanes, __builtin_bit_cast(LaneMask, square) & ~infinite);
-}
-
-template <bool kCopy>
-inline __attribute__((always_inline)) BlockStatistics Measure(const double* samples, double* copy,
-                                                              int32_t frames)
-{
-  BlockStatistics result;
-  if (frames <= 0 || !samples)
-    return result;
-  const LaneMask noSign = LaneMask{} + 0x7fffffffffffffffLL;
-  // Two sets of accumulators, so that each chain waits on every other vector only.
-  Lanes peak0{}, peak1{}, sum0{}, sum1{};
-  int32_t i = 0;
-  for (; i + 16 <= frames; i += 16)
-  {
-    Lanes v0, v1;
-    std::memcpy(&v0, samples + i, sizeof v0);
-    std::memcpy(&v1, samples + i + 8, sizeof v1);
-    if (kCopy)
-    {
-      std::memcpy(copy + i, &v0, sizeof v0);
-      std::memcpy(copy + i + 8, &v1, sizeof v1);
-    }
-    RaisePeak(peak0, v0, noSign);
-    RaisePeak(peak1, v1, noSign);
-    AddSquares(sum0, v0);
-    AddSquares(sum1, v1);
-  }
-  double peakValue = 0.0, sumValue = 0.0;
-  for (int lane = 0; lane < 8; ++lane)
-  {
-    peakValue = peak0[lane] > peakValue ? peak0[lane] : peakValue;
-    peakValue = peak1[lane] > peakValue ? peak1[lane] : peakValue;
-    sumValue += sum0[lane] + sum1[lane];
-  }
-  for (; i < frames; ++i)
-  {
-    const double s = samples[i];
-    if (kCopy)
-      copy[i] = s;
-    const double a = std::fabs(s);
-    peakValue = a > peakValue && a <= kLargest ? a : peakValue;
-    const double square = s * s;
-    sumValue += square > kLargest ? 0.0 : square;
-  }
-  result.peak = peakValue;
-  result.sumSquares = sumValue;
-  return result;
-}
+// The build for this processor, chosen when the library is loaded (no static initializer
+// measures a block), so that no process call makes the choice.
+const PassBuild thisProcessor = Choose();
 
 }  // namespace
 
-VORSINT_STATISTICS_CLONES BlockStatistics MeasureBlock(const double* samples, int32_t frames)
+BlockStatistics MeasureBlock(const double* samples, int32_t frames, BlockCuts cuts,
+                             double* piecePeaks)
 {
-  return Measure<false>(samples, nullptr, frames);
+  return thisProcessor.measure(samples, frames, cuts, piecePeaks);
 }
 
-VORSINT_STATISTICS_CLONES BlockStatistics CopyAndMeasure(const double* samples, double* copy,
-                                                         int32_t frames)
+BlockStatistics CopyAndMeasure(const double* samples, double* copy, int32_t frames, BlockCuts cuts,
+                               double* piecePeaks)
 {
-  if (!samples)
+  return thisProcessor.copyAndMeasure(samples, copy, frames, cuts, piecePeaks);
+}
+
+CopyAndMeasureFunction CopyAndMeasureBuiltFor(InstructionSet set)
+{
+  switch (set)
   {
-    if (frames > 0)
-      std::memset(copy, 0, static_cast<size_t>(frames) * sizeof(double));
-    return BlockStatistics();
+  case InstructionSet::kSse2: return statistics_sse2::CopyAndMeasure;
+  case InstructionSet::kAvx2: return CpuHasAvx2() ? statistics_avx2::CopyAndMeasure : nullptr;
+  case InstructionSet::kAvx512: return CpuHasAvx512() ? statistics_avx512::CopyAndMeasure : nullptr;
   }
-  return Measure<true>(samples, copy, frames);
+  return nullptr;
 }
 
 }  // namespace dynamics

@@ -15,11 +15,39 @@ struct BlockStatistics
   double sumSquares = 0.0;  // sum of the squared samples (finite squares may add up to inf)
 };
 
-// One pass over samples[0 .. frames - 1]; an empty block (frames <= 0) gives zeros.
-BlockStatistics MeasureBlock(const double* samples, int32_t frames);
+// Where a block is cut into pieces whose peaks are wanted besides the block's: `count`
+// positions, ascending within (0, frames), make count + 1 pieces; piece k runs from cut k - 1
+// (the block's start for the first) up to cut k (the block's end for the last).
+struct BlockCuts
+{
+  const int32_t* at = nullptr;
+  int32_t count = 0;
+};
+
+// One pass over samples[0 .. frames - 1]; an empty block (frames <= 0) or a missing one
+// (null) gives zeros. With piecePeaks, the peak of each of the count + 1 pieces goes to
+// piecePeaks[0 .. cuts.count], by the rules of the block's peak; every entry is written, so
+// a cut outside the block only makes empty pieces (peak 0). The statistics are the same bits
+// on every instruction set and with any cuts.
+BlockStatistics MeasureBlock(const double* samples, int32_t frames, BlockCuts cuts = {},
+                             double* piecePeaks = nullptr);
 
 // The same pass copying the samples into copy as it reads them (the process call's copy of
 // its input, measured on the way). A missing input (null) copies and measures silence.
-BlockStatistics CopyAndMeasure(const double* samples, double* copy, int32_t frames);
+BlockStatistics CopyAndMeasure(const double* samples, double* copy, int32_t frames,
+                               BlockCuts cuts = {}, double* piecePeaks = nullptr);
+
+// CopyAndMeasure as built for one instruction set (the functions above take the one this
+// processor runs best), for comparing the builds; null where the processor lacks the set.
+enum class InstructionSet
+{
+  kSse2,
+  kAvx2,
+  kAvx512
+};
+using CopyAndMeasureFunction = BlockStatistics (*)(const double* samples, double* copy,
+                                                   int32_t frames, BlockCuts cuts,
+                                                   double* piecePeaks);
+CopyAndMeasureFunction CopyAndMeasureBuiltFor(InstructionSet set);
 
 }  // namespace dynamics

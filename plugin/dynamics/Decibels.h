@@ -8,8 +8,8 @@ namespace dynamics
 
 constexpr double kDbPerNeper = 8.685889638065037;    // 20 / ln(10): dB = ln(amplitude) * this
 constexpr double kNeperPerDb = 0.11512925464970228;  // ln(10) / 20: amplitude = exp(dB * this)
-// The make-up gain keeps its own shorter form of ln(10) / 20, so that rendered output stays
-// bit-identical with what the plug-in has always produced.
+// The make-up gain's own, shorter form of ln(10) / 20: the make-up factor, and with it every
+// rendered sample, is exp(dB * this) to the bit.
 constexpr double kMakeupNeperPerDb = 0.1151292546497;
 // Keeps log() finite on silence; the compressor's envelope carries it as an offset.
 constexpr double kLevelGuard = 1e-25;

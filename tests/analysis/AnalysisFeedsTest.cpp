@@ -135,6 +135,8 @@ TEST_F(AnalysisFeedsTest, AHeldWaveformBlockOutlivesAClosing)
 // input's peaks of its channel, the Waveform and Scope the copy their source names.
 TEST_F(AnalysisFeedsTest, EachFeedTakesWhatItsSettingsChoose)
 {
+  for (int panel = 0; panel < AnalysisFeeds::kPanels; ++panel)
+    feeds.Waveform(panel).Place(100.0, 40.0);  // +1 at y = 60, -1 at y = 140
   Open();
   feeds.Knee(0).Settings().channel = kRightChannel;
   feeds.Waveform(0).Settings().source = kOutputSource;
@@ -155,8 +157,9 @@ TEST_F(AnalysisFeedsTest, EachFeedTakesWhatItsSettingsChoose)
   feeds.AnalyseBlock(block, kRate);
   const WaveformPoints* mean = feeds.Waveform(1).Take();
   ASSERT_NE(mean, nullptr);
-  // -1 lies halfHeight below the middle, the mean of -1 and 1 on it.
-  EXPECT_GT(points->y[0], mean->y[0]);
+  // The left output, -1, lies at the bottom; the mean of -1 and 1 on the middle.
+  EXPECT_EQ(points->y[0], 140.0);
+  EXPECT_EQ(mean->y[0], 100.0);
 }
 
 // Open, with every view shown, the block passes through every feed without allocating.

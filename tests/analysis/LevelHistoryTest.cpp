@@ -1,7 +1,9 @@
 // The level history counted in time: the same audio gives the same points whatever blocks it
-// comes in, ten seconds are ten seconds at every rate, a single sample's peak stays in its
-// point, a held stream takes nothing, and a reader that fell behind finds ten seconds and is
-// told what it missed (also as the view's drawn history fills it in).
+// comes in, and whether the history reads the samples or takes the peaks the process call's
+// statistics pass measured between its point ends; ten seconds are ten seconds at every rate,
+// a single sample's peak stays in its point, a held stream takes nothing, and a reader that
+// fell behind finds ten seconds and is told what it missed (also as the view's drawn history
+// fills it in).
 
 #include <gtest/gtest.h>
 
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "plugin/analysis/LevelHistory.h"
+#include "plugin/dynamics/BlockStatistics.h"
 #include "plugin/editor/views/loudness/LoudnessHistory.h"
 #include "plugin/editor/views/loudness/LoudnessLevel.h"
 
@@ -54,6 +57,17 @@ struct Recording
   {
     history.Record(left, right, frames);
   }
+  // As the process call records: the peaks between the point ends within the block measured
+  // by the statistics pass, then handed over with it.
+  void RecordMeasured(const double* left, const double* right, int32_t frames)
+  {
+    const dynamics::BlockCuts cuts = history.PointCuts(frames);
+    std::vector<double> leftPeaks(static_cast<size_t>(cuts.count) + 1);
+    std::vector<double> rightPeaks(leftPeaks.size());
+    dynamics::MeasureBlock(left, frames, cuts, leftPeaks.data());
+    dynamics::MeasureBlock(right, frames, cuts, rightPeaks.data());
+    history.Record(left, right, frames, {cuts, leftPeaks.data(), rightPeaks.data()});
+  }
   // The points received so far.
   uint64_t Count()
   {
@@ -72,16 +86,32 @@ struct Recording
   std::vector<Peaks> received;
 };
 
+enum class Way
+{
+  kReadingSamples,
+  kFromMeasuredPeaks
+};
+
+void RecordBlock(Recording& history, Way way, const double* left, const double* right,
+                 int32_t frames)
+{
+  if (way == Way::kFromMeasuredPeaks)
+    history.RecordMeasured(left, right, frames);
+  else
+    history.Record(left, right, frames);
+}
+
 // Records the audio in blocks cycling through `sizes`.
 void RecordInBlocks(Recording& history, const std::vector<double>& left,
-                    const std::vector<double>& right, const std::vector<int32_t>& sizes)
+                    const std::vector<double>& right, const std::vector<int32_t>& sizes,
+                    Way way = Way::kReadingSamples)
 {
   size_t at = 0, k = 0;
   while (at < left.size())
   {
     const int32_t n = static_cast<int32_t>(
         std::min<size_t>(static_cast<size_t>(sizes[k++ % sizes.size()]), left.size() - at));
-    history.Record(left.data() + at, right.data() + at, n);
+    RecordBlock(history, way, left.data() + at, right.data() + at, n);
     at += static_cast<size_t>(n);
   }
 }
@@ -108,7 +138,9 @@ bool Same(const std::vector<Peaks>& a, const std::vector<Peaks>& b, std::string*
 }
 
 // Block sizes as hosts send them around automation points and loop ends, empty ones included,
-// against one fixed size: the same points, bit for bit, at every rate.
+// against one fixed size: the same points, bit for bit, at every rate, read from the samples
+// or taken from the peaks measured between point ends (blocks of 32768 samples hold more
+// point ends than the pass measures between at most rates: the rest is read).
 TEST(LevelHistory, AnySplitIntoBlocksGivesTheSameHistory)
 {
   const std::vector<std::vector<int32_t>> patterns = {
@@ -116,6 +148,7 @@ TEST(LevelHistory, AnySplitIntoBlocksGivesTheSameHistory)
       {1},
       {1024, 64, 512, 128, 1024, 256},
       {0, 1, 2, 3, 0, 7, 511, 4096, 13, 0, 333},
+      {32768, 5},
   };
   for (double rate : {22050.0, 44100.0, 48000.0, 96000.0, 192000.0, 384000.0})
   {
@@ -126,15 +159,17 @@ TEST(LevelHistory, AnySplitIntoBlocksGivesTheSameHistory)
     ASSERT_EQ(reference.Count(), 500u) << rate;
     const std::vector<Peaks> expected = Newest(reference);
     for (const std::vector<int32_t>& pattern : patterns)
-    {
-      Recording history;
-      history.SetSampleRate(rate);
-      RecordInBlocks(history, drums.left, drums.right, pattern);
-      std::string where;
-      EXPECT_EQ(history.Count(), reference.Count()) << rate << " Hz, pattern from " << pattern[0];
-      EXPECT_TRUE(Same(Newest(history), expected, &where))
-          << rate << " Hz, pattern from " << pattern[0] << ": " << where;
-    }
+      for (Way way : {Way::kReadingSamples, Way::kFromMeasuredPeaks})
+      {
+        SCOPED_TRACE(testing::Message() << rate << " Hz, pattern from " << pattern[0]
+                                        << (way == Way::kReadingSamples ? ", read" : ", measured"));
+        Recording history;
+        history.SetSampleRate(rate);
+        RecordInBlocks(history, drums.left, drums.right, pattern, way);
+        std::string where;
+        EXPECT_EQ(history.Count(), reference.Count());
+        EXPECT_TRUE(Same(Newest(history), expected, &where)) << where;
+      }
   }
 }
 
@@ -254,24 +289,32 @@ TEST(LevelHistory, RateChanges)
 
 // At the ends of the usable range every block advances the recording by its time: a second
 // is kPointsPerSecond points at 10 MHz, and at rates where a sample outlasts a point each point
-// holds the level of the sample sounding then, so that a steady level reads steadily.
+// holds the level of the sample sounding then, so that a steady level reads steadily; the
+// same whether the samples are read or the measured peaks taken.
 TEST(LevelHistory, TheEndsOfTheRateRangeCountTime)
 {
   for (double rate : {1.0, 7.0, 100.0, 199.0, 1e7})
   {
-    Recording history;
-    history.SetSampleRate(rate);
-    ASSERT_EQ(history.SampleRate(), rate);
     const double seconds = rate > 1e6 ? 0.5 : 10.0;
     const size_t frames = static_cast<size_t>(rate * seconds);
     std::vector<double> left(frames, 0.5), right(frames, -0.25);
+    Recording history, measured;
+    for (Recording* h : {&history, &measured})
+    {
+      h->SetSampleRate(rate);
+      ASSERT_EQ(h->SampleRate(), rate);
+    }
     for (size_t at = 0, k = 0; at < frames; ++k)
     {
       const size_t n = std::min<size_t>(std::vector<size_t>{0, 1, 3, 9000}[k % 4], frames - at);
       history.Record(left.data() + at, right.data() + at, static_cast<int32_t>(n));
       history.Drain();
+      measured.RecordMeasured(left.data() + at, right.data() + at, static_cast<int32_t>(n));
+      measured.Drain();
       at += n;
     }
+    std::string where;
+    EXPECT_TRUE(Same(measured.received, history.received, &where)) << rate << ": " << where;
     // A point ends at the sample nearest to its end: half a sample either way.
     const double halfSample = std::ceil(0.5 * LevelHistory::kPointsPerSecond / rate);
     EXPECT_NEAR(static_cast<double>(history.Count()), seconds * LevelHistory::kPointsPerSecond,

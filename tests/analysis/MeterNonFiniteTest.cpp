@@ -104,10 +104,9 @@ TEST_F(MeterNonFiniteTest, ANonFiniteBlockNeverReachesTheHeldReadOutsOrTheBars)
     ExpectFiniteLevels("after a finite level");
     EXPECT_STREQ(Meter().State().peakText, "-6.02 dB");
     EXPECT_NEAR(Meter().State().peakLevelDb, 20 * std::log10(0.5), 1e-9);
-    if (!std::isnan(c.left))
-    {
-      EXPECT_GT(Meter().State().rmsLevelDb, -40.0);
-    }
+    // 42 drawn frames (0.35 s) after it, the odd block has left the RMS window (0.3 s): the
+    // window holds the last block alone.
+    EXPECT_NEAR(Meter().State().rmsLevelDb, 20 * std::log10(0.5), 1e-9);
   }
 }
 

@@ -79,6 +79,8 @@ TEST(EnvelopeDetector, RatesOutsideTheUsableRangeKeepTheLastGoodOne)
     comp.SetSampleRate(good);
     const double attack = comp.AttackCoefficient();
     const double release = comp.ReleaseCoefficient();
+    EXPECT_EQ(attack, std::exp(-1000.0 / (1.0 * good))) << good;
+    EXPECT_EQ(release, std::exp(-1000.0 / (300.0 * good))) << good;
     EXPECT_TRUE(attack >= 0.0 && release < 1.0) << good;
     for (double rate : bad)
     {

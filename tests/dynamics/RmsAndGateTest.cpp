@@ -6,6 +6,7 @@
 #include "plugin/dynamics/SimpleCompRms.h"
 #include "plugin/dynamics/SimpleGate.h"
 #include "plugin/dynamics/SimpleGateRms.h"
+#include "tests/dynamics/ReferenceComp.h"
 
 namespace
 {
@@ -32,16 +33,27 @@ TEST(SimpleCompRms, CompressesBySustainedLevelNotByPeaks)
   }
   EXPECT_NEAR(20 * std::log10(gain), -0.5 * (10.0 - 3.0103), 0.1);
 
-  // One full-scale click barely moves the RMS key.
+  // One full-scale click barely moves the RMS key: the mean square averaged over the default
+  // 5 ms window keys the peak compressor's step.
   SimpleCompRms clicked;
   clicked.SetThreshold(-10);
   clicked.SetSlope(0.5);
+  const double average = std::exp(-1000.0 / (5.0 * 44100.0));
+  ReferenceComp ref{-10, 0.5, clicked.AttackCoefficient(), clicked.ReleaseCoefficient()};
+  double meanSquare = 1e-25, expected = 0.0;
+  for (double x : {1.0, 0.0})
+  {
+    meanSquare = x * x + average * (meanSquare - x * x);
+    expected = ref.Step(std::sqrt(meanSquare), std::sqrt(meanSquare));
+  }
   clicked.ProcessFrame(1.0, 1.0);
-  EXPECT_GT(clicked.ProcessFrame(0.0, 0.0), 0.99);
+  EXPECT_NEAR(clicked.ProcessFrame(0.0, 0.0), expected, 1e-12);
+  EXPECT_GT(expected, 0.99);
 
+  const double meanSquareBefore = comp.GetMeanSquare(), envelopeBefore = comp.GetEnvelope();
   comp.ProcessFrame(kNaN, 0.0);  // neither average nor envelope takes it
-  EXPECT_TRUE(std::isfinite(comp.GetMeanSquare()));
-  EXPECT_TRUE(std::isfinite(comp.GetEnvelope()));
+  EXPECT_EQ(comp.GetMeanSquare(), meanSquareBefore);
+  EXPECT_EQ(comp.GetEnvelope(), envelopeBefore);
   comp.ResetState();
   EXPECT_EQ(comp.GetMeanSquare(), 1e-25);
   EXPECT_EQ(comp.GetEnvelope(), 1e-25);

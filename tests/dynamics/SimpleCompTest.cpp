@@ -205,7 +205,10 @@ TEST(SimpleComp, NonFiniteSamplesDoNotPoisonTheEnvelope)
 TEST(SimpleComp, ResetStateReturnsToTheIdleEnvelope)
 {
   SimpleComp comp = MakeComp(-6, 0.5, 2, 50);
-  EXPECT_LT(comp.ProcessFrame(1.0, 1.0), 1.0);
+  ReferenceComp ref{-6, 0.5, comp.AttackCoefficient(), comp.ReleaseCoefficient()};
+  const double expected = ref.Step(1.0, 1.0);  // the first step of the attack towards -3 dB
+  EXPECT_NEAR(comp.ProcessFrame(1.0, 1.0), expected, 1e-12);
+  EXPECT_LT(expected, 1.0);
   comp.ResetState();
   EXPECT_EQ(comp.GetEnvelope(), 1e-25);
   EXPECT_EQ(comp.ProcessFrame(0.0, 0.0), 1.0);

@@ -107,7 +107,8 @@ TEST(VectorMath, ExpEdgesAndSpecialValues)
   EXPECT_EQ(ExpOf(710.0), INFINITY);
   EXPECT_EQ(ExpOf(INFINITY), INFINITY);
   EXPECT_TRUE(std::isnan(ExpOf(NAN)));
-  EXPECT_GT(ExpOf(-708.39), 0.0);
+  // Just above the smallest normal double: kept, as accurate as the rest of the range.
+  EXPECT_LE(Ulps(ExpOf(-708.39), std::exp(-708.39)), 2.0);
 }
 
 TEST(VectorMath, EveryLaneGivesTheSameBits)

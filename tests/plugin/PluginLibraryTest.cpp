@@ -2,6 +2,7 @@
 #include <dlfcn.h>
 
 #include <cstdio>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -93,9 +94,15 @@ TEST_F(LoadedVorsint, LongSignalMatchesAPerSampleImplementation)
                                      audioMasterGetProductString, audioMasterGetVendorVersion,
                                      audioMasterBeginEdit,        audioMasterEndEdit};
   const std::vector<VstHost::Call> calls = loader.Host().Calls();
-  EXPECT_FALSE(calls.empty());  // the host was identified at the open
+  std::map<int32_t, int> made;
   for (const VstHost::Call& call : calls)
+  {
     EXPECT_EQ(allowed.count(call.opcode), 1u) << "host opcode " << call.opcode;
+    ++made[call.opcode];
+  }
+  // The host was identified once, at the open.
+  EXPECT_EQ(made[audioMasterGetProductString], 1);
+  EXPECT_EQ(made[audioMasterGetVendorVersion], 1);
 }
 
 TEST(PluginLibrary, ExportsOnlyTheEntries)

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -17,12 +18,31 @@ enum class Path
   Accumulating
 };
 
+// The level history's points as one of its streams received them.
+std::vector<LevelHistory::Peaks> Drain(LevelHistory& history)
+{
+  const LevelHistory::Stream::Reading reading = history.StreamAt(0).Read();
+  EXPECT_EQ(reading.Lost(), 0u);
+  std::vector<LevelHistory::Peaks> points;
+  for (size_t i = 0; i < reading.Size(); ++i)
+    points.push_back(reading[i]);
+  return points;
+}
+
+bool Same(const std::vector<LevelHistory::Peaks>& a, const std::vector<LevelHistory::Peaks>& b)
+{
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [](const LevelHistory::Peaks& x, const LevelHistory::Peaks& y) {
+                      return x.left == y.left && x.right == y.right;
+                    });
+}
+
 // Runs a stereo signal through one of the record's process callbacks, cut into blocks by
 // `pattern` (repeated). Single-precision paths get the signal as floats and return floats
-// widened to double.
+// widened to double. With `points`, what the instance's level history recorded.
 void Render(Path path, const std::vector<double>& inL, const std::vector<double>& inR,
             const std::vector<int32_t>& pattern, std::vector<double>& outL,
-            std::vector<double>& outR)
+            std::vector<double>& outR, std::vector<LevelHistory::Peaks>* points = nullptr)
 {
   Vorsint plug(nullptr);
   AEffect* effect = plug.GetEffect();
@@ -66,20 +86,37 @@ void Render(Path path, const std::vector<double>& inL, const std::vector<double>
     outL.assign(gl.begin(), gl.end());
     outR.assign(gr.begin(), gr.end());
   }
+  if (points)
+    *points = Drain(plug.Feeds().Levels());
 }
 
+// The audio and the level history the process call records from its statistics pass: the
+// same bits for any split into blocks, and the history the same as one read from the input.
 TEST(ProcessPaths, BlockSizePatternIsBitIdenticalToFixedBlocks)
 {
   std::vector<double> inL, inR;
   MakeProgramme(5 * 44100, inL, inR, 11);
+  LevelHistory read(1);
+  read.SetSampleRate(44100);
+  read.Record(inL.data(), inR.data(), static_cast<int32_t>(inL.size()));
+  const std::vector<LevelHistory::Peaks> expected = Drain(read);
+  ASSERT_EQ(expected.size(), 1000u);
+
   const std::vector<int32_t> pattern = {1, 7, 64, 511, 1024, 4096};
   for (Path path : {Path::Double, Path::Replacing, Path::Accumulating})
   {
+    SCOPED_TRACE(static_cast<int>(path));
     std::vector<double> fixedL, fixedR, varL, varR;
-    Render(path, inL, inR, {512}, fixedL, fixedR);
-    Render(path, inL, inR, pattern, varL, varR);
-    EXPECT_EQ(varL, fixedL) << static_cast<int>(path);
-    EXPECT_EQ(varR, fixedR) << static_cast<int>(path);
+    std::vector<LevelHistory::Peaks> fixedPoints, varPoints;
+    Render(path, inL, inR, {512}, fixedL, fixedR, &fixedPoints);
+    Render(path, inL, inR, pattern, varL, varR, &varPoints);
+    EXPECT_EQ(varL, fixedL);
+    EXPECT_EQ(varR, fixedR);
+    EXPECT_TRUE(Same(varPoints, fixedPoints));
+    if (path == Path::Double)
+    {
+      EXPECT_TRUE(Same(fixedPoints, expected));
+    }
   }
 }
 

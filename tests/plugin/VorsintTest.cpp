@@ -208,14 +208,20 @@ TEST(Vorsint, OneGainForBothChannelsFromTheLouderOne)
     inR[i] = 0.01 * std::cos(i * 0.07);  // far below it
   }
   RunBlocks(*plug, inL, inR, outL, outR, 512);
-  double minGain = 1.0;
+  ReferenceCompressor ref;  // the defaults, as the fresh instance has them
+  std::vector<double> refL(inL.size()), refR(inR.size());
+  ref.Process(inL.data(), inR.data(), refL.data(), refR.data(), static_cast<int32_t>(inL.size()));
+  double minGain = 1.0, refMinGain = 1.0;
   for (size_t i = 1; i < inL.size(); ++i)
     if (std::fabs(inL[i]) > 1e-3 && std::fabs(inR[i]) > 1e-6)
     {
       ASSERT_NEAR(outL[i] / inL[i], outR[i] / inR[i], 1e-12);
       minGain = std::min(minGain, outR[i] / inR[i]);
+      refMinGain = std::min(refMinGain, refR[i] / inR[i]);
     }
-  EXPECT_LT(minGain, 0.85);  // the quiet channel was turned down with the loud one
+  // The quiet channel was turned down as far as the loud one keys it.
+  EXPECT_NEAR(minGain, refMinGain, 1e-12);
+  EXPECT_LT(refMinGain, 0.85);
 }
 
 TEST(Vorsint, InPlaceBuffersGiveTheSameOutput)

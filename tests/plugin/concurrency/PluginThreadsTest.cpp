@@ -1,5 +1,6 @@
-// The audio thread, a host automation thread and a host UI thread on one instance at once;
-// run under ThreadSanitizer (label "concurrency").
+// The audio thread, a host automation thread and a host UI thread on one instance at once.
+// Whether they race is ThreadSanitizer's verdict (label "concurrency"); the test itself
+// checks what each thread sees.
 #include <atomic>
 #include <cmath>
 #include <thread>
@@ -12,12 +13,17 @@
 namespace
 {
 
-TEST(PluginThreads, ProcessingWhileTheHostChangesEverything)
+// The audio stays finite, and every parameter the UI thread reads is whole: its value before
+// the threads started or one the automation thread set (a tenth from 0 to 1), with a text.
+TEST(PluginThreads, RaceFreeUnderThreadSanitizerWhileTheHostChangesEverything)
 {
   Vorsint plug(nullptr);
   AEffect* effect = plug.GetEffect();
   effect->dispatcher(effect, effOpen, 0, 0, nullptr, 0.0f);
   effect->dispatcher(effect, effSetBlockSize, 0, 512, nullptr, 0.0f);
+  float before[6];
+  for (int p = 0; p < 6; ++p)
+    before[p] = effect->getParameter(effect, p);
   std::atomic<bool> stop{false};
   std::atomic<int> running{0};
   auto startTogether = [&running] {
@@ -58,13 +64,18 @@ TEST(PluginThreads, ProcessingWhileTheHostChangesEverything)
   std::thread ui([&] {
     startTogether();
     char text[64];
-    float sum = 0.0f;
     for (int k = 0; !stop; ++k)
     {
-      sum += effect->getParameter(effect, k % 6);
-      effect->dispatcher(effect, effGetParamDisplay, k % 6, 0, text, 0.0f);
+      const int p = k % 6;
+      const float value = effect->getParameter(effect, p);
+      const float tenths = std::round(value * 10.0f);
+      ASSERT_TRUE(value == before[p] ||
+                  (tenths >= 0.0f && tenths <= 10.0f && std::fabs(value - tenths / 10.0f) < 1e-6f))
+          << "parameter " << p << " reads " << value;
+      text[0] = '\0';
+      effect->dispatcher(effect, effGetParamDisplay, p, 0, text, 0.0f);
+      ASSERT_NE(text[0], '\0') << "parameter " << p << " shows no text";
     }
-    EXPECT_GE(sum, 0.0f);
   });
   audio.join();
   automation.join();
