@@ -72,6 +72,11 @@ public:
   // The graphics the control was added to (null before): what NeedsRedraw and AnimatedArea,
   // which get no graphics, read the current tick from.
   const IGraphics* GetGraphics() const { return addedTo; }
+  // What an animated control reads in IdleTick: the frames the current tick stands for, and
+  // the redraw rate they are frames of. A control in no graphics (driven by hand, as tests
+  // do) moves one frame a tick at the default rate.
+  int FramesDue() const;
+  int FrameRate() const;
   double Value() const { return value.load(std::memory_order_relaxed); }
   IEditorDelegate* Plug() const { return plug; }
   bool IsHidden() const { return hidden.load(std::memory_order_relaxed); }

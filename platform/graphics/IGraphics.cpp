@@ -17,8 +17,6 @@
 namespace
 {
 
-constexpr int kDefaultFrameRate = 120;
-
 void SetSource(cairo_t* cr, const IColor& c)
 {
   cairo_set_source_rgba(cr, c.R / 255.0, c.G / 255.0, c.B / 255.0, c.A / 255.0);

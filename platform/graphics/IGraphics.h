@@ -33,7 +33,9 @@ class vcairo_context;
 class IGraphics
 {
 public:
-  IGraphics(IEditorDelegate* plug, int width, int height, int fps);  // fps <= 0 means 120
+  static constexpr int kDefaultFrameRate = 120;
+
+  IGraphics(IEditorDelegate* plug, int width, int height, int fps);  // fps <= 0: the default
   IGraphics(const IGraphics&) = delete;
   IGraphics& operator=(const IGraphics&) = delete;
   virtual ~IGraphics();  // deletes the controls
@@ -108,7 +110,7 @@ public:
   // calls come slower than the rate): animated controls move that far, and draw once.
   bool Tick(IRECT* redrawn, int frames = 1);
   // Ticks run so far, and the frames the current (or last) tick stands for; animated
-  // controls read them through FrameMotion.
+  // controls read the frames in their IdleTick (IControl::FramesDue).
   uint64_t TickCount() const { return mTickCount; }
   // The areas the last tick drew, pairwise disjoint, inside the bitmap; empty when it drew
   // nothing. Valid until the next tick.

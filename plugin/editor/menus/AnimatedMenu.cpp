@@ -39,7 +39,7 @@ AnimatedMenu::AnimatedMenu(IPluginBase* plug, vcairo_context* context, IRECT rec
       itemWidth(rect.W() - 2 * margin),
       textPainter(std::make_unique<vcairo_text_painter>(context)),
       speed(speed_),
-      step(speed_ / framesPerSecond)
+      step(speed_ / IGraphics::kDefaultFrameRate)
 {}
 
 AnimatedMenu::~AnimatedMenu() { AnimatedMenu::CloseDrawing(); }
@@ -161,11 +161,8 @@ void AnimatedMenu::IdleTick()
 {
   if (!RowsArranged())
     ArrangeRows();
-  const IGraphics* graphics = GetGraphics();
-  if (graphics && graphics->frameRate > 0)
-    framesPerSecond = graphics->frameRate;
-  step = speed / framesPerSecond;
-  for (int frames = graphics ? graphics->FramesThisTick() : 1; frames > 0; --frames)
+  step = speed / FrameRate();
+  for (int frames = FramesDue(); frames > 0; --frames)
     Advance();
   PlaceRows(progress);
 }

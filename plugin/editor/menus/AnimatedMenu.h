@@ -79,9 +79,8 @@ protected:
   std::vector<double> rowY;
   std::unique_ptr<vcairo_text_painter> textPainter;
   State state = State::Closed;
-  int32_t framesPerSecond = 120;  // the graphics' rate, copied at every tick
-  double speed;                   // progress per second while closing
-  double step;                    // speed / framesPerSecond
+  double speed;  // progress per second while closing
+  double step;   // progress per frame: speed over the graphics' frame rate, set at every tick
   int32_t currentIndex = 0;
 
 private:

@@ -377,10 +377,8 @@ void PeakMeterControl::DrawReadouts(cairo_t* cr, const IRECT& visible)
 // no graphics (a test's) moves one frame a tick.
 void PeakMeterControl::IdleTick()
 {
-  const IGraphics* graphics = GetGraphics();
-  if (graphics && graphics->frameRate > 0)
-    frameRate = graphics->frameRate;
-  const int frames = graphics ? graphics->FramesThisTick() : 1;
+  const int frames = FramesDue();
+  const int frameRate = FrameRate();
   shown.thresholdDb = curve.ThresholdDb();
   shown.peakHolding = feed.Holding(MeterFeed::kPeakReadout);
   shown.reductionHolding = feed.Holding(MeterFeed::kReductionReadout);

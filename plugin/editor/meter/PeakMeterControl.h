@@ -145,7 +145,6 @@ private:
   double rmsRiseRate = 220.0, rmsFallRate = 88.0;
   double gainReductionRiseRate = 700.0, gainReductionFallRate = 14.0;
   int32_t textCounter = 0;
-  int frameRate = 120;  // the graphics' rate, copied at every tick
   vcairo_context* context;
   std::unique_ptr<vcairo_text_painter> textPainter;
   cairo_font_face_t* labelFace = nullptr;  // the painter's face, referenced; null: the stand-in

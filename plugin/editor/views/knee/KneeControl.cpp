@@ -84,17 +84,14 @@ double KneeControl::RatioNorm() const
 void KneeControl::IdleTick()
 {
   RepaintOnChange({ThresholdNorm(), RatioNorm(), Mix()});
-  const IGraphics* graphics = GetGraphics();
-  if (graphics && graphics->frameRate > 0)
-    frameRate = graphics->frameRate;
   // A new block's level: strictly below the display, the display falls.
   if (const double* level = feed.Take())
   {
     inputLevelDb = *level;
     levelFalling = inputLevelDb < shownLevelDb;
   }
-  for (int i = graphics ? graphics->FramesThisTick() : 1; i > 0; --i)
-    StepLevel(frameRate);
+  for (int i = FramesDue(); i > 0; --i)
+    StepLevel(FrameRate());
 }
 
 // ---- mouse

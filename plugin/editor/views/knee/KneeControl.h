@@ -120,7 +120,6 @@ private:
   double fallRate = 40.0;
   double dragScaleX = 300.0;             // pixels of drag for the whole threshold range
   double dragScaleY = 300.0;             // and for the whole ratio range
-  int frameRate = 120;                   // the graphics' rate, copied at every tick
   double drawnLevel = -1.0;              // on the plot's scale; -1 before the first drawing
   LayerCache background;                 // the view without fill
   std::optional<LayerCache> filledPlot;  // the plot filled under the whole curve

@@ -55,16 +55,6 @@ public:
   };
   using ButtonFlags = std::bitset<kButtonCount>;
 
-  // The palette's names as the views have used them (palette:: is the one source).
-  static constexpr std::array<double, 4> kFrameGrey = palette::kFrameGrey;
-  static constexpr std::array<double, 4> kPlotGrey = palette::kPlotGrey;
-  static constexpr std::array<double, 4> kLightGrey = palette::kLightGrey;
-  static constexpr std::array<double, 4> kCurveGreen = palette::kCurveGreen;
-  static constexpr std::array<double, 4> kLevelBlue = palette::kLevelBlue;
-  static constexpr std::array<double, 4> kLevelGreen = palette::kLevelGreen;
-  static constexpr std::array<double, 4> kLevelOrange = palette::kLevelOrange;
-  static constexpr std::array<double, 4> kHoldYellow = palette::kHoldYellow;
-  static constexpr double kInkGrey = palette::kInkGrey;  // the strip's ink; alpha 1 or 0.2
   static constexpr double kLabelSize = 9.0;
 
   // settings: the feed's, which the strip and the view's showing write (a view without a feed

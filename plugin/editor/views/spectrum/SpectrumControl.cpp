@@ -100,7 +100,7 @@ void SpectrumControl::IdleTick()
     StartFromTheFloor();
     historyEpoch = epoch;
   }
-  LowerPeaks(GetGraphics()->FramesThisTick());
+  LowerPeaks(FramesDue());
   TakeFrames();
   PlacePoints();
 }
@@ -110,7 +110,7 @@ void SpectrumControl::LowerPeaks(int frames)
   if (!state.curveReady)
     return;
   const double floorDb = SpectrumAnalysis::kFloorDb;
-  const double fall = frames * (kTopDb - floorDb) / GetGraphics()->frameRate / kFallTime;
+  const double fall = frames * (kTopDb - floorDb) / FrameRate() / kFallTime;
   // Steps of 100/120 dB do not add up to 100 exactly: what comes within rounding of the
   // floor is the floor, so that a silent view stops asking to be drawn.
   for (double& peak : state.peakDb)

@@ -309,8 +309,8 @@ class LoudnessGradient : public LoudnessFixture
 TEST_F(LoudnessGradient, StopsFollowThresholdRatioMixAndTheDbWindow)
 {
   using Colour = std::array<double, 4>;
-  const Colour below = VisualizerBase::kLevelBlue, mid = VisualizerBase::kLevelGreen,
-               high = VisualizerBase::kLevelOrange;
+  const Colour below = palette::kLevelBlue, mid = palette::kLevelGreen,
+               high = palette::kLevelOrange;
   const auto blend = [](const Colour& a, const Colour& b, double t, double alpha) {
     return Colour{a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t, a[2] + (b[2] - a[2]) * t,
                   alpha};
