@@ -141,7 +141,7 @@ void BM_OpenAndCloseDrawing(benchmark::State& state)
   bench::PluginFixture plugin(kRate, 512);
   VorsintEditor& editor = plugin.plug.Editor();
   std::vector<IControl*> views;
-  for (int panel = 0; panel < VorsintEditor::kPanels; ++panel)
+  for (int panel = 0; panel < layout::kPanelCount; ++panel)
   {
     views.push_back(editor.Scope(panel));
     views.push_back(editor.Waveform(panel));

@@ -129,7 +129,7 @@ void TimeTicks(benchmark::State& state, bench::PluginFixture& plugin, int frames
         plugin.Process();
         graphics->Tick(&area);
       }
-      for (int panel = 0; panel < VorsintEditor::kPanels; ++panel)
+      for (int panel = 0; panel < layout::kPanelCount; ++panel)
         if (!editor.Spectrum(panel)->IsHidden())
           editor.Spectrum(panel)->SetDirty();
     }

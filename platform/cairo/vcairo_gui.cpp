@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/cairo/vcairo_context.h"
+#include "platform/cairo/vcairo_shapes.h"
 #include "platform/graphics/IControl.h"
 
 vcairo_gui::vcairo_gui(vcairo_context* context_, IControl* control_)
@@ -34,17 +35,6 @@ void vcairo_gui::rounded_rectangle(double x, double y, double w, double h, doubl
 {
   if (cairo_t* cr = get_cairo())
     vcairo_rounded_rectangle(cr, x, y, w, h, radius);
-}
-
-void vcairo_rounded_rectangle(cairo_t* cr, double x, double y, double w, double h, double radius)
-{
-  const double r = std::fmax(0.0, std::fmin(radius, std::fmin(w, h) / 2.0));
-  cairo_new_sub_path(cr);
-  cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2.0, 0.0);
-  cairo_arc(cr, x + w - r, y + h - r, r, 0.0, M_PI / 2.0);
-  cairo_arc(cr, x + r, y + h - r, r, M_PI / 2.0, M_PI);
-  cairo_arc(cr, x + r, y + r, r, M_PI, 3.0 * M_PI / 2.0);
-  cairo_close_path(cr);
 }
 
 void vcairo_gui::circle(double cx, double cy, double radius)

@@ -5,11 +5,6 @@
 class IControl;
 class vcairo_context;
 
-// A closed rounded rectangle added to cr's path as one sub-path (no fill, no stroke); the
-// radius is limited to half the shorter side. For drawing on any context, such as a kept
-// picture's own.
-void vcairo_rounded_rectangle(cairo_t* cr, double x, double y, double w, double h, double radius);
-
 // Drawing mix-in of the editor's own controls (second base after IControl): clipping to
 // the control's rectangle and a few closed path shapes, on the shared drawing context.
 class vcairo_gui

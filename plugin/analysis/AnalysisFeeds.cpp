@@ -1,12 +1,5 @@
 #include "plugin/analysis/AnalysisFeeds.h"
 
-namespace
-{
-constexpr double kKneeFloorDb = -36.0;  // the Knee's level scale starts here
-}  // namespace
-
-AnalysisFeeds::AnalysisFeeds() : knee{KneeFeed(kKneeFloorDb), KneeFeed(kKneeFloorDb)} {}
-
 void AnalysisFeeds::AnalyseBlock(const ProcessedBlock& block, double sampleRate)
 {
   const bool open = IsDrawn();

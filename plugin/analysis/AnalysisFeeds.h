@@ -41,7 +41,7 @@ class AnalysisFeeds
 public:
   static constexpr int kPanels = 2;
 
-  AnalysisFeeds();
+  AnalysisFeeds() = default;
   AnalysisFeeds(const AnalysisFeeds&) = delete;
   AnalysisFeeds& operator=(const AnalysisFeeds&) = delete;
 

@@ -10,6 +10,6 @@ void KneeFeed::Feed(const ProcessedBlock& block)
 void KneeFeed::FeedPeaks(double peakLeft, double peakRight)
 {
   const double peak = ChooseChannel(settings.Channel(), peakLeft, peakRight);
-  levels.Back() = dynamics::LevelDb(peak, floorDb);
+  levels.Back() = dynamics::LevelDb(peak, kFloorDb);
   levels.Publish();
 }

@@ -13,7 +13,10 @@
 class KneeFeed
 {
 public:
-  explicit KneeFeed(double floorDb) : floorDb(floorDb), levels(floorDb) {}
+  // The floor of the Knee's level scale: quieter blocks read as this.
+  static constexpr double kFloorDb = -36.0;
+
+  KneeFeed() : levels(kFloorDb) {}
 
   // ---- audio thread
   void Feed(const ProcessedBlock& block);
@@ -26,7 +29,6 @@ public:
   const double* Take() { return levels.Take() ? &levels.Front() : nullptr; }
 
 private:
-  const double floorDb;
   FeedSettings settings;
   TripleBuffer<double> levels;
 };

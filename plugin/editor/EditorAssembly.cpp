@@ -21,8 +21,8 @@
 #include "plugin/editor/meter/PeakMeterControl.h"
 #include "plugin/editor/views/knee/KneeControl.h"
 #include "plugin/editor/views/loudness/LoudnessOverTimeControl.h"
-#include "plugin/editor/views/spectrum/SpectrumControl.h"
 #include "plugin/editor/views/scope/StereoControl.h"
+#include "plugin/editor/views/spectrum/SpectrumControl.h"
 #include "plugin/editor/views/waveform/WaveformControl.h"
 
 namespace
@@ -101,9 +101,8 @@ std::unique_ptr<VisualizerBase> MakeScope(const ViewParts& p)
 
 std::unique_ptr<VisualizerBase> MakeLoudness(const ViewParts& p)
 {
-  auto loudness = std::make_unique<LoudnessOverTimeControl>(p.plug, p.context, p.rect,
-                                                            p.feeds.Levels(), p.panel,
-                                                            p.feeds.Curve());
+  auto loudness = std::make_unique<LoudnessOverTimeControl>(
+      p.plug, p.context, p.rect, p.feeds.Levels(), p.panel, p.feeds.Curve());
   loudness->thresholdKnob = p.editor.Knob(kThreshold);
   loudness->thresholdParam = kThreshold;
   loudness->SetShownButtons(kChannelButtons);
@@ -165,7 +164,7 @@ std::unique_ptr<IGraphics> VorsintEditor::Build(IPluginBase* plug, AnalysisFeeds
   plug->GetDrawingContext()->load_font_file(layout::kFontFile);
 
   BuildKnobSection(plug, *graphics);
-  for (int panel = 0; panel < kPanels; ++panel)
+  for (int panel = 0; panel < layout::kPanelCount; ++panel)
     BuildPanel(plug, *graphics, panel);
   BuildMeter(plug, *graphics);
   BuildPresetSection(plug, *graphics);
@@ -254,8 +253,8 @@ void VorsintEditor::BuildPanel(IPluginBase* plug, IGraphics& graphics, int panel
 void VorsintEditor::BuildMeter(IPluginBase* plug, IGraphics& graphics)
 {
   peakMeter = Add(graphics, std::make_unique<PeakMeterControl>(plug, plug->GetDrawingContext(),
-                                                               layout::MeterRect(),
-                                                               feeds->Meter(), feeds->Curve()));
+                                                               layout::MeterRect(), feeds->Meter(),
+                                                               feeds->Curve()));
 }
 
 // The click-forwarding layer and, over it at the same place, the factory-setting menu.

@@ -11,8 +11,8 @@
 #include "plugin/editor/meter/PeakMeterControl.h"
 #include "plugin/editor/views/knee/KneeControl.h"
 #include "plugin/editor/views/loudness/LoudnessOverTimeControl.h"
-#include "plugin/editor/views/spectrum/SpectrumControl.h"
 #include "plugin/editor/views/scope/StereoControl.h"
+#include "plugin/editor/views/spectrum/SpectrumControl.h"
 #include "plugin/editor/views/waveform/WaveformControl.h"
 
 VorsintEditor::VorsintEditor() = default;
@@ -53,7 +53,7 @@ std::array<IControl*, VorsintEditor::kDrawnControls> VorsintEditor::DrawnControl
 {
   std::array<IControl*, kDrawnControls> drawn{};
   size_t n = 0;
-  for (int panel = 0; panel < kPanels; ++panel)
+  for (int panel = 0; panel < layout::kPanelCount; ++panel)
     for (VisualizerBase* view : PanelViews(panel))
       drawn[n++] = view;
   drawn[n++] = peakMeter;

@@ -38,7 +38,6 @@ std::unique_ptr<IGraphics> CreateGraphics(IPluginBase* plug, int width, int heig
 class VorsintEditor
 {
 public:
-  static constexpr int kPanels = layout::kPanelCount;
   // A panel's views, in the order of its view menu.
   enum PanelView : size_t
   {
@@ -104,16 +103,17 @@ private:
   void Open();
   void Close();
   // Every view of a panel, the meter and the menus keep drawing-only storage.
-  static constexpr size_t kDrawnControls = kPanels * kViewCount + 1 + kPanels + 1;
+  static constexpr size_t kDrawnControls = layout::kPanelCount * kViewCount + 1 +
+                                           layout::kPanelCount + 1;
   std::array<IControl*, kDrawnControls> DrawnControls() const;
 
   std::array<IKnobMultiControl*, kParamCount> knobs{};
   std::array<EditableTextBox*, kParamCount> valueBoxes{};
   std::array<std::unique_ptr<ParamLink>, kParamCount> paramLinks;
-  std::array<PanelViewList, kPanels> panelViews{};
-  std::array<DropDownMenu*, kPanels> viewMenus{};
+  std::array<PanelViewList, layout::kPanelCount> panelViews{};
+  std::array<DropDownMenu*, layout::kPanelCount> viewMenus{};
   PeakMeterControl* peakMeter = nullptr;
-  IGraphics* drawnOn = nullptr;   // made by Build, owned by the plug-in
+  IGraphics* drawnOn = nullptr;    // made by Build, owned by the plug-in
   IPluginBase* plugin = nullptr;   // whose instance lock the opening and closing take
   AnalysisFeeds* feeds = nullptr;  // the plug-in's
   ClickthroughLayer* clickLayer = nullptr;

@@ -22,7 +22,7 @@ protected:
   void SetUp() override
   {
     EditorFixture::SetUp();
-    for (int panel = 0; panel < VorsintEditor::kPanels; ++panel)
+    for (int panel = 0; panel < layout::kPanelCount; ++panel)
       ShowView(panel, static_cast<editor_test::View>(-1));
   }
 
@@ -92,9 +92,8 @@ TEST_F(MeterNonFiniteTest, ANonFiniteBlockNeverReachesTheHeldReadOutsOrTheBars)
     }
     // The held maximum is the finite peak around the odd samples (0.25 where a channel had
     // it, else 0.1).
-    const double finitePeak =
-        0.5 * (std::isfinite(c.left) ? std::fabs(c.left) : 0.1) +
-        0.5 * (std::isfinite(c.right) ? std::fabs(c.right) : 0.1);
+    const double finitePeak = 0.5 * (std::isfinite(c.left) ? std::fabs(c.left) : 0.1) +
+                              0.5 * (std::isfinite(c.right) ? std::fabs(c.right) : 0.1);
     EXPECT_NEAR(Meter().Feed().MaximumDb(MeterFeed::kPeakReadout), 20 * std::log10(finitePeak),
                 1e-9);
 

@@ -21,7 +21,6 @@
 namespace
 {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr int kW = 950;
 constexpr int kH = 400;
 constexpr int kThreshold = 1;
@@ -51,7 +50,7 @@ protected:
     OpenEditorTest::Play(idles, [&](float* left, float* right, int32_t n) {
       for (int32_t i = 0; i < n; ++i, ++position)
         left[i] = right[i] = amplitude *
-                             static_cast<float>(std::sin(2.0 * kPi * hz * position / kSampleRate));
+                             static_cast<float>(std::sin(2.0 * M_PI * hz * position / kSampleRate));
     });
   }
 

@@ -62,7 +62,7 @@ size_t Differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b)
 
 TEST_F(DrawingStorageTest, ClosedAndOpenedAgainTheyDrawWhatTheyDrewBefore)
 {
-  for (int panel = 0; panel < VorsintEditor::kPanels; ++panel)
+  for (int panel = 0; panel < layout::kPanelCount; ++panel)
     ShowView(panel, editor_test::kKnee);
   SetCurve(-24.0, 4.0, 0.8);
   const std::vector<uint32_t> before = SettledPicture();
@@ -89,7 +89,7 @@ TEST_F(DrawingStorageTest, ClosedAndOpenedAgainTheyDrawWhatTheyDrewBefore)
 // without an open, or twice in a row, releases nothing twice.
 TEST_F(DrawingStorageTest, DrawingWithoutAnOpenMakesWhatItNeeds)
 {
-  for (int panel = 0; panel < VorsintEditor::kPanels; ++panel)
+  for (int panel = 0; panel < layout::kPanelCount; ++panel)
     ShowView(panel, editor_test::kKnee);
   SetCurve(-24.0, 4.0, 0.8);
   const std::vector<uint32_t> opened = SettledPicture();

@@ -29,8 +29,6 @@ uint32_t Pixel(cairo_surface_t* s, int x, int y)
   return reinterpret_cast<const uint32_t*>(row)[x];
 }
 
-constexpr double kPi = 3.14159265358979323846;
-
 TEST(EditorImages, BackgroundCoversTheEditor)
 {
   Surface bg = Load("background.png");
@@ -87,9 +85,9 @@ TEST(EditorImages, KnobStripTurnsThroughThreeQuarters)
     ASSERT_GT(n, 0) << "no pointer in frame " << frame;
     // Angle of the pointer measured clockwise from seven o'clock around the knob's centre.
     const double a = std::atan2(sy / n - 29.0, sx / n - 35.0);
-    double turned = std::fmod(a - 0.75 * kPi + 4 * kPi, 2 * kPi);
-    if (turned > 1.75 * kPi)
-      turned -= 2 * kPi;  // a hair before the start
+    double turned = std::fmod(a - 0.75 * M_PI + 4 * M_PI, 2 * M_PI);
+    if (turned > 1.75 * M_PI)
+      turned -= 2 * M_PI;  // a hair before the start
     EXPECT_GT(turned, previous) << "frame " << frame;
     EXPECT_GE(arc, previousArc) << "frame " << frame;
     previous = turned;
@@ -101,7 +99,7 @@ TEST(EditorImages, KnobStripTurnsThroughThreeQuarters)
     }
     last = turned;
   }
-  EXPECT_NEAR((last - first) * 180.0 / kPi, 270.0, 10.0);
+  EXPECT_NEAR((last - first) * 180.0 / M_PI, 270.0, 10.0);
 }
 
 }  // namespace

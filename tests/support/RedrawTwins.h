@@ -36,7 +36,7 @@ struct Twin
 // Hides every view of both panels, so that only the meter and the menus move.
 inline void HideAllViews(Vorsint& plug)
 {
-  for (int panel = 0; panel < VorsintEditor::kPanels; ++panel)
+  for (int panel = 0; panel < layout::kPanelCount; ++panel)
     for (IControl* view : plug.Editor().PanelViews(panel))
       view->SetHidden(true);
 }

@@ -13,6 +13,9 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/cairo/vcairo_shapes.h"
+#include "plugin/editor/Palette.h"
+
 namespace
 {
 
@@ -25,27 +28,11 @@ constexpr int kKnobFrameHeight = 50;
 constexpr double kKnobCentreX = 35.0;
 constexpr double kKnobCentreY = 29.0;
 constexpr int kKnobFrames = 60;
-constexpr double kPi = 3.14159265358979323846;
 
 struct Rgba
 {
   double r, g, b, a;
 };
-
-// Accent shared with the views' curves, so the knobs read as part of the same instrument.
-constexpr Rgba kAccent{0.2, 0.75, 0.5, 1.0};
-
-void SetSource(cairo_t* cr, const Rgba& c) { cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a); }
-
-void RoundedRect(cairo_t* cr, double x, double y, double w, double h, double r)
-{
-  cairo_new_sub_path(cr);
-  cairo_arc(cr, x + w - r, y + r, r, -kPi / 2, 0);
-  cairo_arc(cr, x + w - r, y + h - r, r, 0, kPi / 2);
-  cairo_arc(cr, x + r, y + h - r, r, kPi / 2, kPi);
-  cairo_arc(cr, x + r, y + r, r, kPi, 3 * kPi / 2);
-  cairo_close_path(cr);
-}
 
 void FillVerticalGradient(cairo_t* cr, double top, double bottom, const Rgba& a, const Rgba& b)
 {
@@ -61,21 +48,21 @@ void FillVerticalGradient(cairo_t* cr, double top, double bottom, const Rgba& a,
 // highlight along the bottom edge, as if lit from above.
 void RecessedPanel(cairo_t* cr, double x, double y, double w, double h, double r)
 {
-  RoundedRect(cr, x, y + 1, w, h, r);
+  vcairo_rounded_rectangle(cr, x, y + 1, w, h, r);
   cairo_set_source_rgba(cr, 1, 1, 1, 0.06);
   cairo_fill(cr);
 
-  RoundedRect(cr, x, y, w, h, r);
+  vcairo_rounded_rectangle(cr, x, y, w, h, r);
   FillVerticalGradient(cr, y, y + h, {0.055, 0.058, 0.064, 1}, {0.075, 0.078, 0.085, 1});
 
   cairo_save(cr);
-  RoundedRect(cr, x, y, w, h, r);
+  vcairo_rounded_rectangle(cr, x, y, w, h, r);
   cairo_clip(cr);
   cairo_rectangle(cr, x, y, w, 6);
   FillVerticalGradient(cr, y, y + 6, {0, 0, 0, 0.45}, {0, 0, 0, 0});
   cairo_restore(cr);
 
-  RoundedRect(cr, x + 0.5, y + 0.5, w - 1, h - 1, r);
+  vcairo_rounded_rectangle(cr, x + 0.5, y + 0.5, w - 1, h - 1, r);
   cairo_set_source_rgba(cr, 0, 0, 0, 0.55);
   cairo_set_line_width(cr, 1);
   cairo_stroke(cr);
@@ -107,7 +94,7 @@ void DrawWordmark(cairo_t* cr, double x, double y, double h)
   // O
   w = 1.0 * h;
   cairo_new_sub_path(cr);
-  cairo_arc(cr, px + w / 2, y + h / 2, h / 2, 0, 2 * kPi);
+  cairo_arc(cr, px + w / 2, y + h / 2, h / 2, 0, 2 * M_PI);
   px += w + gap;
 
   // R
@@ -116,7 +103,7 @@ void DrawWordmark(cairo_t* cr, double x, double y, double h)
   cairo_move_to(cr, px, y + h);
   cairo_line_to(cr, px, y);
   cairo_line_to(cr, px + w - bowl / 2, y);
-  cairo_arc(cr, px + w - bowl / 2, y + bowl / 2, bowl / 2, -kPi / 2, kPi / 2);
+  cairo_arc(cr, px + w - bowl / 2, y + bowl / 2, bowl / 2, -M_PI / 2, M_PI / 2);
   cairo_line_to(cr, px, y + bowl);
   cairo_move_to(cr, px + w * 0.45, y + bowl);
   cairo_line_to(cr, px + w, y + h);
@@ -128,8 +115,8 @@ void DrawWordmark(cairo_t* cr, double x, double y, double h)
   cairo_translate(cr, px + w / 2, y);
   cairo_scale(cr, w / 2, h / 4);
   cairo_new_sub_path(cr);
-  cairo_arc_negative(cr, 0, 1, 1, -kPi / 5, kPi / 2);
-  cairo_arc(cr, 0, 3, 1, -kPi / 2, kPi - kPi / 5);
+  cairo_arc_negative(cr, 0, 1, 1, -M_PI / 5, M_PI / 2);
+  cairo_arc(cr, 0, 3, 1, -M_PI / 2, M_PI - M_PI / 5);
   cairo_restore(cr);
   px += w + gap;
 
@@ -162,7 +149,7 @@ void DrawWordmark(cairo_t* cr, double x, double y, double h)
 void DrawKneeMark(cairo_t* cr, double x, double y, double s)
 {
   cairo_save(cr);
-  RoundedRect(cr, x, y, s, s, 2);
+  vcairo_rounded_rectangle(cr, x, y, s, s, 2);
   cairo_set_source_rgba(cr, 0.05, 0.055, 0.06, 1);
   cairo_fill_preserve(cr);
   cairo_set_source_rgba(cr, 0, 0, 0, 0.6);
@@ -171,7 +158,7 @@ void DrawKneeMark(cairo_t* cr, double x, double y, double s)
   cairo_move_to(cr, x + 2.5, y + s - 2.5);
   cairo_line_to(cr, x + s * 0.5, y + s * 0.5);
   cairo_line_to(cr, x + s - 2.5, y + s * 0.36);
-  SetSource(cr, kAccent);
+  palette::SetSource(cr, palette::kCurveGreen);  // the views' curve colour: one instrument
   cairo_set_line_width(cr, 1.5);
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
@@ -199,9 +186,9 @@ constexpr int kKnobY[3] = {70, 185, 300};
 void DrawKnobSection(cairo_t* cr)
 {
   // Faceplate of the section, a shade lighter than the rest.
-  RoundedRect(cr, 3, 30, 124, 360, 4);
+  vcairo_rounded_rectangle(cr, 3, 30, 124, 360, 4);
   FillVerticalGradient(cr, 30, 390, {0.165, 0.17, 0.18, 1}, {0.125, 0.13, 0.14, 1});
-  RoundedRect(cr, 3.5, 30.5, 123, 359, 4);
+  vcairo_rounded_rectangle(cr, 3.5, 30.5, 123, 359, 4);
   cairo_set_source_rgba(cr, 1, 1, 1, 0.05);
   cairo_set_line_width(cr, 1);
   cairo_stroke(cr);
@@ -222,7 +209,7 @@ void DrawKnobSection(cairo_t* cr)
       cairo_pattern_add_color_stop_rgba(p, 0, 0, 0, 0, 0.35);
       cairo_pattern_add_color_stop_rgba(p, 1, 0, 0, 0, 0);
       cairo_set_source(cr, p);
-      cairo_arc(cr, cx, cy, 24, 0, 2 * kPi);
+      cairo_arc(cr, cx, cy, 24, 0, 2 * M_PI);
       cairo_fill(cr);
       cairo_pattern_destroy(p);
 
@@ -266,38 +253,38 @@ void DrawKnob(cairo_t* cr, double t)
 {
   const double cx = kKnobCentreX, cy = kKnobCentreY;
   const double arcR = 19.5, bodyR = 15.0, faceR = 12.0;
-  const double a0 = 0.75 * kPi;         // seven o'clock, y pointing down
-  const double a = a0 + t * 1.5 * kPi;  // 270 degrees of travel
+  const double a0 = 0.75 * M_PI;         // seven o'clock, y pointing down
+  const double a = a0 + t * 1.5 * M_PI;  // 270 degrees of travel
 
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
 
   // Track and value arc.
   cairo_set_line_width(cr, 2.5);
-  cairo_arc(cr, cx, cy, arcR, a0, a0 + 1.5 * kPi);
+  cairo_arc(cr, cx, cy, arcR, a0, a0 + 1.5 * M_PI);
   cairo_set_source_rgba(cr, 0.03, 0.032, 0.036, 0.9);
   cairo_stroke(cr);
   if (t > 0)
   {
     cairo_arc(cr, cx, cy, arcR, a0, a);
-    SetSource(cr, kAccent);
+    palette::SetSource(cr, palette::kCurveGreen);  // the views' curve colour: one instrument
     cairo_stroke(cr);
   }
 
   // Body: a cap lit from above, with a dark rim.
-  cairo_arc(cr, cx, cy + 1.2, bodyR + 0.6, 0, 2 * kPi);
+  cairo_arc(cr, cx, cy + 1.2, bodyR + 0.6, 0, 2 * M_PI);
   cairo_set_source_rgba(cr, 0, 0, 0, 0.5);
   cairo_fill(cr);
-  cairo_arc(cr, cx, cy, bodyR, 0, 2 * kPi);
+  cairo_arc(cr, cx, cy, bodyR, 0, 2 * M_PI);
   FillVerticalGradient(cr, cy - bodyR, cy + bodyR, {0.36, 0.37, 0.39, 1}, {0.12, 0.125, 0.13, 1});
-  cairo_arc(cr, cx, cy, bodyR - 0.5, 0, 2 * kPi);
+  cairo_arc(cr, cx, cy, bodyR - 0.5, 0, 2 * M_PI);
   cairo_set_source_rgba(cr, 0.02, 0.02, 0.025, 0.8);
   cairo_set_line_width(cr, 1);
   cairo_stroke(cr);
 
   // Face: slightly concave, so its shading runs the other way.
-  cairo_arc(cr, cx, cy, faceR, 0, 2 * kPi);
+  cairo_arc(cr, cx, cy, faceR, 0, 2 * M_PI);
   FillVerticalGradient(cr, cy - faceR, cy + faceR, {0.17, 0.175, 0.185, 1}, {0.25, 0.255, 0.27, 1});
-  cairo_arc(cr, cx, cy, faceR, 0, 2 * kPi);
+  cairo_arc(cr, cx, cy, faceR, 0, 2 * M_PI);
   cairo_pattern_t* rim = cairo_pattern_create_linear(0, cy - faceR, 0, cy + faceR);
   cairo_pattern_add_color_stop_rgba(rim, 0, 0, 0, 0, 0.5);
   cairo_pattern_add_color_stop_rgba(rim, 1, 1, 1, 1, 0.12);

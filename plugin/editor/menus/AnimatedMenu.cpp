@@ -5,8 +5,10 @@
 
 #include "core/IPluginBase.h"
 #include "platform/cairo/vcairo_gui.h"
+#include "platform/cairo/vcairo_shapes.h"
 #include "platform/cairo/vcairo_text_painter.h"
 #include "platform/graphics/IGraphics.h"
+#include "plugin/editor/Palette.h"
 
 namespace
 {
@@ -206,7 +208,7 @@ bool AnimatedMenu::Draw(IGraphics*)
 void AnimatedMenu::DrawMenu(cairo_t* cr)
 {
   // The body: just around the header when closed, down to the bottom when open.
-  cairo_set_source_rgba(cr, 0.1, 0.1, 0.1, 0.65);
+  palette::SetSource(cr, palette::kMenuShade);
   vcairo_rounded_rectangle(cr, left - margin, top - margin, width + 2 * margin,
                            margin + rowHeight + (height - rowHeight) * progress, kCorner);
   cairo_fill(cr);
@@ -251,7 +253,7 @@ bool AnimatedMenu::PaintClosed(cairo_t* cr)
 void AnimatedMenu::DrawHeader(cairo_t* cr)
 {
   const double boxHeight = rowHeight - margin;
-  cairo_set_source_rgba(cr, 0.24, 0.24, 0.24, 1.0);
+  palette::SetSource(cr, palette::kRowGrey);
   vcairo_rounded_rectangle(cr, left, top, itemWidth, boxHeight, kCorner);
   cairo_fill(cr);
 
@@ -266,11 +268,11 @@ void AnimatedMenu::DrawHeader(cairo_t* cr)
     px[k] = cx + corners[k][0] * c - corners[k][1] * s;
     py[k] = cy + corners[k][0] * s + corners[k][1] * c;
   }
-  cairo_set_source_rgba(cr, 1.0, 1.0, 1.0, 0.8);
+  palette::SetSource(cr, palette::kMenuArrow);
   Triangle(cr, px, py);
   cairo_fill(cr);
 
-  cairo_set_source_rgba(cr, 0.8, 0.8, 0.8, 1.0);
+  palette::SetSource(cr, palette::kTextGrey);
   textPainter->draw_text(
       cr, ItemText(currentIndex), TextRect(left, top, left + itemWidth, top + boxHeight),
       vcairo_text_painter::kCentre, vcairo_text_painter::kMiddle, rowHeight - 10.0);
@@ -293,14 +295,10 @@ void AnimatedMenu::DrawRows(cairo_t* cr)
     if (y + rowHeight - margin <= y0 || y >= y1)
       continue;
     const bool current = i == currentIndex;
-    if (current)
-      cairo_set_source_rgba(cr, 0.2, 0.75, 0.5, 1.0);
-    else
-      cairo_set_source_rgba(cr, 0.24, 0.24, 0.24, 1.0);
+    palette::SetSource(cr, current ? palette::kCurveGreen : palette::kRowGrey);
     vcairo_rounded_rectangle(cr, left, y, itemWidth, rowHeight - margin, kCorner);
     cairo_fill(cr);
-    const double ink = current ? 0.1 : 0.8;
-    cairo_set_source_rgba(cr, ink, ink, ink, 1.0);
+    palette::SetSource(cr, current ? palette::kFrameGrey : palette::kTextGrey);
     textPainter->draw_text(
         cr, ItemText(i), TextRect(left, y, left + itemWidth, y + rowHeight - margin),
         vcairo_text_painter::kCentre, vcairo_text_painter::kMiddle, rowHeight - 10.0);

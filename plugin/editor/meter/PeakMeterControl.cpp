@@ -20,11 +20,6 @@ constexpr double kLabelSize = 8.0;
 // Room the threshold marker leaves around a tick label's ink.
 constexpr double kLabelClearance = 2.0;
 
-void SetSource(cairo_t* cr, const palette::Colour& c)
-{
-  cairo_set_source_rgba(cr, c[0], c[1], c[2], c[3]);
-}
-
 IRECT TruncatedRect(double l, double t, double r, double b)
 {
   return IRECT(static_cast<int>(l), static_cast<int>(t), static_cast<int>(r), static_cast<int>(b));
@@ -277,7 +272,7 @@ void PeakMeterControl::DrawThresholdMarker(cairo_t* cr)
   }
   if (end > from)
     cairo_rectangle(cr, from, y, end - from, 2.0);
-  SetSource(cr, palette::kMarkerGrey);
+  palette::SetSource(cr, palette::kMarkerGrey);
   cairo_fill(cr);
 }
 
@@ -290,7 +285,7 @@ void PeakMeterControl::DrawTickLabels(cairo_t* cr, const IRECT& visible)
     if (!r.Intersects(visible))
       continue;
     // White above the peak bar, black on it.
-    SetSource(cr, kLevelTicks[i] > peak ? palette::kWhite : palette::kBlack);
+    palette::SetSource(cr, kLevelTicks[i] > peak ? palette::kWhite : palette::kBlack);
     textPainter->draw_text(cr, std::to_string(kLevelTicks[i]).c_str(), r,
                            vcairo_text_painter::kCentre, vcairo_text_painter::kMiddle, kLabelSize);
   }
@@ -300,7 +295,7 @@ void PeakMeterControl::DrawTickLabels(cairo_t* cr, const IRECT& visible)
     const IRECT r = ReductionLabelRect(v);
     if (!r.Intersects(visible))
       continue;
-    SetSource(cr, v > reduction ? palette::kWhite : palette::kBlack);
+    palette::SetSource(cr, v > reduction ? palette::kWhite : palette::kBlack);
     textPainter->draw_text(cr, std::to_string(v).c_str(), r, vcairo_text_painter::kCentre,
                            vcairo_text_painter::kMiddle, kLabelSize);
   }
@@ -309,13 +304,13 @@ void PeakMeterControl::DrawTickLabels(cairo_t* cr, const IRECT& visible)
 void PeakMeterControl::DrawPanel(cairo_t* cr)
 {
   cairo_set_line_width(cr, border);
-  SetSource(cr, palette::kPanelGrey);
+  palette::SetSource(cr, palette::kPanelGrey);
   cairo_rectangle(cr, left, top, width, height);
   cairo_fill(cr);
-  SetSource(cr, palette::kPlotGrey);
+  palette::SetSource(cr, palette::kPlotGrey);
   cairo_rectangle(cr, left + 2.0, top + 2.0, width - 4.0, height - 4.0);
   cairo_fill(cr);
-  SetSource(cr, palette::kPanelGrey);
+  palette::SetSource(cr, palette::kPanelGrey);
   cairo_move_to(cr, left, top + rowHeight);
   cairo_line_to(cr, left + width / 2.0, top + rowHeight);
   cairo_line_to(cr, left + width / 2.0, bottom - rowHeight);
@@ -340,15 +335,15 @@ void PeakMeterControl::DrawBars(cairo_t* cr)
     cairo_close_path(cr);
     cairo_fill(cr);
   };
-  SetSource(cr, palette::kPeakGreen);
+  palette::SetSource(cr, palette::kPeakGreen);
   levelBar(peak);
-  SetSource(cr, palette::kHoldYellow);
+  palette::SetSource(cr, palette::kHoldYellow);
   levelBar(rms);
-  SetSource(cr, palette::kLevelBlue);
+  palette::SetSource(cr, palette::kLevelBlue);
   cairo_rectangle(cr, gainReductionBarLeft, gainReductionBarTop, barWidth,
                   reduction * gainReductionFull);
   cairo_fill(cr);
-  SetSource(cr, palette::kPeakGreen);
+  palette::SetSource(cr, palette::kPeakGreen);
   cairo_rectangle(cr, levelBarsLeft, levelBarsBottom - hold * levelBarsFull - 1.0, barWidth, 2.0);
   cairo_fill(cr);
 }
@@ -358,10 +353,10 @@ void PeakMeterControl::DrawReadouts(cairo_t* cr, const IRECT& visible)
 {
   const double row = rowHeight;
   const auto readout = [&](double boxTop, bool holding, const char* text, const IRECT& textRect) {
-    SetSource(cr, holding ? palette::kHoldYellow : palette::kStripGrey);
+    palette::SetSource(cr, holding ? palette::kHoldYellow : palette::kStripGrey);
     cairo_rectangle(cr, left + 2.0, boxTop, width - 4.0, row - 3.0);
     cairo_fill(cr);
-    SetSource(cr, palette::kInk);
+    palette::SetSource(cr, palette::kInk);
     textPainter->draw_text(cr, text, textRect, vcairo_text_painter::kCentre,
                            vcairo_text_painter::kMiddle, 10.0);
   };

@@ -30,7 +30,7 @@ protected:
   void SetUp() override
   {
     EditorFixture::SetUp();
-    for (int panel = 0; panel < VorsintEditor::kPanels; ++panel)
+    for (int panel = 0; panel < layout::kPanelCount; ++panel)
       ShowView(panel, static_cast<editor_test::View>(-1));
   }
 

@@ -153,14 +153,14 @@ void KneeControl::StepLevel(double fps)
     shown -= fallRate / fps;  // not bounded by the input: the next block judges again
   else
     shown = std::min(inputLevelDb, shown + riseRate / fps);
-  shownLevelDb = std::clamp(shown, kFloorDb, kTopDb);
+  shownLevelDb = std::clamp(shown, KneeFeed::kFloorDb, kTopDb);
 }
 
 int KneeControl::GradientStops(LevelGradient::Stop* stops) const
 {
   const double thr = ThresholdDb();
-  return gradient.Stops((thr - kFloorDb) / kRangeDb, gradient.Warmth(thr, kTopDb, Ratio(), Mix()),
-                        stops);
+  return gradient.Stops((thr - KneeFeed::kFloorDb) / kRangeDb,
+                        gradient.Warmth(thr, kTopDb, Ratio(), Mix()), stops);
 }
 
 cairo_pattern_t* KneeControl::GradientSource()
@@ -177,7 +177,10 @@ cairo_pattern_t* KneeControl::GradientSource()
   return gradientPattern;
 }
 
-double KneeControl::LevelFraction() const { return Clamp01((shownLevelDb - kFloorDb) / kRangeDb); }
+double KneeControl::LevelFraction() const
+{
+  return Clamp01((shownLevelDb - KneeFeed::kFloorDb) / kRangeDb);
+}
 
 // One scale for both axes, so that the 1:1 line is a diagonal; a plot that is not square
 // shows the range cut off along its shorter side.
@@ -186,7 +189,7 @@ double KneeControl::PlotScale() const { return std::max(plotArea.width, plotArea
 double KneeControl::CurveHeight(double level) const
 {
   const double s = PlotScale();
-  const double thrN = (ThresholdDb() - kFloorDb) / kRangeDb;
+  const double thrN = (ThresholdDb() - KneeFeed::kFloorDb) / kRangeDb;
   if (level <= thrN)
     return level * s;
   return thrN * s + (level - thrN) / RatioAt(RatioNorm()) * s;
@@ -233,7 +236,7 @@ uint64_t KneeControl::PlotKey() const
 void KneeControl::PaintView(cairo_t* cr, double level)
 {
   const double L = plotArea.left, B = plotArea.bottom;
-  const double thrN = (ThresholdDb() - kFloorDb) / kRangeDb;
+  const double thrN = (ThresholdDb() - KneeFeed::kFloorDb) / kRangeDb;
   const double slope = 1.0 / RatioAt(RatioNorm());
   const double s = PlotScale();
 
@@ -261,7 +264,7 @@ void KneeControl::PaintView(cairo_t* cr, double level)
   }
 
   // The curve; above the knee the 1:1 line dashed, for comparison, once there is a slope.
-  SetSource(cr, palette::kCurveGrey);
+  palette::SetSource(cr, palette::kCurveGrey);
   if (slope <= 0.98)
   {
     const double dash[] = {10.0, 10.0};

@@ -82,9 +82,9 @@ public:
   // The fill's colour stops for the current copies; at most LevelGradient::kMaxStops.
   int GradientStops(LevelGradient::Stop* stops) const;
 
-  static constexpr double kFloorDb = -36.0;
+  // The level scale runs from the feed's floor (KneeFeed::kFloorDb) up to here.
   static constexpr double kTopDb = 4.0;
-  static constexpr double kRangeDb = kTopDb - kFloorDb;
+  static constexpr double kRangeDb = kTopDb - KneeFeed::kFloorDb;
 
 private:
   // Advances the displayed level by one frame at the given frame rate.
@@ -112,9 +112,9 @@ private:
   bool dragging = false;
   double dragThresholdNorm = 0.0;  // the drag's own, while dragging
   double dragRatioNorm = 0.0;
-  double inputLevelDb = kFloorDb;
+  double inputLevelDb = KneeFeed::kFloorDb;
   bool levelFalling = true;
-  double shownLevelDb = kFloorDb;
+  double shownLevelDb = KneeFeed::kFloorDb;
   LevelGradient gradient{0.8};
   double riseRate = 400.0;  // dB per second
   double fallRate = 40.0;

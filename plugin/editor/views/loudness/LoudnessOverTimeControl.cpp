@@ -6,6 +6,7 @@
 
 #include "core/IPluginBase.h"
 #include "platform/cairo/vcairo_gui.h"
+#include "platform/cairo/vcairo_shapes.h"
 #include "platform/cairo/vcairo_text_painter.h"
 #include "plugin/ParamSpec.h"
 
@@ -206,10 +207,10 @@ void LoudnessOverTimeControl::LevelMap(double bottom, double height, double* y0,
 void LoudnessOverTimeControl::DrawHoldButton(cairo_t* cr)
 {
   const LoudnessBox& b = holdButton;
-  SetSource(cr, IsHeld() ? palette::kHoldYellow : palette::kLightGrey);
+  palette::SetSource(cr, IsHeld() ? palette::kHoldYellow : palette::kLightGrey);
   rounded_rectangle(b.left, b.top, b.width, b.height, kCornerRadius);
   cairo_fill(cr);
-  SetSource(cr, palette::kInk);
+  palette::SetSource(cr, palette::kInk);
   textPainter->draw_text(cr, "Hold", TruncatedRect(b.left, b.top, b.Right(), b.Bottom()),
                          vcairo_text_painter::kCentre, vcairo_text_painter::kMiddle, 8.0);
 }
@@ -217,7 +218,7 @@ void LoudnessOverTimeControl::DrawHoldButton(cairo_t* cr)
 void LoudnessOverTimeControl::DrawScaleBar(cairo_t* cr)
 {
   const LoudnessBox& s = scaleBar;
-  SetSource(cr, palette::kPlotGrey);
+  palette::SetSource(cr, palette::kPlotGrey);
   rounded_rectangle(s.left, s.top, s.width, s.height, kCornerRadius);
   cairo_fill(cr);
 
@@ -245,7 +246,7 @@ void LoudnessOverTimeControl::DrawStaticLayer(cairo_t* cr)
   DrawFrameAndPlot(cr, frameRect);
   cairo_restore(cr);
   const LoudnessBox& nav = navigator;
-  SetSource(cr, palette::kPlotGrey);
+  palette::SetSource(cr, palette::kPlotGrey);
   rounded_rectangle(nav.left, nav.top, nav.width, nav.height, kCornerRadius);
   cairo_fill(cr);
   DrawHoldButton(cr);
@@ -263,7 +264,7 @@ void LoudnessOverTimeControl::DrawThresholdLine(cairo_t* cr)
   cairo_save(cr);
   cairo_rectangle(cr, plot.left, plot.top, plot.width, plot.height);
   cairo_clip(cr);
-  SetSource(cr, palette::kMarkerGrey);
+  palette::SetSource(cr, palette::kMarkerGrey);
   cairo_set_line_width(cr, 1.5);
   cairo_move_to(cr, plot.left, yT);
   cairo_line_to(cr, plot.Right(), yT);
@@ -275,7 +276,7 @@ void LoudnessOverTimeControl::DrawThresholdLine(cairo_t* cr)
 // rounded rectangle filled together by the even-odd rule, whose shared edges cancel.
 void LoudnessOverTimeControl::MaskCorners(cairo_t* cr, const LoudnessBox& b)
 {
-  SetSource(cr, palette::kFrameGrey);
+  palette::SetSource(cr, palette::kFrameGrey);
   cairo_new_path(cr);
   cairo_rectangle(cr, b.left, b.top, b.width, b.height);
   vcairo_rounded_rectangle(cr, b.left, b.top, b.width, b.height, kCornerRadius);

@@ -5,6 +5,7 @@
 #include "platform/cairo/vcairo_context.h"
 #include "platform/cairo/vcairo_font.h"
 #include "platform/cairo/vcairo_text_painter.h"
+#include "plugin/editor/Palette.h"
 #include "plugin/editor/boxes/FormatValueText.h"
 #include "plugin/editor/views/loudness/LoudnessLevel.h"
 
@@ -18,14 +19,6 @@ constexpr double kLabelSize = 8.0;
 // gap, reads as a stroke through it.
 constexpr double kLabelGapX = 0.375 * kLabelSize;
 constexpr double kLabelGapY = 0.125 * kLabelSize;
-
-constexpr std::array<double, 4> kBracketGrey{0.65, 0.65, 0.65, 1.0};
-constexpr std::array<double, 4> kLabelGrey{0.8, 0.8, 0.8, 0.8};
-
-void SetSource(cairo_t* cr, const std::array<double, 4>& c)
-{
-  cairo_set_source_rgba(cr, c[0], c[1], c[2], c[3]);
-}
 
 // The rectangle a label is centred in.
 IRECT LabelRect(const LoudnessBox& s, double label)
@@ -53,7 +46,7 @@ void LoudnessScale::Draw(cairo_t* cr, vcairo_text_painter& painter,
                          const FractionWindow& dbWindow) const
 {
   const LoudnessBox& s = bar;
-  SetSource(cr, kLabelGrey);
+  palette::SetSource(cr, palette::kScaleLabel);
   for (double label : labels)
   {
     char text[32];
@@ -66,7 +59,7 @@ void LoudnessScale::Draw(cairo_t* cr, vcairo_text_painter& painter,
   ClipOutLabels(cr);
   const double yTop = s.Bottom() - s.height * dbWindow.hi;
   const double yBottom = s.Bottom() - s.height * dbWindow.lo;
-  SetSource(cr, kBracketGrey);
+  palette::SetSource(cr, palette::kCurveGrey);
   cairo_set_line_width(cr, 2.0);
   cairo_move_to(cr, s.left + 0.2 * s.width, yBottom);
   cairo_line_to(cr, s.left + 1.0, yBottom);
@@ -123,7 +116,7 @@ void DrawTimeBrackets(cairo_t* cr, const LoudnessBox& nav, const FractionWindow&
 {
   const double xL = nav.Right() - timeWindow.hi * nav.width;
   const double xF = nav.Right() - timeWindow.lo * nav.width;
-  SetSource(cr, kBracketGrey);
+  palette::SetSource(cr, palette::kCurveGrey);
   cairo_set_line_width(cr, 2.0);
   cairo_move_to(cr, xL, nav.top + 0.25 * nav.height);
   cairo_line_to(cr, xL, nav.top + 1.0);

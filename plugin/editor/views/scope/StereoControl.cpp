@@ -10,7 +10,6 @@ namespace
 {
 constexpr double kCos45 = 0.7071067811865476;
 constexpr double kSin45 = 0.7071067811865475;
-constexpr double kGridGrey = 0.6;
 constexpr double kDiscRadius = 1.0;
 constexpr double kDiscAlpha = 0.95;
 
@@ -181,7 +180,7 @@ void StereoControl::DrawStaticLayer(cairo_t* cr)
 {
   DrawFrameAndPlot(cr, UninsetPlotArea());
   const double cx = placement.centreX, cy = placement.centreY, R = placement.gridRadius;
-  cairo_set_source_rgba(cr, kGridGrey, kGridGrey, kGridGrey, 1.0);
+  palette::SetSource(cr, palette::kGridGrey);
   cairo_set_line_width(cr, 0.5);
   for (double share : {0.25, 0.5, 0.75, 1.0})
   {

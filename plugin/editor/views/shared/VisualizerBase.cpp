@@ -118,11 +118,6 @@ void VisualizerBase::SelectButton(int button)
   CommitValue(true);
 }
 
-void VisualizerBase::SetSource(cairo_t* cr, const std::array<double, 4>& c)
-{
-  cairo_set_source_rgba(cr, c[0], c[1], c[2], c[3]);
-}
-
 // The strip changes only with a click: it is drawn once into an image of its own and painted
 // from there until the selection or the shown buttons change.
 void VisualizerBase::DrawStrip()
@@ -154,12 +149,12 @@ void VisualizerBase::DrawStrip()
 void VisualizerBase::PaintStrip(cairo_t* cr)
 {
   const ViewRect& s = stripArea;
-  SetSource(cr, palette::kStripGrey);
+  palette::SetSource(cr, palette::kStripGrey);
   cairo_rectangle(cr, s.left, s.top, s.width, stripHeight);
   cairo_fill(cr);
 
   // The divider between the channel group and the source group.
-  SetSource(cr, palette::kInk);
+  palette::SetSource(cr, palette::kInk);
   cairo_set_line_width(cr, 1.0);
   const double dividerX = s.left + s.width * 9.0 / 15.0;
   cairo_move_to(cr, dividerX, s.bottom);
@@ -171,14 +166,14 @@ void VisualizerBase::PaintStrip(cairo_t* cr)
   {
     const double alpha = shownButtons[static_cast<size_t>(i)] ? 1.0 : 0.2;
     const double cx = RingCentreX(i);
-    cairo_set_source_rgba(cr, palette::kInkGrey, palette::kInkGrey, palette::kInkGrey, alpha);
+    palette::SetSource(cr, palette::Faded(palette::kInk, alpha));
     cairo_arc(cr, cx, cy, ringRadius, 0.0, 2.0 * M_PI);
     cairo_fill(cr);
     // A faded button fades whole, its light centre with its ring and label.
-    cairo_set_source_rgba(cr, palette::kLightGrey[0], palette::kLightGrey[1], palette::kLightGrey[2], palette::kLightGrey[3] * alpha);
+    palette::SetSource(cr, palette::Faded(palette::kLightGrey, alpha));
     cairo_arc(cr, cx, cy, innerRadius, 0.0, 2.0 * M_PI);
     cairo_fill(cr);
-    cairo_set_source_rgba(cr, palette::kInkGrey, palette::kInkGrey, palette::kInkGrey, alpha);
+    palette::SetSource(cr, palette::Faded(palette::kInk, alpha));
     if (selectedButtons[static_cast<size_t>(i)])
     {
       cairo_arc(cr, cx, cy, innerRadius - 1.0, 0.0, 2.0 * M_PI);
@@ -295,10 +290,10 @@ cairo_t* VisualizerBase::BeginViewDraw()
 
 void VisualizerBase::DrawFrameAndPlot(cairo_t* cr, const ViewRect& frame)
 {
-  SetSource(cr, palette::kFrameGrey);
+  palette::SetSource(cr, palette::kFrameGrey);
   cairo_rectangle(cr, frame.left, frame.top, frame.width, frame.height);
   cairo_fill(cr);
-  SetSource(cr, palette::kPlotGrey);
+  palette::SetSource(cr, palette::kPlotGrey);
   rounded_rectangle(plotArea.left, plotArea.top, plotArea.width, plotArea.height, 2.0);
   cairo_fill_preserve(cr);
   cairo_clip(cr);

@@ -140,7 +140,6 @@ protected:
   void DrawFrameAndPlot(cairo_t* cr, const ViewRect& frame);
   void FinishDraw(cairo_t* cr);
 
-  static void SetSource(cairo_t* cr, const std::array<double, 4>& colour);
   void PaintStrip(cairo_t* cr);
 
   std::unique_ptr<vcairo_text_painter> stripPainter;

@@ -203,7 +203,7 @@ bool SpectrumControl::Draw(IGraphics*)
 // Everything but the curve, which lies over the plot alone.
 void SpectrumControl::DrawStaticLayer(cairo_t* cr)
 {
-  SetSource(cr, palette::kFrameGrey);
+  palette::SetSource(cr, palette::kFrameGrey);
   cairo_rectangle(cr, frameRect.left, frameRect.top, frameRect.width, frameRect.height);
   cairo_fill(cr);
   // The plot with its grid comes from the cache, through the rounded plot's shape.
@@ -228,7 +228,7 @@ cairo_surface_t* SpectrumControl::PlotWithGrid()
                                                static_cast<int>(std::ceil(p.height))));
   cairo_t* cr = cairo_create(plotCache.get());
   cairo_translate(cr, -p.left, -p.top);
-  SetSource(cr, palette::kPlotGrey);
+  palette::SetSource(cr, palette::kPlotGrey);
   cairo_paint(cr);
   DrawGrid(cr);
   cairo_destroy(cr);
@@ -240,7 +240,7 @@ cairo_surface_t* SpectrumControl::PlotWithGrid()
 void SpectrumControl::DrawGrid(cairo_t* cr)
 {
   const ViewRect& p = plotArea;
-  cairo_set_source_rgba(cr, 0.6, 0.6, 0.6, 1.0);
+  palette::SetSource(cr, palette::kGridGrey);
   cairo_set_line_width(cr, 0.2);
   // Lines below 20 Hz or above the top edge fall outside the plot.
   for (double hz : kGridFrequencies)
@@ -289,7 +289,7 @@ void SpectrumControl::DrawCurve(cairo_t* cr)
   else
     cairo_line_to(cr, p.right, p.bottom);
   cairo_close_path(cr);
-  SetSource(cr, palette::kCurveGreen);
+  palette::SetSource(cr, palette::kCurveGreen);
   cairo_fill(cr);
   cairo_restore(cr);
 }
@@ -297,14 +297,14 @@ void SpectrumControl::DrawCurve(cairo_t* cr)
 void SpectrumControl::DrawLabels(cairo_t* cr)
 {
   const SidePanel& panel = labelPanel;
-  SetSource(cr, palette::kFrameGrey);
+  palette::SetSource(cr, palette::kFrameGrey);
   cairo_rectangle(cr, panel.left, panel.top, panel.width, panel.height);
   cairo_fill(cr);
-  cairo_set_source_rgba(cr, 0.24, 0.24, 0.24, 1.0);
+  palette::SetSource(cr, palette::kRowGrey);
   rounded_rectangle(panel.left + 3.0, panel.top, panel.width - 6.0, panel.height - 3.0, 2.0);
   cairo_fill(cr);
 
-  cairo_set_source_rgba(cr, 0.8, 0.8, 0.8, 1.0);
+  palette::SetSource(cr, palette::kTextGrey);
   const ViewRect& p = plotArea;
   const auto label = [&](const char* text, double left, double right, int align) {
     const IRECT r(static_cast<int>(left), static_cast<int>(panel.top), static_cast<int>(right),

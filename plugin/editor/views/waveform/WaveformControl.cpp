@@ -4,7 +4,7 @@
 #include <array>
 #include <cmath>
 
-#include "platform/cairo/vcairo_gui.h"
+#include "platform/cairo/vcairo_shapes.h"
 #include "platform/cairo/vcairo_text_painter.h"
 
 namespace
@@ -175,14 +175,14 @@ void WaveformControl::PaintHoldButton(cairo_t* cr)
 
 void WaveformControl::DrawHoldButton(cairo_t* cr)
 {
-  SetSource(cr, palette::kFrameGrey);
+  palette::SetSource(cr, palette::kFrameGrey);
   vcairo_rounded_rectangle(cr, holdLeft - kSurround, holdTop - kSurround, holdWidth + 2 * kSurround,
                            holdHeight + 2 * kSurround, kCornerRadius);
   cairo_fill(cr);
-  SetSource(cr, IsHolding() ? palette::kHoldYellow : palette::kLightGrey);
+  palette::SetSource(cr, IsHolding() ? palette::kHoldYellow : palette::kLightGrey);
   vcairo_rounded_rectangle(cr, holdLeft, holdTop, holdWidth, holdHeight, kCornerRadius);
   cairo_fill(cr);
-  SetSource(cr, palette::kInk);
+  palette::SetSource(cr, palette::kInk);
   const IRECT label(static_cast<int>(holdLeft), static_cast<int>(holdTop),
                     static_cast<int>(holdLeft + holdWidth), static_cast<int>(holdTop + holdHeight));
   holdPainter->draw_text(cr, "Hold", label, vcairo_text_painter::kCentre,

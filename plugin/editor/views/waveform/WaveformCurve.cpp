@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/cairo/vcairo_gui.h"
+#include "platform/cairo/vcairo_shapes.h"
 
 namespace
 {

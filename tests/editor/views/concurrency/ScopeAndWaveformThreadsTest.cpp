@@ -49,7 +49,7 @@ void ExpectWholeBlock(const WaveformPoints& points)
 // Checks what each panel's shown view draws.
 void ExpectWholeBlocks(VorsintEditor& editor)
 {
-  for (int panel = 0; panel < VorsintEditor::kPanels; ++panel)
+  for (int panel = 0; panel < layout::kPanelCount; ++panel)
   {
     if (const ScopeDiscs* discs = editor.Scope(panel)->DrawnDiscs())
       ExpectWholeBlock(*discs);

@@ -24,7 +24,7 @@ inline double PeakForValue(double value)
 // Shows the Loudness view of both panels and hides the others, as the view menus do.
 inline void ShowLoudness(VorsintEditor& editor)
 {
-  for (int panel = 0; panel < VorsintEditor::kPanels; ++panel)
+  for (int panel = 0; panel < layout::kPanelCount; ++panel)
   {
     const auto views = editor.PanelViews(panel);
     for (size_t i = 0; i < views.size(); ++i)

@@ -57,7 +57,7 @@ TEST(LoudnessThreads, RecordingWhileTheEditorDrawsScrollsAndZooms)
   ASSERT_NE(graphics, nullptr);
   VorsintEditor& editor = plug.Editor();
   editor.SetOpen(true);
-  for (int panel = 0; panel < VorsintEditor::kPanels; ++panel)
+  for (int panel = 0; panel < layout::kPanelCount; ++panel)
   {
     const auto views = editor.PanelViews(panel);
     for (size_t i = 0; i < views.size(); ++i)
@@ -142,7 +142,7 @@ TEST(LoudnessThreads, RecordingWhileTheEditorDrawsScrollsAndZooms)
       }
       break;
     default:
-      for (int panel = 0; panel < VorsintEditor::kPanels; ++panel)
+      for (int panel = 0; panel < layout::kPanelCount; ++panel)
         ExpectConsistent(*editor.Loudness(panel));
       break;
     }
@@ -153,7 +153,7 @@ TEST(LoudnessThreads, RecordingWhileTheEditorDrawsScrollsAndZooms)
   EXPECT_GT(blocks.load(), 0);
 
   // Quiet again, hold released: a block at a known rate and length is recorded whole.
-  for (int panel = 0; panel < VorsintEditor::kPanels; ++panel)
+  for (int panel = 0; panel < layout::kPanelCount; ++panel)
   {
     LOTC& view = *editor.Loudness(panel);
     if (view.IsHeld())
@@ -169,7 +169,7 @@ TEST(LoudnessThreads, RecordingWhileTheEditorDrawsScrollsAndZooms)
   for (int i = 0; i < 10; ++i)  // a tenth of a second: 20 points
     effect->processDoubleReplacing(effect, ins, outs, 441);
   graphics->Tick(nullptr);
-  for (int panel = 0; panel < VorsintEditor::kPanels; ++panel)
+  for (int panel = 0; panel < layout::kPanelCount; ++panel)
   {
     LOTC& view = *editor.Loudness(panel);
     ExpectConsistent(view);
