@@ -113,21 +113,13 @@ void KneeControl::HandleMouseOver(int, int, const IMouseMod&) {}
 void KneeControl::SetThresholdFromGui(double norm)
 {
   dragThresholdNorm = norm;
-  if (plug)
-    plug->SetParameterFromGUI(thresholdParam, norm);
-  if (thresholdKnob)
-    thresholdKnob->ShowParameterValue(norm);
-  RequestRedraw();
+  DragParameter(thresholdParam, norm, thresholdKnob);
 }
 
 void KneeControl::SetRatioFromGui(double norm)
 {
   dragRatioNorm = norm;
-  if (plug)
-    plug->SetParameterFromGUI(ratioParam, norm);
-  if (ratioKnob)
-    ratioKnob->ShowParameterValue(norm);
-  RequestRedraw();
+  DragParameter(ratioParam, norm, ratioKnob);
 }
 
 void KneeControl::HandleMouseDrag(int, int, int dX, int dY, const IMouseMod&)

@@ -336,11 +336,7 @@ void LoudnessOverTimeControl::HandleMouseUp(int, int, const IMouseMod&)
 void LoudnessOverTimeControl::SetThresholdFromGui(double norm)
 {
   dragThresholdNorm = norm;
-  if (plug)
-    plug->SetParameterFromGUI(thresholdParam, norm);
-  if (thresholdKnob)
-    thresholdKnob->ShowParameterValue(norm);
-  RequestRedraw();
+  DragParameter(thresholdParam, norm, thresholdKnob);
 }
 
 void LoudnessOverTimeControl::HandleMouseDrag(int, int, int dX, int dY, const IMouseMod&)

@@ -139,6 +139,19 @@ protected:
   // the caller's, then strip and end_draw) steps.
   void DrawFrameAndPlot(cairo_t* cr, const ViewRect& frame);
   void FinishDraw(cairo_t* cr);
+  // The view's unchanging part: painted from its kept layer while the editor is open, drawn
+  // straight onto cr when there is no layer (a view drawn before opening, as tests do).
+  template <class Draw>
+  static void PaintStaticLayer(cairo_t* cr, LayerCache* layer, uint64_t key, Draw draw)
+  {
+    if (layer)
+      layer->PaintOrDraw(cr, key, draw);
+    else
+      draw(cr);
+  }
+  // A drag on the view moves a parameter: the host hears it, its knob shows it, the view
+  // redraws.
+  void DragParameter(int param, double norm, IControl* knob);
 
   void PaintStrip(cairo_t* cr);
 

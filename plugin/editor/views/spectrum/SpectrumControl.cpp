@@ -187,11 +187,7 @@ bool SpectrumControl::Draw(IGraphics*)
   cairo_t* cr = BeginViewDraw();
   if (!cr)
     return IsHidden();
-  const uint64_t key = LayerKey();
-  if (staticLayer)
-    staticLayer->PaintOrDraw(cr, key, [this](cairo_t* c) { DrawStaticLayer(c); });
-  else
-    DrawStaticLayer(cr);
+  PaintStaticLayer(cr, staticLayer.get(), LayerKey(), [this](cairo_t* c) { DrawStaticLayer(c); });
   if (state.curveReady)
     DrawCurve(cr);
   drawnY = state.pointY;

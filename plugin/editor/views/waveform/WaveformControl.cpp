@@ -118,11 +118,7 @@ bool WaveformControl::Draw(IGraphics*)
     end_draw();
     return true;
   }
-  const uint64_t key = LayerKey();
-  if (staticLayer)
-    staticLayer->PaintOrDraw(cr, key, [this](cairo_t* c) { DrawStaticLayer(c); });
-  else
-    DrawStaticLayer(cr);
+  PaintStaticLayer(cr, staticLayer.get(), LayerKey(), [this](cairo_t* c) { DrawStaticLayer(c); });
   if (curve)
   {
     curve->Paint(cr);
