@@ -1,7 +1,5 @@
 #include "platform/graphics/IControl.h"
 
-#include "platform/graphics/IGraphics.h"
-
 IControl::IControl(IEditorDelegate* plug_, const IRECT& rect_, int paramIdx_)
     : plug(plug_), rect(rect_), drawRect(rect_), paramIdx(paramIdx_)
 {}
@@ -79,10 +77,3 @@ void IControl::OpenDrawing() {}
 void IControl::CloseDrawing() {}
 IRECT IControl::AnimatedArea() { return drawRect; }
 IRECT IControl::OpaqueArea() const { return IRECT(); }
-
-int IControl::FramesDue() const { return addedTo ? addedTo->FramesThisTick() : 1; }
-
-int IControl::FrameRate() const
-{
-  return addedTo && addedTo->frameRate > 0 ? addedTo->frameRate : IGraphics::kDefaultFrameRate;
-}

@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "platform/graphics/FrameRate.h"
 #include "platform/graphics/IEditorDelegate.h"
 #include "platform/graphics/IMouseMod.h"
 #include "platform/graphics/IRECT.h"
@@ -69,14 +70,14 @@ public:
   // Makes r the part that takes the mouse; the control still paints its drawing rectangle.
   void SetTargetRECT(const IRECT& r) { rect = r; }
   int ParamIdx() const { return paramIdx; }
-  // The graphics the control was added to (null before): what NeedsRedraw and AnimatedArea,
-  // which get no graphics, read the current tick from.
+  // The graphics the control was added to (null before).
   const IGraphics* GetGraphics() const { return addedTo; }
   // What an animated control reads in IdleTick: the frames the current tick stands for, and
-  // the redraw rate they are frames of. A control in no graphics (driven by hand, as tests
-  // do) moves one frame a tick at the default rate.
-  int FramesDue() const;
-  int FrameRate() const;
+  // the redraw rate they are frames of, handed in by the graphics before each IdleTick. A
+  // control in no graphics (driven by hand, as tests do) moves one frame a tick at the
+  // default rate.
+  int FramesDue() const { return framesDue; }
+  int FrameRate() const { return frameRate; }
   double Value() const { return value.load(std::memory_order_relaxed); }
   IEditorDelegate* Plug() const { return plug; }
   bool IsHidden() const { return hidden.load(std::memory_order_relaxed); }
@@ -109,8 +110,10 @@ protected:
   void SetValue(double normalised) { value.store(normalised, std::memory_order_relaxed); }
 
 private:
-  friend class IGraphics;  // sets addedTo
+  friend class IGraphics;  // sets addedTo and, at every tick, the frames
   const IGraphics* addedTo = nullptr;
+  int framesDue = 1;
+  int frameRate = kDefaultFrameRate;
   std::atomic<double> value{0.0};  // normalised value of the bound parameter, 0 to 1
   std::atomic<bool> hidden{false};
   std::atomic<unsigned> requests{1};  // a new control is drawn by the first pass

@@ -230,7 +230,11 @@ bool IGraphics::Tick(IRECT* redrawn, int frames)
     // A hidden control neither ticks nor asks whether it changed; it only asks for its area
     // to be repainted once, after it was hidden: what it draws is not seen.
     if (!c->IsHidden())
+    {
+      c->framesDue = mFramesThisTick;
+      c->frameRate = frameRate > 0 ? frameRate : kDefaultFrameRate;
       c->IdleTick();
+    }
     const bool requested = c->IsDirty();
     const bool need = c->IsHidden() ? requested : (c->NeedsRedraw() || requested);
     mNeedsRedraw[i] = need;

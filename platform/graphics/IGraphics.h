@@ -33,9 +33,7 @@ class vcairo_context;
 class IGraphics
 {
 public:
-  static constexpr int kDefaultFrameRate = 120;
-
-  IGraphics(IEditorDelegate* plug, int width, int height, int fps);  // fps <= 0: the default
+  IGraphics(IEditorDelegate* plug, int width, int height, int fps);  // fps <= 0: kDefaultFrameRate
   IGraphics(const IGraphics&) = delete;
   IGraphics& operator=(const IGraphics&) = delete;
   virtual ~IGraphics();  // deletes the controls
@@ -100,11 +98,11 @@ public:
   // parameter values pushed since the last pass on their bound controls. Every visible
   // control ticks once (IdleTick) and is asked NeedsRedraw (the toolkit's own dirty flag
   // counts too); for each one that needs it, an area is repainted: its whole drawing
-  // rectangle after a toolkit request, else what its AnimatedArea answers. The areas (with those of the text field and of a whole
-  // invalidation) are merged where they overlap, and each is drawn once: every visible
-  // control overlapping it in list order, from the topmost one whose OpaqueArea covers it
-  // (from black when none does); then the controls are marked clean (ConsumeDirty). Drawing
-  // cannot reach outside the area. A hidden control asks only once, after it was hidden, so
+  // rectangle after a toolkit request, else what its AnimatedArea answers. The areas (with those of
+  // the text field and of a whole invalidation) are merged where they overlap, and each is drawn
+  // once: every visible control overlapping it in list order, from the topmost one whose OpaqueArea
+  // covers it (from black when none does); then the controls are marked clean (ConsumeDirty).
+  // Drawing cannot reach outside the area. A hidden control asks only once, after it was hidden, so
   // its area is repainted.
   // A tick stands for `frames` frames of the redraw rate (more than one when the host's idle
   // calls come slower than the rate): animated controls move that far, and draw once.

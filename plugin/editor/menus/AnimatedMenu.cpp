@@ -41,7 +41,7 @@ AnimatedMenu::AnimatedMenu(IPluginBase* plug, vcairo_context* context, IRECT rec
       itemWidth(rect.W() - 2 * margin),
       textPainter(std::make_unique<vcairo_text_painter>(context)),
       speed(speed_),
-      step(speed_ / IGraphics::kDefaultFrameRate)
+      step(speed_ / kDefaultFrameRate)
 {}
 
 AnimatedMenu::~AnimatedMenu() { AnimatedMenu::CloseDrawing(); }
