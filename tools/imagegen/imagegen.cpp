@@ -3,8 +3,8 @@
 //   imagegen OUTPUT_DIR
 //
 // Everything is drawn from paths (no fonts), so the output does not depend on the fonts of
-// the build machine. The layout constants mirror the editor's control rectangles; the
-// controls draw their own texts and contents over the recessed areas painted here.
+// the build machine. The knobs stand where the editor's layout puts them; the controls draw
+// their own texts and contents over the recessed areas painted here.
 
 #include <cairo.h>
 
@@ -14,20 +14,21 @@
 #include <string>
 
 #include "platform/cairo/vcairo_shapes.h"
+#include "plugin/editor/EditorLayout.h"
 #include "plugin/editor/Palette.h"
 
 namespace
 {
 
-constexpr int kWidth = 950;
-constexpr int kHeight = 400;
-// A knob frame: its left 50 pixels take the mouse; the art is centred on the axis of the
-// caption and value box above and below it, 35 pixels in, and its arc reaches past 50.
-constexpr int kKnobFrameWidth = 60;
-constexpr int kKnobFrameHeight = 50;
+constexpr int kWidth = layout::kEditorWidth;
+constexpr int kHeight = layout::kEditorHeight;
+// A knob frame: its left layout::kKnobSize pixels take the mouse; the art is centred on the
+// axis of the caption and value box above and below it, 35 pixels in, and its arc reaches
+// past the mouse area.
+constexpr int kKnobFrameWidth = layout::kKnobColumnStep;
+constexpr int kKnobFrameHeight = layout::kKnobSize;
 constexpr double kKnobCentreX = 35.0;
 constexpr double kKnobCentreY = 29.0;
-constexpr int kKnobFrames = 60;
 
 struct Rgba
 {
@@ -180,9 +181,6 @@ void Hairline(cairo_t* cr, double x0, double x1, double y)
 }
 
 // Knob section: three rows of two knobs, each with a caption above and a value box below.
-constexpr int kKnobX[2] = {0, 60};
-constexpr int kKnobY[3] = {70, 185, 300};
-
 void DrawKnobSection(cairo_t* cr)
 {
   // Faceplate of the section, a shade lighter than the rest.
@@ -201,8 +199,8 @@ void DrawKnobSection(cairo_t* cr)
   {
     for (int col = 0; col < 2; ++col)
     {
-      const double kx = kKnobX[col];
-      const double ky = kKnobY[row];
+      const double kx = layout::KnobX(col);
+      const double ky = layout::KnobY(row);
       // Soft shadow the knob casts onto the plate.
       const double cx = kx + kKnobCentreX, cy = ky + kKnobCentreY + 2;
       cairo_pattern_t* p = cairo_pattern_create_radial(cx, cy, 12, cx, cy, 24);
@@ -328,15 +326,15 @@ bool MakeBackground(const std::filesystem::path& path)
 bool MakeKnobStrip(const std::filesystem::path& path)
 {
   cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kKnobFrameWidth,
-                                                  kKnobFrameHeight * kKnobFrames);
+                                                  kKnobFrameHeight * layout::kKnobFrames);
   cairo_t* cr = cairo_create(s);
-  for (int i = 0; i < kKnobFrames; ++i)
+  for (int i = 0; i < layout::kKnobFrames; ++i)
   {
     cairo_save(cr);
     cairo_rectangle(cr, 0, i * kKnobFrameHeight, kKnobFrameWidth, kKnobFrameHeight);
     cairo_clip(cr);
     cairo_translate(cr, 0, i * kKnobFrameHeight);
-    DrawKnob(cr, static_cast<double>(i) / (kKnobFrames - 1));
+    DrawKnob(cr, static_cast<double>(i) / (layout::kKnobFrames - 1));
     cairo_restore(cr);
   }
   cairo_destroy(cr);

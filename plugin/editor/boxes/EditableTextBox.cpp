@@ -11,6 +11,7 @@
 #include "core/IPluginBase.h"
 #include "platform/cairo/vcairo_text_painter.h"
 #include "platform/graphics/IGraphics.h"
+#include "plugin/editor/boxes/BoxFace.h"
 #include "plugin/editor/boxes/FormatValueText.h"
 
 namespace
@@ -168,19 +169,9 @@ bool EditableTextBox::Draw(IGraphics*)
   if (!cr)
     return false;
   begin_draw();
-  cairo_set_source_rgba(cr, backgroundColor[0], backgroundColor[1], backgroundColor[2],
-                        backgroundColor[3]);
-  cairo_rectangle(cr, left, top, width, height);
-  cairo_fill(cr);
-  if (!editing)
-  {
-    const char* shown = CurrentText();
-    cairo_set_source_rgba(cr, textColor[0], textColor[1], textColor[2], textColor[3]);
-    textPainter->draw_text(cr, shown,
-                           IRECT(static_cast<int>(left), static_cast<int>(top),
-                                 static_cast<int>(right), static_cast<int>(bottom)),
-                           vcairo_text_painter::kCentre, vcairo_text_painter::kMiddle, textSize);
-  }
+  PaintBoxFill(cr, *this, backgroundColor);
+  if (!editing)  // the text field stands over the box while it is typed into
+    PaintBoxText(cr, *textPainter, *this, CurrentText(), textColor, textSize);
   end_draw();
   return true;
 }

@@ -2,6 +2,7 @@
 
 #include "core/IPluginBase.h"
 #include "platform/cairo/vcairo_text_painter.h"
+#include "plugin/editor/boxes/BoxFace.h"
 
 TextBox::TextBox(IPluginBase* plug, vcairo_context* context, IRECT rect)
     : IControl(plug, rect),
@@ -18,15 +19,8 @@ bool TextBox::Draw(IGraphics*)
   if (!cr)
     return false;
   begin_draw();
-  cairo_set_source_rgba(cr, backgroundColor[0], backgroundColor[1], backgroundColor[2],
-                        backgroundColor[3]);
-  cairo_rectangle(cr, left, top, width, height);
-  cairo_fill(cr);
-  cairo_set_source_rgba(cr, textColor[0], textColor[1], textColor[2], textColor[3]);
-  textPainter->draw_text(cr, text.c_str(),
-                         IRECT(static_cast<int>(left), static_cast<int>(top),
-                               static_cast<int>(right), static_cast<int>(bottom)),
-                         vcairo_text_painter::kCentre, vcairo_text_painter::kMiddle, textSize);
+  PaintBoxFill(cr, *this, backgroundColor);
+  PaintBoxText(cr, *textPainter, *this, text.c_str(), textColor, textSize);
   end_draw();
   return true;
 }
