@@ -175,4 +175,3 @@ void Vorsint::ProcessBlock(double** inputs, double** outputs, int32_t frames)
     blockSizeChanged = false;
   }
 }
-

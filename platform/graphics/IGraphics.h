@@ -95,20 +95,20 @@ public:
 
   // Used by the window layer and by headless tests.
   // One redraw pass; true and the union when something was drawn. It starts by showing the
-  // parameter values pushed since the last pass on their bound controls. Every visible
-  // control ticks once (IdleTick) and is asked NeedsRedraw (the toolkit's own dirty flag
-  // counts too); for each one that needs it, an area is repainted: its whole drawing
-  // rectangle after a toolkit request, else what its AnimatedArea answers. The areas (with those of
-  // the text field and of a whole invalidation) are merged where they overlap, and each is drawn
-  // once: every visible control overlapping it in list order, from the topmost one whose OpaqueArea
+  // parameter values pushed since the last pass on their bound controls. Every visible control
+  // ticks once (IdleTick) and is asked NeedsRedraw (the toolkit's own dirty flag counts too);
+  // for each one that needs it, an area is repainted: its whole drawing rectangle after a
+  // toolkit request, else what its AnimatedArea answers. The areas (with those of the text
+  // field and of a whole invalidation) are merged where they overlap, and each is drawn once:
+  // every visible control overlapping it in list order, from the topmost one whose OpaqueArea
   // covers it (from black when none does); then the controls are marked clean (ConsumeDirty).
-  // Drawing cannot reach outside the area. A hidden control asks only once, after it was hidden, so
-  // its area is repainted.
+  // Drawing cannot reach outside the area. A hidden control asks only once, after it was
+  // hidden, so its area is repainted.
   // A tick stands for `frames` frames of the redraw rate (more than one when the host's idle
   // calls come slower than the rate): animated controls move that far, and draw once.
   bool Tick(IRECT* redrawn, int frames = 1);
-  // Ticks run so far, and the frames the current (or last) tick stands for; animated
-  // controls read the frames in their IdleTick (IControl::FramesDue).
+  // Ticks run so far, and the frames the current (or last) tick stands for; each control is
+  // handed them before its IdleTick (IControl::FramesDue).
   uint64_t TickCount() const { return mTickCount; }
   // The areas the last tick drew, pairwise disjoint, inside the bitmap; empty when it drew
   // nothing. Valid until the next tick.

@@ -23,18 +23,6 @@ void ScopeFeed::Prepare()
   discs.Prepare(std::make_unique<TripleBuffer<ScopeDiscs>>(prototype));
 }
 
-void ScopeFeed::Open()
-{
-  Prepare();
-  Start();
-}
-
-void ScopeFeed::Close()
-{
-  Stop();
-  Release();
-}
-
 void ScopeFeed::Feed(const ProcessedBlock& block)
 {
   const StereoSamples samples = ChooseSource(block, settings.Source());

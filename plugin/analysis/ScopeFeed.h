@@ -35,8 +35,7 @@ struct ScopeDiscs
 // Storage: the hand-over's three snapshots exist while the editor is open. They are made and
 // released on the editor's thread without the instance lock (Prepare, Release) and swapped in
 // and out under it (Start, Stop), so a closed editor keeps no disc storage and a block never
-// meets half-made storage. Open and Close do both steps at once, for a feed no audio thread
-// reaches meanwhile.
+// meets half-made storage.
 //
 // Threads: Feed and AnalyseBlock run on the audio thread, HasFresh and Take on the editor's;
 // the audio thread never waits and allocates nothing. A feed without live storage ignores
@@ -62,8 +61,6 @@ public:
   void Start() { discs.Install(); }
   void Stop() { discs.Withdraw(); }
   void Release() { discs.Release(); }
-  void Open();
-  void Close();
   bool IsOpen() const { return discs.Live() != nullptr; }
 
   // ---- audio thread: one processed block, of the source the settings choose; or one channel

@@ -73,18 +73,6 @@ void SpectrumFeed::Prepare()
   storage.Prepare(std::make_unique<Storage>(room, prototype));
 }
 
-void SpectrumFeed::Open()
-{
-  Prepare();
-  Start();
-}
-
-void SpectrumFeed::Close()
-{
-  Stop();
-  Release();
-}
-
 void SpectrumFeed::Feed(const ProcessedBlock& block)
 {
   Storage* live = storage.Live();

@@ -20,16 +20,15 @@
 // over frames of an earlier rate or showing. The source, the channel and the showings are the
 // view's settings (FeedSettings).
 //
-// Storage: the frames live in a ring of kRingFrames records, with the gathering of short
-// blocks beside it, while the editor is open. They are made and released on the editor's
-// thread without the instance lock (Prepare, Release) and swapped in and out under it (Start,
-// Stop), so a closed feed publishes nothing, holds only its counters, and a block never meets
-// half-made storage; Open and Close do both steps at once, for a feed no audio thread reaches
-// meanwhile. A frame holds the largest announced block, at least the 2046 samples that short
+// Storage: the frames live in a ring of kRingFrames records, with the gathering of short blocks
+// beside it, while the editor is open. They are made and released on the editor's thread
+// without the instance lock (Prepare, Release) and swapped in and out under it (Start, Stop),
+// so a closed feed publishes nothing, holds only its counters, and a block never meets half-
+// made storage. A frame holds the largest announced block, at least the 2046 samples that short
 // blocks can gather (apart, until they make a frame) and at most the transform's length. A
-// block size announced while the editor is open that outgrows the ring's frames is cut to
-// them until the next open: drawing reads the ring without the instance lock, so only the
-// editor's opening and closing may make or release it.
+// block size announced while the editor is open that outgrows the ring's frames is cut to them
+// until the next open: drawing reads the ring without the instance lock, so only the editor's
+// opening and closing may make or release it.
 //
 // Threads: Feed runs on the audio thread; PrepareForAudio, Start and Stop under the instance
 // lock, like the process call; Prepare, Release and Read on the editor's thread. A new
@@ -64,8 +63,6 @@ public:
   void Start() { storage.Install(); }
   void Stop() { storage.Withdraw(); }
   void Release() { storage.Release(); }
-  void Open();
-  void Close();
 
   // Audio thread: one processed block, of the source and channel the settings choose.
   void Feed(const ProcessedBlock& block);

@@ -64,18 +64,6 @@ void WaveformFeed::Stop()
 }
 void WaveformFeed::Release() { storage.Release(); }
 
-void WaveformFeed::Open()
-{
-  Prepare();
-  Start();
-}
-
-void WaveformFeed::Close()
-{
-  Stop();
-  Release();
-}
-
 void WaveformFeed::Feed(const ProcessedBlock& block)
 {
   // Read once: the source, channel and hold chosen for the whole block.

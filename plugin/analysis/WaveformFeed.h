@@ -39,8 +39,7 @@ struct WaveformPoints
 // block is kept over a closing (Stop leaves a held block live). They are made and released on
 // the editor's thread without the instance lock (Prepare, Release) and swapped in and out
 // under it (Start, Stop), so a closed editor keeps no point storage but a held block, and a
-// block never meets half-made storage. Open and Close do both steps at once, for a feed no
-// audio thread reaches meanwhile.
+// block never meets half-made storage.
 //
 // Threads: Feed and AnalyseBlock run on the audio thread, Take on the editor's; the audio
 // thread never waits and allocates nothing. A feed without live storage ignores blocks and
@@ -60,8 +59,6 @@ public:
   void Start();
   void Stop();
   void Release();
-  void Open();
-  void Close();
   bool IsOpen() const { return storage.Live() != nullptr; }
   // Under the instance lock: a block was published since the storage went live, which a
   // holding feed keeps.

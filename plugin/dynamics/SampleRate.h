@@ -13,6 +13,9 @@ constexpr double kMaxSampleRate = 1e7;
 constexpr double kDefaultSampleRate = 44100.0;
 
 // False for NaN too.
-constexpr bool IsUsableSampleRate(double hz) { return hz >= kMinSampleRate && hz <= kMaxSampleRate; }
+constexpr bool IsUsableSampleRate(double hz)
+{
+  return hz >= kMinSampleRate && hz <= kMaxSampleRate;
+}
 
 }  // namespace dynamics

@@ -200,7 +200,6 @@ void VorsintEditor::BuildKnobSection(IPluginBase* plug, IGraphics& graphics)
     link->plugin = plug;
     link->paramIndex = spec.index;
     link->knob = knobs[Slot(spec.index)];
-    link->shownValue.Feed(param->value);
     link->minValue = param->min;
     link->maxValue = param->max;
     paramLinks[Slot(spec.index)] = std::move(link);
@@ -215,6 +214,7 @@ void VorsintEditor::BuildKnobSection(IPluginBase* plug, IGraphics& graphics)
     box->textColor = kValueTextColor;
     box->suffix = spec.suffix;
     box->decimals = spec.decimals;
+    box->SetDisplayValue(plug->GetParam(spec.index)->value);
 
     auto caption = std::make_unique<TextBox>(plug, context,
                                              layout::CaptionRect(spec.column, spec.row));

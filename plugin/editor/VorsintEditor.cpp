@@ -20,10 +20,10 @@ VorsintEditor::~VorsintEditor() = default;
 
 void VorsintEditor::RefreshParam(int32_t index, double value)
 {
-  if (ParamLink* link = static_cast<uint32_t>(index) < static_cast<uint32_t>(kParamCount)
-                            ? Link(index)
-                            : nullptr)
-    link->shownValue.Feed(value);
+  if (static_cast<uint32_t>(index) >= static_cast<uint32_t>(kParamCount))
+    return;
+  if (EditableTextBox* box = ValueBox(index))
+    box->SetDisplayValue(value);
 }
 
 bool VorsintEditor::IsOpen() const { return feeds && feeds->IsDrawn(); }

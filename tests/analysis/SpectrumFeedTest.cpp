@@ -21,7 +21,8 @@ protected:
   void SetUp() override
   {
     feed.PrepareForAudio(44100.0, 8192);
-    feed.Open();
+    feed.Prepare();
+    feed.Start();
   }
 
   // One block of n samples, left at `left`, right at `right`.
@@ -153,10 +154,12 @@ TEST_F(SpectrumFeedTest, FramesHaveTheRoomTheAnnouncedBlocksNeed)
     const int before = feed.FrameRoom();
     feed.PrepareForAudio(44100.0, c.announced);
     EXPECT_EQ(feed.FrameRoom(), before) << "not before the next open";
-    feed.Close();
+    feed.Stop();
+    feed.Release();
     EXPECT_EQ(feed.FrameRoom(), 0);
     Feed(4096);  // closed: dropped
-    feed.Open();
+    feed.Prepare();
+    feed.Start();
     EXPECT_EQ(feed.FrameRoom(), c.room);
     EXPECT_TRUE(Take().empty());
     Feed(c.room + 1000);

@@ -623,7 +623,6 @@ int RunSession(PluginLoader& plugin, EditorSession& session, Display* display,
   return status;
 }
 
-
 // Loads the plug-in at the session's rate and largest block, makes the host's window and runs
 // the session in it.
 int OpenAndRun(Display* display, const CommandArgs& args, const EditorOptions& options)

@@ -150,7 +150,7 @@ void EditableTextBox::CommitTypedValue(double v)
     value = max;
     normalised = 1.0;
   }
-  link->shownValue.Feed(value);
+  SetDisplayValue(value);
   link->normalised.store(normalised, std::memory_order_relaxed);
   // Framed like a drag, so that a host in touch-automation mode latches the typed value.
   if (link->plugin)

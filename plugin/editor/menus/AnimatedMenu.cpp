@@ -7,7 +7,6 @@
 #include "platform/cairo/vcairo_gui.h"
 #include "platform/cairo/vcairo_shapes.h"
 #include "platform/cairo/vcairo_text_painter.h"
-#include "platform/graphics/IGraphics.h"
 #include "plugin/editor/Palette.h"
 
 namespace

@@ -77,5 +77,6 @@ double MeterLevels::WindowRmsDb() const
     return floorDb;
   const double n = static_cast<double>(frames);
   // The mean of the channels' RMS values, not the RMS of both together.
-  return dynamics::LevelDb(MeterFeed::MeanOf(std::sqrt(sums[0] / n), std::sqrt(sums[1] / n)), floorDb);
+  return dynamics::LevelDb(MeterFeed::MeanOf(std::sqrt(sums[0] / n), std::sqrt(sums[1] / n)),
+                           floorDb);
 }

@@ -9,7 +9,6 @@
 #include "platform/cairo/vcairo_context.h"
 #include "platform/cairo/vcairo_font.h"
 #include "platform/cairo/vcairo_text_painter.h"
-#include "platform/graphics/IGraphics.h"
 #include "plugin/editor/Palette.h"
 #include "plugin/editor/boxes/FormatValueText.h"
 

@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "core/IPluginBase.h"
-#include "platform/graphics/IGraphics.h"
 #include "plugin/ParamSpec.h"
 #include "plugin/editor/Palette.h"
 
@@ -133,7 +132,7 @@ void KneeControl::HandleMouseDrag(int, int, int dX, int dY, const IMouseMod&)
 
 void KneeControl::HandleMouseWheel(int, int, const IMouseMod&, int delta)
 {
-  SetRatioFromGui(std::max(std::min(RatioNorm() + delta * kWheelStep, 1.0), 0.0));
+  SetRatioFromGui(Clamp01(RatioNorm() + delta * kWheelStep));
 }
 
 // ---- drawing

@@ -79,7 +79,7 @@ public:
   bool LevelFalling() const { return levelFalling; }
   double ShownLevelDb() const { return shownLevelDb; }
 
-  // The fill's colour stops for the current copies; at most LevelGradient::kMaxStops.
+  // The fill's colour stops for the curve the view draws; at most LevelGradient::kMaxStops.
   int GradientStops(LevelGradient::Stop* stops) const;
 
   // The level scale runs from the feed's floor (KneeFeed::kFloorDb) up to here.

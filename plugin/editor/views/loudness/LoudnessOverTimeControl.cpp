@@ -34,9 +34,7 @@ IRECT TruncatedRect(double l, double t, double r, double b)
 LoudnessOverTimeControl::LoudnessOverTimeControl(IPluginBase* plug, vcairo_context* context,
                                                  IRECT rect, LevelHistory& levels, int stream,
                                                  const CurveParams& curve_)
-    : VisualizerBase(plug, context, rect, &levels.SettingsAt(stream)),
-      curve(curve_),
-      settings(levels.SettingsAt(stream))
+    : VisualizerBase(plug, context, rect, &levels.SettingsAt(stream)), curve(curve_)
 {
   history.Connect(&levels.StreamAt(stream));
   SidePanel bottom;
@@ -322,7 +320,7 @@ void LoudnessOverTimeControl::HandleMouseDown(int x, int y, const IMouseMod&)
   dragThresholdNorm = ThresholdNorm();
   dragging = true;
   if (mouse->Press(x, y, timeWindow, dbWindow) == LoudnessMouse::Target::kHold)
-    settings.hold.store(!IsHeld(), std::memory_order_relaxed);
+    settings->hold.store(!IsHeld(), std::memory_order_relaxed);
   RequestRedraw();
   HandleStripClick(x, y);
 }

@@ -81,7 +81,7 @@ public:
   int32_t thresholdParam = 1;
 
   bool IsDragging() const { return dragging; }
-  bool IsHeld() const { return settings.Hold(); }
+  bool IsHeld() const { return settings->Hold(); }
   // The curve the view draws: the record's, or while the user presses, the press's
   // threshold.
   double ThresholdDb() const;
@@ -155,9 +155,7 @@ private:
   bool dragging = false;
   double dragThresholdNorm = 0.0;
 
-  // Editor thread: the stream's settings, the windows, the drawn history and what the last
-  // tick made of it.
-  FeedSettings& settings;
+  // Editor thread: the windows, the drawn history and what the last tick made of it.
   FractionWindow timeWindow{0.0, 0.6};
   FractionWindow dbWindow{0.35, 1.0};
   LoudnessHistory history;

@@ -5,7 +5,6 @@
 
 #include "core/IPluginBase.h"
 #include "platform/cairo/vcairo_text_painter.h"
-#include "platform/graphics/IGraphics.h"
 
 namespace
 {

@@ -28,8 +28,8 @@ class vcairo_text_painter;
 // Storage: the curve exists while the editor is open (OpenDrawing to CloseDrawing), and so do
 // the feed's snapshots (the plug-in's storage rule, AnalysisFeeds). A held block outlives a
 // closing: with "Hold" on, the snapshots stay, and the next opening draws the same curve
-// again. Otherwise, before the first block
-// since the editor opened, and in a view that was never opened, the view draws nothing at all.
+// again. Otherwise, before the first block since the editor opened, and in a view that was
+// never opened, the view draws nothing at all.
 class WaveformControl : public VisualizerBase
 {
 public:
@@ -69,8 +69,8 @@ private:
   double holdLeft = 0.0, holdTop = 0.0;
   std::unique_ptr<vcairo_text_painter> holdPainter;
   WaveformFeed& feed;  // its reading end
-  const WaveformPoints* drawn =
-      nullptr;  // the feed's front snapshot while it is live; editor thread
+  // The feed's front snapshot while it is live; editor thread.
+  const WaveformPoints* drawn = nullptr;
   std::unique_ptr<WaveformCurve> curve;     // while open: over the plot, cut to its shape
   std::unique_ptr<LayerCache> staticLayer;  // while open
   IRECT drawnCurve;                         // the curve's pixels at the last drawing

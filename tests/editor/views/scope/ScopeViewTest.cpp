@@ -72,7 +72,8 @@ TEST(ScopeFeedAlone, PublishesOnlyWhileOpen)
   EXPECT_FALSE(feed.HasFresh());
   EXPECT_EQ(feed.Take(), nullptr);
 
-  feed.Open();
+  feed.Prepare();
+  feed.Start();
   feed.AnalyseBlock(left.data(), right.data(), 6);
   feed.AnalyseBlock(left.data(), right.data(), 9);
   EXPECT_TRUE(feed.HasFresh());
@@ -82,7 +83,8 @@ TEST(ScopeFeedAlone, PublishesOnlyWhileOpen)
   EXPECT_NEAR(discs->Y(0), 50.0 + 0.2 * 0.9 * 200.0 * std::sqrt(0.5), 1e-9);
   EXPECT_EQ(feed.Take(), nullptr);
 
-  feed.Close();
+  feed.Stop();
+  feed.Release();
   feed.AnalyseBlock(left.data(), right.data(), 9);
   EXPECT_FALSE(feed.HasFresh());
   EXPECT_EQ(feed.Take(), nullptr);

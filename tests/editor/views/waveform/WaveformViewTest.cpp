@@ -72,7 +72,8 @@ TEST(WaveformFeedAlone, PublishesWhileOpenAndKeepsAHeldBlock)
   feed.AnalyseBlock(up.data(), nullptr, 8, false);
   EXPECT_EQ(feed.Take(), nullptr);
 
-  feed.Open();
+  feed.Prepare();
+  feed.Start();
   feed.AnalyseBlock(up.data(), nullptr, 8, true);     // nothing published yet: this one is
   feed.AnalyseBlock(down.data(), nullptr, 8, true);   // held
   feed.AnalyseBlock(down.data(), nullptr, 2, false);  // too short for a curve
@@ -87,10 +88,12 @@ TEST(WaveformFeedAlone, PublishesWhileOpenAndKeepsAHeldBlock)
   ASSERT_NE(points, nullptr);
   EXPECT_DOUBLE_EQ(points->y[7], 100.0);
 
-  feed.Close();
+  feed.Stop();
+  feed.Release();
   feed.AnalyseBlock(up.data(), nullptr, 8, false);
   EXPECT_EQ(feed.Take(), nullptr);
-  feed.Open();
+  feed.Prepare();
+  feed.Start();
   feed.AnalyseBlock(down.data(), nullptr, 8, true);  // a new opening: the first block shows
   points = feed.Take();
   ASSERT_NE(points, nullptr);
