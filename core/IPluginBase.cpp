@@ -72,15 +72,15 @@ IPluginBase::~IPluginBase()
 
 // ---- Default virtual operations ----
 
-void IPluginBase::ResetProcessing() { std::lock_guard<std::recursive_mutex> lock(mMutex); }
+void IPluginBase::ResetProcessing() { std::lock_guard<InstanceLock> lock(mMutex); }
 
-void IPluginBase::ApplyParamChange(int32_t) { std::lock_guard<std::recursive_mutex> lock(mMutex); }
+void IPluginBase::ApplyParamChange(int32_t) { std::lock_guard<InstanceLock> lock(mMutex); }
 
 void IPluginBase::HandleEditorOpen() {}
 void IPluginBase::HandleEditorClose() {}
 void IPluginBase::SpareHookA() {}
 
-void IPluginBase::HandleActivation(bool) { std::lock_guard<std::recursive_mutex> lock(mMutex); }
+void IPluginBase::HandleActivation(bool) { std::lock_guard<InstanceLock> lock(mMutex); }
 
 void IPluginBase::HandleMidiMessage(MidiMessage* message) { SendMidiToHost(message); }
 
@@ -115,7 +115,7 @@ void IPluginBase::SetParameterFromGUI(int index, double normalised)
   if (!param || !LimitPosition(&normalised))
     return;
   {
-    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    std::lock_guard<InstanceLock> lock(mMutex);
     param->SetFromNormalized(normalised);
     ApplyParamChange(index);
     ShowParamOnControls(index, normalised);
@@ -137,7 +137,7 @@ void IPluginBase::SetParametersFromGUI(const int32_t* indices, const double* nor
     return GetParam(indices[i]) && LimitPosition(limited);
   };
   {
-    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    std::lock_guard<InstanceLock> lock(mMutex);
     for (int32_t i = 0; i < count; ++i)
     {
       double p;
@@ -174,7 +174,7 @@ void IPluginBase::ConnectGraphics(IGraphics* graphics)
 {
   if (!graphics)
     return;
-  std::lock_guard<std::recursive_mutex> lock(mMutex);
+  std::lock_guard<InstanceLock> lock(mMutex);
   for (int32_t i = 0; i < TotalParamCount(); ++i)
     graphics->PushParameterToControls(i, mParams[static_cast<size_t>(i)]->NormalizedValue(), true);
   // Attached on the editor's thread before anyone else reaches the graphics: the controls

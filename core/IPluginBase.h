@@ -9,6 +9,7 @@
 
 #include "core/Channels.h"
 #include "core/IParam.h"
+#include "core/InstanceLock.h"
 #include "core/MidiMessage.h"
 #include "core/PresetSlot.h"
 #include "core/StateChunk.h"
@@ -197,7 +198,7 @@ public:
   void ClearScratchBuffers();
 
   // ---- Accessors ----
-  std::recursive_mutex& Mutex() { return mMutex; }
+  InstanceLock& Mutex() { return mMutex; }
   const char* EffectName() const { return mEffectName; }
   const char* ProductName() const { return mProductName; }
   const char* MakerName() const { return mMakerName; }
@@ -247,7 +248,7 @@ protected:
   void CreateLatencyDelayLine(int32_t inputChannels, int32_t outputChannels);
 
   std::vector<IOConfig> mIOConfigs;
-  std::recursive_mutex mMutex;
+  InstanceLock mMutex;
   char mEffectName[kNameSize] = "";
   char mProductName[kNameSize] = "";
   char mMakerName[kNameSize] = "";

@@ -132,7 +132,7 @@ intptr_t IPluginVST::VSTDispatcher(AEffect* effect, int32_t opcode, int32_t inde
   IPluginVST* plug = PluginOf(effect);
   if (!plug)
     return 0;
-  std::unique_lock<std::recursive_mutex> lock(plug->Mutex());
+  std::unique_lock<InstanceLock> lock(plug->Mutex());
 
   if (opcode == effEditIdle || opcode == effIdle)
   {
@@ -168,7 +168,7 @@ intptr_t IPluginVST::VSTDispatcher(AEffect* effect, int32_t opcode, int32_t inde
 // process call never waits on it: the plug-in's hooks take the lock themselves for what must
 // be atomic with a block. The open hook comes first, so that the storage it makes is there
 // for the first picture; a window that cannot be made closes again.
-intptr_t IPluginVST::OpenEditor(void* parent, std::unique_lock<std::recursive_mutex>& lock)
+intptr_t IPluginVST::OpenEditor(void* parent, std::unique_lock<InstanceLock>& lock)
 {
   IGraphics* graphics = GetGUI();
   if (!graphics)
@@ -185,7 +185,7 @@ intptr_t IPluginVST::OpenEditor(void* parent, std::unique_lock<std::recursive_mu
   return 1;
 }
 
-intptr_t IPluginVST::CloseEditor(std::unique_lock<std::recursive_mutex>& lock)
+intptr_t IPluginVST::CloseEditor(std::unique_lock<InstanceLock>& lock)
 {
   IGraphics* graphics = GetGUI();
   if (!graphics)
@@ -580,7 +580,7 @@ float IPluginVST::VSTGetParameter(AEffect* effect, int32_t index)
   IPluginVST* plug = PluginOf(effect);
   if (!plug)
     return 0.0f;
-  std::lock_guard<std::recursive_mutex> lock(plug->Mutex());
+  std::lock_guard<InstanceLock> lock(plug->Mutex());
   if (!plug->ParamInRange(index))
     return 0.0f;
   return static_cast<float>(plug->GetParam(index)->NormalizedValue());
@@ -593,7 +593,7 @@ void IPluginVST::VSTSetParameter(AEffect* effect, int32_t index, float value)
     return;
   // Outside [0, 1] the value would land below the parameter's minimum.
   const double normalised = std::clamp(static_cast<double>(value), 0.0, 1.0);
-  std::lock_guard<std::recursive_mutex> lock(plug->Mutex());
+  std::lock_guard<InstanceLock> lock(plug->Mutex());
   if (!plug->ParamInRange(index))
     return;
   // Automation runs on the audio thread: the value, the hook and one hand-over to the knob,
@@ -605,7 +605,7 @@ void IPluginVST::VSTSetParameter(AEffect* effect, int32_t index, float value)
 
 void IPluginVST::RunProcess(void* inputs, void* outputs, int32_t frames, ProcessPrecision precision)
 {
-  std::lock_guard<std::recursive_mutex> lock(Mutex());
+  std::lock_guard<InstanceLock> lock(Mutex());
   // Without the host's pointer arrays there is nothing to bind; a negative count is no block.
   if ((InputCount() > 0 && !inputs) || (OutputCount() > 0 && !outputs) || frames < 0)
     return;
@@ -666,7 +666,7 @@ void IPluginVST::ConnectGraphics(IGraphics* graphics)
   if (!graphics)
     return;
   IPluginBase::ConnectGraphics(graphics);
-  std::lock_guard<std::recursive_mutex> lock(Mutex());
+  std::lock_guard<InstanceLock> lock(Mutex());
   effect.flags |= effFlagsHasEditor;
   editRect.top = 0;
   editRect.left = 0;

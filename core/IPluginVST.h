@@ -82,8 +82,8 @@ private:
   intptr_t Dispatch(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt);
   // effEditOpen and effEditClose; they release the dispatcher's lock before the hooks and the
   // window.
-  intptr_t OpenEditor(void* parent, std::unique_lock<std::recursive_mutex>& lock);
-  intptr_t CloseEditor(std::unique_lock<std::recursive_mutex>& lock);
+  intptr_t OpenEditor(void* parent, std::unique_lock<InstanceLock>& lock);
+  intptr_t CloseEditor(std::unique_lock<InstanceLock>& lock);
   // One per dispatcher case that does more than answer; each returns the dispatcher's answer.
   intptr_t OpenForHost();
   intptr_t SetProgram(intptr_t value);

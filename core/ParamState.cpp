@@ -68,7 +68,7 @@ int32_t IPluginBase::ReadStateHeader(const StateChunk* chunk, int32_t* position)
 
 bool IPluginBase::SerializeParams(StateChunk* chunk)
 {
-  std::lock_guard<std::recursive_mutex> lock(mMutex);
+  std::lock_guard<InstanceLock> lock(mMutex);
   chunk->PutInt32(mParamCount);
   chunk->PutInt32(mExtraParamCount);
   // A GUI-resize manager's values would go here; this core never creates one.
@@ -85,7 +85,7 @@ bool IPluginBase::SerializeParams(StateChunk* chunk)
 
 int32_t IPluginBase::UnserializeParams(const StateChunk* chunk, int32_t position)
 {
-  std::lock_guard<std::recursive_mutex> lock(mMutex);
+  std::lock_guard<InstanceLock> lock(mMutex);
   int32_t storedCount = 0;
   int32_t storedExtra = 0;
   if (chunk)

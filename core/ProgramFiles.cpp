@@ -236,7 +236,7 @@ bool IPluginBase::SaveProgramFile(const std::string& path)
     return false;
   Bytes file;
   {
-    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    std::lock_guard<InstanceLock> lock(mMutex);
     const char* name = PresetName(mCurrentPreset);
     if (mStateChunks)
     {
@@ -263,7 +263,7 @@ bool IPluginBase::SaveBankFile(const std::string& path)
     return false;
   Bytes file;
   {
-    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    std::lock_guard<InstanceLock> lock(mMutex);
     if (mStateChunks)
     {
       StateChunk chunk;
@@ -301,7 +301,7 @@ bool IPluginBase::LoadProgramFile(const std::string& path)
   const std::string name = GetName(file, 28);
   const uint32_t code = GetBE32(file, 8);
 
-  std::lock_guard<std::recursive_mutex> lock(mMutex);
+  std::lock_guard<InstanceLock> lock(mMutex);
   if (code == kCodeProgramChunk && mStateChunks)
   {
     StateChunk chunk;
@@ -350,7 +350,7 @@ bool IPluginBase::LoadBankFile(const std::string& path)
     return false;
   const uint32_t code = GetBE32(file, 8);
 
-  std::lock_guard<std::recursive_mutex> lock(mMutex);
+  std::lock_guard<InstanceLock> lock(mMutex);
   if (code == kCodeBankChunk && mStateChunks)
   {
     StateChunk chunk;
@@ -407,7 +407,7 @@ bool IPluginBase::ExportPresetAsSource(const char* path, const char** parameterN
 {
   std::string text;
   {
-    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    std::lock_guard<InstanceLock> lock(mMutex);
     char line[64];
     std::snprintf(line, sizeof line, "  MakePresetFromNamedParams(\"name\", %d", TotalParamCount());
     text += line;
@@ -445,7 +445,7 @@ bool IPluginBase::ExportPresetAsBlob(const char* path)
 {
   std::string text;
   {
-    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    std::lock_guard<InstanceLock> lock(mMutex);
     const PresetSlot* slot = GetPresetSlot(mCurrentPreset);
     if (!slot)
       return false;
@@ -458,7 +458,7 @@ bool IPluginBase::ExportBankAsBlob(const char* path)
 {
   std::string text;
   {
-    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    std::lock_guard<InstanceLock> lock(mMutex);
     for (const auto& slot : mPresets)
       text += BlobLine(slot->name, slot->state);
   }

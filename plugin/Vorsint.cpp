@@ -76,7 +76,7 @@ void Vorsint::SizeBlockBuffers(int32_t frames)
 
 void Vorsint::ResetProcessing()
 {
-  std::lock_guard<std::recursive_mutex> lock(Mutex());
+  std::lock_guard<InstanceLock> lock(Mutex());
   // The core calls this after a sample-rate change: the detectors' times are then exact at
   // the running rate instead of at 44100 Hz. Nonsense rates would make the envelope
   // unstable and are ignored.
@@ -96,7 +96,7 @@ void Vorsint::HandleEditorClose() { editor.SetOpen(false); }
 
 void Vorsint::ApplyParamChange(int32_t index)
 {
-  std::lock_guard<std::recursive_mutex> lock(Mutex());
+  std::lock_guard<InstanceLock> lock(Mutex());
   if (static_cast<uint32_t>(index) >= static_cast<uint32_t>(kParamCount))
     return;
   const double value = GetParam(index)->value;

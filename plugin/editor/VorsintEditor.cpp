@@ -84,7 +84,7 @@ void VorsintEditor::Open()
   if (!plugin || !feeds)
     return;
   feeds->PrepareStorage();
-  std::lock_guard<std::recursive_mutex> lock(plugin->Mutex());
+  std::lock_guard<InstanceLock> lock(plugin->Mutex());
   feeds->StartFeeding();
 }
 
@@ -95,7 +95,7 @@ void VorsintEditor::Close()
 {
   if (plugin && feeds)
   {
-    std::lock_guard<std::recursive_mutex> lock(plugin->Mutex());
+    std::lock_guard<InstanceLock> lock(plugin->Mutex());
     feeds->StopFeeding();
   }
   for (IControl* control : DrawnControls())

@@ -23,7 +23,7 @@ public:
   void ReportParamChange(int32_t, double) override { ++reports; }
   void ApplyParamChange(int32_t index) override
   {
-    std::lock_guard<std::recursive_mutex> lock(Mutex());
+    std::lock_guard<InstanceLock> lock(Mutex());
     lastHooked = index;
   }
   void ProcessBlock(double** inputs, double** outputs, int32_t frames) override
@@ -52,7 +52,7 @@ TEST(Concurrency, AudioHostAndEditorThreadsShareParametersCleanUnderThreadSaniti
     while (!stop.load())
     {
       {
-        std::lock_guard<std::recursive_mutex> lock(plug.Mutex());
+        std::lock_guard<InstanceLock> lock(plug.Mutex());
         plug.BindInputBuffers(0, 2, ins, 64 * 3);
         plug.BindOutputBuffers(0, 2, outs);
         plug.ProcessHostBuffers(64 * 3, ProcessPrecision::FloatReplacing);
@@ -63,7 +63,7 @@ TEST(Concurrency, AudioHostAndEditorThreadsShareParametersCleanUnderThreadSaniti
   std::thread host([&] {
     for (int i = 0; i < 2000; ++i)
     {
-      std::lock_guard<std::recursive_mutex> lock(plug.Mutex());
+      std::lock_guard<InstanceLock> lock(plug.Mutex());
       plug.GetParam(0)->SetFromNormalized((i % 100) / 100.0);
       plug.ApplyParamChange(0);
     }
@@ -83,7 +83,7 @@ TEST(Concurrency, AudioHostAndEditorThreadsShareParametersCleanUnderThreadSaniti
   stop = true;
   audio.join();
 
-  std::lock_guard<std::recursive_mutex> lock(plug.Mutex());
+  std::lock_guard<InstanceLock> lock(plug.Mutex());
   EXPECT_EQ(plug.reports, 2000);
   EXPECT_EQ(plug.lastHooked, 0);
   EXPECT_GE(lowest, gain.min);

@@ -19,7 +19,7 @@ template <typename Sample>
 void HostCall(IPluginBase& plug, ProcessPrecision precision, Sample** in, Sample** out,
               int32_t frames)
 {
-  std::lock_guard<std::recursive_mutex> lock(plug.Mutex());
+  std::lock_guard<InstanceLock> lock(plug.Mutex());
   if constexpr (std::is_same_v<Sample, float>)
     plug.BindInputBuffers(0, plug.InputCount(), in, frames);
   else
@@ -259,7 +259,7 @@ TEST(ProcessFrames, PassThroughDelaysByTheLatency)
   std::vector<double> left = {1, 2, 3, 4, 5}, right = {10, 20, 30, 40, 50};
   double* io[] = {left.data(), right.data()};
   {
-    std::lock_guard<std::recursive_mutex> lock(plug.Mutex());
+    std::lock_guard<InstanceLock> lock(plug.Mutex());
     plug.BindInputBuffers(0, 2, io);
     plug.BindOutputBuffers(0, 2, io);
     plug.PassThroughBuffers(5);
@@ -272,7 +272,7 @@ TEST(ProcessFrames, PassThroughDelaysByTheLatency)
   float* ins[] = {inL, inR};
   float* outs[] = {outL, outR};
   {
-    std::lock_guard<std::recursive_mutex> lock(plug.Mutex());
+    std::lock_guard<InstanceLock> lock(plug.Mutex());
     plug.BindInputBuffers(0, 2, ins, 2);
     plug.BindOutputBuffers(0, 2, outs);
     plug.PassThroughBuffers(2, true);
@@ -295,7 +295,7 @@ TEST(ProcessFrames, PassThroughDelaysByTheLatency)
   double* ains[] = {a.data(), a.data()};
   double* bouts[] = {b.data(), b.data()};
   {
-    std::lock_guard<std::recursive_mutex> lock(plug.Mutex());
+    std::lock_guard<InstanceLock> lock(plug.Mutex());
     plug.BindInputBuffers(0, 2, ains);
     plug.BindOutputBuffers(0, 2, bouts);
     plug.PassThroughBuffers(2);

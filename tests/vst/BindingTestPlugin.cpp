@@ -26,7 +26,7 @@ BindingTestPlugin::BindingTestPlugin(audioMasterCallback host, const char* chann
 
 void BindingTestPlugin::ApplyParamChange(int32_t index)
 {
-  std::lock_guard<std::recursive_mutex> lock(Mutex());
+  std::lock_guard<InstanceLock> lock(Mutex());
   hookCalls.push_back(index);
 }
 

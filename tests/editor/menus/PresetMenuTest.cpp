@@ -126,11 +126,11 @@ TEST_F(MenuFixture, ChoosingAFactorySettingSetsItsFourParameters)
 // so a host that answers an automate notification from another thread does not wait on it.
 struct LockProbe
 {
-  static std::recursive_mutex* mutex;
+  static InstanceLock* mutex;
   static std::atomic<int> automates;
   static std::atomic<int> underLock;
 };
-std::recursive_mutex* LockProbe::mutex = nullptr;
+InstanceLock* LockProbe::mutex = nullptr;
 std::atomic<int> LockProbe::automates{0};
 std::atomic<int> LockProbe::underLock{0};
 

@@ -91,7 +91,7 @@ TEST(SpectrumThreads, AudioRateChangesAndDrawingMeetWithoutRaces)
     // calls do: the views' frames and transforms go and come while the audio runs.
     if (pass % 40 == 20)
     {
-      std::lock_guard<std::recursive_mutex> lock(plug.Mutex());
+      std::lock_guard<InstanceLock> lock(plug.Mutex());
       plug.HandleEditorClose();
       plug.HandleEditorOpen();
     }
