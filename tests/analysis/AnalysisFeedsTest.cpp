@@ -59,8 +59,8 @@ protected:
   {
     int frames = 0;
     feeds.Spectrum(panel).Read([&frames](const SpectrumFeed::Frame&) { ++frames; });
-    return {feeds.Knee(panel).Take() != nullptr, frames > 0,
-            feeds.Scope(panel).Take() != nullptr, feeds.Waveform(panel).Take() != nullptr};
+    return {feeds.Knee(panel).Take() != nullptr, frames > 0, feeds.Scope(panel).Take() != nullptr,
+            feeds.Waveform(panel).Take() != nullptr};
   }
   int HistoryPoints(int panel)
   {
@@ -135,18 +135,13 @@ TEST_F(AnalysisFeedsTest, AHeldWaveformBlockOutlivesAClosing)
 // input's peaks of its channel, the Waveform and Scope the copy their source names.
 TEST_F(AnalysisFeedsTest, EachFeedTakesWhatItsSettingsChoose)
 {
-  for (int panel = 0; panel < AnalysisFeeds::kPanels; ++panel)
-    feeds.Waveform(panel).Place(100.0, 40.0);  // +1 at y = 60, -1 at y = 140
   Open();
   feeds.Knee(0).Settings().channel = kRightChannel;
   feeds.Waveform(0).Settings().source = kOutputSource;
   feeds.Waveform(0).Settings().channel = kLeftChannel;
   std::vector<double> inL(64, 0.5), inR(64, 0.125), outL(64, -1.0), outR(64, 1.0);
-  const ProcessedBlock block{{inL.data(), inR.data()},
-                             {outL.data(), outR.data()},
-                             64,
-                             {0.5, 0.0},
-                             {0.125, 0.0}};
+  const ProcessedBlock block{
+      {inL.data(), inR.data()}, {outL.data(), outR.data()}, 64, {0.5, 0.0}, {0.125, 0.0}};
   feeds.AnalyseBlock(block, kRate);
   const double* knee = feeds.Knee(0).Take();
   ASSERT_NE(knee, nullptr);
@@ -157,9 +152,9 @@ TEST_F(AnalysisFeedsTest, EachFeedTakesWhatItsSettingsChoose)
   feeds.AnalyseBlock(block, kRate);
   const WaveformPoints* mean = feeds.Waveform(1).Take();
   ASSERT_NE(mean, nullptr);
-  // The left output, -1, lies at the bottom; the mean of -1 and 1 on the middle.
-  EXPECT_EQ(points->y[0], 140.0);
-  EXPECT_EQ(mean->y[0], 100.0);
+  // The left output, -1; the mean of -1 and 1.
+  EXPECT_EQ(points->values[0], -1.0);
+  EXPECT_EQ(mean->values[0], 0.0);
 }
 
 // Open, with every view shown, the block passes through every feed without allocating.
