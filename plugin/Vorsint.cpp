@@ -123,11 +123,7 @@ void Vorsint::ApplyParamChange(int32_t index)
 
 void Vorsint::ProcessBlock(double** inputs, double** outputs, int32_t frames)
 {
-  if (frames != lastBlockSize)
-  {
-    lastBlockSize = frames;
-    blockSizeChanged = true;
-  }
+  lastBlockSize = frames;
   // The core never passes more frames than the block size the capacity was reserved for.
   SizeBlockBuffers(frames);
   const int32_t n = static_cast<int32_t>(preLeft.size());
@@ -161,7 +157,7 @@ void Vorsint::ProcessBlock(double** inputs, double** outputs, int32_t frames)
       if (outputs[c])
         std::memcpy(outputs[c], c == 0 ? postLeft.data() : postRight.data(), bytes);
   }
-  // What the displays take of the block, then a pending change of the block copies' length.
+  // What the displays take of the block.
   feeds.AnalyseBlock({{preLeft.data(), preRight.data()},
                       {postLeft.data(), postRight.data()},
                       frames,
@@ -169,9 +165,4 @@ void Vorsint::ProcessBlock(double** inputs, double** outputs, int32_t frames)
                       right,
                       {points, pointPeaksLeft.data(), pointPeaksRight.data()}},
                      SampleRate());
-  if (blockSizeChanged)
-  {
-    SizeBlockBuffers(lastBlockSize);
-    blockSizeChanged = false;
-  }
 }

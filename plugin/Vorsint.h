@@ -33,7 +33,6 @@ public:
   const std::vector<double>& PostLeft() const { return postLeft; }
   const std::vector<double>& PostRight() const { return postRight; }
   int32_t LastBlockSize() const { return lastBlockSize; }
-  bool BlockSizeChanged() const { return blockSizeChanged; }
   VorsintEditor& Editor() { return editor; }
   AnalysisFeeds& Feeds() { return feeds; }
 
@@ -54,6 +53,5 @@ private:
   std::vector<double> preLeft, preRight, postLeft, postRight;
   // The input's peaks between the level history's point ends within the block.
   std::array<double, LevelHistory::kMaxCuts + 1> pointPeaksLeft{}, pointPeaksRight{};
-  int32_t lastBlockSize = 1024;
-  bool blockSizeChanged = false;
+  int32_t lastBlockSize = 1024;  // frames of the latest process call
 };

@@ -67,7 +67,6 @@ TEST(Vorsint, FreshInstanceDeclaresItsParametersAndIsPrimed)
   EXPECT_EQ(comp.GetRelease(), 50);
   EXPECT_EQ(comp.GetSampleRate(), 44100);
   EXPECT_EQ(plug->LastBlockSize(), 1024);
-  EXPECT_FALSE(plug->BlockSizeChanged());
   EXPECT_EQ(plug->PreLeft().size(), 2048u);
   EXPECT_EQ(plug->PostRight().size(), 2048u);
 }
@@ -256,7 +255,6 @@ TEST(Vorsint, BlockBuffersFollowTheBlockLength)
          {&plug->PreLeft(), &plug->PreRight(), &plug->PostLeft(), &plug->PostRight()})
       ASSERT_EQ(b->size(), static_cast<size_t>(n));
     EXPECT_EQ(plug->LastBlockSize(), n);
-    EXPECT_FALSE(plug->BlockSizeChanged());
     EXPECT_TRUE(std::equal(plug->PreLeft().begin(), plug->PreLeft().end(), inL.begin()));
     EXPECT_TRUE(std::equal(plug->PreRight().begin(), plug->PreRight().end(), inR.begin()));
     EXPECT_TRUE(std::equal(plug->PostLeft().begin(), plug->PostLeft().end(), outL.begin()));
