@@ -59,8 +59,8 @@ protected:
   {
     int frames = 0;
     feeds.Spectrum(panel).Read([&frames](const SpectrumFeed::Frame&) { ++frames; });
-    return {feeds.Knee(panel).Take() != nullptr, frames > 0, feeds.Scope(panel).Take() != nullptr,
-            feeds.Waveform(panel).Take() != nullptr};
+    return {feeds.Knee(panel).Take() != nullptr, frames > 0,
+            feeds.Scope(panel).Take() != nullptr, feeds.Waveform(panel).Take() != nullptr};
   }
   int HistoryPoints(int panel)
   {
@@ -140,8 +140,11 @@ TEST_F(AnalysisFeedsTest, EachFeedTakesWhatItsSettingsChoose)
   feeds.Waveform(0).Settings().source = kOutputSource;
   feeds.Waveform(0).Settings().channel = kLeftChannel;
   std::vector<double> inL(64, 0.5), inR(64, 0.125), outL(64, -1.0), outR(64, 1.0);
-  const ProcessedBlock block{
-      {inL.data(), inR.data()}, {outL.data(), outR.data()}, 64, {0.5, 0.0}, {0.125, 0.0}};
+  const ProcessedBlock block{{inL.data(), inR.data()},
+                             {outL.data(), outR.data()},
+                             64,
+                             {0.5, 0.0},
+                             {0.125, 0.0}};
   feeds.AnalyseBlock(block, kRate);
   const double* knee = feeds.Knee(0).Take();
   ASSERT_NE(knee, nullptr);

@@ -31,7 +31,6 @@ public:
   // The pixels the curve covers (empty before the first curve).
   const IRECT& Covered() const { return covered; }
   // Where the points of the last block built lie, in editor pixels.
-  int PointCount() const { return drawnCount; }
   double PointX(int i) const { return drawnX[static_cast<size_t>(i)]; }
   double PointY(int i) const { return drawnY[static_cast<size_t>(i)]; }
 
