@@ -8,6 +8,7 @@
 
 #include "plugin/ParamSpec.h"
 #include "plugin/Vorsint.h"
+#include "plugin/editor/views/spectrum/SpectrumControl.h"
 #include "tests/plugin/AllocationCounter.h"
 #include "tests/plugin/ReferenceCompressor.h"
 
@@ -296,6 +297,28 @@ TEST(Vorsint, ProcessingAllocatesNothingUpToTheHostBlockSize)
     effect->process(effect, fins, fouts, n);
   }
   EXPECT_EQ(counter.Count(), 0u);
+}
+
+// The feeds are told of blocks of at least 8192 frames, whatever the host announces: the
+// Spectrum's frames, made as the editor opens and kept until it closes, hold whole blocks of a
+// larger size that the host announces while the editor is open.
+TEST(Vorsint, ABlockSizeRaisedWhileTheEditorIsOpenKeepsWholeSpectrumFrames)
+{
+  auto plug = MakePlugin();
+  AEffect* effect = plug->GetEffect();
+  effect->dispatcher(effect, effSetBlockSize, 0, 512, nullptr, 0.0f);
+  plug->HandleEditorOpen();
+  plug->Editor().Spectrum(0)->SetHidden(false);
+  effect->dispatcher(effect, effSetBlockSize, 0, 4096, nullptr, 0.0f);
+  std::vector<double> in(4096, 0.25), out(4096);
+  double* ins[2] = {in.data(), in.data()};
+  double* outs[2] = {out.data(), out.data()};
+  plug->ProcessBlock(ins, outs, 4096);
+  std::vector<int32_t> frames;
+  plug->Feeds().Spectrum(0).Read(
+      [&frames](const SpectrumFeed::Frame& frame) { frames.push_back(frame.length); });
+  EXPECT_EQ(frames, std::vector<int32_t>{4096});
+  plug->HandleEditorClose();
 }
 
 TEST(Vorsint, NonFiniteInputLeavesLaterOutputClean)
