@@ -58,11 +58,23 @@ Vorsint::Vorsint(audioMasterCallback hostCallback)
 
 Vorsint::~Vorsint() = default;
 
+// The frames a block may hold are written once here, so that their pages are in memory
+// before a block needs them: otherwise the first long block would take their page faults on
+// the audio thread.
 void Vorsint::ReserveBlockBuffers(int32_t frames)
 {
   const size_t capacity = static_cast<size_t>(std::max(frames, kMinBufferCapacity));
+  const size_t used = static_cast<size_t>(std::max(frames, 0));
   for (std::vector<double>* buffer : {&preLeft, &preRight, &postLeft, &postRight})
+  {
+    const size_t size = buffer->size();
     buffer->reserve(capacity);
+    if (size < used)
+    {
+      buffer->resize(used, 0.0);
+      buffer->resize(size);
+    }
+  }
 }
 
 // Within the reserved capacity this allocates nothing; new samples are zero.

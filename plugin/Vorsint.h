@@ -37,7 +37,8 @@ public:
   AnalysisFeeds& Feeds() { return feeds; }
 
 private:
-  // Capacity for blocks of up to max(frames, 8192) samples; outside the process call.
+  // Capacity for blocks of up to max(frames, 8192) samples, the first `frames` of it in
+  // memory; outside the process call.
   void ReserveBlockBuffers(int32_t frames);
   // The four copies' length, frames < 0 counting as 0.
   void SizeBlockBuffers(int32_t frames);

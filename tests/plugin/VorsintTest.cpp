@@ -1,3 +1,5 @@
+#include <sys/resource.h>
+
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -319,6 +321,44 @@ TEST(Vorsint, ABlockSizeRaisedWhileTheEditorIsOpenKeepsWholeSpectrumFrames)
       [&frames](const SpectrumFeed::Frame& frame) { frames.push_back(frame.length); });
   EXPECT_EQ(frames, std::vector<int32_t>{4096});
   plug->HandleEditorClose();
+}
+
+// Page faults the calling thread has taken so far (minor ones: memory first touched).
+long PageFaultsOfThisThread()
+{
+  rusage usage{};
+  getrusage(RUSAGE_THREAD, &usage);
+  return usage.ru_minflt;
+}
+
+// The storage a block size is reserved for is written where it is reserved, outside the
+// process call: the first block at a larger size finds it in memory, and the audio thread
+// takes no page faults for it (about 500 at 65536 frames otherwise, each a trip into the
+// kernel). Counted, not timed: the faults the calling thread took.
+TEST(Vorsint, TheFirstBlockAtALargerSizeTakesNoPageFaults)
+{
+  for (int32_t frames : {8192, 65536})
+  {
+    SCOPED_TRACE(frames);
+    auto plug = MakePlugin();
+    AEffect* effect = plug->GetEffect();
+    std::vector<float> inL(static_cast<size_t>(frames), 0.25f), inR(inL), outL(inL), outR(inL);
+    float* ins[2] = {inL.data(), inR.data()};
+    float* outs[2] = {outL.data(), outR.data()};
+    effect->dispatcher(effect, effMainsChanged, 0, 1, nullptr, 0.0f);
+    effect->processReplacing(effect, ins, outs, 512);  // the code's own first run
+    effect->dispatcher(effect, effMainsChanged, 0, 0, nullptr, 0.0f);
+    effect->dispatcher(effect, effSetBlockSize, 0, frames, nullptr, 0.0f);
+    effect->dispatcher(effect, effMainsChanged, 0, 1, nullptr, 0.0f);
+    long faults[3];
+    for (long& f : faults)
+    {
+      const long before = PageFaultsOfThisThread();
+      effect->processReplacing(effect, ins, outs, frames);
+      f = PageFaultsOfThisThread() - before;
+    }
+    EXPECT_LE(faults[0], std::max(faults[1], faults[2])) << "no more than later blocks take";
+  }
 }
 
 TEST(Vorsint, NonFiniteInputLeavesLaterOutputClean)
