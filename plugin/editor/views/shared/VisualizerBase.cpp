@@ -25,9 +25,6 @@ VisualizerBase::VisualizerBase(IPluginBase* plug, vcairo_context* context, IRECT
   plotArea = frameRect;
   ringRadius = stripHeight / 2.0 - 2.0;
   innerRadius = stripHeight / 2.0 - 4.0;
-  for (int i = 0; i < kButtonCount; ++i)
-    labelWidths[static_cast<size_t>(i)] = stripPainter->text_width(
-        buttonLabels[static_cast<size_t>(i)], kLabelSize);
 }
 
 VisualizerBase::~VisualizerBase() { VisualizerBase::CloseDrawing(); }
@@ -90,22 +87,16 @@ IRECT VisualizerBase::StripLabelRect(int button) const
 void VisualizerBase::HandleStripClick(int x, int y)
 {
   // Both bounds count: the band is ringRadius + hitMargin either side of the strip's centre
-  // line, and a button reaches five ring radii either side of its centre, and further where
-  // its label does ("L + R" and "OUT" are wider than that).
+  // line, and a button reaches five ring radii either side of its ring's centre.
   if (std::fabs(y - StripCentreY()) > ringRadius + hitMargin)
     return;
   const double reach = ringRadius * 5.0;
   for (int i = 0; i < kButtonCount; ++i)
-  {
-    const IRECT label = StripLabelRect(i);
-    const double labelCentre = (label.L + label.R) / 2.0;
-    const double labelHalf = labelWidths[static_cast<size_t>(i)] / 2.0;
-    if (std::fabs(x - RingCentreX(i)) <= reach || std::fabs(x - labelCentre) <= labelHalf)
+    if (std::fabs(x - RingCentreX(i)) <= reach)
     {
       SelectButton(i);
       return;
     }
-  }
 }
 
 void VisualizerBase::SelectButton(int button)
@@ -178,8 +169,8 @@ void VisualizerBase::PaintStrip(cairo_t* cr)
     palette::SetSource(cr, palette::Faded(palette::kInk, alpha));
     cairo_arc(cr, cx, cy, ringRadius, 0.0, 2.0 * M_PI);
     cairo_fill(cr);
-    // A faded button fades whole, its light centre with its ring and label.
-    palette::SetSource(cr, palette::Faded(palette::kLightGrey, alpha));
+    // A faded button keeps its light centre; its ring, dot and label fade.
+    palette::SetSource(cr, palette::kLightGrey);
     cairo_arc(cr, cx, cy, innerRadius, 0.0, 2.0 * M_PI);
     cairo_fill(cr);
     palette::SetSource(cr, palette::Faded(palette::kInk, alpha));

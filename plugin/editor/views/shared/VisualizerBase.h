@@ -73,8 +73,8 @@ public:
   // storage of its own calls this too.
   void CloseDrawing() override;
 
-  // The strip's click rule: a press within the strip's band, within reach of a button's ring
-  // or on its label, selects it (SelectButton); anything else changes nothing.
+  // The strip's click rule: a press within the strip's band and within reach of a button's
+  // ring selects it (SelectButton); anything else changes nothing.
   void HandleStripClick(int x, int y);
   // Selects a shown button in its group; every call marks the view for redrawing.
   void SelectButton(int button);
@@ -179,9 +179,8 @@ protected:
   double ringRadius;
   double innerRadius;
   double hitMargin = 3.0;
-  std::array<double, kButtonCount> labelWidths{};  // as drawn, for the click rule
-  cairo_surface_t* stripImage = nullptr;           // the strip as last painted, editor thread only;
-                                                   // made at the first drawing, released at a close
-  unsigned long stripImageKey = 0;                 // the selection and shown buttons it shows
-  std::array<double, 3> tickValues{};              // RepaintOnChange's, at the last tick
+  cairo_surface_t* stripImage = nullptr;  // the strip as last painted, editor thread only;
+                                          // made at the first drawing, released at a close
+  unsigned long stripImageKey = 0;        // the selection and shown buttons it shows
+  std::array<double, 3> tickValues{};     // RepaintOnChange's, at the last tick
 };

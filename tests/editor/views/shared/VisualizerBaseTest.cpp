@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "plugin/editor/views/knee/KneeControl.h"
+#include "plugin/editor/views/scope/StereoControl.h"
 #include "plugin/editor/views/shared/SmoothCurve.h"
 #include "plugin/editor/views/spectrum/SpectrumControl.h"
-#include "plugin/editor/views/scope/StereoControl.h"
 #include "tests/support/EditorFixture.h"
 
 namespace
@@ -121,50 +121,49 @@ TEST_F(EditorFixture, FadedButtonsIgnoreClicksButMarkTheView)
   EXPECT_EQ(scope->ChannelMode(), kBothChannels);
 }
 
-// A button answers on the whole of its label, also where the label ("L + R", "OUT") reaches
-// past the ring's reach: a click on the label's rightmost ink selects it.
-TEST_F(EditorFixture, StripButtonsAnswerOnTheirWholeLabels)
+// A button reaches five ring radii either side of its ring and no further, though the labels
+// "L + R" and "OUT" reach further right: their zones end at 403.17 and 545.17.
+TEST_F(EditorFixture, StripZonesEndFiveRingRadiiFromTheRing)
 {
   ShowView(0, editor_test::kSpectrum);
   SpectrumControl* spectrum = editor().Spectrum(0);
-  Tick();
-  const int y = static_cast<int>(spectrum->StripCentreY());
-  for (int button : {VisualizerBase::kBothButton, VisualizerBase::kOutButton})
+  const struct
   {
-    SCOPED_TRACE(button);
-    // The label's ink is dark on the strip's light grey.
-    int rightmost = 0;
-    const int lx = static_cast<int>(spectrum->LabelCentreX(button));
-    for (int x = lx; x < lx + 20; ++x)
-      for (int dy = -4; dy <= 4; ++dy)
-        if ((Rgb(x, y + dy) & 0xFF) < 0x60)
-          rightmost = x;
-    ASSERT_GT(rightmost, spectrum->RingCentreX(button) + 5 * spectrum->RingRadius())
-        << "the label reaches past the ring's reach";
-    spectrum->SelectButton(button == VisualizerBase::kOutButton ? VisualizerBase::kInButton
-                                                                : VisualizerBase::kLeftButton);
-    spectrum->HandleStripClick(rightmost, y);
-    EXPECT_TRUE(spectrum->SelectedButtons()[static_cast<size_t>(button)]);
-    spectrum->SelectButton(button == VisualizerBase::kOutButton ? VisualizerBase::kInButton
-                                                                : VisualizerBase::kLeftButton);
-    spectrum->HandleStripClick(rightmost + 3, y);
-    EXPECT_FALSE(spectrum->SelectedButtons()[static_cast<size_t>(button)]) << "past the label";
+    int x;
+    int from, to;  // the group's selection before and after the click
+  } cases[] = {
+      {403, VisualizerBase::kLeftButton, VisualizerBase::kBothButton},
+      {404, VisualizerBase::kLeftButton, VisualizerBase::kLeftButton},
+      {406, VisualizerBase::kLeftButton, VisualizerBase::kLeftButton},  // on the label's ink
+      {545, VisualizerBase::kInButton, VisualizerBase::kOutButton},
+      {546, VisualizerBase::kInButton, VisualizerBase::kInButton},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.x);
+    spectrum->SelectButton(c.from);
+    spectrum->HandleStripClick(c.x, 377);
+    EXPECT_TRUE(spectrum->SelectedButtons()[static_cast<size_t>(c.to)]);
   }
 }
 
-// A faded button fades whole: its light centre too, not only its ring and label.
-TEST_F(EditorFixture, FadedButtonsFadeTheirCentre)
+// A faded button keeps its light centre: only its ring, dot and label fade.
+TEST_F(EditorFixture, FadedButtonsKeepTheirLightCentre)
 {
-  KneeControl* knee = editor().Knee(0);  // "IN" and "OUT" faded, "OUT" not selected
+  KneeControl* knee = editor().Knee(0);  // "IN" and "OUT" faded, "IN" selected
   Tick();
   const int y = static_cast<int>(knee->StripCentreY());
-  const uint32_t shown = Rgb(static_cast<int>(knee->RingCentreX(VisualizerBase::kRightButton)), y) &
-                         0xFF;
-  const uint32_t faded = Rgb(static_cast<int>(knee->RingCentreX(VisualizerBase::kOutButton)), y) &
-                         0xFF;
-  EXPECT_NEAR(shown, 0.7 * 255, 2);
-  // The strip's grey under a fifth of the ring's ink and a fifth of the light centre.
-  EXPECT_NEAR(faded, ((0.6 * 0.8 + 0.2 * 0.2) * 0.8 + 0.7 * 0.2) * 255, 3);
+  const double light = 0.7 * 255, fadedRing = (0.6 * 0.8 + 0.2 * 0.2) * 255;
+  for (int button : {VisualizerBase::kRightButton, VisualizerBase::kOutButton})
+    EXPECT_NEAR(Rgb(static_cast<int>(knee->RingCentreX(button)), y) & 0xFF, light, 1) << button;
+  // Around the faded "IN" dot (pixels whose centres lie 2.8 to 3 from the ring's centre), the
+  // light ring between the dot and the faded dark ring.
+  const int inX = static_cast<int>(knee->RingCentreX(VisualizerBase::kInButton));
+  EXPECT_NEAR(Rgb(inX, y - 3) & 0xFF, light, 6);
+  EXPECT_NEAR(Rgb(inX, y + 3) & 0xFF, light, 6);
+  EXPECT_NEAR(Rgb(inX + 3, y) & 0xFF, light, 6);
+  EXPECT_NEAR(Rgb(inX + 5, y) & 0xFF, fadedRing, 3) << "the ring still fades";
+  EXPECT_NEAR(Rgb(inX + 5, y) & 0xFF, fadedRing, 6);
 }
 
 TEST_F(EditorFixture, EachGroupKeepsOneSelectionAndDoubleClicksSelectToo)
