@@ -362,8 +362,6 @@ void PeakMeterControl::DrawReadouts(cairo_t* cr, const IRECT& visible)
             TruncatedRect(left, top, right, top + row));
 }
 
-// A tick may stand for several frames (a host idling slower than the frame rate); a meter in
-// no graphics (a test's) moves one frame a tick.
 void PeakMeterControl::IdleTick()
 {
   const int frames = FramesDue();

@@ -20,8 +20,6 @@ constexpr double kSideColumn = 30.0;   // the scale bar's and the "Hold" button'
 constexpr double kInset = 3.0;         // plot inset; navigator and "Hold" inset in their row
 constexpr double kScaleGap = 3.0;      // between plot and scale bar
 constexpr double kCornerRadius = 2.0;  // of the plot, the navigator, the scale bar, "Hold"
-
-double Clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
 }  // namespace
 
 // ---- construction
