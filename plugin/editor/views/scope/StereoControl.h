@@ -67,7 +67,6 @@ private:
   // The newest block's discs; false when none came or their pairs are the drawn ones.
   bool TakeDiscs();
   void PlaceDiscs(const ScopePairs& shown);
-  uint64_t LayerKey() const;
   void DrawStaticLayer(cairo_t* cr);
   void RenderCloud();
   void StampDisc(double x, double y);
