@@ -55,9 +55,9 @@ TEST(ScopeFeed, PublishesOnlyWhileOpen)
 {
   ScopeFeed feed;
   const std::vector<double> left(9, 0.1), right(9, -0.2), quiet(9, 0.0);
+  const auto nothingToTake = [&feed] { return !feed.HasFresh() && feed.Take() == nullptr; };
   feed.Feed({{left.data(), right.data()}, {}, 9, {}, {}});
-  EXPECT_FALSE(feed.HasFresh());
-  EXPECT_EQ(feed.Take(), nullptr);
+  EXPECT_TRUE(nothingToTake());
 
   feed.Prepare();
   feed.Start();
@@ -70,15 +70,13 @@ TEST(ScopeFeed, PublishesOnlyWhileOpen)
   ASSERT_EQ(pairs->count, 2);  // the newer block
   EXPECT_EQ(pairs->Left(1), 0.1);
   EXPECT_EQ(pairs->Right(1), -0.2);
-  EXPECT_FALSE(feed.HasFresh());
-  EXPECT_EQ(feed.Take(), nullptr);
+  EXPECT_TRUE(nothingToTake());
 
   feed.Stop();
   feed.Release();
   EXPECT_FALSE(feed.IsOpen());
   feed.Feed({{left.data(), right.data()}, {}, 9, {}, {}});
-  EXPECT_FALSE(feed.HasFresh());
-  EXPECT_EQ(feed.Take(), nullptr);
+  EXPECT_TRUE(nothingToTake());
 }
 
 // Every third pair from the first is a disc's, as it is; blocks of fewer than three pairs give
@@ -127,19 +125,21 @@ TEST_F(OpenScopeFeed, ALongBlockIsDecimatedOverItsWholeLength)
 TEST_F(OpenScopeFeed, TheSourceChoosesTheCopy)
 {
   feed.Settings().channel = kLeftChannel;
-  feed.Settings().source = kOutputSource;
-  Feed(30);
-  const ScopePairs& out = Taken();
-  ASSERT_EQ(out.count, 10);
-  EXPECT_EQ(out.Left(3), 4.5);
-  EXPECT_EQ(out.Right(3), -4.5);
-
-  feed.Settings().source = kInputSource;
-  Feed(30);
-  const ScopePairs& in = Taken();
-  ASSERT_EQ(in.count, 10);
-  EXPECT_EQ(in.Left(3), 9.0);
-  EXPECT_EQ(in.Right(3), -9.0);
+  const struct
+  {
+    int32_t source;
+    double scale;  // of the input copy
+  } cases[] = {{kOutputSource, 0.5}, {kInputSource, 1.0}};
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.source);
+    feed.Settings().source = c.source;
+    Feed(30);
+    const ScopePairs& pairs = Taken();
+    ASSERT_EQ(pairs.count, 10);
+    EXPECT_EQ(pairs.Left(3), 9.0 * c.scale);
+    EXPECT_EQ(pairs.Right(3), -9.0 * c.scale);
+  }
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <vector>
 
 #include "plugin/analysis/WaveformFeed.h"
@@ -72,20 +74,22 @@ TEST(WaveformFeed, PointsAreTheChosenChannelOfTheChosenCopy)
   WaveformFeed feed;
   feed.Prepare();
   feed.Start();
+  // The input's left channel is i at frame i, its right 100 - 2i; BlockOf's output copy has
+  // the channels swapped. Each case's point i is then first + step * i.
   const int n = 64;
   std::vector<double> left(n), right(n);
-  for (int i = 0; i < n; ++i)
-  {
-    left[static_cast<size_t>(i)] = 0.5 * std::sin(0.1 * i);
-    right[static_cast<size_t>(i)] = -0.25 + 0.01 * i;
-  }
-  struct Case
+  std::iota(left.begin(), left.end(), 0.0);
+  std::transform(left.begin(), left.end(), right.begin(), [](double v) { return 100 - 2 * v; });
+  const struct
   {
     int32_t channel, source;
+    double first, step;
+  } cases[] = {
+      {kLeftChannel, kInputSource, 0, 1},      {kRightChannel, kInputSource, 100, -2},
+      {kBothChannels, kInputSource, 50, -0.5}, {kLeftChannel, kOutputSource, 100, -2},
+      {kRightChannel, kOutputSource, 0, 1},    {kBothChannels, kOutputSource, 50, -0.5},
   };
-  for (const Case c : {Case{kLeftChannel, kInputSource}, Case{kRightChannel, kInputSource},
-                       Case{kBothChannels, kInputSource}, Case{kLeftChannel, kOutputSource},
-                       Case{kBothChannels, kOutputSource}})
+  for (const auto& c : cases)
   {
     SCOPED_TRACE(testing::Message() << "channel " << c.channel << ", source " << c.source);
     feed.Settings().channel = c.channel;
@@ -94,17 +98,9 @@ TEST(WaveformFeed, PointsAreTheChosenChannelOfTheChosenCopy)
     const WaveformPoints* points = feed.Take();
     ASSERT_NE(points, nullptr);
     ASSERT_EQ(points->count, n);
-    // The output copy of BlockOf has the channels swapped.
-    const bool swapped = c.source == kOutputSource;
-    const std::vector<double>& l = swapped ? right : left;
-    const std::vector<double>& r = swapped ? left : right;
     for (int i = 0; i < n; ++i)
     {
-      const size_t k = static_cast<size_t>(i);
-      const double s = c.channel == kLeftChannel    ? l[k]
-                       : c.channel == kRightChannel ? r[k]
-                                                    : (l[k] + r[k]) * 0.5;
-      ASSERT_EQ(points->values[k], s) << "point " << i;
+      ASSERT_EQ(points->values[static_cast<size_t>(i)], c.first + c.step * i) << "point " << i;
       ASSERT_DOUBLE_EQ(points->Along(i), i / (n - 1.0)) << "point " << i;
     }
   }
