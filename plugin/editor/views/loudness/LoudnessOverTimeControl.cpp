@@ -105,7 +105,8 @@ void LoudnessOverTimeControl::IdleTick()
   if (!drawing)
     MakeDrawing();
   const bool wasSilent = silent;
-  const bool recorded = history.Update(ChannelMode());
+  const bool recorded = history.Update(ChannelMode()) || drained;
+  drained = false;
   if (recorded)
     silent = HistorySilent();
   if (recorded || !outlinesBuilt || !(timeWindow == builtWindow))
@@ -322,6 +323,8 @@ void LoudnessOverTimeControl::HandleMouseDown(int x, int y, const IMouseMod&)
   if (mouse->Press(x, y, timeWindow, dbWindow) == LoudnessMouse::Target::kHold)
     settings->hold.store(!IsHeld(), std::memory_order_relaxed);
   RequestRedraw();
+  // What was recorded up to the press keeps the channel choice it was recorded under.
+  drained = history.Update(ChannelMode()) || drained;
   HandleStripClick(x, y);
 }
 

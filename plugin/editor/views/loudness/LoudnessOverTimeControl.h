@@ -29,7 +29,8 @@ class IPluginBase;
 //
 // The history counts time (LevelHistory: 5 ms points with both channels' peaks), so it is the
 // same whatever blocks the host splits its audio into, and the channel buttons choose what
-// is drawn from it, the recorded part included. Drawing shows what a pixel can show
+// is drawn of each point from the next one on: what was recorded keeps the choice it was
+// recorded under. Drawing shows what a pixel can show
 // (HistoryOutline): its cost does not grow with the sample rate or shrink with the block size.
 // A frame paints the parts that change only with the mouse from a kept layer, and the level
 // areas from a gradient painted once, through column coverage where the points crowd.
@@ -39,10 +40,11 @@ class IPluginBase;
 // construction; "Hold" is the settings', so the recording skips a held view. At each of the
 // editor's ticks while it is shown (IdleTick) the view drains its stream into the history it
 // draws and builds the outlines of what it shows; new points ask for a frame unless they and
-// the history before them are all silence. A hidden view drains nothing: its stream keeps the
-// newest ten seconds, and the tick that shows it again drains them before it is repainted
-// whole. The time and dB windows belong to the editor's thread (the mouse and drawing). The
-// threshold, ratio and mix are the plug-in's curve record (CurveParams), which the parameter
+// the history before them are all silence; a press drains them too, before it may change the
+// channel choice, so that they are drawn as they were recorded. A hidden view drains nothing: its
+// stream keeps the newest ten seconds, and the tick that shows it again drains them before it is
+// repainted whole. The time and dB windows belong to the editor's thread (the mouse and drawing).
+// The threshold, ratio and mix are the plug-in's curve record (CurveParams), which the parameter
 // hook sets; while the user presses in the view, it draws its own threshold (which its edits
 // set the parameter to) rather than the record's.
 //
@@ -159,6 +161,7 @@ private:
   FractionWindow timeWindow{0.0, 0.6};
   FractionWindow dbWindow{0.35, 1.0};
   LoudnessHistory history;
+  bool drained = false;                    // a press drained points the tick has not seen
   bool silent = true;                      // the history holds only silence
   bool moving = false;                     // the last tick's points moved what is shown
   bool outlinesBuilt = false;              // for the current storage
