@@ -20,11 +20,10 @@ void DDPresetMenu::AppendItem(const FactoryPreset& preset)
 
 IControl* DDPresetMenu::ForwardTarget() const { return clickLayer; }
 
-// Only a closed menu passes the wheel on, and not over its header: while the rows are out
-// they cover the knobs, and a turn over them must not move a knob the user cannot see.
+// The menu has no use for the wheel: every turn over it goes on, in every state.
 void DDPresetMenu::HandleMouseWheel(int x, int y, const IMouseMod& mod, int delta)
 {
-  if (clickLayer && state == State::Closed && !InHeader(y))
+  if (clickLayer)
     clickLayer->HandleMouseWheel(x, y, mod, delta);
 }
 

@@ -21,10 +21,10 @@ struct FactoryPreset
 };
 
 // The factory-setting menu over the Threshold, Ratio, Attack and Release knobs and value
-// boxes: its header shows the last chosen setting, a row applies one. While it is closed, the
-// presses, double-clicks and wheel turns below its header go on to the click-forwarding layer
-// below it, with the drags and release of a press passed on, and the layer hands them to the
-// knob or box under the mouse. While it moves or is open, everything over it is its own.
+// boxes: its header shows the last chosen setting, a row applies one. Below its header, the
+// presses of a closed menu and the double-clicks of a closed or moving one go on to the
+// click-forwarding layer below it, with their drags and release, and so does every wheel
+// turn over it; the layer hands them to the knob or box under the mouse.
 class DDPresetMenu : public AnimatedMenu
 {
 public:
