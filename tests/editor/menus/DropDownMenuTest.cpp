@@ -68,11 +68,10 @@ TEST_F(MenuFixture, FreshEditorShowsKneeLeftAndLoudnessRight)
   ASSERT_EQ(presets.ItemCount(), 12);
   EXPECT_EQ(presets.Item(0).name, "Default");
   EXPECT_EQ(presets.Item(11).name, "Master Smooth");
-  EXPECT_EQ(presets.clickLayer, editor().ClickLayer());
-  EXPECT_EQ(presets.thresholdLink, editor().Link(kThreshold));
-  EXPECT_EQ(presets.ratioLink, editor().Link(kRatio));
-  EXPECT_EQ(presets.attackLink, editor().Link(kAttack));
-  EXPECT_EQ(presets.releaseLink, editor().Link(kRelease));
+  EXPECT_EQ(presets.ClickLayer(), editor().ClickLayer());
+  const DDPresetMenu::SettingLinks links{editor().Link(kThreshold), editor().Link(kRatio),
+                                         editor().Link(kAttack), editor().Link(kRelease)};
+  EXPECT_EQ(presets.Links(), links);
 }
 
 // The view menu at (210, 32, 310, 150) with five items, and the preset menu at (10, 33, 115,
@@ -318,10 +317,11 @@ TEST_F(MenuFixture, PresetMenuPassesTheWheelOnInEveryState)
   RecordingControl knob(IRECT(10, 33, 115, 280));
   ClickthroughLayer layer(plug.get(), plug->GetDrawingContext(), IRECT(10, 33, 115, 280));
   layer.InsertTarget(&knob, IRECT(10, 33, 115, 280));
-  DDPresetMenu menu(plug.get(), plug->GetDrawingContext(), IRECT(10, 33, 115, 280));
+  const DDPresetMenu::SettingLinks links{editor().Link(kThreshold), editor().Link(kRatio),
+                                         editor().Link(kAttack), editor().Link(kRelease)};
+  DDPresetMenu menu(plug.get(), plug->GetDrawingContext(), IRECT(10, 33, 115, 280), links, &layer);
   menu.AppendItem({"A", -12, 2, 2, 50});
   menu.ArrangeItems();
-  menu.clickLayer = &layer;
   const int header = HeaderY(menu), below = 200;
 
   int turns = 0;

@@ -9,6 +9,8 @@
 #include "platform/cairo/LayerCache.h"
 #include "plugin/analysis/CurveParams.h"
 #include "plugin/analysis/LevelHistory.h"
+#include "plugin/editor/ParamGesture.h"
+#include "plugin/editor/ParamLink.h"
 #include "plugin/editor/views/loudness/LoudnessHistory.h"
 #include "plugin/editor/views/loudness/LoudnessLevel.h"
 #include "plugin/editor/views/loudness/LoudnessMouse.h"
@@ -25,7 +27,8 @@ class IPluginBase;
 // history with brackets around the time window that the plot shows; right of the plot a
 // scale bar shows the full level range with brackets around the dB window; right of the
 // navigator "Hold" freezes the recording. A drag or double-click in the plot sets the
-// threshold; the navigator and the scale bar scroll and zoom the windows.
+// threshold, each drag and each double-click one edit for the host (ParamGesture); the
+// navigator and the scale bar scroll and zoom the windows.
 //
 // The history counts time (LevelHistory: 5 ms points with both channels' peaks), so it is the
 // same whatever blocks the host splits its audio into, and the channel buttons choose what
@@ -55,9 +58,11 @@ class IPluginBase;
 class LoudnessOverTimeControl : public VisualizerBase
 {
 public:
-  // The view shows stream `stream` of history, whose settings its strip and "Hold" write.
+  // The view shows stream `stream` of history, whose settings its strip and "Hold" write,
+  // and edits the threshold through its link; both outlive it.
   LoudnessOverTimeControl(IPluginBase* plug, vcairo_context* context, IRECT rect,
-                          LevelHistory& history, int stream, const CurveParams& curve);
+                          LevelHistory& history, int stream, const CurveParams& curve,
+                          ParamLink& threshold);
   ~LoudnessOverTimeControl() override;
 
   void HandleMouseDown(int x, int y, const IMouseMod& mod) override;
@@ -77,10 +82,6 @@ public:
   IRECT OpaqueArea() const override { return ConventionalOpaqueArea(); }
   void OpenDrawing() override;
   void CloseDrawing() override;
-
-  // Set by the plug-in's editor after construction.
-  IControl* thresholdKnob = nullptr;
-  int32_t thresholdParam = 1;
 
   bool IsDragging() const { return dragging; }
   bool IsHeld() const { return settings->Hold(); }
@@ -150,10 +151,12 @@ private:
   void MaskCorners(cairo_t* cr, const LoudnessBox& box);
   void DrawHoldButton(cairo_t* cr);
   void DrawScaleBar(cairo_t* cr);
-  void SetThresholdFromGui(double norm);
+  // Moves the threshold to a level (limited to the parameter's range) within the press's edit.
+  void SetThresholdFromGui(double dB);
 
-  // The curve and the press's threshold.
+  // The curve, the press's threshold and the edit of it.
   const CurveParams& curve;
+  ParamGesture thresholdEdit;
   bool dragging = false;
   double dragThresholdNorm = 0.0;
 

@@ -39,15 +39,6 @@ void VisualizerBase::CloseDrawing()
   stripImage = nullptr;
 }
 
-void VisualizerBase::DragParameter(int param, double norm, IControl* knob)
-{
-  if (plug)
-    plug->SetParameterFromGUI(param, norm);
-  if (knob)
-    knob->ShowParameterValue(norm);
-  RequestRedraw();
-}
-
 void VisualizerBase::RepaintOnChange(const std::array<double, 3>& values)
 {
   if (values == tickValues)

@@ -149,10 +149,6 @@ protected:
     else
       draw(cr);
   }
-  // A drag on the view moves a parameter: the host hears it, its knob shows it, the view
-  // redraws.
-  void DragParameter(int param, double norm, IControl* knob);
-
   void PaintStrip(cairo_t* cr);
 
   std::unique_ptr<vcairo_text_painter> stripPainter;

@@ -39,8 +39,8 @@ TEST_F(KneeTest, StartsWithTheParametersBeforeTheHostOpensThePlugIn)
   }
 }
 
-// Drags and wheel notches reach the host as automate calls (the view has no parameter of its
-// own, so no edit brackets) and every other copy follows through the hook.
+// A drag and a wheel turn each reach the host as one edit of the parameter they move
+// (begin-edit, automate, end-edit), and every other copy follows through the hook.
 TEST_F(KneeTest, DragsAndWheelEditThresholdAndRatio)
 {
   const struct
@@ -86,9 +86,12 @@ TEST_F(KneeTest, DragsAndWheelEditThresholdAndRatio)
     EXPECT_NEAR(editor().Knob(kRatio)->Value(), (c.ratio - 1.0) / 9.0, 1e-9);
 
     const std::vector<HostCall>& calls = RecordedCalls();
-    ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0].opcode, audioMasterAutomate);
-    EXPECT_EQ(calls[0].index, c.edited);
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[0].opcode, audioMasterBeginEdit);
+    EXPECT_EQ(calls[1].opcode, audioMasterAutomate);
+    EXPECT_EQ(calls[2].opcode, audioMasterEndEdit);
+    for (const HostCall& call : calls)
+      EXPECT_EQ(call.index, c.edited);
   }
 }
 

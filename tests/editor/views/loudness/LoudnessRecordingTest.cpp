@@ -100,6 +100,7 @@ TEST_F(LoudnessRecording, AChannelChoiceAppliesFromTheNextPointOn)
   for (size_t i : {size_t{202}, size_t{300}, size_t{397}, size_t{402}, size_t{500}, size_t{596}})
     EXPECT_NEAR(history[i], kHalfPeakValue, 1e-6) << "point " << i << ", recorded under \"L + R\"";
   EXPECT_EQ(history[605], 0.0) << "before the audio";
+  SavePng("loudness_channel_choice.png");  // the tone up to the click, silence after it
 
   click(VisualizerBase::kLeftButton);
   Tick();

@@ -174,15 +174,18 @@ TEST_F(LoudnessWindowTest, ThresholdDragReachesTheHostKnobAndValueBox)
   // 20 pixels up over a 26 dB window on 305 pixels.
   const float expected = start + static_cast<float>(20.0 * 26.0 / 305.0 / 36.0);
   EXPECT_NEAR(mPlugin.GetParameter(kThreshold), expected, 1e-5);
-  // Automates of the Threshold only: the view brackets no edit with begin and end.
+  // One edit of the Threshold: begin-edit, the automates, end-edit.
   const std::vector<VstHost::Call> calls = EditCalls(mPlugin.Host());
-  ASSERT_FALSE(calls.empty());
-  for (const VstHost::Call& call : calls)
+  ASSERT_GE(calls.size(), 3u);
+  for (size_t i = 0; i < calls.size(); ++i)
   {
-    EXPECT_EQ(call.opcode, audioMasterAutomate);
-    EXPECT_EQ(call.index, kThreshold);
+    EXPECT_EQ(calls[i].opcode, i == 0                  ? audioMasterBeginEdit
+                               : i + 1 == calls.size() ? audioMasterEndEdit
+                                                       : audioMasterAutomate)
+        << i;
+    EXPECT_EQ(calls[i].index, kThreshold);
   }
-  EXPECT_NEAR(calls.back().opt, expected, 1e-5);
+  EXPECT_NEAR(calls[calls.size() - 2].opt, expected, 1e-5);
   EXPECT_EQ(mPlugin.ParamDisplay(kThreshold), "-4.3");
 
   const ScreenImage after = Screen();
@@ -211,10 +214,15 @@ TEST(PlughostLoudness, TheScreenshotShowsTheHistoryTheThresholdAndTheNavigator)
   ASSERT_EQ(run.status, 0) << output;
 
   EXPECT_NE(output.find("idle calls "), std::string::npos) << output;
-  // Only automates of the Threshold; the last one is where the line stands.
-  EXPECT_EQ(output.find("begin edit"), std::string::npos) << output;
+  // One edit of the Threshold; the last automate is where the line stands.
+  const size_t begun = output.find("begin edit 1\n"), ended = output.rfind("end edit 1\n");
+  EXPECT_NE(begun, std::string::npos) << output;
+  EXPECT_EQ(output.rfind("begin edit"), begun) << output;
+  EXPECT_EQ(output.find("end edit"), ended) << output;
   const size_t last = output.rfind("automate 1 ");
   ASSERT_NE(last, std::string::npos) << output;
+  EXPECT_LT(begun, last) << output;
+  EXPECT_LT(last, ended) << output;
   const double norm = std::stod(output.substr(last + 11));
   EXPECT_NEAR(norm, 30.0 / 36.0 + 30.0 * 26.0 / 305.0 / 36.0, 1e-5) << output;
 
