@@ -17,6 +17,7 @@
 
 #include <X11/X.h>
 
+#include "tests/editor/EditPattern.h"
 #include "tests/support/EditorPlaces.h"
 #include "tests/x11/OpenEditorTest.h"
 
@@ -137,17 +138,10 @@ TEST_F(AnalysisWindowTest, ADragOnTheKneeViewSetsTheThreshold)
   Drag(400, 200, 30, 0, 6);
   // 30 pixels of the 300 that span the threshold's range.
   EXPECT_NEAR(mPlugin.GetParameter(kThreshold), before + 0.1f, 1e-4f);
-  // One edit: begin-edit, the automates, end-edit.
+  // One edit of the Threshold alone: begin-edit, the automates, end-edit.
   const std::vector<VstHost::Call> calls = EditCalls(mPlugin.Host());
-  ASSERT_GE(calls.size(), 3u);
-  for (size_t i = 0; i < calls.size(); ++i)
-  {
-    EXPECT_EQ(calls[i].opcode, i == 0                  ? audioMasterBeginEdit
-                               : i + 1 == calls.size() ? audioMasterEndEdit
-                                                       : audioMasterAutomate)
-        << i;
-    EXPECT_EQ(calls[i].index, kThreshold);
-  }
+  EXPECT_TRUE(edit_pattern::IsOneEdit(calls, kThreshold));
+  EXPECT_EQ(edit_pattern::EditWord(calls, kThreshold).size(), calls.size());
 }
 
 // A wheel notch up over the Knee view lowers the ratio by 0.002 of its range, as one edit.
@@ -162,12 +156,8 @@ TEST_F(AnalysisWindowTest, AWheelTurnOnTheKneeViewIsOneEditOfTheRatio)
   ASSERT_TRUE(IdleUntil([&] { return EditCalls(mPlugin.Host()).size() >= 3; }));
   EXPECT_NEAR(mPlugin.GetParameter(kRatio), before - 0.002f, 1e-6f);
   const std::vector<VstHost::Call> calls = EditCalls(mPlugin.Host());
-  ASSERT_EQ(calls.size(), 3u);
-  EXPECT_EQ(calls[0].opcode, audioMasterBeginEdit);
-  EXPECT_EQ(calls[1].opcode, audioMasterAutomate);
-  EXPECT_EQ(calls[2].opcode, audioMasterEndEdit);
-  for (const VstHost::Call& call : calls)
-    EXPECT_EQ(call.index, kRatio);
+  EXPECT_TRUE(edit_pattern::IsOneEdit(calls, kRatio, 1));
+  EXPECT_EQ(calls.size(), 3u);
 }
 
 TEST_F(AnalysisWindowTest, AClickOnAStripButtonMovesItsDot)

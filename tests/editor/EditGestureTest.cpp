@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "plugin/editor/EditorLayout.h"
 #include "plugin/editor/views/knee/KneeControl.h"
 #include "plugin/editor/views/loudness/LoudnessOverTimeControl.h"
+#include "tests/editor/EditPattern.h"
 #include "tests/editor/menus/MenuFixture.h"
 
 namespace
@@ -64,16 +66,6 @@ struct GestureRow
   std::function<std::vector<Change>()> expect;
   std::function<void()> perform;
 };
-
-// The calls the host heard for one parameter, in order.
-std::vector<HostCall> CallsFor(ParamIndex index)
-{
-  std::vector<HostCall> calls;
-  for (const HostCall& call : RecordedCalls())
-    if (call.index == index)
-      calls.push_back(call);
-  return calls;
-}
 
 TEST_F(EditGesture, EachGestureSetsTheParameterAndIsFramedOncePerParameter)
 {
@@ -165,17 +157,15 @@ TEST_F(EditGesture, EachGestureSetsTheParameterAndIsFramedOncePerParameter)
       SCOPED_TRACE(SpecOf(change.param).name);
       const IParam& param = *plug->GetParam(change.param);
       EXPECT_NEAR(param.value, change.value, 1e-9);
-      const std::vector<HostCall> calls = CallsFor(change.param);
-      heard += calls.size();
-      EXPECT_GE(calls.size(), 3u);
-      if (calls.size() < 3)
-        continue;
-      EXPECT_EQ(calls.front().opcode, audioMasterBeginEdit);
-      EXPECT_EQ(calls.back().opcode, audioMasterEndEdit);
-      for (size_t i = 1; i + 1 < calls.size(); ++i)
-        EXPECT_EQ(calls[i].opcode, audioMasterAutomate) << i;
-      // The parameter's own position for the value.
-      EXPECT_NEAR(calls[calls.size() - 2].value, param.NormalizeValue(change.value), 1e-6);
+      const std::vector<HostCall>& calls = RecordedCalls();
+      EXPECT_TRUE(edit_pattern::IsOneEdit(calls, change.param));
+      heard += edit_pattern::EditWord(calls, change.param).size();
+      // The last automate holds the parameter's own position for the value.
+      const auto last = std::find_if(calls.rbegin(), calls.rend(), [&](const HostCall& c) {
+        return c.index == change.param && c.opcode == audioMasterAutomate;
+      });
+      ASSERT_NE(last, calls.rend());
+      EXPECT_NEAR(last->value, param.NormalizeValue(change.value), 1e-6);
     }
     EXPECT_EQ(heard, RecordedCalls().size()) << "only the parameters the gesture changes";
   }

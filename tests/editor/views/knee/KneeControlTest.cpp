@@ -12,6 +12,7 @@
 #include "plugin/editor/boxes/EditableTextBox.h"
 #include "plugin/editor/views/knee/KneeControl.h"
 #include "plugin/editor/views/spectrum/SpectrumControl.h"
+#include "tests/editor/EditPattern.h"
 #include "tests/support/EditorFixture.h"
 
 namespace
@@ -85,13 +86,8 @@ TEST_F(KneeTest, DragsAndWheelEditThresholdAndRatio)
     EXPECT_NEAR(editor().Knob(kThreshold)->Value(), (c.threshold + 36.0) / 36.0, 1e-9);
     EXPECT_NEAR(editor().Knob(kRatio)->Value(), (c.ratio - 1.0) / 9.0, 1e-9);
 
-    const std::vector<HostCall>& calls = RecordedCalls();
-    ASSERT_EQ(calls.size(), 3u);
-    EXPECT_EQ(calls[0].opcode, audioMasterBeginEdit);
-    EXPECT_EQ(calls[1].opcode, audioMasterAutomate);
-    EXPECT_EQ(calls[2].opcode, audioMasterEndEdit);
-    for (const HostCall& call : calls)
-      EXPECT_EQ(call.index, c.edited);
+    EXPECT_TRUE(edit_pattern::IsOneEdit(RecordedCalls(), c.edited, 1));
+    EXPECT_EQ(RecordedCalls().size(), 3u);
   }
 }
 

@@ -11,6 +11,7 @@
 #include "plugin/ParamSpec.h"
 #include "plugin/editor/boxes/EditableTextBox.h"
 #include "plugin/editor/views/knee/KneeControl.h"
+#include "tests/editor/EditPattern.h"
 #include "tests/editor/views/loudness/LoudnessFixture.h"
 
 namespace
@@ -236,15 +237,8 @@ TEST_F(LoudnessMouse, ThresholdDragReachesParameterKnobAndValueBox)
 
   // The host hears every step as an automate of the Threshold, the drag framed as one edit.
   const std::vector<HostCall>& calls = RecordedCalls();
+  ASSERT_TRUE(edit_pattern::IsOneEdit(calls, kThreshold, 5));
   ASSERT_EQ(calls.size(), 7u);
-  for (size_t i = 0; i < calls.size(); ++i)
-  {
-    EXPECT_EQ(calls[i].opcode, i == 0                  ? audioMasterBeginEdit
-                               : i + 1 == calls.size() ? audioMasterEndEdit
-                                                       : audioMasterAutomate)
-        << i;
-    EXPECT_EQ(calls[i].index, kThreshold);
-  }
   EXPECT_FLOAT_EQ(calls[5].value, static_cast<float>((raised + 36.0) / 36.0));
 
   // Dragging far down stops at the parameter's minimum.

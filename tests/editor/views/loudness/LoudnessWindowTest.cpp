@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "platform/graphics/IRECT.h"
+#include "tests/editor/EditPattern.h"
 #include "tests/support/RunCommand.h"
 #include "tests/x11/OpenEditorTest.h"
 #include "tests/x11/XvfbServer.h"
@@ -174,17 +175,10 @@ TEST_F(LoudnessWindowTest, ThresholdDragReachesTheHostKnobAndValueBox)
   // 20 pixels up over a 26 dB window on 305 pixels.
   const float expected = start + static_cast<float>(20.0 * 26.0 / 305.0 / 36.0);
   EXPECT_NEAR(mPlugin.GetParameter(kThreshold), expected, 1e-5);
-  // One edit of the Threshold: begin-edit, the automates, end-edit.
+  // One edit of the Threshold alone: begin-edit, the automates, end-edit.
   const std::vector<VstHost::Call> calls = EditCalls(mPlugin.Host());
-  ASSERT_GE(calls.size(), 3u);
-  for (size_t i = 0; i < calls.size(); ++i)
-  {
-    EXPECT_EQ(calls[i].opcode, i == 0                  ? audioMasterBeginEdit
-                               : i + 1 == calls.size() ? audioMasterEndEdit
-                                                       : audioMasterAutomate)
-        << i;
-    EXPECT_EQ(calls[i].index, kThreshold);
-  }
+  ASSERT_TRUE(edit_pattern::IsOneEdit(calls, kThreshold));
+  EXPECT_EQ(edit_pattern::EditWord(calls, kThreshold).size(), calls.size());
   EXPECT_NEAR(calls[calls.size() - 2].opt, expected, 1e-5);
   EXPECT_EQ(mPlugin.ParamDisplay(kThreshold), "-4.3");
 
