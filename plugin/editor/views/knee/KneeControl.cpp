@@ -10,8 +10,6 @@
 namespace
 {
 constexpr double kWheelStep = -0.002;  // ratio position per notch: up lowers the ratio
-
-double Clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
 }  // namespace
 
 KneeControl::KneeControl(IPluginBase* plug, vcairo_context* context, IRECT rect, KneeFeed& feed_,
@@ -77,8 +75,6 @@ double KneeControl::RatioNorm() const
   return dragging ? dragRatioNorm : ratioEdit.Link().PositionOf(curve.Ratio());
 }
 
-// A tick may stand for several frames (a host idling slower than the frame rate); a view in
-// no graphics (a test's) moves one frame a tick.
 void KneeControl::IdleTick()
 {
   RepaintOnChange({ThresholdNorm(), RatioNorm(), Mix()});
