@@ -15,9 +15,9 @@ struct ViewMenuItem
 };
 
 // The view selector of an analysis panel, over the upper left corner of the panel's views:
-// its header shows the current view's label, a row switches the panel to another view. While
-// closed it passes presses below its header, with their drags and release, on to the view
-// it shows; wheel events stop at it.
+// its header shows the current view's label, a row switches the panel to another view. Below
+// its header it passes the presses of a closed menu and the double-clicks of a closed or
+// moving one, with their drags and release, on to the view it shows; wheel events stop at it.
 class DropDownMenu : public AnimatedMenu
 {
 public:
