@@ -114,15 +114,16 @@ void AnimatedMenu::HandleMouseDrag(int x, int y, int dX, int dY, const IMouseMod
 }
 
 // A double-click stands for the second press of a pair. An open menu, or a closed one's
-// header, takes it as a press of its own; anywhere else it goes on to the target, also while
-// the menu moves (after a row was chosen, to the view it shows, or through the layer to the
-// knob or box under the mouse), with its drags and release.
+// header, takes it as a press of its own; anywhere else it goes on to the target, with its
+// drags and release, also while the menu moves where the menu allows it (after a row was
+// chosen, through the layer to the knob or box under the mouse).
 void AnimatedMenu::HandleMouseDoubleClick(int x, int y, const IMouseMod& mod)
 {
   heldTarget = nullptr;
   if (state == State::Open || (state == State::Closed && InHeader(y)))
     AnimatedMenu::HandleMouseDown(x, y, mod);
-  else if ((heldTarget = ForwardTarget()))
+  else if ((state == State::Closed || PassesDoubleClickWhileMoving()) &&
+           (heldTarget = ForwardTarget()))
     heldTarget->HandleMouseDoubleClick(x, y, mod);
 }
 

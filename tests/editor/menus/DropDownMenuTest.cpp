@@ -219,7 +219,7 @@ TEST_F(MenuFixture, ForwardingPerState)
     Gesture gesture;
     std::array<bool, 4> passedOn;  // closed, opening, open, closing
   } gestures[] = {{kPressDragRelease, {true, false, false, false}},
-                  {kDoubleClickRelease, {true, true, false, true}},
+                  {kDoubleClickRelease, {true, false, false, false}},
                   {kWheel, {false, false, false, false}}};
 
   for (size_t state = 0; state < std::size(states); ++state)
@@ -499,6 +499,26 @@ TEST_F(MenuFixture, SecondPressOnAClosingMenuReachesNoView)
     HostSets(kThreshold, c.threshold);
     EXPECT_DOUBLE_EQ(knee->ThresholdDb(), c.thresholdDb);
   }
+}
+
+// The second click of a double-click that opens a view menu or chooses "Loudness" stays with
+// the moving menu: passed on, it would be a double-click in the Loudness plot, which sets the
+// threshold to the height of the click.
+TEST_F(MenuFixture, ADoubleClickOnAViewMenuSetsNoThreshold)
+{
+  const double threshold = Param(kThreshold);
+  DropDownMenu& left = ViewMenu(0);  // Knee shown
+  Open(left);
+  DoubleClick(CentreX(left), RowY(left, 1));
+  EXPECT_EQ(left.MenuState(), State::Closing);
+  EXPECT_FALSE(editor().Loudness(0)->IsHidden());
+  EXPECT_EQ(Param(kThreshold), threshold);
+  Frames(30);
+
+  DropDownMenu& right = ViewMenu(1);  // Loudness shown, its plot under the header
+  DoubleClick(CentreX(right), HeaderY(right));
+  EXPECT_EQ(right.MenuState(), State::Opening);
+  EXPECT_EQ(Param(kThreshold), threshold);
 }
 
 // Wheel turns over a view menu stop there: the Knee view's wheel sets the ratio only outside
