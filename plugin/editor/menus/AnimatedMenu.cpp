@@ -156,8 +156,6 @@ void AnimatedMenu::PlaceRows(double atProgress)
     rowY[static_cast<size_t>(i)] = top - (n - 1 - i) * rowHeight + n * rowHeight * atProgress;
 }
 
-// A tick may stand for several frames (a host idling slower than the frame rate); a menu in
-// no graphics (a test's) moves one frame a tick.
 void AnimatedMenu::IdleTick()
 {
   if (!RowsArranged())

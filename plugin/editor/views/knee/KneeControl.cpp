@@ -16,7 +16,6 @@ constexpr double kRatioMin = SpecOf(kRatio).minValue;
 constexpr double kRatioSpan = SpecOf(kRatio).maxValue - kRatioMin;
 constexpr double kWheelStep = -0.002;  // ratio norm per notch: up lowers the ratio
 
-double Clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
 double RatioAt(double norm) { return kRatioSpan * norm + kRatioMin; }
 }  // namespace
 
@@ -78,8 +77,6 @@ double KneeControl::RatioNorm() const
   return dragging ? dragRatioNorm : (curve.Ratio() - kRatioMin) / kRatioSpan;
 }
 
-// A tick may stand for several frames (a host idling slower than the frame rate); a view in
-// no graphics (a test's) moves one frame a tick.
 void KneeControl::IdleTick()
 {
   RepaintOnChange({ThresholdNorm(), RatioNorm(), Mix()});

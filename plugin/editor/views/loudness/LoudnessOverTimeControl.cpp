@@ -20,13 +20,6 @@ constexpr double kSideColumn = 30.0;   // the scale bar's and the "Hold" button'
 constexpr double kInset = 3.0;         // plot inset; navigator and "Hold" inset in their row
 constexpr double kScaleGap = 3.0;      // between plot and scale bar
 constexpr double kCornerRadius = 2.0;  // of the plot, the navigator, the scale bar, "Hold"
-
-double Clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
-
-IRECT TruncatedRect(double l, double t, double r, double b)
-{
-  return IRECT(static_cast<int>(l), static_cast<int>(t), static_cast<int>(r), static_cast<int>(b));
-}
 }  // namespace
 
 // ---- construction
@@ -37,17 +30,8 @@ LoudnessOverTimeControl::LoudnessOverTimeControl(IPluginBase* plug, vcairo_conte
     : VisualizerBase(plug, context, rect, &levels.SettingsAt(stream)), curve(curve_)
 {
   history.Connect(&levels.StreamAt(stream));
-  SidePanel bottom;
-  bottom.side = "bottom";
-  AddSidePanel(bottom, kBottomPanel);
-  plotArea.left += kInset;
-  plotArea.top += kInset;
-  plotArea.right -= kSideColumn;
-  plotArea.width -= kInset + kSideColumn;
-  plotArea.height -= kInset;
-  plotMargins.left += kInset;
-  plotMargins.right += kSideColumn;
-  plotMargins.top += kInset;
+  const ViewRect bottom = CutSidePanel(Side::kBottom, kBottomPanel);
+  InsetPlotArea(kInset, kInset, kSideColumn, 0.0);
 
   navigator = {bottom.left + kInset, bottom.top + kInset, bottom.width - kInset - kSideColumn,
                bottom.height - 2 * kInset};
@@ -75,7 +59,11 @@ void LoudnessOverTimeControl::OpenDrawing()
     MakeDrawing();
 }
 
-void LoudnessOverTimeControl::CloseDrawing() { drawing.reset(); }
+void LoudnessOverTimeControl::CloseDrawing()
+{
+  drawing.reset();
+  VisualizerBase::CloseDrawing();
+}
 
 void LoudnessOverTimeControl::MakeDrawing()
 {
