@@ -16,15 +16,6 @@ VisualizerBase::VisualizerBase(IPluginBase* plug, vcairo_context* context, IRECT
 
 void VisualizerBase::CloseDrawing() { strip.ReleaseImage(); }
 
-void VisualizerBase::DragParameter(int param, double norm, IControl* knob)
-{
-  if (plug)
-    plug->SetParameterFromGUI(param, norm);
-  if (knob)
-    knob->ShowParameterValue(norm);
-  RequestRedraw();
-}
-
 void VisualizerBase::RepaintOnChange(const std::array<double, 3>& values)
 {
   if (values == tickValues)

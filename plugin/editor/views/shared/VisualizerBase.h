@@ -136,10 +136,6 @@ protected:
     else
       draw(cr);
   }
-  // A drag on the view moves a parameter: the host hears it, its knob shows it, the view
-  // redraws.
-  void DragParameter(int param, double norm, IControl* knob);
-
   // The key of a kept layer in which the strip is all that changes: its selection and shown
   // buttons. A view whose layer shows more builds on it.
   uint64_t LayerKey() const { return strip.Key(); }
