@@ -58,11 +58,23 @@ Vorsint::Vorsint(audioMasterCallback hostCallback)
 
 Vorsint::~Vorsint() = default;
 
+// The frames a block may hold are written once here, so that their pages are in memory
+// before a block needs them: otherwise the first long block would take their page faults on
+// the audio thread.
 void Vorsint::ReserveBlockBuffers(int32_t frames)
 {
   const size_t capacity = static_cast<size_t>(std::max(frames, kMinBufferCapacity));
+  const size_t used = static_cast<size_t>(std::max(frames, 0));
   for (std::vector<double>* buffer : {&preLeft, &preRight, &postLeft, &postRight})
+  {
+    const size_t size = buffer->size();
     buffer->reserve(capacity);
+    if (size < used)
+    {
+      buffer->resize(used, 0.0);
+      buffer->resize(size);
+    }
+  }
 }
 
 // Within the reserved capacity this allocates nothing; new samples are zero.
@@ -123,11 +135,7 @@ void Vorsint::ApplyParamChange(int32_t index)
 
 void Vorsint::ProcessBlock(double** inputs, double** outputs, int32_t frames)
 {
-  if (frames != lastBlockSize)
-  {
-    lastBlockSize = frames;
-    blockSizeChanged = true;
-  }
+  lastBlockSize = frames;
   // The core never passes more frames than the block size the capacity was reserved for.
   SizeBlockBuffers(frames);
   const int32_t n = static_cast<int32_t>(preLeft.size());
@@ -161,7 +169,7 @@ void Vorsint::ProcessBlock(double** inputs, double** outputs, int32_t frames)
       if (outputs[c])
         std::memcpy(outputs[c], c == 0 ? postLeft.data() : postRight.data(), bytes);
   }
-  // What the displays take of the block, then a pending change of the block copies' length.
+  // What the displays take of the block.
   feeds.AnalyseBlock({{preLeft.data(), preRight.data()},
                       {postLeft.data(), postRight.data()},
                       frames,
@@ -169,9 +177,4 @@ void Vorsint::ProcessBlock(double** inputs, double** outputs, int32_t frames)
                       right,
                       {points, pointPeaksLeft.data(), pointPeaksRight.data()}},
                      SampleRate());
-  if (blockSizeChanged)
-  {
-    SizeBlockBuffers(lastBlockSize);
-    blockSizeChanged = false;
-  }
 }

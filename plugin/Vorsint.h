@@ -33,12 +33,12 @@ public:
   const std::vector<double>& PostLeft() const { return postLeft; }
   const std::vector<double>& PostRight() const { return postRight; }
   int32_t LastBlockSize() const { return lastBlockSize; }
-  bool BlockSizeChanged() const { return blockSizeChanged; }
   VorsintEditor& Editor() { return editor; }
   AnalysisFeeds& Feeds() { return feeds; }
 
 private:
-  // Capacity for blocks of up to max(frames, 8192) samples; outside the process call.
+  // Capacity for blocks of up to max(frames, 8192) samples, the first `frames` of it in
+  // memory; outside the process call.
   void ReserveBlockBuffers(int32_t frames);
   // The four copies' length, frames < 0 counting as 0.
   void SizeBlockBuffers(int32_t frames);
@@ -54,6 +54,5 @@ private:
   std::vector<double> preLeft, preRight, postLeft, postRight;
   // The input's peaks between the level history's point ends within the block.
   std::array<double, LevelHistory::kMaxCuts + 1> pointPeaksLeft{}, pointPeaksRight{};
-  int32_t lastBlockSize = 1024;
-  bool blockSizeChanged = false;
+  int32_t lastBlockSize = 1024;  // frames of the latest process call
 };

@@ -142,7 +142,10 @@ void IGraphics::PushParameterToControls(int paramIdx, double value, bool normali
   if (!normalized)
     value = mPlug ? mPlug->NormalizeParamValue(paramIdx, value) : value;
   PushedValue& pushed = *mPushed[static_cast<size_t>(paramIdx)];
+  // The value before the flag: a pass that takes the flag reads this value or a newer one.
   pushed.normalised.store(value, std::memory_order_relaxed);
+  if (pushWindow)
+    pushWindow(*this);
   pushed.fresh.store(true, std::memory_order_release);
 }
 

@@ -54,6 +54,10 @@ public:
   // Editor thread: the values pushed since the last call, shown on their bound controls. The
   // redraw pass and every mouse event start with it, so a drag starts from the newest value.
   void ShowPushedValues();
+  // For tests: called inside PushParameterToControls between storing the value and marking it
+  // fresh, the window in which the editor's thread may be showing the pushed values. Null in
+  // the product.
+  void (*pushWindow)(IGraphics& graphics) = nullptr;
   int Width() const;
   int Height() const;
   IEditorDelegate* Plug() const { return mPlug; }

@@ -51,7 +51,6 @@ public:
   // last reading (Stream::Read), and the settings whose hold stops the stream.
   Stream& StreamAt(int i) { return *streams[static_cast<size_t>(i)].points; }
   FeedSettings& SettingsAt(int i) { return streams[static_cast<size_t>(i)].settings; }
-  int StreamCount() const { return static_cast<int>(streams.size()); }
 
   // ---- recording (one thread at a time, under the plug-in's lock)
   // A new rate restarts the point in progress. Rates outside the usable range

@@ -6,24 +6,21 @@
 
 namespace
 {
-// y[i] = middle - halfHeight * s[i] with s = a, or (a + b) * 0.5 when b is given; two lanes
-// at a time, the same operations in the same order as one at a time.
-void MapToPlot(const double* a, const double* b, double* y, int32_t n, double middle,
-               double halfHeight)
+// v[i] = a[i], or (a[i] + b[i]) * 0.5 when b is given; two lanes at a time, the same
+// operations in the same order as one at a time.
+void MixChannels(const double* a, const double* b, double* v, int32_t n)
 {
-  const __m128d m = _mm_set1_pd(middle), h = _mm_set1_pd(halfHeight), half = _mm_set1_pd(0.5);
+  if (!b)
+  {
+    std::copy_n(a, n, v);
+    return;
+  }
+  const __m128d half = _mm_set1_pd(0.5);
   int32_t i = 0;
-  if (b)
-    for (; i + 2 <= n; i += 2)
-    {
-      const __m128d s = _mm_mul_pd(_mm_add_pd(_mm_loadu_pd(a + i), _mm_loadu_pd(b + i)), half);
-      _mm_storeu_pd(y + i, _mm_sub_pd(m, _mm_mul_pd(h, s)));
-    }
-  else
-    for (; i + 2 <= n; i += 2)
-      _mm_storeu_pd(y + i, _mm_sub_pd(m, _mm_mul_pd(h, _mm_loadu_pd(a + i))));
+  for (; i + 2 <= n; i += 2)
+    _mm_storeu_pd(v + i, _mm_mul_pd(_mm_add_pd(_mm_loadu_pd(a + i), _mm_loadu_pd(b + i)), half));
   for (; i < n; ++i)
-    y[i] = middle - halfHeight * (b ? (a[i] + b[i]) * 0.5 : a[i]);
+    v[i] = (a[i] + b[i]) * 0.5;
 }
 
 // The samples a curve shows: one channel a, or the mean of a and b.
@@ -37,12 +34,6 @@ struct Channels
 
 WaveformFeed::WaveformFeed() = default;
 
-void WaveformFeed::Place(double middle_, double halfHeight_)
-{
-  middle = middle_;
-  halfHeight = halfHeight_;
-}
-
 WaveformFeed::~WaveformFeed() = default;
 
 void WaveformFeed::Prepare()
@@ -50,7 +41,7 @@ void WaveformFeed::Prepare()
   if (!storage.NeedsStorage())
     return;
   WaveformPoints prototype;
-  prototype.y.assign(WaveformPoints::kCapacity, 0.0);
+  prototype.values.assign(WaveformPoints::kCapacity, 0.0);
   prototype.frames.assign(WaveformPoints::kCapacity, 0);
   storage.Prepare(std::make_unique<Storage>(prototype));
 }
@@ -71,17 +62,12 @@ void WaveformFeed::Feed(const ProcessedBlock& block)
   if (!samples.left || !samples.right)
     return;
   const ChosenChannel chosen = ChooseChannel(samples, settings.Channel());
-  AnalyseBlock(chosen.first, chosen.second, block.frames, settings.Hold());
-}
-
-void WaveformFeed::AnalyseBlock(const double* a, const double* b, int32_t blockLength, bool holding)
-{
   // The curve spreads the block over n - 1 intervals and its construction needs three points:
   // a shorter block keeps the previous curve.
   Storage* live = storage.Live();
-  if (!live || (holding && live->published) || !a || blockLength < 3)
+  if (!live || (settings.Hold() && live->published) || block.frames < 3)
     return;
-  Record(live->points.Back(), a, b, blockLength);
+  Record(live->points.Back(), chosen.first, chosen.second, block.frames);
   live->points.Publish();
   live->published = true;
 }
@@ -93,12 +79,12 @@ const WaveformPoints* WaveformFeed::Take()
 }
 
 void WaveformFeed::Record(WaveformPoints& out, const double* a, const double* b,
-                          int32_t blockLength) const
+                          int32_t blockLength)
 {
   out.blockLength = blockLength;
   if (blockLength <= WaveformPoints::kCapacity)
   {
-    MapToPlot(a, b, out.y.data(), blockLength, middle, halfHeight);
+    MixChannels(a, b, out.values.data(), blockLength);
     out.count = blockLength;
     return;
   }
@@ -106,15 +92,15 @@ void WaveformFeed::Record(WaveformPoints& out, const double* a, const double* b,
 }
 
 void WaveformFeed::Decimate(WaveformPoints& out, const double* a, const double* b,
-                            int32_t blockLength) const
+                            int32_t blockLength)
 {
   const Channels sample{a, b};
-  double* y = out.y.data();
+  double* values = out.values.data();
   int32_t* frames = out.frames.data();
   int32_t count = 0;
   const auto put = [&](int32_t i) {
     frames[count] = i;
-    y[count] = middle - halfHeight * sample(i);
+    values[count] = sample(i);
     ++count;
   };
   const int64_t stretches = WaveformPoints::kCapacity / 2;

@@ -9,7 +9,8 @@
 #include "plugin/analysis/FeedSettings.h"
 #include "plugin/analysis/ProcessedBlock.h"
 
-// The points of one recorded block: y in editor pixels, and where along the block each lies.
+// The points of one recorded block, in signal units: each one's value (a sample of the chosen
+// channel, or the mean of both) and where along the block it lies.
 struct WaveformPoints
 {
   // Blocks up to this many frames are recorded sample by sample, and the curve runs through
@@ -21,7 +22,7 @@ struct WaveformPoints
 
   int32_t count = 0;
   int32_t blockLength = 0;  // frames of the block
-  std::vector<double> y;
+  std::vector<double> values;
   std::vector<int32_t> frames;  // the frame of each point of a decimated block
   int32_t Frame(int32_t i) const
   {
@@ -31,9 +32,9 @@ struct WaveformPoints
   double Along(int32_t i) const { return static_cast<double>(Frame(i)) / (blockLength - 1); }
 };
 
-// The Waveform's audio side: a block's samples (one channel, or the mean of two) as points
-// on the plot, published as the latest snapshot. The view's settings choose the source and
-// the channel, and hold the curve.
+// The Waveform's audio side: a block's samples (one channel, or the mean of two) as the
+// points of a curve, published as the latest snapshot; where each point lies is drawing's
+// business. The view's settings choose the source and the channel, and hold the curve.
 //
 // Storage: the hand-over's three snapshots exist while the editor is open, and while a held
 // block is kept over a closing (Stop leaves a held block live). They are made and released on
@@ -41,18 +42,13 @@ struct WaveformPoints
 // under it (Start, Stop), so a closed editor keeps no point storage but a held block, and a
 // block never meets half-made storage.
 //
-// Threads: Feed and AnalyseBlock run on the audio thread, Take on the editor's; the audio
-// thread never waits and allocates nothing. A feed without live storage ignores blocks and
-// has nothing to take. The placement is set once, when the editor is built, before any
-// block.
+// Threads: Feed runs on the audio thread, Take on the editor's; the audio thread never waits
+// and allocates nothing. A feed without live storage ignores blocks and has nothing to take.
 class WaveformFeed
 {
 public:
   WaveformFeed();
   ~WaveformFeed();
-
-  // Where the points lie: +1 at y = middle - halfHeight, -1 at middle + halfHeight.
-  void Place(double middle, double halfHeight);
 
   // ---- the storage's lifecycle (see above); each step changes nothing when it has nothing to do
   void Prepare();
@@ -65,11 +61,10 @@ public:
   bool HasBlock() const { return IsOpen() && storage.Live()->published; }
 
   // ---- audio thread: one processed block, of the source and channel the settings choose,
-  // held as they say; or the block of channel a, or the mean of a and b when b is given. A
-  // holding feed keeps the block it published last, unless it has published none since it
-  // opened. Blocks of fewer than three frames are left out: the curve needs three points.
+  // held as they say. A holding feed keeps the block it published last, unless it has
+  // published none since it opened. Blocks of fewer than three frames are left out: the
+  // curve needs three points.
   void Feed(const ProcessedBlock& block);
-  void AnalyseBlock(const double* a, const double* b, int32_t blockLength, bool holding);
 
   // ---- editor thread: the newest points (nullptr when nothing was published since the
   // last take). They stay valid while the storage is live.
@@ -84,10 +79,10 @@ private:
     bool published = false;  // audio thread
   };
 
-  void Record(WaveformPoints& out, const double* a, const double* b, int32_t blockLength) const;
-  void Decimate(WaveformPoints& out, const double* a, const double* b, int32_t blockLength) const;
+  // The block of channel a, or the mean of a and b when b is given.
+  static void Record(WaveformPoints& out, const double* a, const double* b, int32_t blockLength);
+  static void Decimate(WaveformPoints& out, const double* a, const double* b, int32_t blockLength);
 
-  double middle = 0.0, halfHeight = 1.0;
   FeedSettings settings;
   FeedStorage<Storage> storage;
 };

@@ -135,8 +135,6 @@ TEST_F(AnalysisFeedsTest, AHeldWaveformBlockOutlivesAClosing)
 // input's peaks of its channel, the Waveform and Scope the copy their source names.
 TEST_F(AnalysisFeedsTest, EachFeedTakesWhatItsSettingsChoose)
 {
-  for (int panel = 0; panel < AnalysisFeeds::kPanels; ++panel)
-    feeds.Waveform(panel).Place(100.0, 40.0);  // +1 at y = 60, -1 at y = 140
   Open();
   feeds.Knee(0).Settings().channel = kRightChannel;
   feeds.Waveform(0).Settings().source = kOutputSource;
@@ -157,9 +155,9 @@ TEST_F(AnalysisFeedsTest, EachFeedTakesWhatItsSettingsChoose)
   feeds.AnalyseBlock(block, kRate);
   const WaveformPoints* mean = feeds.Waveform(1).Take();
   ASSERT_NE(mean, nullptr);
-  // The left output, -1, lies at the bottom; the mean of -1 and 1 on the middle.
-  EXPECT_EQ(points->y[0], 140.0);
-  EXPECT_EQ(mean->y[0], 100.0);
+  // The left output, -1; the mean of -1 and 1.
+  EXPECT_EQ(points->values[0], -1.0);
+  EXPECT_EQ(mean->values[0], 0.0);
 }
 
 // Open, with every view shown, the block passes through every feed without allocating.

@@ -141,18 +141,16 @@ TEST_F(FeedTest, TheMeterOpenedAgainShowsOnlyWhatCameAfter)
   EXPECT_NEAR(meter()->State().rmsLevelDb, 20 * std::log10(0.25), 1e-9);
 }
 
-TEST_F(FeedTest, BlockCopiesFollowALengthChangeAtTheEndOfTheBlock)
+TEST_F(FeedTest, BlockCopiesFollowALengthChange)
 {
   ProcessConstant(0.25, 0.25, 1024);
   ProcessConstant(0.25, 0.25, 512);
   EXPECT_EQ(plug->LastBlockSize(), 512);
-  EXPECT_FALSE(plug->BlockSizeChanged());
   for (const std::vector<double>* copy :
        {&plug->PreLeft(), &plug->PreRight(), &plug->PostLeft(), &plug->PostRight()})
     EXPECT_EQ(copy->size(), 512u);
   ProcessConstant(0.25, 0.25, 0);
   EXPECT_TRUE(plug->PreLeft().empty());
-  EXPECT_FALSE(plug->BlockSizeChanged());
 }
 
 }  // namespace

@@ -328,6 +328,29 @@ TEST(LevelHistory, TheEndsOfTheRateRangeCountTime)
   }
 }
 
+// The cuts the statistics pass measures between lie inside the block, ascending, each once,
+// at every rate and block length: below 100 Hz too, where the first point ends where the
+// recording starts, before the first block's first sample.
+TEST(LevelHistory, PointCutsLieInsideTheBlock)
+{
+  for (double rate : {1.0, 7.0, 99.0, 100.0, 199.0, 44100.0, 1e7})
+  {
+    LevelHistory history(1);
+    history.SetSampleRate(rate);
+    const std::vector<double> block(20000, 0.25);
+    for (int32_t frames : {441, 0, 1, 3, 5000, 20000, 2})
+    {
+      const dynamics::BlockCuts cuts = history.PointCuts(frames);
+      for (int32_t k = 0; k < cuts.count; ++k)
+      {
+        ASSERT_GT(cuts.at[k], k > 0 ? cuts.at[k - 1] : 0) << rate << " Hz, cut " << k;
+        ASSERT_LT(cuts.at[k], frames) << rate << " Hz, cut " << k;
+      }
+      history.Record(block.data(), block.data(), frames);
+    }
+  }
+}
+
 // Two streams of one recording: each point is the same in both, except that a held stream
 // receives nothing, and after its release its point in progress holds only what followed.
 TEST(LevelHistory, AHoldStopsOneStreamOnly)

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "plugin/analysis/MeterFeed.h"
+#include "plugin/dynamics/BlockStatistics.h"
 
 namespace
 {
@@ -84,6 +86,39 @@ TEST_F(MeterFeedTest, TheReductionFollowsTheCurveRecord)
     curve.SetRatio(c.ratio);
     curve.SetMix(c.mix);
     EXPECT_NEAR(feed.ReductionDb(levelDb), c.reduction, 1e-9) << c.threshold << " " << c.mix;
+  }
+}
+
+// Squares too large to add up in a double: a block whose sum overflows, or whose sum would
+// overflow the generation's, is passed over by the sums, so that the RMS never stands at
+// infinity for the window the block lies in. The other channel counts as usual.
+TEST_F(MeterFeedTest, SumsThatWouldOverflowArePassedOver)
+{
+  const auto stats = [](int frames, double sample) {
+    const std::vector<double> samples(static_cast<size_t>(frames), sample);
+    return dynamics::MeasureBlock(samples.data(), frames);
+  };
+  const dynamics::BlockStatistics quiet = stats(256, 0.5);
+  const struct
+  {
+    const char* name;
+    dynamics::BlockStatistics loud;
+  } cases[] = {
+      {"a block's own sum", stats(256, 1e154)},  // each square is finite, their sum is not
+      {"the generation's sum", stats(1, 1.3e154)},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    MeterFeed fresh{curve};
+    fresh.Feed({{}, {}, 256, quiet, quiet}, true);
+    fresh.Feed({{}, {}, 1, c.loud, quiet}, true);
+    fresh.Feed({{}, {}, 1, c.loud, quiet}, true);
+    const MeterSums* sums = fresh.Take();
+    ASSERT_NE(sums, nullptr);
+    EXPECT_TRUE(std::isfinite(sums->sumSquares[0])) << sums->sumSquares[0];
+    EXPECT_GE(sums->sumSquares[0], quiet.sumSquares);
+    EXPECT_EQ(sums->sumSquares[1], 3 * quiet.sumSquares);
   }
 }
 

@@ -1,3 +1,5 @@
+#include <sys/resource.h>
+
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -8,6 +10,7 @@
 
 #include "plugin/ParamSpec.h"
 #include "plugin/Vorsint.h"
+#include "plugin/editor/views/spectrum/SpectrumControl.h"
 #include "tests/plugin/AllocationCounter.h"
 #include "tests/plugin/ReferenceCompressor.h"
 
@@ -67,7 +70,6 @@ TEST(Vorsint, FreshInstanceDeclaresItsParametersAndIsPrimed)
   EXPECT_EQ(comp.GetRelease(), 50);
   EXPECT_EQ(comp.GetSampleRate(), 44100);
   EXPECT_EQ(plug->LastBlockSize(), 1024);
-  EXPECT_FALSE(plug->BlockSizeChanged());
   EXPECT_EQ(plug->PreLeft().size(), 2048u);
   EXPECT_EQ(plug->PostRight().size(), 2048u);
 }
@@ -256,7 +258,6 @@ TEST(Vorsint, BlockBuffersFollowTheBlockLength)
          {&plug->PreLeft(), &plug->PreRight(), &plug->PostLeft(), &plug->PostRight()})
       ASSERT_EQ(b->size(), static_cast<size_t>(n));
     EXPECT_EQ(plug->LastBlockSize(), n);
-    EXPECT_FALSE(plug->BlockSizeChanged());
     EXPECT_TRUE(std::equal(plug->PreLeft().begin(), plug->PreLeft().end(), inL.begin()));
     EXPECT_TRUE(std::equal(plug->PreRight().begin(), plug->PreRight().end(), inR.begin()));
     EXPECT_TRUE(std::equal(plug->PostLeft().begin(), plug->PostLeft().end(), outL.begin()));
@@ -298,6 +299,66 @@ TEST(Vorsint, ProcessingAllocatesNothingUpToTheHostBlockSize)
     effect->process(effect, fins, fouts, n);
   }
   EXPECT_EQ(counter.Count(), 0u);
+}
+
+// The feeds are told of blocks of at least 8192 frames, whatever the host announces: the
+// Spectrum's frames, made as the editor opens and kept until it closes, hold whole blocks of a
+// larger size that the host announces while the editor is open.
+TEST(Vorsint, ABlockSizeRaisedWhileTheEditorIsOpenKeepsWholeSpectrumFrames)
+{
+  auto plug = MakePlugin();
+  AEffect* effect = plug->GetEffect();
+  effect->dispatcher(effect, effSetBlockSize, 0, 512, nullptr, 0.0f);
+  plug->HandleEditorOpen();
+  plug->Editor().Spectrum(0)->SetHidden(false);
+  effect->dispatcher(effect, effSetBlockSize, 0, 4096, nullptr, 0.0f);
+  std::vector<double> in(4096, 0.25), out(4096);
+  double* ins[2] = {in.data(), in.data()};
+  double* outs[2] = {out.data(), out.data()};
+  plug->ProcessBlock(ins, outs, 4096);
+  std::vector<int32_t> frames;
+  plug->Feeds().Spectrum(0).Read(
+      [&frames](const SpectrumFeed::Frame& frame) { frames.push_back(frame.length); });
+  EXPECT_EQ(frames, std::vector<int32_t>{4096});
+  plug->HandleEditorClose();
+}
+
+// Page faults the calling thread has taken so far (minor ones: memory first touched).
+long PageFaultsOfThisThread()
+{
+  rusage usage{};
+  getrusage(RUSAGE_THREAD, &usage);
+  return usage.ru_minflt;
+}
+
+// The storage a block size is reserved for is written where it is reserved, outside the
+// process call: the first block at a larger size finds it in memory, and the audio thread
+// takes no page faults for it (about 500 at 65536 frames otherwise, each a trip into the
+// kernel). Counted, not timed: the faults the calling thread took.
+TEST(Vorsint, TheFirstBlockAtALargerSizeTakesNoPageFaults)
+{
+  for (int32_t frames : {8192, 65536})
+  {
+    SCOPED_TRACE(frames);
+    auto plug = MakePlugin();
+    AEffect* effect = plug->GetEffect();
+    std::vector<float> inL(static_cast<size_t>(frames), 0.25f), inR(inL), outL(inL), outR(inL);
+    float* ins[2] = {inL.data(), inR.data()};
+    float* outs[2] = {outL.data(), outR.data()};
+    effect->dispatcher(effect, effMainsChanged, 0, 1, nullptr, 0.0f);
+    effect->processReplacing(effect, ins, outs, 512);  // the code's own first run
+    effect->dispatcher(effect, effMainsChanged, 0, 0, nullptr, 0.0f);
+    effect->dispatcher(effect, effSetBlockSize, 0, frames, nullptr, 0.0f);
+    effect->dispatcher(effect, effMainsChanged, 0, 1, nullptr, 0.0f);
+    long faults[3];
+    for (long& f : faults)
+    {
+      const long before = PageFaultsOfThisThread();
+      effect->processReplacing(effect, ins, outs, frames);
+      f = PageFaultsOfThisThread() - before;
+    }
+    EXPECT_LE(faults[0], std::max(faults[1], faults[2])) << "no more than later blocks take";
+  }
 }
 
 TEST(Vorsint, NonFiniteInputLeavesLaterOutputClean)

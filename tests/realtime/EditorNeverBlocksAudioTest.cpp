@@ -1,11 +1,12 @@
 // The audio thread never waits for the editor. The built plug-in is loaded as a host loads it,
 // its editor opened in a window of a private Xvfb and driven by real input on a UI thread of
-// the test's own. That thread is stopped inside every slow step it takes: each image and
-// transform the opening makes (the process's first opening among them), each one the closing
-// releases, each begin-edit, automate and end-edit callback a knob drag, a typed value, a
-// factory setting, a Knee drag or a Loudness threshold drag makes to the host. While it is
-// held there, the test's audio thread runs process calls, and each of them returns. The stops
-// are a latch the test opens; no outcome depends on timing.
+// the test's own. That thread is stopped inside every slow step it takes: each image,
+// transform and block of storage the opening makes (the process's first opening among them,
+// the feeds' storage too), each image and transform the closing releases, each begin-edit,
+// automate and end-edit callback a knob drag, a typed value, a factory setting, a Knee drag or
+// a Loudness threshold drag makes to the host. While it is held there, the test's audio
+// thread runs process calls, and each of them returns. The stops are a latch the test opens;
+// no outcome depends on timing.
 
 #include <gtest/gtest.h>
 
@@ -258,6 +259,7 @@ TEST_F(EditorThreads, EveryProcessCallReturnsWhileTheUiThreadIsHeldInASlowStep)
   };
   EXPECT_TRUE(stoppedAt("open", "cairo_image_surface_create"));
   EXPECT_TRUE(stoppedAt("open", "fftwf_plan_dft_r2c_1d"));
+  EXPECT_TRUE(stoppedAt("open", "operator new"));
   EXPECT_TRUE(stoppedAt("close", "cairo_surface_destroy"));
   EXPECT_TRUE(stoppedAt("close", "fftwf_destroy_plan"));
   for (size_t i = 0; i < gestures.size(); ++i)

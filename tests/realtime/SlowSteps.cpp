@@ -1,19 +1,28 @@
 // The editor's slow steps, as the loaded plug-in makes them: the cairo images and FFTW plans it
-// makes when its editor opens and draws, and what it releases when the editor closes. This
-// program defines these library functions itself and exports them, so the plug-in's calls
-// bind here (a program's symbols come first in the lookup), pass the UI latch, and go on to
-// the libraries' own functions (linked into the program, so found next).
+// makes when its editor opens and draws, what it releases when the editor closes, and every
+// block of storage it allocates (the feeds' among them). This program defines these library
+// functions itself and exports them, so the plug-in's calls bind here (a program's symbols
+// come first in the lookup), pass the UI latch, and go on to the libraries' own functions
+// (linked into the program, so found next); operator new and delete are the program's own.
 #include <dlfcn.h>
 
 #include <cairo.h>
 #include <fftw3.h>
 
+#include <cstdlib>
+#include <new>
+
 #include "tests/realtime/UiLatch.h"
 
 #define SLOW_STEP extern "C" __attribute__((visibility("default")))
+#define ALLOCATION __attribute__((visibility("default")))
 
 namespace
 {
+// Allocations from this size on are storage, not bookkeeping (a string, a node): the smallest
+// array of a feed's storage is this large.
+constexpr size_t kStorageBytes = 16 * 1024;
+
 template <typename Function>
 Function Next(Function, const char* name)
 {
@@ -48,3 +57,18 @@ SLOW_STEP void fftwf_destroy_plan(fftwf_plan plan)
   UiLatch::Instance().Step(UiLatch::kStorage, "fftwf_destroy_plan");
   next(plan);
 }
+
+ALLOCATION void* operator new(size_t size)
+{
+  if (size >= kStorageBytes)
+    UiLatch::Instance().Step(UiLatch::kStorage, "operator new");
+  if (void* p = std::malloc(size ? size : 1))
+    return p;
+  throw std::bad_alloc();
+}
+
+ALLOCATION void* operator new[](size_t size) { return operator new(size); }
+ALLOCATION void operator delete(void* p) noexcept { std::free(p); }
+ALLOCATION void operator delete[](void* p) noexcept { std::free(p); }
+ALLOCATION void operator delete(void* p, size_t) noexcept { std::free(p); }
+ALLOCATION void operator delete[](void* p, size_t) noexcept { std::free(p); }

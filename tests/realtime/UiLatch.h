@@ -9,15 +9,15 @@
 // Stops a UI thread inside the steps a test names, one step at a time, until the test lets it
 // go: the test decides how long the UI thread stays in a slow step, not a clock.
 //
-// The UI thread calls Step at every such step (the library calls interposed in
-// SlowSteps.cpp, the host's edit callbacks); only while the latch is armed for that kind of
-// step, and only on the armed thread, does it stop there.
+// The UI thread calls Step at every such step (the library calls and allocations interposed
+// in SlowSteps.cpp, the host's edit callbacks); only while the latch is armed for that kind of
+// step, and only on the armed thread, does it stop there. Step allocates nothing large.
 class UiLatch
 {
 public:
   enum Kind : unsigned
   {
-    kStorage = 1,   // an image or a transform made or released
+    kStorage = 1,   // an image or a transform made or released, or storage allocated
     kHostEdit = 2,  // the host's begin-edit, automate or end-edit callback
   };
 

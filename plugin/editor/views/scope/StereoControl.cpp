@@ -1,5 +1,7 @@
 #include "plugin/editor/views/scope/StereoControl.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -68,30 +70,26 @@ IRECT LabelRect(double cx, double cy)
                static_cast<int>(cy + 20));
 }
 
-// The cloud's place: the largest circle centred in the plot once it is inset by d, a little
-// inside it.
-ScopePlacement PlaceCloud(const ViewRect& plot, double d)
+// The cloud's place: the largest circle centred in the plot, a little inside it.
+StereoControl::PolarGrid PolarGridOf(const ViewRect& plot)
 {
-  const double left = plot.left + d, top = plot.top + d;
-  const double width = plot.width - 2 * d, height = plot.height - 2 * d;
-  ScopePlacement p;
-  p.minSide = std::min(width, height);
-  p.gridRadius = p.minSide * 0.95 * 0.5;
-  p.centreX = left + width * 0.5;
-  p.centreY = top + height * 0.5;
-  return p;
+  StereoControl::PolarGrid g;
+  g.minSide = std::min(plot.width, plot.height);
+  g.gridRadius = g.minSide * 0.95 * 0.5;
+  g.centreX = plot.left + plot.width * 0.5;
+  g.centreY = plot.top + plot.height * 0.5;
+  return g;
 }
 }  // namespace
 
 StereoControl::StereoControl(IPluginBase* plug, vcairo_context* context, IRECT rect,
                              ScopeFeed& feed_)
     : VisualizerBase(plug, context, rect, &feed_.Settings()),
-      placement(PlaceCloud(plotArea, 3.0)),
       feed(feed_),
       labelPainter(std::make_unique<vcairo_text_painter>(context))
 {
-  feed.Place(placement);
   InsetPlotArea(3.0);
+  grid = PolarGridOf(plotArea);
 }
 
 StereoControl::~StereoControl() = default;
@@ -103,16 +101,18 @@ void StereoControl::OpenDrawing()
   staticLayer = std::make_unique<LayerCache>(GetRECT());
   std::array<double, 4> green = palette::kCurveGreen;
   green[3] = kDiscAlpha;
-  const ScopePlacement& p = placement;
-  cloud = std::make_unique<CoverageImage>(AroundCircle(p.centreX, p.centreY, p.gridRadius), green);
+  const PolarGrid& g = grid;
+  cloud = std::make_unique<CoverageImage>(AroundCircle(g.centreX, g.centreY, g.gridRadius), green);
   cloud->SetClip(
-      [&p](cairo_t* cr) { cairo_arc(cr, p.centreX, p.centreY, p.gridRadius, 0.0, 2.0 * M_PI); });
-  cloudXY.reserve(2 * static_cast<size_t>(ScopeFeed::kMaxDiscs));
+      [&g](cairo_t* cr) { cairo_arc(cr, g.centreX, g.centreY, g.gridRadius, 0.0, 2.0 * M_PI); });
+  cloudPairs.reserve(2 * static_cast<size_t>(ScopeFeed::kMaxDiscs));
+  cloudXY.reserve(cloudPairs.capacity());
 }
 
 void StereoControl::CloseDrawing()
 {
   drawn = nullptr;
+  cloudPairs = std::vector<double>();
   cloudXY = std::vector<double>();
   cloudPixels = drawnPixels = IRECT();
   discsMoved = false;
@@ -125,17 +125,39 @@ void StereoControl::CloseDrawing()
 
 bool StereoControl::TakeDiscs()
 {
-  const ScopeDiscs* fresh = cloud ? feed.Take() : nullptr;
+  const ScopePairs* fresh = cloud ? feed.Take() : nullptr;
   if (!fresh)
     return false;
   const bool first = !drawn;
   drawn = fresh;
-  const auto end = fresh->xy.begin() + 2 * static_cast<std::ptrdiff_t>(fresh->count);
-  if (!first && std::equal(fresh->xy.begin(), end, cloudXY.begin(), cloudXY.end()))
+  const auto end = fresh->lr.begin() + 2 * static_cast<std::ptrdiff_t>(fresh->count);
+  if (!first && std::equal(fresh->lr.begin(), end, cloudPairs.begin(), cloudPairs.end()))
     return false;
-  cloudXY.assign(fresh->xy.begin(), end);  // within the capacity made at opening
-  RenderCloud(*fresh);
+  cloudPairs.assign(fresh->lr.begin(), end);  // within the capacity made at opening
+  PlaceDiscs(*fresh);
+  RenderCloud();
   return true;
+}
+
+// The pair (l, r) at distance |(l, r)| * 0.9 minSide from the centre, turned by atan2(r, l) +
+// 45 degrees: that rotation of the vector (l, r) is (l cos 45 - r sin 45, r cos 45 + l sin 45),
+// with no trigonometry per pair.
+void StereoControl::PlaceDiscs(const ScopePairs& shown)
+{
+  cloudXY.resize(2 * static_cast<size_t>(shown.count));  // within the capacity made at opening
+  // (x, y) = centre + a (l, r) + (-b, b) (r, l), both coordinates at once.
+  const double a = 0.9 * grid.minSide * kCos45, b = 0.9 * grid.minSide * kSin45;
+  const __m128d centre = _mm_set_pd(grid.centreY, grid.centreX);
+  const __m128d along = _mm_set1_pd(a), across = _mm_set_pd(b, -b);
+  const double* lr = shown.lr.data();
+  double* xy = cloudXY.data();
+  for (size_t i = 0; i < cloudXY.size(); i += 2)
+  {
+    const __m128d pair = _mm_loadu_pd(lr + i);
+    const __m128d swapped = _mm_shuffle_pd(pair, pair, 1);
+    _mm_storeu_pd(xy + i, _mm_add_pd(_mm_add_pd(centre, _mm_mul_pd(along, pair)),
+                                     _mm_mul_pd(across, swapped)));
+  }
 }
 
 void StereoControl::IdleTick() { discsMoved = TakeDiscs(); }
@@ -170,7 +192,7 @@ bool StereoControl::Draw(IGraphics*)
 void StereoControl::DrawStaticLayer(cairo_t* cr)
 {
   DrawFrameAndPlot(cr, UninsetPlotArea());
-  const double cx = placement.centreX, cy = placement.centreY, R = placement.gridRadius;
+  const double cx = grid.centreX, cy = grid.centreY, R = grid.gridRadius;
   palette::SetSource(cr, palette::kGridGrey);
   cairo_set_line_width(cr, 0.5);
   for (double share : {0.25, 0.5, 0.75, 1.0})
@@ -199,12 +221,12 @@ void StereoControl::DrawStaticLayer(cairo_t* cr)
   DrawStrip();
 }
 
-void StereoControl::RenderCloud(const ScopeDiscs& shown)
+void StereoControl::RenderCloud()
 {
   cloud->Clear();
   cloudPixels = IRECT();
-  for (int32_t k = 0; k < shown.count; ++k)
-    StampDisc(shown.X(k), shown.Y(k));
+  for (size_t i = 0; i < cloudXY.size(); i += 2)
+    StampDisc(cloudXY[i], cloudXY[i + 1]);
   cloud->Finish();
   cloudPixels = cloudPixels.Intersection(cloud->Area());
 }
@@ -212,8 +234,8 @@ void StereoControl::RenderCloud(const ScopeDiscs& shown)
 void StereoControl::StampDisc(double x, double y)
 {
   // Discs beyond the outer circle are clipped away; this also skips points that are not finite.
-  const double reach = placement.gridRadius + kDiscRadius + 1.0;
-  if (!(std::fabs(x - placement.centreX) <= reach && std::fabs(y - placement.centreY) <= reach))
+  const double reach = grid.gridRadius + kDiscRadius + 1.0;
+  if (!(std::fabs(x - grid.centreX) <= reach && std::fabs(y - grid.centreY) <= reach))
     return;
   const double fx = std::floor(x), fy = std::floor(y);
   int px = static_cast<int>(std::lround((x - fx) * kPhases));

@@ -20,9 +20,9 @@ class vcairo_text_painter;
 //
 // Threads: the audio thread hands the feed (ScopeFeed, the plug-in's) each block while the
 // view is shown, of the copy the view's settings choose; at each redraw tick (IdleTick) the
-// editor's thread takes the feed's newest discs and covers the cloud's pixels with them. A
-// block whose discs are those drawn (silence) draws nothing; another repaints the grid layer
-// and the cloud where discs were and are.
+// editor's thread takes the feed's newest sample pairs, places a disc for each and covers the
+// cloud's pixels with them. A block whose pairs are those drawn (silence) draws nothing;
+// another repaints the grid layer and the cloud where discs were and are.
 //
 // Storage: the cloud's image and the kept grid layer exist while the editor is open
 // (OpenDrawing to CloseDrawing), and so do the feed's snapshots (the plug-in's storage rule,
@@ -31,11 +31,21 @@ class vcairo_text_painter;
 class StereoControl : public VisualizerBase
 {
 public:
-  // Places the feed's discs in the view.
+  // Where the cloud lies, in editor pixels: a sample pair of length 1 lies 0.9 minSide from
+  // the centre, and the outer circle of the grid, which also bounds the discs, has the radius
+  // gridRadius.
+  struct PolarGrid
+  {
+    double centreX = 0.0, centreY = 0.0;
+    double minSide = 0.0;
+    double gridRadius = 0.0;
+  };
+
   StereoControl(IPluginBase* plug, vcairo_context* context, IRECT rect, ScopeFeed& feed);
   ~StereoControl() override;
 
-  // The tick's step: the newest block's discs, rendered into the cloud when they moved.
+  // The tick's step: the newest block's discs, placed and rendered into the cloud when they
+  // moved.
   void IdleTick() override;
   bool Draw(IGraphics* graphics) override;
   // Discs that moved at the last tick, or the toolkit's own request (a strip click).
@@ -47,25 +57,28 @@ public:
   void OpenDrawing() override;
   void CloseDrawing() override;
 
-  // Drawing's state: where the cloud lies, and the discs the cloud shows (nullptr before the
-  // first block since the editor opened).
-  const ScopePlacement& Placement() const { return placement; }
-  const ScopeDiscs* DrawnDiscs() const { return drawn; }
+  // Drawing's state: where the cloud lies, the pairs the cloud shows (nullptr before the
+  // first block since the editor opened) and their discs' centres, disc k's at 2k, 2k + 1.
+  const PolarGrid& Grid() const { return grid; }
+  const ScopePairs* DrawnDiscs() const { return drawn; }
+  const std::vector<double>& DiscCentres() const { return cloudXY; }
 
 private:
-  // The newest block's discs; false when none came or they lie where the drawn ones do.
+  // The newest block's discs; false when none came or their pairs are the drawn ones.
   bool TakeDiscs();
+  void PlaceDiscs(const ScopePairs& shown);
   void DrawStaticLayer(cairo_t* cr);
-  void RenderCloud(const ScopeDiscs& shown);
+  void RenderCloud();
   void StampDisc(double x, double y);
 
-  ScopePlacement placement;
+  PolarGrid grid;
   ScopeFeed& feed;                    // its reading end
-  const ScopeDiscs* drawn = nullptr;  // the feed's front snapshot, editor thread
+  const ScopePairs* drawn = nullptr;  // the feed's front snapshot, editor thread
   std::unique_ptr<vcairo_text_painter> labelPainter;
   std::unique_ptr<LayerCache> staticLayer;  // while open
   std::unique_ptr<CoverageImage> cloud;     // while open: over the outer circle, clipped to it
-  std::vector<double> cloudXY;              // while open: the centres the cloud shows
+  std::vector<double> cloudPairs;           // while open: the pairs the cloud shows
+  std::vector<double> cloudXY;              // while open: their discs' centres
   IRECT cloudPixels;                        // the pixels the cloud's discs touch
   IRECT drawnPixels;                        // the same at the last drawing
   bool discsMoved = false;                  // the last tick rendered other discs

@@ -22,9 +22,6 @@ WaveformControl::WaveformControl(IPluginBase* plug, vcairo_context* context, IRE
       holdPainter(std::make_unique<vcairo_text_painter>(context)),
       feed(feed_)
 {
-  // +1 on the plot's top edge, -1 on its bottom edge, once the plot is inset.
-  const double bottom = plotArea.bottom - 3.0, height = plotArea.height - 2 * 3.0;
-  feed.Place(bottom - height * 0.5, height * 0.5);
   // The button sits flush with the plot's lower right corner once the plot is inset.
   holdLeft = plotArea.right - holdWidth - kSurround;
   holdTop = plotArea.bottom - holdHeight - kSurround;

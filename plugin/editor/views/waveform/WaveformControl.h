@@ -18,8 +18,8 @@ class vcairo_text_painter;
 //
 // Threads: the audio thread hands the feed (WaveformFeed, the plug-in's) each block while the
 // view is shown, of the channel and copy the view's settings choose, unless their "Hold" is
-// on; at each redraw tick (IdleTick) the editor's thread takes the feed's newest points and
-// builds the curve's pixels from them (WaveformCurve).
+// on; at each redraw tick (IdleTick) the editor's thread takes the feed's newest points,
+// places them on the plot and builds the curve's pixels from them (WaveformCurve).
 //
 // Drawing: frame, plot and strip are kept as one layer; a frame paints the layer where the
 // curve was and is, the curve, and the button (kept as an image) where the two overlap. A
@@ -33,7 +33,6 @@ class vcairo_text_painter;
 class WaveformControl : public VisualizerBase
 {
 public:
-  // Places the feed's points in the view.
   WaveformControl(IPluginBase* plug, vcairo_context* context, IRECT rect, WaveformFeed& feed);
   ~WaveformControl() override;
 
@@ -52,8 +51,9 @@ public:
   void CloseDrawing() override;
 
   // Drawing's state: the points the curve shows (nullptr before the first block since the
-  // editor opened, unless a held block was kept).
+  // editor opened, unless a held block was kept), and the curve (while open).
   const WaveformPoints* DrawnPoints() const { return drawn; }
+  const WaveformCurve* Curve() const { return curve.get(); }
 
 private:
   bool IsHolding() const { return feed.Settings().Hold(); }

@@ -91,18 +91,19 @@ bool WaveformCurve::Build(const WaveformPoints& shown)
   return true;
 }
 
-// The points with their x. Values that are not finite lie on the middle line; values far
-// beyond the plot are brought nearer, where they are cut off all the same, so that the curve's
-// arithmetic stays finite.
+// Each point at x = left + along * width and y = middle - halfHeight * value. Points that are
+// not finite lie on the middle line; points far beyond the plot are brought nearer, where
+// they are cut off all the same, so that the curve's arithmetic stays finite.
 int WaveformCurve::CopyForDrawing(const WaveformPoints& shown, bool* changed)
 {
-  const double middle = plot.top + plot.height * 0.5;
+  const double halfHeight = plot.height * 0.5;
+  const double middle = plot.bottom - halfHeight;
   const double limit = plot.height * 4.0;
   const int n = std::clamp(shown.count, 0, WaveformPoints::kCapacity);
   bool differs = n != drawnCount;
   for (int i = 0; i < n; ++i)
   {
-    const double v = shown.y[static_cast<size_t>(i)];
+    const double v = middle - halfHeight * shown.values[static_cast<size_t>(i)];
     const double x = plot.left + shown.Along(i) * plot.width;
     const double y = std::isfinite(v) ? std::clamp(v, middle - limit, middle + limit) : middle;
     differs = differs || x != drawnX[static_cast<size_t>(i)] || y != drawnY[static_cast<size_t>(i)];

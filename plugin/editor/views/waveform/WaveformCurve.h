@@ -20,7 +20,8 @@ class WaveformCurve
 {
 public:
   // plot: the plot in editor pixels, whose corners are rounded by cornerRadius (the curve is
-  // cut off at them); colour red, green, blue, alpha.
+  // cut off at them); +1 lies on its top edge, -1 on its bottom edge, the block's first frame
+  // on its left edge and its last on the right. colour: red, green, blue, alpha.
   WaveformCurve(const ViewRect& plot, double cornerRadius, const std::array<double, 4>& colour);
 
   // The curve through the points; false (and nothing done) when they are those of the curve
@@ -29,9 +30,13 @@ public:
   void Paint(cairo_t* cr) const { image.Paint(cr); }
   // The pixels the curve covers (empty before the first curve).
   const IRECT& Covered() const { return covered; }
+  // Where the points of the last block built lie, in editor pixels.
+  double PointX(int i) const { return drawnX[static_cast<size_t>(i)]; }
+  double PointY(int i) const { return drawnY[static_cast<size_t>(i)]; }
 
 private:
-  // The points' count, and whether any point differs from those of the last copy.
+  // The points placed on the plot: their count, and whether any differs from those of the
+  // last copy.
   int CopyForDrawing(const WaveformPoints& shown, bool* changed);
   void AddPiece(double xa, double ya, double xb, double yb);
   void Thicken();

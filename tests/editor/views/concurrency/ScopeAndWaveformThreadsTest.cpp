@@ -25,7 +25,7 @@ constexpr int kHoldX[2] = {550, 920}, kHoldY = 355;
 
 // The discs a drawn Scope shows are those of one whole block the audio thread fed: a torn
 // hand-over would show a count of one block with points of another, or a count no block gives.
-void ExpectWholeBlock(const ScopeDiscs& discs)
+void ExpectWholeBlock(const ScopePairs& discs)
 {
   EXPECT_TRUE(discs.count == 64 / 3 || discs.count == 4096 / 3 ||
               discs.count == ScopeFeed::kMaxDiscs)
@@ -51,7 +51,7 @@ void ExpectWholeBlocks(VorsintEditor& editor)
 {
   for (int panel = 0; panel < layout::kPanelCount; ++panel)
   {
-    if (const ScopeDiscs* discs = editor.Scope(panel)->DrawnDiscs())
+    if (const ScopePairs* discs = editor.Scope(panel)->DrawnDiscs())
       ExpectWholeBlock(*discs);
     if (const WaveformPoints* points = editor.Waveform(panel)->DrawnPoints())
       ExpectWholeBlock(*points);

@@ -1,5 +1,5 @@
-// The Scope's feed and view: where each sample pair is drawn, which pairs of which block and
-// source the view shows, its picture, and its storage over the editor's closing and opening.
+// The Scope view: where each sample pair is drawn, which block and source it shows, its
+// picture, and its storage over the editor's closing and opening.
 
 #include <gtest/gtest.h>
 
@@ -24,13 +24,23 @@ class ScopeView : public scope_test::ViewFixture
 {
 protected:
   StereoControl& Scope(int panel = 0) { return *editor().Scope(panel); }
-  // The discs the view draws; fails the test when it draws none.
-  const ScopeDiscs& Drawn(int panel = 0)
+  // The discs the view draws, centres in editor pixels; fails the test when it draws none.
+  struct Discs
   {
-    const ScopeDiscs* discs = Scope(panel).DrawnDiscs();
-    EXPECT_NE(discs, nullptr);
-    static const ScopeDiscs kNone;
-    return discs ? *discs : kNone;
+    int32_t count = 0;
+    std::vector<double> xy;
+    double X(int32_t k) const { return xy[2 * static_cast<size_t>(k)]; }
+    double Y(int32_t k) const { return xy[2 * static_cast<size_t>(k) + 1]; }
+  };
+  Discs Drawn(int panel = 0)
+  {
+    const ScopePairs* pairs = Scope(panel).DrawnDiscs();
+    EXPECT_NE(pairs, nullptr);
+    if (!pairs)
+      return {};
+    const std::vector<double>& xy = Scope(panel).DiscCentres();
+    EXPECT_EQ(xy.size(), 2 * static_cast<size_t>(pairs->count));
+    return {pairs->count, xy};
   }
 
   // Shows the Scope in both panels and draws one block there.
@@ -53,41 +63,12 @@ TEST_F(ScopeView, PanelGeometry)
   for (int panel = 0; panel < 2; ++panel)
   {
     SCOPED_TRACE(panel);
-    const ScopePlacement& place = Scope(panel).Placement();
-    EXPECT_DOUBLE_EQ(place.centreX, 387.5 + 370 * panel);
-    EXPECT_DOUBLE_EQ(place.centreY, 201.0);
-    EXPECT_DOUBLE_EQ(place.minSide, 332.0);
-    EXPECT_NEAR(place.gridRadius, 157.7, 1e-9);
+    const StereoControl::PolarGrid& grid = Scope(panel).Grid();
+    EXPECT_DOUBLE_EQ(grid.centreX, 387.5 + 370 * panel);
+    EXPECT_DOUBLE_EQ(grid.centreY, 201.0);
+    EXPECT_DOUBLE_EQ(grid.minSide, 332.0);
+    EXPECT_NEAR(grid.gridRadius, 157.7, 1e-9);
   }
-}
-
-// The feed alone, as the audio thread drives it: it publishes only between Open and Close,
-// and each take gives the newest block once.
-TEST(ScopeFeedAlone, PublishesOnlyWhileOpen)
-{
-  ScopeFeed feed;
-  feed.Place(ScopePlacement{100.0, 50.0, 200.0, 95.0});
-  const std::vector<double> left(9, 0.1), right(9, 0.1);
-  feed.AnalyseBlock(left.data(), right.data(), 9);
-  EXPECT_FALSE(feed.HasFresh());
-  EXPECT_EQ(feed.Take(), nullptr);
-
-  feed.Prepare();
-  feed.Start();
-  feed.AnalyseBlock(left.data(), right.data(), 6);
-  feed.AnalyseBlock(left.data(), right.data(), 9);
-  EXPECT_TRUE(feed.HasFresh());
-  const ScopeDiscs* discs = feed.Take();
-  ASSERT_NE(discs, nullptr);
-  EXPECT_EQ(discs->count, 3);  // the newer block
-  EXPECT_NEAR(discs->Y(0), 50.0 + 0.2 * 0.9 * 200.0 * std::sqrt(0.5), 1e-9);
-  EXPECT_EQ(feed.Take(), nullptr);
-
-  feed.Stop();
-  feed.Release();
-  feed.AnalyseBlock(left.data(), right.data(), 9);
-  EXPECT_FALSE(feed.HasFresh());
-  EXPECT_EQ(feed.Take(), nullptr);
 }
 
 // After the editor closed and opened again the view starts empty (the grid alone) and draws
@@ -137,7 +118,7 @@ TEST_F(ScopeView, PairsLieWhereTheirBalancePointsThem)
     ShowAndFeed(std::vector<double>(30, c.left), std::vector<double>(30, c.right));
     for (int panel = 0; panel < 2; ++panel)
     {
-      const ScopeDiscs& discs = Drawn(panel);
+      const Discs discs = Drawn(panel);
       ASSERT_EQ(discs.count, 10);
       for (int32_t k = 0; k < discs.count; ++k)
       {
@@ -146,55 +127,6 @@ TEST_F(ScopeView, PairsLieWhereTheirBalancePointsThem)
       }
     }
   }
-}
-
-// Every third pair from the first is a disc; blocks of fewer than three pairs show none. A
-// ramp on the left channel tells which pair each disc is.
-TEST_F(ScopeView, EveryThirdPairIsADisc)
-{
-  const double perSample = 1e-5;
-  const auto pairOf = [&](double x) {
-    return (x - 387.5) / (perSample * 0.9 * 332 * std::sqrt(0.5));
-  };
-  struct Case
-  {
-    int frames, discs;
-  };
-  for (const Case c : {Case{0, 0}, Case{1, 0}, Case{2, 0}, Case{3, 1}, Case{4, 1}, Case{7, 2},
-                       Case{1024, 341}, Case{ScopeFeed::kFullBlock, ScopeFeed::kMaxDiscs}})
-  {
-    SCOPED_TRACE(testing::Message() << c.frames << " frames");
-    std::vector<double> left(static_cast<size_t>(c.frames));
-    for (size_t i = 0; i < left.size(); ++i)
-      left[i] = perSample * static_cast<double>(i);
-    ShowAndFeed(left, std::vector<double>(left.size(), 0.0));
-    const ScopeDiscs& discs = Drawn();
-    ASSERT_EQ(discs.count, c.discs);
-    for (int32_t k = 0; k < discs.count; ++k)
-      ASSERT_NEAR(pairOf(discs.X(k)), 3.0 * k, 1e-6) << "disc " << k;
-  }
-}
-
-// A block longer than the view records in full gives as many discs, spread evenly from its
-// first pair to near its last, in order.
-TEST_F(ScopeView, LongBlockIsDecimatedOverItsWholeLength)
-{
-  const int frames = 100000;
-  const double perSample = 1e-6;
-  std::vector<double> left(frames);
-  for (size_t i = 0; i < left.size(); ++i)
-    left[i] = perSample * static_cast<double>(i);
-  ShowAndFeed(left, std::vector<double>(left.size(), 0.0));
-  const ScopeDiscs& discs = Drawn();
-  ASSERT_EQ(discs.count, ScopeFeed::kMaxDiscs);
-  const auto frameOf = [&](int32_t k) {
-    return (discs.X(k) - 387.5) / (perSample * 0.9 * 332 * std::sqrt(0.5));
-  };
-  EXPECT_NEAR(frameOf(0), 0.0, 1e-6);
-  EXPECT_GT(frameOf(discs.count - 1), frames - 3.0 * frames / ScopeFeed::kMaxDiscs - 3);
-  EXPECT_LT(frameOf(discs.count - 1), frames);
-  for (int32_t k = 1; k < discs.count; ++k)
-    ASSERT_GT(frameOf(k), frameOf(k - 1)) << "disc " << k;
 }
 
 // "IN" and "OUT" choose the copy before or after compression; the channel buttons are faded
@@ -261,7 +193,7 @@ TEST_F(ScopeView, NonFiniteSamplesAreLeftOut)
 TEST_F(ScopeView, LooksLikeEveryDiscFilledOnItsOwn)
 {
   ShowView(0, kScope);
-  const double R = Scope().Placement().gridRadius;
+  const double R = Scope().Grid().gridRadius;
   for (int frames : {64, 512, 4096, 20000})
   {
     for (Wave wave : {Wave::kSlowSine, Wave::kTone, Wave::kNoise, Wave::kSquare})
@@ -279,7 +211,7 @@ TEST_F(ScopeView, LooksLikeEveryDiscFilledOnItsOwn)
       Tick();
       // Every third pair, placed as atan2, cos and sin place it; a decimated block's discs
       // where the view put them.
-      const ScopeDiscs& discs = Drawn();
+      const Discs discs = Drawn();
       std::vector<double> x, y;
       if (frames <= ScopeFeed::kFullBlock)
       {
