@@ -72,8 +72,7 @@ double Median(std::vector<double>& v)
 // the same signal with the same settings. Each iteration times one of each in turn, so that
 // both see the same machine. The counters are their medians per call, which a call the
 // machine interrupts does not move, and `ratio` the call's over the kernel's: at most 1.5.
-// (The kernel's time depends on the signal: BM_GainKernel's, another one, is no yardstick
-// for BM_ProcessFloat.)
+// (The kernel's time depends on the signal: BM_GainKernel times each build on this one.)
 void BM_FloatCallOverGainKernel(benchmark::State& state)
 {
   using Clock = std::chrono::steady_clock;

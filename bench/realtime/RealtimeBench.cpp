@@ -24,16 +24,10 @@
 // The goal for every phase: no process call longer than max(1 ms, 4 x the closed phase's
 // longest). A process call counts in the phase during which it started. The machine's other
 // load shows up as long calls in every phase; run it more than once, on a quiet machine.
-#include <pthread.h>
-#include <sched.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
-#include <atomic>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -41,22 +35,24 @@
 #include <thread>
 #include <vector>
 
+#include "bench/realtime/PacedAudio.h"
 #include "bench/support/HostWindow.h"
 #include "tools/plughost/PluginLoader.h"
 
 namespace
 {
 
-using Clock = std::chrono::steady_clock;
-using Ms = std::chrono::duration<double, std::milli>;
+using bench::Clock;
+using bench::kBlock;
+using bench::kBlockPeriod;
+using bench::kSampleRate;
+using bench::Ms;
+using bench::PacedAudio;
 
-constexpr double kSampleRate = 48000.0;
-constexpr int32_t kBlock = 64;
-constexpr auto kBlockPeriod = std::chrono::nanoseconds(1333333);  // 64 frames at 48 kHz
 constexpr auto kHostCallback = std::chrono::milliseconds(3);
 constexpr auto kIdlePeriod = std::chrono::microseconds(16667);  // 60 Hz
 constexpr int kOpens = 5;
-const char kPeerPath[] = "/usr/lib/vst/lsp-plugins/compressor-stereo.so";
+constexpr const char* kPeerPath = bench::kLspCompressorPath;
 
 enum Phase
 {
@@ -66,19 +62,17 @@ enum Phase
   kIdle,
   kDrag,
   kClose,
-  kPhases,
-  kBetween = kPhases  // the moments between phases, not counted
+  kPhases
 };
+static_assert(kPhases <= bench::kMaxPhases, "the audio thread counts every phase");
 const char* const kPhaseNames[kPhases] = {"editor closed", "first open", "later opens",
                                           "idle",          "knob drag",  "close"};
 
 // What one plug-in's run found, handed from its process to the parent.
 struct Result
 {
-  std::array<double, kPhases> longestMs{};
-  std::array<long, kPhases> calls{};
-  long edits = 0;  // automate callbacks the drags made
-  bool realtimePriority = false;
+  bench::AudioResult audio;  // per phase
+  long edits = 0;            // automate callbacks the drags made
 };
 
 struct Target
@@ -86,73 +80,6 @@ struct Target
   std::string path;
   std::string name;
   int knobX, knobY;  // in the editor
-};
-
-// The host's audio thread: process calls of 64 frames paced at real time, each timed and
-// counted in the phase during which it started.
-class PacedAudio
-{
-public:
-  explicit PacedAudio(AEffect* effect) : effect(effect), thread([this] { Run(); }) {}
-  ~PacedAudio() { Stop(); }
-  PacedAudio(const PacedAudio&) = delete;
-  PacedAudio& operator=(const PacedAudio&) = delete;
-
-  void Enter(Phase p) { phase.store(p, std::memory_order_release); }
-  // Ends the thread; what it measured.
-  Result Stop()
-  {
-    stop = true;
-    if (thread.joinable())
-      thread.join();
-    return result;
-  }
-
-private:
-  void Run()
-  {
-    sched_param param{};
-    param.sched_priority = 70;
-    result.realtimePriority = pthread_setschedparam(pthread_self(), SCHED_FIFO, &param) == 0;
-    std::vector<float> inL(kBlock), inR(kBlock), outL(kBlock), outR(kBlock);
-    float* ins[] = {inL.data(), inR.data()};
-    float* outs[] = {outL.data(), outR.data()};
-    long frame = 0;
-    Clock::time_point next = Clock::now();
-    while (!stop.load())
-    {
-      for (size_t i = 0; i < inL.size(); ++i, ++frame)
-      {
-        // A drum-like signal: decaying noise bursts every 100 ms.
-        const unsigned s = static_cast<unsigned>(frame) * 1664525u + 1013904223u;
-        const float noise = static_cast<float>((s >> 8) & 0xffff) / 65536.0f - 0.5f;
-        inL[i] = noise * std::exp(-static_cast<float>(frame % 4800) / 600.0f);
-        inR[i] = 0.7f * inL[i];
-      }
-      const int p = phase.load(std::memory_order_acquire);
-      const Clock::time_point start = Clock::now();
-      effect->processReplacing(effect, ins, outs, kBlock);
-      const double ms = Ms(Clock::now() - start).count();
-      if (p < kPhases)
-      {
-        result.longestMs[static_cast<size_t>(p)] = std::max(
-            result.longestMs[static_cast<size_t>(p)], ms);
-        ++result.calls[static_cast<size_t>(p)];
-      }
-      next += kBlockPeriod;
-      const Clock::time_point now = Clock::now();
-      if (next > now)
-        std::this_thread::sleep_until(next);
-      else
-        next = now;  // behind: no catching up in a burst
-    }
-  }
-
-  AEffect* effect;
-  Result result;  // the audio thread's until Stop
-  std::atomic<int> phase{kBetween};
-  std::atomic<bool> stop{false};
-  std::thread thread;
 };
 
 // The host idling the editor at 60 Hz for the given number of idles.
@@ -223,49 +150,23 @@ bool Measure(const Target& target, Result* out)
     IdleEditor(plugin, 60);
     audio.Enter(kDrag);
     DragKnob(plugin, window, target, open % 2 == 0);  // there and back: never at an end
-    audio.Enter(kBetween);
+    audio.Enter(PacedAudio::kBetween);
     IdleEditor(plugin, 5);
     audio.Enter(kClose);
     plugin.Dispatch(effEditClose);
-    audio.Enter(kBetween);
+    audio.Enter(PacedAudio::kBetween);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
   }
-  *out = audio.Stop();
+  out->audio = audio.Stop();
   out->edits = static_cast<long>(plugin.Host().CallsOf(audioMasterAutomate).size());
   return true;
 }
 
-// Each plug-in is measured in a process of its own, so that its first opening is the
-// process's first; the result comes back through a pipe.
-bool MeasureInAChild(const Target& target, Result* result)
-{
-  int fds[2];
-  if (pipe(fds) != 0)
-    return false;
-  std::fflush(stdout);
-  std::fflush(stderr);
-  const pid_t child = fork();
-  if (child == 0)
-  {
-    close(fds[0]);
-    Result r;
-    const bool ok = Measure(target, &r);
-    const ssize_t written = ok ? write(fds[1], &r, sizeof r) : 0;
-    close(fds[1]);
-    _exit(written == static_cast<ssize_t>(sizeof r) ? 0 : 1);
-  }
-  close(fds[1]);
-  const ssize_t got = child > 0 ? read(fds[0], result, sizeof *result) : 0;
-  close(fds[0]);
-  int status = 0;
-  return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) &&
-         WEXITSTATUS(status) == 0 && got == static_cast<ssize_t>(sizeof *result);
-}
+double Goal(const bench::AudioResult& r) { return std::max(1.0, 4.0 * r.longestMs[kClosed]); }
 
-double Goal(const Result& r) { return std::max(1.0, 4.0 * r.longestMs[kClosed]); }
-
-void Print(const Target& target, const Result& r)
+void Print(const Target& target, const Result& result)
 {
+  const bench::AudioResult& r = result.audio;
   std::printf("\n%s%s\n", target.name.c_str(),
               r.realtimePriority ? "" : "  (audio thread without real-time priority)");
   std::printf("  %-14s %7s %12s %10s\n", "phase", "calls", "longest ms", "goal ms");
@@ -273,12 +174,12 @@ void Print(const Target& target, const Result& r)
   {
     const size_t i = static_cast<size_t>(p);
     if (p == kClosed)
-      std::printf("  %-14s %7ld %12.3f\n", kPhaseNames[i], r.calls[i], r.longestMs[i]);
+      std::printf("  %-14s %7ld %12.3f\n", kPhaseNames[i], r.blocks[i], r.longestMs[i]);
     else
-      std::printf("  %-14s %7ld %12.3f %10.3f %s\n", kPhaseNames[i], r.calls[i], r.longestMs[i],
+      std::printf("  %-14s %7ld %12.3f %10.3f %s\n", kPhaseNames[i], r.blocks[i], r.longestMs[i],
                   Goal(r), r.longestMs[i] <= Goal(r) ? "met" : "MISSED");
   }
-  std::printf("  automate callbacks heard during the drags: %ld\n", r.edits);
+  std::printf("  automate callbacks heard during the drags: %ld\n", result.edits);
 }
 
 Target TargetOf(const std::string& arg)
@@ -333,7 +234,7 @@ int main(int argc, char** argv)
     for (const Target& target : targets)
     {
       Result result;
-      if (!MeasureInAChild(target, &result))
+      if (!bench::MeasureInAChild([&](Result* r) { return Measure(target, r); }, &result))
       {
         std::fprintf(stderr, "bench_realtime: measuring %s failed\n", target.path.c_str());
         ok = false;

@@ -17,9 +17,6 @@ void IControl::HandleMouseOut() {}
 bool IControl::Draw(IGraphics*) { return false; }
 void IControl::Rescale(IGraphics*) {}
 
-// NaN, which a host may send, counts as 0.
-static double Clamp01(double v) { return v > 0.0 ? (v < 1.0 ? v : 1.0) : 0.0; }
-
 void IControl::ShowParameterValue(double normalised)
 {
   SetValue(Clamp01(normalised));
@@ -54,8 +51,7 @@ bool IControl::HitTest(int x, int y) { return rect.Contains(x, y); }
 
 void IControl::CommitValue(bool pushToPlug)
 {
-  // Written only when out of range: views call this from the audio thread and nobody
-  // else touches their value.
+  // Written only when out of range: a view that asks for a redraw this way stores nothing.
   const double v = Value();
   if (!(v >= 0.0 && v <= 1.0))
     SetValue(Clamp01(v));

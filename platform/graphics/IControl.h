@@ -13,9 +13,11 @@ class IGraphics;
 // (as its editor delegate) and their own arguments, handed to IGraphics::AddControl, and
 // owned by the graphics from then on.
 //
-// Threads: everything runs on the editor's thread except that the audio thread may read
-// the hidden flag and ask for a redraw (SetDirty) and another thread may ask for one too; the
-// value, the hidden flag and the redraw requests are atomic for that reason.
+// Threads: everything runs on the editor's thread except redraw requests (SetDirty), which
+// any thread may make. The audio thread reads nothing here: a view tells its feed whether it
+// is shown through the feed's own settings, and a value the host sets reaches the bound
+// controls through IGraphics::PushParameterToControls, shown at the editor's next tick. The
+// value and the hidden flag stay atomic so that a reader on another thread sees each whole.
 class IControl
 {
 public:
@@ -72,10 +74,10 @@ public:
   int ParamIdx() const { return paramIdx; }
   // The graphics the control was added to (null before).
   const IGraphics* GetGraphics() const { return addedTo; }
-  // What an animated control reads in IdleTick: the frames the current tick stands for, and
-  // the redraw rate they are frames of, handed in by the graphics before each IdleTick. A
-  // control in no graphics (driven by hand, as tests do) moves one frame a tick at the
-  // default rate.
+  // What an animated control reads in IdleTick: the frames the current tick stands for (more
+  // than one when the host idles slower than the frame rate), and the redraw rate they are
+  // frames of, handed in by the graphics before each IdleTick. A control in no graphics
+  // (driven by hand, as tests do) moves one frame a tick at the default rate.
   int FramesDue() const { return framesDue; }
   int FrameRate() const { return frameRate; }
   double Value() const { return value.load(std::memory_order_relaxed); }
@@ -100,6 +102,9 @@ public:
   }
 
 protected:
+  // A normalised value kept within 0 to 1; NaN, which a host may send, counts as 0.
+  static double Clamp01(double v) { return v > 0.0 ? (v < 1.0 ? v : 1.0) : 0.0; }
+
   IEditorDelegate* plug;
   IRECT rect;
   IRECT drawRect;

@@ -51,15 +51,27 @@ bool CpuHasAvx512()
   return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq");
 }
 
-// Eight lanes outrun the C library's log and exp; two and four do not (bench/dsp:
-// BM_GainKernel), so the per-frame kernel serves every processor without AVX-512.
-GainKernel BestGainKernel() { return CpuHasAvx512() ? ComputeGainsAvx512 : ComputeGainsScalar; }
+CpuFeatures ThisCpu() { return {CpuHasAvx2(), CpuHasAvx512()}; }
 
-MixKernel BestMixKernel()
+// The four- and eight-lane builds outrun the per-frame kernel on every signal (bench/dsp:
+// BM_GainKernel, BM_GainKernelOnNoise); the two-lane one wins on some signals and loses on
+// others, so a processor without AVX2 keeps the per-frame kernel.
+GainKernel GainKernelFor(CpuFeatures cpu)
 {
-  if (CpuHasAvx512())
-    return MixAvx512;
-  return CpuHasAvx2() ? MixAvx2 : MixSse2;
+  if (cpu.avx512)
+    return ComputeGainsAvx512;
+  return cpu.avx2 ? ComputeGainsAvx2 : ComputeGainsScalar;
 }
+
+MixKernel MixKernelFor(CpuFeatures cpu)
+{
+  if (cpu.avx512)
+    return MixAvx512;
+  return cpu.avx2 ? MixAvx2 : MixSse2;
+}
+
+GainKernel BestGainKernel() { return GainKernelFor(ThisCpu()); }
+
+MixKernel BestMixKernel() { return MixKernelFor(ThisCpu()); }
 
 }  // namespace dynamics

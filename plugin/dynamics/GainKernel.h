@@ -27,9 +27,10 @@ void ComputeGainsAvx2(const double* left, const double* right, double* gains, in
 void ComputeGainsAvx512(const double* left, const double* right, double* gains, int32_t frames,
                         GainKernelState& state);
 
-// The same gains one frame at a time with the C library's log and exp. It is faster than
-// the two- and four-lane kernels, whose vector work has too little to hide behind the
-// serial envelope. It agrees with the others to 1e-12, not to the bit.
+// The same gains one frame at a time with the C library's log and exp. Its branches make
+// its speed depend on the signal: on some it outruns the two-lane kernel, whose vector work
+// has too little to hide behind the serial envelope, on others not. It agrees with the
+// others to 1e-12, not to the bit.
 void ComputeGainsScalar(const double* left, const double* right, double* gains, int32_t frames,
                         GainKernelState& state);
 
@@ -47,7 +48,19 @@ void MixAvx512(const double* in, const double* gains, double* out, int32_t frame
 bool CpuHasAvx2();
 bool CpuHasAvx512();  // AVX-512 F and DQ
 
-// The fastest kernels this processor runs.
+// What the choice of kernel depends on.
+struct CpuFeatures
+{
+  bool avx2 = false;
+  bool avx512 = false;  // AVX-512 F and DQ
+};
+CpuFeatures ThisCpu();
+
+// The fastest kernels a processor with these features runs.
+GainKernel GainKernelFor(CpuFeatures cpu);
+MixKernel MixKernelFor(CpuFeatures cpu);
+
+// The same for this processor.
 GainKernel BestGainKernel();
 MixKernel BestMixKernel();
 

@@ -78,11 +78,8 @@ struct ViewParts
 std::unique_ptr<VisualizerBase> MakeKnee(const ViewParts& p)
 {
   auto knee = std::make_unique<KneeControl>(p.plug, p.context, p.rect, p.feeds.Knee(p.panel),
-                                            p.feeds.Curve());
-  knee->thresholdKnob = p.editor.Knob(kThreshold);
-  knee->ratioKnob = p.editor.Knob(kRatio);
-  knee->thresholdParam = kThreshold;
-  knee->ratioParam = kRatio;
+                                            p.feeds.Curve(), *p.editor.Link(kThreshold),
+                                            *p.editor.Link(kRatio));
   knee->SetShownButtons(kChannelButtons);
   return knee;
 }
@@ -102,9 +99,8 @@ std::unique_ptr<VisualizerBase> MakeScope(const ViewParts& p)
 std::unique_ptr<VisualizerBase> MakeLoudness(const ViewParts& p)
 {
   auto loudness = std::make_unique<LoudnessOverTimeControl>(
-      p.plug, p.context, p.rect, p.feeds.Levels(), p.panel, p.feeds.Curve());
-  loudness->thresholdKnob = p.editor.Knob(kThreshold);
-  loudness->thresholdParam = kThreshold;
+      p.plug, p.context, p.rect, p.feeds.Levels(), p.panel, p.feeds.Curve(),
+      *p.editor.Link(kThreshold));
   loudness->SetShownButtons(kChannelButtons);
   return loudness;
 }
@@ -173,12 +169,16 @@ std::unique_ptr<IGraphics> VorsintEditor::Build(IPluginBase* plug, AnalysisFeeds
   return graphics;
 }
 
-// Per parameter, in definition order: caption, knob, value box.
+// Per parameter, in definition order: caption, knob, value box. The parameters' links come
+// first: every control that edits a parameter takes its link at construction.
 void VorsintEditor::BuildKnobSection(IPluginBase* plug, IGraphics& graphics)
 {
   vcairo_context* context = plug->GetDrawingContext();
   const IBitmap knobStrip = graphics.LoadBitmapResource(layout::kKnobId, layout::kKnobFile,
                                                         layout::kKnobFrames, false);
+
+  for (const ParamSpec& spec : kParamSpecs)
+    paramLinks[Slot(spec.index)] = std::make_unique<ParamLink>(*plug, spec.index);
 
   // Made in index order and added later, each after its caption; held here until then so
   // that a failure on the way frees them.
@@ -188,28 +188,16 @@ void VorsintEditor::BuildKnobSection(IPluginBase* plug, IGraphics& graphics)
     const ParamSpec& spec = SpecOf(static_cast<ParamIndex>(index));
     madeKnobs[Slot(index)] = std::make_unique<IKnobMultiControl>(
         plug, layout::KnobX(spec.column), layout::KnobY(spec.row), index, knobStrip,
-        IKnobMultiControl::kVertical, layout::kKnobGearing);
+        IKnobMultiControl::kVertical, layout::kKnobGearing, Link(index));
     madeKnobs[Slot(index)]->SetTargetRECT(layout::KnobRect(spec.column, spec.row));
     knobs[Slot(index)] = madeKnobs[Slot(index)].get();
+    Link(index)->ShowOn(knobs[Slot(index)]);
   }
 
   for (const ParamSpec& spec : kParamSpecs)
   {
-    const IParam* param = plug->GetParam(spec.index);
-    auto link = std::make_unique<ParamLink>();
-    link->plugin = plug;
-    link->paramIndex = spec.index;
-    link->knob = knobs[Slot(spec.index)];
-    link->minValue = param->min;
-    link->maxValue = param->max;
-    paramLinks[Slot(spec.index)] = std::move(link);
-  }
-
-  for (const ParamSpec& spec : kParamSpecs)
-  {
-    auto box = std::make_unique<EditableTextBox>(plug, context,
-                                                 layout::ValueBoxRect(spec.column, spec.row));
-    box->link = Link(spec.index);
+    auto box = std::make_unique<EditableTextBox>(
+        plug, context, layout::ValueBoxRect(spec.column, spec.row), *Link(spec.index));
     box->backgroundColor = kClear;
     box->textColor = kValueTextColor;
     box->suffix = spec.suffix;
@@ -271,15 +259,13 @@ void VorsintEditor::BuildPresetSection(IPluginBase* plug, IGraphics& graphics)
     layer->InsertTarget(ValueBox(index), layout::ValueBoxRect(spec.column, spec.row));
   }
 
-  auto menu = std::make_unique<DDPresetMenu>(plug, context, layout::PresetSectionRect());
+  const DDPresetMenu::SettingLinks links{Link(kThreshold), Link(kRatio), Link(kAttack),
+                                         Link(kRelease)};
+  auto menu = std::make_unique<DDPresetMenu>(plug, context, layout::PresetSectionRect(), links,
+                                             layer.get());
   for (const FactoryRow& row : kFactoryRows)
     menu->AppendItem({row.name, row.threshold, row.ratio, row.attack, row.release});
   menu->ArrangeItems();
-  menu->thresholdLink = Link(kThreshold);
-  menu->ratioLink = Link(kRatio);
-  menu->attackLink = Link(kAttack);
-  menu->releaseLink = Link(kRelease);
-  menu->clickLayer = layer.get();
 
   clickLayer = Add(graphics, std::move(layer));
   presetMenu = Add(graphics, std::move(menu));

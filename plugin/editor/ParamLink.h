@@ -3,7 +3,10 @@
 #include <atomic>
 #include <cstdint>
 
+#include "platform/graphics/IKnobMultiControl.h"
+
 class IControl;
+class IParam;
 class IPluginBase;
 
 // The value a parameter's value box shows, handed to the editor's thread: the parameter-change
@@ -20,17 +23,51 @@ private:
   std::atomic<double> latest{0.0};
 };
 
-// Ties one parameter to its knob with the parameter's range, so that an editing control (a
-// value box, the factory-setting menu) can set the parameter from a value in parameter units.
-// The editor makes one per parameter; they live as long as the plug-in. Editing controls
-// write normalised on the editor's thread, so it is atomic like the shown value.
-struct ParamLink
+// One parameter as the editor edits it. Its position (0 to 1, what hosts and knobs exchange)
+// for a value in parameter units and the value at a position are the parameter's own
+// (IParam's range and shape): no control maps them by hand. The three edit calls are what
+// every edit of the parameter comes down to, a knob's turn directly and every other control's
+// through ParamGesture, which brackets them: begin-edit; a change (the parameter set and its
+// hook run under the instance lock, the host told once the lock is released, the knob shown);
+// end-edit.
+//
+// The editor makes one per parameter before the controls, each of which takes the links it
+// edits at construction; they live as long as the plug-in. Threads: the edit calls and the
+// mapping run on the editor's thread (the range and shape are fixed once the parameter is
+// defined); the shown value is fed from any thread.
+class ParamLink : public IParamEditor
 {
-  IPluginBase* plugin = nullptr;  // whose SetParameterFromGUI is called
-  int32_t paramIndex = 0;
-  IControl* knob = nullptr;             // told the new normalised value
-  ShownValue shownValue;                // parameter units
-  std::atomic<double> normalised{0.0};  // (value - minValue) / (maxValue - minValue)
-  double minValue = 0.0;
-  double maxValue = 1.0;
+public:
+  // The parameter must be defined.
+  ParamLink(IPluginBase& plugin, int32_t index);
+  ParamLink(const ParamLink&) = delete;
+  ParamLink& operator=(const ParamLink&) = delete;
+
+  int32_t Index() const { return index; }
+  IPluginBase& Plugin() const { return plugin; }
+
+  // The position of a value, the value limited to the range first; the value at a position.
+  double PositionOf(double value) const;
+  double ValueAt(double position) const;
+  // A value limited to the range.
+  double Limit(double value) const;
+  double MinValue() const;
+  double MaxValue() const;
+
+  // The knob that shows the parameter: each change made here moves it at once.
+  void ShowOn(IControl* shownOn) { knob = shownOn; }
+  IControl* Knob() const { return knob; }
+  void ShowOnKnob(double position) const;
+
+  void BeginEdit() override;
+  void Edit(double position) override;
+  void EndEdit() override;
+
+  ShownValue shownValue;  // parameter units
+
+private:
+  IPluginBase& plugin;
+  int32_t index;
+  const IParam& param;
+  IControl* knob = nullptr;
 };

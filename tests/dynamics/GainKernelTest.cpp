@@ -49,6 +49,30 @@ TEST(GainKernel, EveryInstructionSetGivesIdenticalBits)
   }
 }
 
+// Each processor runs the fastest build it has: AVX-512 where present, AVX2 where only that is
+// (most desktop processors), the per-frame kernel on the rest.
+TEST(GainKernel, EachProcessorRunsTheFastestBuildItHas)
+{
+  struct Case
+  {
+    const char* processor;
+    CpuFeatures features;
+    GainKernel gains;
+    MixKernel mix;
+  };
+  const Case cases[] = {
+      {"baseline x86-64", {false, false}, ComputeGainsScalar, MixSse2},
+      {"AVX2", {true, false}, ComputeGainsAvx2, MixAvx2},
+      {"AVX2 and AVX-512", {true, true}, ComputeGainsAvx512, MixAvx512},
+  };
+  for (const Case& c : cases)
+  {
+    EXPECT_EQ(GainKernelFor(c.features), c.gains) << c.processor;
+    EXPECT_EQ(MixKernelFor(c.features), c.mix) << c.processor;
+  }
+  EXPECT_EQ(BestGainKernel(), GainKernelFor(ThisCpu()));
+}
+
 // The per-frame kernel is chosen where it beats the vector ones: it must give the same gains
 // to rounding, hold the envelope on non-finite frames as they do, and not depend on how a
 // signal is cut into calls.

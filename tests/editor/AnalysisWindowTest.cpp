@@ -15,6 +15,9 @@
 #include <thread>
 #include <vector>
 
+#include <X11/X.h>
+
+#include "tests/editor/EditPattern.h"
 #include "tests/support/EditorPlaces.h"
 #include "tests/x11/OpenEditorTest.h"
 
@@ -135,13 +138,26 @@ TEST_F(AnalysisWindowTest, ADragOnTheKneeViewSetsTheThreshold)
   Drag(400, 200, 30, 0, 6);
   // 30 pixels of the 300 that span the threshold's range.
   EXPECT_NEAR(mPlugin.GetParameter(kThreshold), before + 0.1f, 1e-4f);
+  // One edit of the Threshold alone: begin-edit, the automates, end-edit.
   const std::vector<VstHost::Call> calls = EditCalls(mPlugin.Host());
-  ASSERT_FALSE(calls.empty());
-  for (const VstHost::Call& call : calls)
-  {
-    EXPECT_EQ(call.opcode, audioMasterAutomate);
-    EXPECT_EQ(call.index, kThreshold);
-  }
+  EXPECT_TRUE(edit_pattern::IsOneEdit(calls, kThreshold));
+  EXPECT_EQ(edit_pattern::EditWord(calls, kThreshold).size(), calls.size());
+}
+
+// A wheel notch up over the Knee view lowers the ratio by 0.002 of its range, as one edit.
+TEST_F(AnalysisWindowTest, AWheelTurnOnTheKneeViewIsOneEditOfTheRatio)
+{
+  const int kRatio = 2;
+  const float before = mPlugin.GetParameter(kRatio);
+  mPlugin.Host().ClearRecord();
+  mDesk->MoveTo(400, 200);
+  IdleFor(1);
+  mDesk->Click(Button4);
+  ASSERT_TRUE(IdleUntil([&] { return EditCalls(mPlugin.Host()).size() >= 3; }));
+  EXPECT_NEAR(mPlugin.GetParameter(kRatio), before - 0.002f, 1e-6f);
+  const std::vector<VstHost::Call> calls = EditCalls(mPlugin.Host());
+  EXPECT_TRUE(edit_pattern::IsOneEdit(calls, kRatio, 1));
+  EXPECT_EQ(calls.size(), 3u);
 }
 
 TEST_F(AnalysisWindowTest, AClickOnAStripButtonMovesItsDot)

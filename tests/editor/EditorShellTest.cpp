@@ -165,12 +165,12 @@ TEST_F(EditorShellTest, ControlListOrderAndLayout)
 
     const ParamLink* link = plug->Editor().Link(row.index);
     ASSERT_NE(link, nullptr);
-    EXPECT_EQ(box->link, link);
-    EXPECT_EQ(link->plugin, plug.get());
-    EXPECT_EQ(link->paramIndex, row.index);
-    EXPECT_EQ(link->knob, knob);
-    EXPECT_EQ(link->minValue, plug->GetParam(row.index)->min);
-    EXPECT_EQ(link->maxValue, plug->GetParam(row.index)->max);
+    EXPECT_EQ(&box->Link(), link);
+    EXPECT_EQ(&link->Plugin(), plug.get());
+    EXPECT_EQ(link->Index(), row.index);
+    EXPECT_EQ(link->Knob(), knob);
+    EXPECT_EQ(link->MinValue(), plug->GetParam(row.index)->min);
+    EXPECT_EQ(link->MaxValue(), plug->GetParam(row.index)->max);
     EXPECT_EQ(link->shownValue.Take(), plug->GetParam(row.index)->value);
   }
 }
@@ -220,7 +220,7 @@ TEST_F(EditorShellTest, HostChangeRefreshesOnlyItsBoxAndKnob)
       {
         EXPECT_EQ(box->Text(), c.text);
         EXPECT_DOUBLE_EQ(knob->Value(), c.normalised);
-        EXPECT_EQ(box->link->shownValue.Take(), plug->GetParam(c.index)->value);
+        EXPECT_EQ(box->Link().shownValue.Take(), plug->GetParam(c.index)->value);
       }
       else
         EXPECT_EQ(box->Text(), textsBefore[static_cast<size_t>(i)]) << row.caption;

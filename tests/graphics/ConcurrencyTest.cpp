@@ -1,7 +1,7 @@
-// What crosses threads in the toolkit: the audio thread reads a view's hidden flag and
-// asks for redraws with CommitValue(true); a host thread pushes parameter values to the
-// knobs; meanwhile the editor's thread hides and shows, drags and draws. Run under
-// ThreadSanitizer (label "concurrency").
+// What crosses threads in the toolkit: another thread reads a view's hidden flag and asks
+// for redraws with CommitValue(true); a host thread pushes parameter values to the knobs;
+// meanwhile the editor's thread hides and shows, drags and draws. Run under ThreadSanitizer
+// (label "concurrency").
 #include <gtest/gtest.h>
 
 #include <atomic>

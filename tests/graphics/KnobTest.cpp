@@ -86,13 +86,19 @@ TEST_F(Knob, HorizontalKnobFollowsRightwardDrags)
   EXPECT_EQ(plug.log, (std::vector<std::string>{"begin 5", "set 5 0.250", "end 5"}));
 }
 
-TEST_F(Knob, WheelStepsByAHundredthPerNotch)
+// A wheel turn is an edit of its own: no press brackets it. At an end it tells nobody.
+TEST_F(Knob, WheelStepsByAHundredthPerNotchEachTurnOneEdit)
 {
   knob->ShowParameterValue(0.5);
   g.OnMouseWheel(12, 12, mod, 3.0);
   g.OnMouseWheel(12, 12, mod, -1.0);
-  EXPECT_EQ(plug.log, (std::vector<std::string>{"set 2 0.530", "set 2 0.520"}));
+  EXPECT_EQ(plug.log, (std::vector<std::string>{"begin 2", "set 2 0.530", "end 2", "begin 2",
+                                                "set 2 0.520", "end 2"}));
   EXPECT_NEAR(knob->Value(), 0.52, 1e-12);
+  knob->ShowParameterValue(1.0);
+  plug.log.clear();
+  g.OnMouseWheel(12, 12, mod, 2.0);
+  EXPECT_TRUE(plug.log.empty());
 }
 
 TEST(KnobBitmaps, SideBySideFramesAndMissingImages)

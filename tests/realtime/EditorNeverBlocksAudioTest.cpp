@@ -105,14 +105,12 @@ const char* EditCallName(int32_t opcode)
   }
 }
 
-// One gesture of a user in the editor, with the parameters it edits and whether the host
-// hears it bracketed by begin-edit and end-edit.
+// One gesture of a user in the editor, with the parameters it edits.
 struct Gesture
 {
   const char* name;
   std::function<void(class EditorThreads&)> perform;
   std::set<int32_t> params;
-  bool bracketed;
 };
 
 class EditorThreads : public HostedEditorTest
@@ -124,8 +122,8 @@ public:
 
   using HostedEditorTest::Drag;
 
-  // Idles as a host does until the host has heard the gesture (its end-edit, or an automate
-  // of each of its parameters), then a few times more for what the X server still holds.
+  // Idles as a host does until the host has heard the gesture (an end-edit of each of its
+  // parameters), then a few times more for what the X server still holds.
   void IdleUntilHeard(const Gesture& g)
   {
     for (int i = 0; i < 600 && !Heard(g); ++i)
@@ -134,15 +132,11 @@ public:
   }
   bool Heard(const Gesture& g)
   {
-    std::set<int32_t> automated;
-    bool ended = false;
+    std::set<int32_t> ended;
     for (const VstHost::Call& c : EditCalls(mPlugin.Host()))
-    {
-      if (c.opcode == audioMasterAutomate)
-        automated.insert(c.index);
-      ended = ended || c.opcode == audioMasterEndEdit;
-    }
-    return g.bracketed ? ended : automated == g.params;
+      if (c.opcode == audioMasterEndEdit)
+        ended.insert(c.index);
+    return ended == g.params;
   }
 
   // Clicks at (x, y) and idles long enough for a menu to finish moving.
@@ -171,46 +165,42 @@ std::vector<Gesture> Gestures()
 {
   using namespace editor_places;
   return {
-      {"a knob drag",
-       [](EditorThreads& t) { t.Drag(kGainKnobX, kGainKnobY, 0, -30, 6); },
-       {kGain},
-       true},
+      {"a knob drag", [](EditorThreads& t) { t.Drag(kGainKnobX, kGainKnobY, 0, -30, 6); }, {kGain}},
       {"a typed value",
        [](EditorThreads& t) { t.TypeIntoBox(kGainBoxX, kGainBoxY, XK_6); },
-       {kGain},
-       true},
+       {kGain}},
       {"a factory setting",
        [](EditorThreads& t) {
          t.ClickAndSettle(kPresetMenuX, kPresetMenuHeaderY);
          t.ClickAndSettle(kPresetMenuX, PresetRowY(1));
        },
-       {kThreshold, kRatio, kAttack, kRelease},
-       false},
-      {"a Knee drag", [](EditorThreads& t) { t.Drag(380, 250, 40, 0, 8); }, {kThreshold}, false},
+       {kThreshold, kRatio, kAttack, kRelease}},
+      {"a Knee drag", [](EditorThreads& t) { t.Drag(380, 250, 40, 0, 8); }, {kThreshold}},
       {"a Loudness threshold drag",
        [](EditorThreads& t) { t.Drag(700, 200, 0, -40, 8); },
-       {kThreshold},
-       false},
+       {kThreshold}},
   };
 }
 
-// The edit calls the host heard, as the gesture's pattern: begin-edit, automates, end-edit
-// when bracketed, else automates alone; each of the gesture's parameters.
+// The edit calls the host heard, as the gesture's pattern for each of its parameters, and
+// for no other: begin-edit, automates, end-edit.
 void ExpectEditPattern(const Gesture& g, const std::vector<VstHost::Call>& calls)
 {
   SCOPED_TRACE(g.name);
-  ASSERT_GE(calls.size(), g.bracketed ? 3u : 1u);
-  const size_t first = g.bracketed ? 1 : 0;
-  const size_t end = g.bracketed ? calls.size() - 1 : calls.size();
-  if (g.bracketed)
-  {
-    EXPECT_EQ(calls.front().opcode, audioMasterBeginEdit);
-    EXPECT_EQ(calls.back().opcode, audioMasterEndEdit);
-  }
-  for (size_t i = first; i < end; ++i)
-    EXPECT_EQ(calls[i].opcode, audioMasterAutomate) << i;
   for (const VstHost::Call& c : calls)
     EXPECT_TRUE(g.params.count(c.index)) << c.index;
+  for (int32_t param : g.params)
+  {
+    std::vector<int32_t> opcodes;
+    for (const VstHost::Call& c : calls)
+      if (c.index == param)
+        opcodes.push_back(c.opcode);
+    ASSERT_GE(opcodes.size(), 3u) << param;
+    EXPECT_EQ(opcodes.front(), audioMasterBeginEdit) << param;
+    EXPECT_EQ(opcodes.back(), audioMasterEndEdit) << param;
+    for (size_t i = 1; i + 1 < opcodes.size(); ++i)
+      EXPECT_EQ(opcodes[i], audioMasterAutomate) << param << " " << i;
+  }
 }
 
 TEST_F(EditorThreads, EveryProcessCallReturnsWhileTheUiThreadIsHeldInASlowStep)

@@ -11,6 +11,7 @@
 #include "core/IPluginBase.h"
 #include "platform/cairo/vcairo_text_painter.h"
 #include "platform/graphics/IGraphics.h"
+#include "plugin/editor/ParamGesture.h"
 #include "plugin/editor/boxes/BoxFace.h"
 #include "plugin/editor/boxes/FormatValueText.h"
 
@@ -40,29 +41,25 @@ double LeadingNumber(const char* begin, const char* end)
 
 std::string EditableTextBox::Text() { return std::string(CurrentText()); }
 
-EditableTextBox::EditableTextBox(IPluginBase* plug, vcairo_context* context, IRECT rect)
+EditableTextBox::EditableTextBox(IPluginBase* plug, vcairo_context* context, IRECT rect,
+                                 ParamLink& link_)
     : IControl(plug, rect),
       vcairo_gui(context, this),
       ViewRect(ViewRectOf(rect)),
       entryStyle(13, IColor(255, 255, 127, 0), "Futura", IText::kStyleNormal, IText::kAlignCenter,
                  0, IText::kQualityAntiAliased, entryBackgroundColor, entryTextColor),
       plugin(plug),
+      link(link_),
       textPainter(std::make_unique<vcairo_text_painter>(context))
 {}
 
 EditableTextBox::~EditableTextBox() = default;
 
-void EditableTextBox::SetDisplayValue(double value)
-{
-  if (link)
-    link->shownValue.Feed(value);
-}
+void EditableTextBox::SetDisplayValue(double value) { link.shownValue.Feed(value); }
 
 const char* EditableTextBox::CurrentText()
 {
-  if (!link)
-    return text;
-  double value = link->shownValue.Take();
+  double value = link.shownValue.Take();
   if (textValid && value == textValue)
     return text;
   textValue = value;
@@ -70,7 +67,7 @@ const char* EditableTextBox::CurrentText()
   // The text cuts its decimals: a value a host's 32-bit float left just below a step of the
   // text (1.9999999 ms for 2) reads as that step.
   value = NearestDecimalWithin(value, decimals,
-                               FloatPositionNoise(link->maxValue - link->minValue));
+                               FloatPositionNoise(link.MaxValue() - link.MinValue()));
   const size_t n = FormatValueText(value, decimals, text, sizeof text);
   std::snprintf(text + n, sizeof text - n, "%s", suffix.c_str());
   return text;
@@ -128,39 +125,12 @@ void EditableTextBox::TakeEnteredText(const char* typed)
   textChanged.store(true, std::memory_order_relaxed);
 }
 
+// Framed like a drag, so that a host in touch-automation mode latches the typed value.
 void EditableTextBox::CommitTypedValue(double v)
 {
-  if (!link)
-    return;
-  const double min = link->minValue;
-  const double max = link->maxValue;
-  double value, normalised;
-  if (v >= min && v <= max)
-  {
-    value = v;
-    normalised = max > min ? (v - min) / (max - min) : 0.0;
-  }
-  else if (v < min)
-  {
-    value = min;
-    normalised = 0.0;
-  }
-  else
-  {
-    value = max;
-    normalised = 1.0;
-  }
+  const double value = link.Limit(v);
   SetDisplayValue(value);
-  link->normalised.store(normalised, std::memory_order_relaxed);
-  // Framed like a drag, so that a host in touch-automation mode latches the typed value.
-  if (link->plugin)
-  {
-    link->plugin->BeginParamEdit(link->paramIndex);
-    link->plugin->SetParameterFromGUI(link->paramIndex, normalised);
-    link->plugin->EndParamEdit(link->paramIndex);
-  }
-  if (link->knob)
-    link->knob->ShowParameterValue(normalised);
+  ParamGesture::Set(link, link.PositionOf(value));
 }
 
 bool EditableTextBox::Draw(IGraphics*)
@@ -191,5 +161,5 @@ bool EditableTextBox::NeedsRedraw()
 {
   if (textChanged.load(std::memory_order_relaxed))
     return true;
-  return link && !(textValid && link->shownValue.Take() == textValue);
+  return !(textValid && link.shownValue.Take() == textValue);
 }

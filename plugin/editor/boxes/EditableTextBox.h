@@ -30,7 +30,8 @@ class vcairo_text_painter;
 class EditableTextBox : public IControl, public vcairo_gui, public ViewRect
 {
 public:
-  EditableTextBox(IPluginBase* plug, vcairo_context* context, IRECT rect);
+  // Shows and sets the parameter of `link`, which outlives the box.
+  EditableTextBox(IPluginBase* plug, vcairo_context* context, IRECT rect, ParamLink& link);
   ~EditableTextBox() override;
 
   void HandleMouseDown(int x, int y, const IMouseMod& mod) override;
@@ -41,11 +42,11 @@ public:
   // A redraw pass drew the box for what it asked: the request is answered.
   void ConsumeDirty() override;
 
-  // The value to show, from any thread: stored in the link (a box without one keeps its
-  // text); the text follows at the next drawing.
+  // The value to show, from any thread: stored in the link; the text follows at the next
+  // drawing.
   void SetDisplayValue(double value);
-  // Clamps v to the link's range, sets the parameter through the plug-in, moves the knob
-  // and shows the value.
+  // Limits v to the parameter's range and sets the parameter to it as one edit
+  // (ParamGesture), the knob shown; shows the value.
   void CommitTypedValue(double v);
 
   // The typed-text rule: a leading run of digits, signs and points with at most one sign,
@@ -53,10 +54,11 @@ public:
   // number at the start of the run (0 when there is none, as for a lone sign or point).
   static bool ParseEnteredText(const char* typed, double* value);
 
-  // The text for the value shown now: the value with `decimals` decimals, then `suffix`;
-  // "No Text" without a link. The editor's thread.
+  // The text for the value shown now: the value with `decimals` decimals, then `suffix`.
+  // The editor's thread.
   std::string Text();
   bool IsEditing() const { return editing; }
+  ParamLink& Link() const { return link; }
 
   // Value texts are at most a few dozen characters; longer ones are cut.
   static constexpr size_t kTextCapacity = 64;
@@ -66,7 +68,6 @@ public:
   std::array<double, 4> backgroundColor{0.3, 0.3, 0.3, 1.0};  // r, g, b, a
   std::array<double, 4> textColor{0.8, 0.8, 0.8, 1.0};
   int32_t decimals = 2;
-  ParamLink* link = nullptr;
   std::string suffix;
   // The text field's style: transparent field, light text, centred, in the editor's font.
   IColor entryBackgroundColor{0, 255, 255, 255};
@@ -84,5 +85,6 @@ private:
   double textValue = 0.0;
   bool textValid = false;
   IPluginBase* plugin;
+  ParamLink& link;
   std::unique_ptr<vcairo_text_painter> textPainter;
 };

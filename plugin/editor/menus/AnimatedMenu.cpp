@@ -113,14 +113,17 @@ void AnimatedMenu::HandleMouseDrag(int x, int y, int dX, int dY, const IMouseMod
     heldTarget->HandleMouseDrag(x, y, dX, dY, mod);
 }
 
-// A double-click stands for the second press of a pair. While the menu moves, that press
-// must not reach what lies under it: the first one may have just chosen a row there.
+// A double-click stands for the second press of a pair. An open menu, or a closed one's
+// header, takes it as a press of its own; anywhere else it goes on to the target, with its
+// drags and release, also while the menu moves where the menu allows it (after a row was
+// chosen, through the layer to the knob or box under the mouse).
 void AnimatedMenu::HandleMouseDoubleClick(int x, int y, const IMouseMod& mod)
 {
   heldTarget = nullptr;
   if (state == State::Open || (state == State::Closed && InHeader(y)))
     AnimatedMenu::HandleMouseDown(x, y, mod);
-  else if (state == State::Closed && (heldTarget = ForwardTarget()))
+  else if ((state == State::Closed || PassesDoubleClickWhileMoving()) &&
+           (heldTarget = ForwardTarget()))
     heldTarget->HandleMouseDoubleClick(x, y, mod);
 }
 
@@ -156,8 +159,6 @@ void AnimatedMenu::PlaceRows(double atProgress)
     rowY[static_cast<size_t>(i)] = top - (n - 1 - i) * rowHeight + n * rowHeight * atProgress;
 }
 
-// A tick may stand for several frames (a host idling slower than the frame rate); a menu in
-// no graphics (a test's) moves one frame a tick.
 void AnimatedMenu::IdleTick()
 {
   if (!RowsArranged())

@@ -13,9 +13,10 @@ class vcairo_text_painter;
 
 // What the editor's two drop-down menus share: the geometry of a header with rows that slide
 // down under it, the open/close animation, the hit bands, forwarding and drawing. A menu
-// catches every mouse event in its rectangle; while it is closed, the events that do not
+// catches every mouse event in its rectangle; while it is closed, the presses that do not
 // concern its header go on to its target (the view a panel shows, or the click-forwarding
-// layer). Subclasses give the items, what choosing a row does and the target.
+// layer), and so do double-clicks, also while it moves unless the subclass keeps them.
+// Subclasses give the items, what choosing a row does and the target.
 //
 // The animation advances at the editor's ticks (IdleTick) and only there, by the frames each
 // tick stands for: `progress` moves by speed / frame rate per frame while closing and twice
@@ -70,6 +71,8 @@ protected:
   virtual void ChooseRow(int32_t i) = 0;
   // Where events go while the menu is closed; null when there is none.
   virtual IControl* ForwardTarget() const = 0;
+  // Whether the second click of a double-click on the moving menu goes on to the target.
+  virtual bool PassesDoubleClickWhileMoving() const { return true; }
 
   double margin = 3.0;
   double top, right, bottom, left, width, height;

@@ -43,15 +43,12 @@ void ClickthroughLayer::HandleMouseDown(int x, int y, const IMouseMod& mod)
   targets[static_cast<size_t>(hit)]->control->HandleMouseDown(x, y, mod);
 }
 
-// A double-click stands for a second press: it takes hold of its target as a press does, so
-// that a knob grabbed again right after a click follows the drag.
+// A double-click goes to the target under the mouse and leaves the held one as it was.
 void ClickthroughLayer::HandleMouseDoubleClick(int x, int y, const IMouseMod& mod)
 {
   const int32_t hit = HitTarget(x, y);
-  if (hit < 0)
-    return;
-  Grab(hit);
-  targets[static_cast<size_t>(hit)]->control->HandleMouseDoubleClick(x, y, mod);
+  if (hit >= 0)
+    targets[static_cast<size_t>(hit)]->control->HandleMouseDoubleClick(x, y, mod);
 }
 
 void ClickthroughLayer::HandleMouseUp(int, int, const IMouseMod&) { Release(); }

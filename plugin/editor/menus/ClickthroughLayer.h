@@ -23,8 +23,9 @@ struct ClickTarget
 // under the factory-setting menu, which passes it the events that do not concern the menu;
 // the layer gives each to the knob or value box under the mouse, so those work as if the
 // menu were not there. Targets are searched from the front, and each new one goes to the
-// front: on a shared edge the target added last wins. A press or a double-click takes hold of
-// its target until the release; the targets never get a mouse-up. A held target bound to a
+// front: on a shared edge the target added last wins. A press takes hold of its target until
+// the release (a double-click goes to the target under it and holds nothing); the targets
+// never get a mouse-up. A held target bound to a
 // parameter has its edit framed by begin-edit and end-edit, as a press the toolkit delivers
 // directly would.
 //

@@ -1,14 +1,14 @@
 #include "plugin/editor/menus/DDPresetMenu.h"
 
-#include <algorithm>
 #include <array>
-#include <utility>
 
 #include "core/IPluginBase.h"
+#include "plugin/editor/ParamGesture.h"
 #include "plugin/editor/menus/ClickthroughLayer.h"
 
-DDPresetMenu::DDPresetMenu(IPluginBase* plug, vcairo_context* context, IRECT rect)
-    : AnimatedMenu(plug, context, rect, kSpeed)
+DDPresetMenu::DDPresetMenu(IPluginBase* plug, vcairo_context* context, IRECT rect,
+                           const SettingLinks& links_, ClickthroughLayer* clickLayer_)
+    : AnimatedMenu(plug, context, rect, kSpeed), links(links_), clickLayer(clickLayer_)
 {}
 
 DDPresetMenu::~DDPresetMenu() = default;
@@ -20,11 +20,10 @@ void DDPresetMenu::AppendItem(const FactoryPreset& preset)
 
 IControl* DDPresetMenu::ForwardTarget() const { return clickLayer; }
 
-// Only a closed menu passes the wheel on, and not over its header: while the rows are out
-// they cover the knobs, and a turn over them must not move a knob the user cannot see.
+// The menu has no use for the wheel: every turn over it goes on, in every state.
 void DDPresetMenu::HandleMouseWheel(int x, int y, const IMouseMod& mod, int delta)
 {
-  if (clickLayer && state == State::Closed && !InHeader(y))
+  if (clickLayer)
     clickLayer->HandleMouseWheel(x, y, mod, delta);
 }
 
@@ -34,36 +33,14 @@ void DDPresetMenu::ApplyPreset(int32_t index)
     return;
   currentIndex = index;
   const FactoryPreset& p = Item(index);
-  const std::array<std::pair<ParamLink*, double>, 4> changes{{
-      {thresholdLink, p.threshold},
-      {ratioLink, p.ratio},
-      {attackLink, p.attack},
-      {releaseLink, p.release},
-  }};
-
-  IPluginBase* plugin = nullptr;
-  std::array<int32_t, 4> indices{};
-  std::array<double, 4> positions{};
-  int32_t count = 0;
-  for (const auto& [link, value] : changes)
+  const std::array<double, kSettingCount> values{p.threshold, p.ratio, p.attack, p.release};
+  std::array<double, kSettingCount> positions{};
+  for (size_t i = 0; i < kSettingCount; ++i)
   {
-    if (!link || !link->plugin)
-      continue;
-    // A row may lie beyond its parameter's range (an attack of 100 ms): the link, like the
-    // parameter and the host, holds the value limited to the range.
-    const double span = link->maxValue - link->minValue;
-    const double limited = std::clamp(value, link->minValue, link->maxValue);
-    const double position = span > 0.0 ? (limited - link->minValue) / span : 0.0;
-    link->shownValue.Feed(limited);
-    link->normalised.store(position, std::memory_order_relaxed);
-    plugin = link->plugin;
-    indices[static_cast<size_t>(count)] = link->paramIndex;
-    positions[static_cast<size_t>(count)] = position;
-    ++count;
+    // A row may lie beyond its parameter's range (an attack of 100 ms): the box, like the
+    // parameter and the host, gets the value limited to the range.
+    links[i]->shownValue.Feed(links[i]->Limit(values[i]));
+    positions[i] = links[i]->PositionOf(values[i]);
   }
-  if (plugin)
-    plugin->SetParametersFromGUI(indices.data(), positions.data(), count);
-  for (const auto& change : changes)
-    if (ParamLink* link = change.first; link && link->knob)
-      link->knob->ShowParameterValue(link->normalised.load(std::memory_order_relaxed));
+  ParamGesture::SetTogether(links.data(), positions.data(), kSettingCount);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -21,16 +22,30 @@ struct FactoryPreset
 };
 
 // The factory-setting menu over the Threshold, Ratio, Attack and Release knobs and value
-// boxes: its header shows the last chosen setting, a row applies one. While it is closed, the
-// presses, double-clicks and wheel turns below its header go on to the click-forwarding layer
-// below it, with the drags and release of a press passed on, and the layer hands them to the
-// knob or box under the mouse. While it moves or is open, everything over it is its own.
+// boxes: its header shows the last chosen setting, a row applies one. Below its header, the
+// presses of a closed menu and the double-clicks of a closed or moving one go on to the
+// click-forwarding layer below it, with their drags and release, and so does every wheel
+// turn over it; the layer hands them to the knob or box under the mouse.
 class DDPresetMenu : public AnimatedMenu
 {
 public:
   static constexpr double kSpeed = 5.8;
 
-  DDPresetMenu(IPluginBase* plug, vcairo_context* context, IRECT rect);
+  // The parameters a factory setting sets, in this order.
+  enum Setting
+  {
+    kThresholdSetting,
+    kRatioSetting,
+    kAttackSetting,
+    kReleaseSetting,
+    kSettingCount
+  };
+  using SettingLinks = std::array<ParamLink*, kSettingCount>;
+
+  // links: the four parameters' links (of one plug-in), in Setting order; clickLayer: where
+  // events go on to. Both outlive the menu.
+  DDPresetMenu(IPluginBase* plug, vcairo_context* context, IRECT rect, const SettingLinks& links,
+               ClickthroughLayer* clickLayer);
   ~DDPresetMenu() override;
 
   void HandleMouseWheel(int x, int y, const IMouseMod& mod, int delta) override;
@@ -38,19 +53,16 @@ public:
   void AppendItem(const FactoryPreset& preset);
   // Once every item is in: lays the rows out.
   void ArrangeItems() { ArrangeRows(); }
-  // Applies row index to the four parameters as one edit: the audio never sees part of it.
-  // Values beyond a parameter's range end at its limit. Gain and DryWet are not touched.
+  // Applies row index to the four parameters as one edit (ParamGesture::SetTogether): the
+  // audio never sees part of it, and the host hears each parameter's change framed by its own
+  // begin-edit and end-edit. Values beyond a parameter's range end at its limit. Gain and
+  // DryWet are not touched.
   void ApplyPreset(int32_t index);
 
   int32_t ItemCount() const override { return static_cast<int32_t>(items.size()); }
   const FactoryPreset& Item(int32_t i) const { return *items[static_cast<size_t>(i)]; }
-
-  // Set by the editor: the four parameters' links (of one plug-in) and the forwarding target.
-  ParamLink* thresholdLink = nullptr;
-  ParamLink* ratioLink = nullptr;
-  ParamLink* attackLink = nullptr;
-  ParamLink* releaseLink = nullptr;
-  ClickthroughLayer* clickLayer = nullptr;
+  const SettingLinks& Links() const { return links; }
+  ClickthroughLayer* ClickLayer() const { return clickLayer; }
 
 protected:
   const char* ItemText(int32_t i) const override { return Item(i).name.c_str(); }
@@ -59,4 +71,6 @@ protected:
 
 private:
   std::deque<std::unique_ptr<FactoryPreset>> items;
+  SettingLinks links;
+  ClickthroughLayer* clickLayer;
 };

@@ -15,9 +15,12 @@ struct ViewMenuItem
 };
 
 // The view selector of an analysis panel, over the upper left corner of the panel's views:
-// its header shows the current view's label, a row switches the panel to another view. While
-// closed it passes presses below its header, with their drags and release, on to the view
-// it shows; wheel events stop at it.
+// its header shows the current view's label, a row switches the panel to another view. Below
+// its header it passes the presses and double-clicks of a closed menu, with their drags and
+// release, on to the view it shows; wheel events stop at it. The second click of a
+// double-click that opened the menu or chose a row stays with the moving menu: passed on, it
+// would reach the view under the header or the row as a gesture of its own (a double-click
+// in the Loudness plot sets the threshold).
 class DropDownMenu : public AnimatedMenu
 {
 public:
@@ -39,6 +42,7 @@ protected:
   const char* ItemText(int32_t i) const override { return Item(i).label.c_str(); }
   void ChooseRow(int32_t i) override { SelectItem(i); }
   IControl* ForwardTarget() const override;
+  bool PassesDoubleClickWhileMoving() const override { return false; }
 
 private:
   void ShowOnly(int32_t index);

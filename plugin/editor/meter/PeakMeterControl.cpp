@@ -19,11 +19,6 @@ constexpr double kLabelSize = 8.0;
 // Room the threshold marker leaves around a tick label's ink.
 constexpr double kLabelClearance = 2.0;
 
-IRECT TruncatedRect(double l, double t, double r, double b)
-{
-  return IRECT(static_cast<int>(l), static_cast<int>(t), static_cast<int>(r), static_cast<int>(b));
-}
-
 // The whole pixels an antialiased shape over these edges touches.
 IRECT OuterRect(double l, double t, double r, double b)
 {
@@ -367,8 +362,6 @@ void PeakMeterControl::DrawReadouts(cairo_t* cr, const IRECT& visible)
             TruncatedRect(left, top, right, top + row));
 }
 
-// A tick may stand for several frames (a host idling slower than the frame rate); a meter in
-// no graphics (a test's) moves one frame a tick.
 void PeakMeterControl::IdleTick()
 {
   const int frames = FramesDue();

@@ -29,9 +29,10 @@ protected:
     }
     threshold = plugin.AddValueBox(graphics, ValueBoxTestPlugin::kThreshold, IRECT(5, 135, 65, 150),
                                    " dB", 2);
-    gain = plugin.AddValueBox(graphics, ValueBoxTestPlugin::kGain, IRECT(5, 365, 65, 380), " dB", 2);
-    dryWet = plugin.AddValueBox(graphics, ValueBoxTestPlugin::kDryWet, IRECT(65, 365, 125, 380), " %",
-                                1);
+    gain = plugin.AddValueBox(graphics, ValueBoxTestPlugin::kGain, IRECT(5, 365, 65, 380), " dB",
+                              2);
+    dryWet = plugin.AddValueBox(graphics, ValueBoxTestPlugin::kDryWet, IRECT(65, 365, 125, 380),
+                                " %", 1);
     plugin.Attach(graphics);
     graphics->PrepareDrawing();  // as the editor's opening does
     plugin.reported = 0;
@@ -128,15 +129,18 @@ TEST_P(TypedTextTest, FiltersParsesAndClamps)
     EXPECT_NEAR(Value(c.param), c.value, 1e-9);
     EXPECT_EQ(box->Text(), c.shown);
     EXPECT_EQ(plugin.reported, 1);
-    EXPECT_NEAR(plugin.links[c.param].shownValue.Take(), c.value, 1e-9);
+    EXPECT_EQ(plugin.begun, 1);
+    EXPECT_EQ(plugin.ended, 1);
+    EXPECT_NEAR(plugin.links[c.param]->shownValue.Take(), c.value, 1e-9);
     EXPECT_EQ(probes[c.param]->shownCount, 1);
-    EXPECT_NEAR(probes[c.param]->shown, plugin.links[c.param].normalised, 1e-12);
+    EXPECT_NEAR(probes[c.param]->shown, plugin.GetParam(c.param)->NormalizeValue(c.value), 1e-12);
   }
   else
   {
     EXPECT_EQ(Value(c.param), before);
     EXPECT_EQ(box->Text(), textBefore);
     EXPECT_EQ(plugin.reported, 0);
+    EXPECT_EQ(plugin.begun + plugin.ended, 0);
     EXPECT_EQ(probes[c.param]->shownCount, 0);
   }
 }
@@ -260,16 +264,6 @@ TEST_F(ValueBoxTest, RedrawFlagFollowsCommitAndDisplay)
   EXPECT_FALSE(gain->NeedsRedraw());
   plugin.SetParameterFromGUI(ValueBoxTestPlugin::kGain, 0.5);
   EXPECT_TRUE(gain->NeedsRedraw());
-}
-
-TEST_F(ValueBoxTest, BoxWithoutLinkIgnoresTypedValues)
-{
-  auto* loose = new EditableTextBox(&plugin, plugin.GetDrawingContext(), IRECT(200, 0, 260, 15));
-  graphics->AddControl(loose);
-  EXPECT_EQ(loose->Text(), "No Text");
-  loose->TakeEnteredText("5");
-  EXPECT_EQ(loose->Text(), "No Text");
-  EXPECT_EQ(plugin.reported, 0);
 }
 
 // A caption never changes: it asks for no redraw of its own and is drawn with its area.

@@ -8,12 +8,13 @@
 #include "platform/cairo/vcairo_context.h"
 #include "platform/graphics/IControl.h"
 #include "platform/graphics/IGraphics.h"
+#include "plugin/editor/ParamLink.h"
 #include "plugin/editor/boxes/EditableTextBox.h"
 #include "tests/support/ProductParams.h"
 
-// A plug-in with the product's six parameters and the value-box wiring of the real one:
-// its parameter-change hook refreshes the parameter's box from the parameter's value.
-// Host notifications are counted instead of sent.
+// A plug-in with the product's six parameters and the value-box wiring of the real one: a
+// link per parameter, and a parameter-change hook that refreshes the parameter's box from the
+// parameter's value. Host notifications are counted instead of sent.
 class ValueBoxTestPlugin : public IPluginBase
 {
 public:
@@ -33,6 +34,8 @@ public:
                     0x51627277, 0, false, false, false, kApiVST2)
   {
     DefineProductParams(*this);
+    for (int i = 0; i < kParamCount; ++i)
+      links[i] = std::make_unique<ParamLink>(*this, i);
     // As in the editor: the font before any painter, so the texts use the shared face.
     SetDrawingContext(new vcairo_context(this));
     GetDrawingContext()->load_font_file("/Library/Fonts/Futura.ttc");
@@ -54,14 +57,8 @@ public:
                                int decimals)
   {
     IParam* param = GetParam(index);
-    links[index].plugin = this;
-    links[index].paramIndex = index;
-    links[index].knob = knobs[index];
-    links[index].shownValue.Feed(param->value);
-    links[index].minValue = param->min;
-    links[index].maxValue = param->max;
-    auto* box = new EditableTextBox(this, GetDrawingContext(), rect);
-    box->link = &links[index];
+    links[index]->ShowOn(knobs[index]);
+    auto* box = new EditableTextBox(this, GetDrawingContext(), rect, *links[index]);
     box->backgroundColor = {0.0, 0.0, 0.0, 0.0};
     box->textColor = {0.8, 0.8, 0.8, 1.0};
     box->suffix = suffix;
@@ -76,16 +73,15 @@ public:
   {
     if (index < 0 || index >= kParamCount || !boxes[index])
       return;
-    links[index].shownValue.Feed(GetParam(index)->value);
-    boxes[index]->SetDisplayValue(links[index].shownValue.Take());
+    boxes[index]->SetDisplayValue(GetParam(index)->value);
   }
 
   void ReportParamChange(int32_t, double) override
   {
     reported.fetch_add(1, std::memory_order_relaxed);
   }
-  void BeginParamEdit(int) override {}
-  void EndParamEdit(int) override {}
+  void BeginParamEdit(int) override { begun.fetch_add(1, std::memory_order_relaxed); }
+  void EndParamEdit(int) override { ended.fetch_add(1, std::memory_order_relaxed); }
   void RequestHostDisplayUpdate() override {}
   int32_t TransportSamplePosition() override { return 0; }
   double TransportTempo() override { return 120.0; }
@@ -98,10 +94,12 @@ public:
   void ResizeEditor(int32_t, int32_t) override {}
   bool SendMidiToHost(MidiMessage*) override { return false; }
 
-  ParamLink links[kParamCount];
+  std::unique_ptr<ParamLink> links[kParamCount];
   EditableTextBox* boxes[kParamCount] = {};
   IControl* knobs[kParamCount] = {};
   std::atomic<int> reported{0};
+  std::atomic<int> begun{0};
+  std::atomic<int> ended{0};
 };
 
 // Stands in for a film-strip knob: remembers what it was told to show.

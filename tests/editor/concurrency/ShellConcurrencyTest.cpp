@@ -29,10 +29,10 @@ namespace
   const double value = std::strtod(number.c_str(), &end);
   const bool whole = !number.empty() && end == number.c_str() + number.size();
   if (text.compare(suffix, std::string::npos, box.suffix) == 0 && whole &&
-      value >= box.link->minValue && value <= box.link->maxValue)
+      value >= box.Link().MinValue() && value <= box.Link().MaxValue())
     return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure()
-         << "\"" << text << "\" is no value text of parameter " << box.link->paramIndex;
+         << "\"" << text << "\" is no value text of parameter " << box.Link().Index();
 }
 
 TEST(ShellConcurrency, BoxesShowWholeValuesWhileAutomationAndAudioRun)
@@ -68,7 +68,7 @@ TEST(ShellConcurrency, BoxesShowWholeValuesWhileAutomationAndAudioRun)
   // The editor's thread: redraw passes, and now and then a value typed into the Gain box
   // (a click opens its field, Enter hands the text over).
   EditableTextBox* gainBox = plug.Editor().ValueBox(kGain);
-  ASSERT_EQ(gainBox->link->paramIndex, kGain);
+  ASSERT_EQ(gainBox->Link().Index(), kGain);
   const IRECT boxRect = gainBox->GetRECT();
   for (int pass = 0; pass < 300; ++pass)
   {

@@ -167,20 +167,30 @@ TEST_F(MenuFixture, LayerForwardingPerEvent)
   layer.HandleMouseWheel(30, 30, mod, 1);
   EXPECT_EQ(a.Events() + b.Events(), 3);
 
-  // A double-click is a second press: it takes hold of its target, whose drags follow until
-  // the release.
+  // A double-click goes to the target under the point and leaves what is held as it was:
+  // nothing after a release, so its drags move nothing; the target held by a press while a
+  // double-click lands on another stays the one its drags follow.
   layer.HandleMouseDoubleClick(3, 10, mod);
   EXPECT_EQ(a.doubles, 1);
-  EXPECT_EQ(layer.ActiveIndex(), 1);
-  EXPECT_TRUE(layer.Target(1).active);
-  layer.HandleMouseDrag(3, 2, 0, -8, mod);
-  EXPECT_EQ(a.drags, 1);
-  layer.HandleMouseUp(3, 2, mod);
   EXPECT_EQ(layer.ActiveIndex(), -1);
-  EXPECT_EQ(a.ups, 0);
-  layer.HandleMouseDoubleClick(30, 30, mod);  // in a gap: nothing held
+  EXPECT_FALSE(layer.Target(1).active);
   layer.HandleMouseDrag(3, 2, 0, -8, mod);
-  EXPECT_EQ(a.Events() + b.Events(), 5);
+  EXPECT_EQ(a.drags, 0);
+  layer.HandleMouseDown(15, 5, mod);
+  ASSERT_EQ(layer.ActiveIndex(), 0);
+  layer.HandleMouseDoubleClick(3, 10, mod);
+  EXPECT_EQ(a.doubles, 2);
+  EXPECT_EQ(layer.ActiveIndex(), 0);
+  EXPECT_TRUE(layer.Target(0).active);
+  EXPECT_FALSE(layer.Target(1).active);
+  layer.HandleMouseDrag(16, 6, 1, 1, mod);
+  EXPECT_EQ(b.drags, 2);
+  EXPECT_EQ(a.drags, 0);
+  layer.HandleMouseUp(16, 6, mod);
+  EXPECT_EQ(layer.ActiveIndex(), -1);
+  EXPECT_EQ(a.ups + b.ups, 0);
+  layer.HandleMouseDoubleClick(30, 30, mod);  // in a gap: nothing
+  EXPECT_EQ(a.Events() + b.Events(), 7);
 }
 
 }  // namespace

@@ -5,8 +5,11 @@
 
 #include <array>
 #include <cmath>
+#include <iterator>
 #include <memory>
+#include <string>
 #include <typeinfo>
+#include <vector>
 
 #include "plugin/editor/meter/PeakMeterControl.h"
 #include "plugin/editor/views/knee/KneeControl.h"
@@ -65,11 +68,10 @@ TEST_F(MenuFixture, FreshEditorShowsKneeLeftAndLoudnessRight)
   ASSERT_EQ(presets.ItemCount(), 12);
   EXPECT_EQ(presets.Item(0).name, "Default");
   EXPECT_EQ(presets.Item(11).name, "Master Smooth");
-  EXPECT_EQ(presets.clickLayer, editor().ClickLayer());
-  EXPECT_EQ(presets.thresholdLink, editor().Link(kThreshold));
-  EXPECT_EQ(presets.ratioLink, editor().Link(kRatio));
-  EXPECT_EQ(presets.attackLink, editor().Link(kAttack));
-  EXPECT_EQ(presets.releaseLink, editor().Link(kRelease));
+  EXPECT_EQ(presets.ClickLayer(), editor().ClickLayer());
+  const DDPresetMenu::SettingLinks links{editor().Link(kThreshold), editor().Link(kRatio),
+                                         editor().Link(kAttack), editor().Link(kRelease)};
+  EXPECT_EQ(presets.Links(), links);
 }
 
 // The view menu at (210, 32, 310, 150) with five items, and the preset menu at (10, 33, 115,
@@ -191,7 +193,10 @@ TEST_F(MenuFixture, MotionFollowsTicksAndTurnsBack)
 }
 
 // What a closed, moving or open menu passes on to its target, for each kind of event. A
-// release and the drags go where their press went, and only there.
+// press passes only while the menu is closed; the second click of a double-click also while
+// it moves (only an open menu, or a closed one's header, takes it as a press of its own); a
+// view menu keeps every wheel turn. A release and the drags go where their press went, and
+// only there.
 TEST_F(MenuFixture, ForwardingPerState)
 {
   struct Setup
@@ -212,12 +217,15 @@ TEST_F(MenuFixture, ForwardingPerState)
   const struct
   {
     Gesture gesture;
-    bool whenClosed;  // passed on while closed; never while moving or open
-  } gestures[] = {{kPressDragRelease, true}, {kDoubleClickRelease, true}, {kWheel, false}};
+    std::array<bool, 4> passedOn;  // closed, opening, open, closing
+  } gestures[] = {{kPressDragRelease, {true, false, false, false}},
+                  {kDoubleClickRelease, {true, false, false, false}},
+                  {kWheel, {false, false, false, false}}};
 
-  for (const Setup& s : states)
+  for (size_t state = 0; state < std::size(states); ++state)
     for (const auto& g : gestures)
     {
+      const Setup& s = states[state];
       SCOPED_TRACE(std::string(s.name) + " gesture " + std::to_string(g.gesture));
       auto first = std::make_unique<RecordingControl>();
       auto second = std::make_unique<RecordingControl>();
@@ -262,7 +270,7 @@ TEST_F(MenuFixture, ForwardingPerState)
       case kWheel: menu.HandleMouseWheel(x, below, IMouseMod(true), 1); break;
       }
       EXPECT_EQ(second->Events(), 0);
-      const bool forwarded = g.whenClosed && s.state == State::Closed;
+      const bool forwarded = g.passedOn[state];
       if (!forwarded)
       {
         EXPECT_EQ(first->Events(), 0);
@@ -301,37 +309,58 @@ TEST_F(MenuFixture, HeaderPressIsTheMenusOwn)
   EXPECT_EQ(view.Events(), 0);
 }
 
-// The preset menu passes wheel turns on only while closed and not over its header: while it
-// moves or is open its rows hide the knobs. Presses pass only while closed.
-TEST_F(MenuFixture, PresetMenuPassesWheelOnlyWhileClosed)
+// The preset menu passes every wheel turn on to the click-forwarding layer, whatever its
+// state and wherever over it, its header included. Presses below the header pass only while
+// it is closed.
+TEST_F(MenuFixture, PresetMenuPassesTheWheelOnInEveryState)
 {
   RecordingControl knob(IRECT(10, 33, 115, 280));
   ClickthroughLayer layer(plug.get(), plug->GetDrawingContext(), IRECT(10, 33, 115, 280));
   layer.InsertTarget(&knob, IRECT(10, 33, 115, 280));
-  DDPresetMenu menu(plug.get(), plug->GetDrawingContext(), IRECT(10, 33, 115, 280));
+  const DDPresetMenu::SettingLinks links{editor().Link(kThreshold), editor().Link(kRatio),
+                                         editor().Link(kAttack), editor().Link(kRelease)};
+  DDPresetMenu menu(plug.get(), plug->GetDrawingContext(), IRECT(10, 33, 115, 280), links, &layer);
   menu.AppendItem({"A", -12, 2, 2, 50});
   menu.ArrangeItems();
-  menu.clickLayer = &layer;
+  const int header = HeaderY(menu), below = 200;
 
-  menu.HandleMouseWheel(50, 200, IMouseMod(), -2);
-  EXPECT_EQ(knob.wheels, 1);
-  EXPECT_EQ(knob.lastDelta, -2);
-  menu.HandleMouseWheel(50, HeaderY(menu), IMouseMod(), 1);
-  EXPECT_EQ(knob.wheels, 1) << "over the header";
-  menu.HandleMouseDown(50, HeaderY(menu), IMouseMod(true));
-  menu.HandleMouseUp(50, HeaderY(menu), IMouseMod(true));
+  int turns = 0;
+  const auto turnOverAll = [&](const char* state) {
+    for (int y : {header, below})
+    {
+      SCOPED_TRACE(std::string(state) + " at y " + std::to_string(y));
+      menu.HandleMouseWheel(50, y, IMouseMod(), ++turns);
+      EXPECT_EQ(knob.wheels, turns);
+      EXPECT_EQ(knob.lastY, y);
+      EXPECT_EQ(knob.lastDelta, turns);
+    }
+  };
+  const auto pressHeader = [&] {
+    menu.HandleMouseDown(50, header, IMouseMod(true));
+    menu.HandleMouseUp(50, header, IMouseMod(true));
+  };
+
+  turnOverAll("closed");
+  pressHeader();
   ASSERT_EQ(menu.MenuState(), State::Opening);
-  menu.HandleMouseWheel(50, 200, IMouseMod(), 3);
-  menu.HandleMouseDown(50, 200, IMouseMod(true));
-  menu.HandleMouseUp(50, 200, IMouseMod(true));
-  EXPECT_EQ(knob.wheels, 1);
+  turnOverAll("opening");
+  menu.HandleMouseDown(50, below, IMouseMod(true));
+  menu.HandleMouseUp(50, below, IMouseMod(true));
+  for (int i = 0; i < 30 && menu.MenuState() != State::Open; ++i)
+    menu.IdleTick();
+  ASSERT_EQ(menu.MenuState(), State::Open);
+  turnOverAll("open");
+  pressHeader();
+  ASSERT_EQ(menu.MenuState(), State::Closing);
+  turnOverAll("closing");
   EXPECT_EQ(knob.downs, 0);
 }
 
-// Over an opening, open or closing menu, wheel turns, presses and double-clicks are the
-// menu's: the knobs and views its rows hide do not move, and the host hears of no edit but a
-// chosen factory setting.
-TEST_F(MenuFixture, NothingReachesWhatAnOpenMenuHides)
+// Over an opening, open or closing menu, presses and their drags are the menu's: the knobs
+// and views its rows hide do not move, and the host hears of no edit but a chosen factory
+// setting. Wheel turns go on from the factory-setting menu in every state, so a knob under it
+// turns (one edit per turn), and stop at a view menu.
+TEST_F(MenuFixture, PressesNeverReachWhatAMovingOrOpenMenuHides)
 {
   enum class Which
   {
@@ -343,15 +372,22 @@ TEST_F(MenuFixture, NothingReachesWhatAnOpenMenuHides)
   {
     const char* name;
     Which which;
-    int x, y;  // over a row, above a knob or a view's plot
+    int x, y;        // over a row, above a knob or a view's plot
+    int wheelParam;  // the knob the wheel turns there, -1 for none
   } places[] = {
-      {"preset over Threshold knob", Which::kPreset, 35, 95},
-      {"preset over Ratio box", Which::kPreset, 95, 142},
-      {"preset over Attack knob", Which::kPreset, 35, 210},
-      {"left view menu over Knee", Which::kLeftView, 260, 100},
-      {"right view menu over Loudness", Which::kRightView, 630, 120},
+      {"preset over Threshold knob", Which::kPreset, 35, 95, kThreshold},
+      {"preset over Ratio box", Which::kPreset, 95, 142, -1},
+      {"preset over Attack knob", Which::kPreset, 35, 210, kAttack},
+      {"left view menu over Knee", Which::kLeftView, 260, 100, -1},
+      {"right view menu over Loudness", Which::kRightView, 630, 120, -1},
   };
   const State states[] = {State::Opening, State::Open, State::Closing};
+  const auto params = [this] {
+    std::array<double, kParamCount> values{};
+    for (int i = 0; i < kParamCount; ++i)
+      values[static_cast<size_t>(i)] = Param(static_cast<ParamIndex>(i));
+    return values;
+  };
   for (const auto& place : places)
     for (State state : states)
     {
@@ -365,24 +401,34 @@ TEST_F(MenuFixture, NothingReachesWhatAnOpenMenuHides)
       if (state == State::Closing)
         Click(CentreX(menu), HeaderY(menu));
       ASSERT_EQ(menu.MenuState(), state);
-      const std::array<double, kParamCount> before{Param(kGain),    Param(kThreshold),
-                                                   Param(kRatio),   Param(kAttack),
-                                                   Param(kRelease), Param(kDryWet)};
+
+      std::array<double, kParamCount> before = params();
       editor_test::RecordedCalls().clear();
       graphics->OnMouseWheel(place.x, place.y, IMouseMod(), 2.0);
-      graphics->OnMouseWheel(place.x, place.y, IMouseMod(), -3.0);
-      EXPECT_TRUE(editor_test::RecordedCalls().empty());
-      EXPECT_FALSE(graphics->TextEntryActive());
+      if (place.wheelParam >= 0)
+      {
+        const std::vector<editor_test::HostCall>& calls = editor_test::RecordedCalls();
+        ASSERT_EQ(calls.size(), 3u);
+        EXPECT_EQ(calls[0].opcode, audioMasterBeginEdit);
+        EXPECT_EQ(calls[1].opcode, audioMasterAutomate);
+        EXPECT_EQ(calls[2].opcode, audioMasterEndEdit);
+        for (const editor_test::HostCall& call : calls)
+          EXPECT_EQ(call.index, place.wheelParam);
+        EXPECT_NE(Param(static_cast<ParamIndex>(place.wheelParam)),
+                  before[static_cast<size_t>(place.wheelParam)]);
+        before = params();
+      }
+      EXPECT_EQ(params(), before);
+
+      editor_test::RecordedCalls().clear();
       if (state != State::Open)  // on an open menu a press chooses the row under it
       {
         Click(place.x, place.y);
-        DoubleClick(place.x, place.y);
         Drag(place.x, place.y, 0, 6, 4);
         EXPECT_TRUE(editor_test::RecordedCalls().empty());
         EXPECT_FALSE(graphics->TextEntryActive());
       }
-      for (int i = 0; i < kParamCount; ++i)
-        EXPECT_EQ(Param(static_cast<ParamIndex>(i)), before[static_cast<size_t>(i)]) << i;
+      EXPECT_EQ(params(), before);
       Frames(30);  // leave it closed (or as a chosen row left it) for the next case
       if (menu.MenuState() == State::Open)
       {
@@ -453,6 +499,26 @@ TEST_F(MenuFixture, SecondPressOnAClosingMenuReachesNoView)
     HostSets(kThreshold, c.threshold);
     EXPECT_DOUBLE_EQ(knee->ThresholdDb(), c.thresholdDb);
   }
+}
+
+// The second click of a double-click that opens a view menu or chooses "Loudness" stays with
+// the moving menu: passed on, it would be a double-click in the Loudness plot, which sets the
+// threshold to the height of the click.
+TEST_F(MenuFixture, ADoubleClickOnAViewMenuSetsNoThreshold)
+{
+  const double threshold = Param(kThreshold);
+  DropDownMenu& left = ViewMenu(0);  // Knee shown
+  Open(left);
+  DoubleClick(CentreX(left), RowY(left, 1));
+  EXPECT_EQ(left.MenuState(), State::Closing);
+  EXPECT_FALSE(editor().Loudness(0)->IsHidden());
+  EXPECT_EQ(Param(kThreshold), threshold);
+  Frames(30);
+
+  DropDownMenu& right = ViewMenu(1);  // Loudness shown, its plot under the header
+  DoubleClick(CentreX(right), HeaderY(right));
+  EXPECT_EQ(right.MenuState(), State::Opening);
+  EXPECT_EQ(Param(kThreshold), threshold);
 }
 
 // Wheel turns over a view menu stop there: the Knee view's wheel sets the ratio only outside

@@ -113,15 +113,22 @@ TEST_F(MenuWindowTest, KickDrumReachesTheHostAndKnobsStillTurnUnderTheMenu)
   Save(Screen(), "preset_menu_open.png");
   ClickAndSettle(kPresetX, kKickDrumRowY);
 
+  // Each of the four parameters is an edit of its own: the four begin, change together and
+  // end.
   const std::vector<VstHost::Call> calls = EditCalls(mPlugin.Host());
-  ASSERT_EQ(calls.size(), 4u);
+  ASSERT_EQ(calls.size(), 12u);
   const float expected[] = {0.6667f, 0.4444f, 0.8980f, 0.8328f};
   for (size_t i = 0; i < 4; ++i)
   {
-    EXPECT_EQ(calls[i].opcode, audioMasterAutomate);
-    EXPECT_EQ(calls[i].index, static_cast<int32_t>(i + 1));
-    EXPECT_NEAR(calls[i].opt, expected[i], 1e-4);
-    EXPECT_NEAR(mPlugin.GetParameter(static_cast<int32_t>(i + 1)), expected[i], 1e-4);
+    const int32_t index = static_cast<int32_t>(i + 1);
+    EXPECT_EQ(calls[i].opcode, audioMasterBeginEdit);
+    EXPECT_EQ(calls[i].index, index);
+    EXPECT_EQ(calls[4 + i].opcode, audioMasterAutomate);
+    EXPECT_EQ(calls[4 + i].index, index);
+    EXPECT_NEAR(calls[4 + i].opt, expected[i], 1e-4);
+    EXPECT_EQ(calls[8 + i].opcode, audioMasterEndEdit);
+    EXPECT_EQ(calls[8 + i].index, index);
+    EXPECT_NEAR(mPlugin.GetParameter(index), expected[i], 1e-4);
   }
   EXPECT_EQ(mPlugin.GetParameter(0), gain);
   EXPECT_EQ(mPlugin.GetParameter(5), dryWet);

@@ -1,5 +1,6 @@
 // Factory settings chosen in the editor as a host sees them: the four parameters, their
-// automate notifications (never beyond 0..1), the knobs and boxes; and the core's limits on
+// edits (each framed by begin-edit and end-edit, automates never beyond 0..1), the knobs and
+// boxes; and the core's limits on
 // positions an editing control hands it.
 
 #include <gtest/gtest.h>
@@ -92,9 +93,19 @@ TEST_F(MenuFixture, ChoosingAFactorySettingSetsItsFourParameters)
     EXPECT_EQ(PresetMenu().CurrentIndex(), c.row);
     EXPECT_EQ(PresetMenu().Item(c.row).name, c.name);
 
+    // Each parameter's change is an edit of its own: the four begin, are set together, and
+    // end.
+    const std::vector<HostCall>& calls = RecordedCalls();
+    ASSERT_EQ(calls.size(), 12u);
+    for (size_t i = 0; i < 4; ++i)
+    {
+      EXPECT_EQ(calls[i].opcode, audioMasterBeginEdit);
+      EXPECT_EQ(calls[i].index, four[i]);
+      EXPECT_EQ(calls[8 + i].opcode, audioMasterEndEdit);
+      EXPECT_EQ(calls[8 + i].index, four[i]);
+    }
     const std::vector<HostCall> automates = Automates();
     ASSERT_EQ(automates.size(), 4u);
-    ASSERT_EQ(automates.size(), RecordedCalls().size()) << "no begin or end edit";
     for (size_t i = 0; i < 4; ++i)
     {
       EXPECT_EQ(automates[i].index, four[i]);

@@ -109,7 +109,7 @@ TEST_F(DefaultViewsRedraw, LoudnessRepaintsItsStripsAndNothingWhileHeld)
   EXPECT_TRUE(Inside(areas[0], strips));
   EXPECT_GT(areas[0].T, view.PlotArea().top + view.PlotArea().height / 2);
   EXPECT_LT(areas[0].R, static_cast<int>(view.ScaleBar().left));
-  EXPECT_LE(areas[0].B, static_cast<int>(view.StripArea().top));
+  EXPECT_LE(areas[0].B, static_cast<int>(view.Strip().Area().top));
 
   const LoudnessBox& hold = view.HoldButton();
   const int x = static_cast<int>(hold.left + hold.width / 2);

@@ -5,26 +5,20 @@
 #include <cstring>
 
 #include "core/IPluginBase.h"
-#include "plugin/ParamSpec.h"
 #include "plugin/editor/Palette.h"
 
 namespace
 {
-constexpr double kThresholdMinDb = SpecOf(kThreshold).minValue;
-constexpr double kThresholdSpanDb = SpecOf(kThreshold).maxValue - kThresholdMinDb;
-constexpr double kRatioMin = SpecOf(kRatio).minValue;
-constexpr double kRatioSpan = SpecOf(kRatio).maxValue - kRatioMin;
-constexpr double kWheelStep = -0.002;  // ratio norm per notch: up lowers the ratio
-
-double Clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
-double RatioAt(double norm) { return kRatioSpan * norm + kRatioMin; }
+constexpr double kWheelStep = -0.002;  // ratio position per notch: up lowers the ratio
 }  // namespace
 
 KneeControl::KneeControl(IPluginBase* plug, vcairo_context* context, IRECT rect, KneeFeed& feed_,
-                         const CurveParams& curve_)
+                         const CurveParams& curve_, ParamLink& threshold, ParamLink& ratio)
     : VisualizerBase(plug, context, rect, &feed_.Settings()),
       feed(feed_),
       curve(curve_),
+      thresholdEdit(threshold),
+      ratioEdit(ratio),
       background(rect)
 {
   InsetPlotArea(3.0);
@@ -63,23 +57,24 @@ void KneeControl::CloseDrawing()
 
 double KneeControl::ThresholdDb() const
 {
-  return dragging ? kThresholdSpanDb * dragThresholdNorm + kThresholdMinDb : curve.ThresholdDb();
+  return dragging ? thresholdEdit.Link().ValueAt(dragThresholdNorm) : curve.ThresholdDb();
 }
 
 double KneeControl::ThresholdNorm() const
 {
-  return dragging ? dragThresholdNorm : (curve.ThresholdDb() - kThresholdMinDb) / kThresholdSpanDb;
+  return dragging ? dragThresholdNorm : thresholdEdit.Link().PositionOf(curve.ThresholdDb());
 }
 
-double KneeControl::Ratio() const { return dragging ? RatioAt(dragRatioNorm) : curve.Ratio(); }
+double KneeControl::Ratio() const
+{
+  return dragging ? ratioEdit.Link().ValueAt(dragRatioNorm) : curve.Ratio();
+}
 
 double KneeControl::RatioNorm() const
 {
-  return dragging ? dragRatioNorm : (curve.Ratio() - kRatioMin) / kRatioSpan;
+  return dragging ? dragRatioNorm : ratioEdit.Link().PositionOf(curve.Ratio());
 }
 
-// A tick may stand for several frames (a host idling slower than the frame rate); a view in
-// no graphics (a test's) moves one frame a tick.
 void KneeControl::IdleTick()
 {
   RepaintOnChange({ThresholdNorm(), RatioNorm(), Mix()});
@@ -99,26 +94,39 @@ void KneeControl::IdleTick()
 // record's; from the release on, the record's again.
 void KneeControl::HandleMouseDown(int x, int y, const IMouseMod&)
 {
+  EndEdits();  // of a press whose release never came
   dragThresholdNorm = ThresholdNorm();
   dragRatioNorm = RatioNorm();
   dragging = true;
   HandleStripClick(x, y);
 }
 
-void KneeControl::HandleMouseUp(int, int, const IMouseMod&) { dragging = false; }
+void KneeControl::HandleMouseUp(int, int, const IMouseMod&)
+{
+  dragging = false;
+  EndEdits();
+}
+
+void KneeControl::EndEdits()
+{
+  thresholdEdit.End();
+  ratioEdit.End();
+}
 
 void KneeControl::HandleMouseOver(int, int, const IMouseMod&) {}
 
 void KneeControl::SetThresholdFromGui(double norm)
 {
   dragThresholdNorm = norm;
-  DragParameter(thresholdParam, norm, thresholdKnob);
+  thresholdEdit.MoveTo(norm);
+  RequestRedraw();
 }
 
 void KneeControl::SetRatioFromGui(double norm)
 {
   dragRatioNorm = norm;
-  DragParameter(ratioParam, norm, ratioKnob);
+  ratioEdit.MoveTo(norm);
+  RequestRedraw();
 }
 
 void KneeControl::HandleMouseDrag(int, int, int dX, int dY, const IMouseMod&)
@@ -130,9 +138,13 @@ void KneeControl::HandleMouseDrag(int, int, int dX, int dY, const IMouseMod&)
     SetRatioFromGui(Clamp01(RatioNorm() + dY / dragScaleY));
 }
 
+// A turn is an edit of its own, unless it comes while a press is held: then it joins the
+// press's edit of the ratio.
 void KneeControl::HandleMouseWheel(int, int, const IMouseMod&, int delta)
 {
   SetRatioFromGui(Clamp01(RatioNorm() + delta * kWheelStep));
+  if (!dragging)
+    ratioEdit.End();
 }
 
 // ---- drawing
@@ -183,7 +195,7 @@ double KneeControl::CurveHeight(double level) const
   const double thrN = (ThresholdDb() - KneeFeed::kFloorDb) / kRangeDb;
   if (level <= thrN)
     return level * s;
-  return thrN * s + (level - thrN) / RatioAt(RatioNorm()) * s;
+  return thrN * s + (level - thrN) / Ratio() * s;
 }
 
 bool KneeControl::NeedsRedraw() { return IsDirty() || LevelFraction() != drawnLevel; }
@@ -228,7 +240,7 @@ void KneeControl::PaintView(cairo_t* cr, double level)
 {
   const double L = plotArea.left, B = plotArea.bottom;
   const double thrN = (ThresholdDb() - KneeFeed::kFloorDb) / kRangeDb;
-  const double slope = 1.0 / RatioAt(RatioNorm());
+  const double slope = 1.0 / Ratio();
   const double s = PlotScale();
 
   cairo_save(cr);

@@ -8,13 +8,16 @@
 #include "platform/cairo/LayerCache.h"
 #include "plugin/analysis/CurveParams.h"
 #include "plugin/analysis/KneeFeed.h"
+#include "plugin/editor/ParamGesture.h"
+#include "plugin/editor/ParamLink.h"
 #include "plugin/editor/views/shared/LevelGradient.h"
 #include "plugin/editor/views/shared/VisualizerBase.h"
 
 // The "Knee" view: the compressor's static transfer curve (hard knee at the threshold, slope
 // 1 / ratio above it) over -36 to +4 dB, the area under it filled up to the current input
 // level with a gradient that warms with the amount of gain reduction. A horizontal drag sets
-// the threshold, a vertical drag or the wheel the ratio.
+// the threshold, a vertical drag or the wheel the ratio, each parameter's changes in a drag
+// one edit for the host (ParamGesture), as is each wheel turn.
 //
 // Threads: the feed (KneeFeed) takes each block's level on the audio thread; the curve
 // (threshold, ratio, mix) is the plug-in's record (CurveParams), which the parameter hook
@@ -38,8 +41,9 @@
 class KneeControl : public VisualizerBase
 {
 public:
+  // threshold and ratio: the links of the parameters the view edits, which outlive it.
   KneeControl(IPluginBase* plug, vcairo_context* context, IRECT rect, KneeFeed& feed,
-              const CurveParams& curve);
+              const CurveParams& curve, ParamLink& threshold, ParamLink& ratio);
   ~KneeControl() override;
 
   void HandleMouseDown(int x, int y, const IMouseMod& mod) override;
@@ -57,12 +61,6 @@ public:
   // Takes the feed's newest level, moves the displayed level by the tick's frames, and asks
   // for the whole view when the curve it draws is not the one it drew.
   void IdleTick() override;
-
-  // The knobs and parameters the view edits; set by the editor after construction.
-  IControl* thresholdKnob = nullptr;
-  IControl* ratioKnob = nullptr;
-  int32_t thresholdParam = 1;
-  int32_t ratioParam = 2;
 
   bool IsDragging() const { return dragging; }
   // The curve the view draws: the record's, or while the user drags, the drag's threshold
@@ -103,12 +101,16 @@ private:
   void PaintFill(cairo_t* cr, uint64_t plotKey, double edge);
   void SetThresholdFromGui(double norm);
   void SetRatioFromGui(double norm);
+  // The press ends: so do the edits its drag began.
+  void EndEdits();
   // The fill's gradient, rendered into a one-pixel-high image whenever its stops change:
   // filling from an image costs far less per pixel than evaluating the gradient anew.
   cairo_pattern_t* GradientSource();
 
   KneeFeed& feed;
   const CurveParams& curve;
+  ParamGesture thresholdEdit;
+  ParamGesture ratioEdit;
   bool dragging = false;
   double dragThresholdNorm = 0.0;  // the drag's own, while dragging
   double dragRatioNorm = 0.0;

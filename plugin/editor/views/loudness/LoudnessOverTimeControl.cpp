@@ -8,46 +8,29 @@
 #include "platform/cairo/vcairo_gui.h"
 #include "platform/cairo/vcairo_shapes.h"
 #include "platform/cairo/vcairo_text_painter.h"
-#include "plugin/ParamSpec.h"
 
 namespace
 {
-constexpr double kThresholdMinDb = SpecOf(kThreshold).minValue;
-constexpr double kThresholdSpanDb = SpecOf(kThreshold).maxValue - kThresholdMinDb;
 // The layout's cuts and insets, in pixels.
 constexpr double kBottomPanel = 30.0;  // the navigator's row under the plot
 constexpr double kSideColumn = 30.0;   // the scale bar's and the "Hold" button's column
 constexpr double kInset = 3.0;         // plot inset; navigator and "Hold" inset in their row
 constexpr double kScaleGap = 3.0;      // between plot and scale bar
 constexpr double kCornerRadius = 2.0;  // of the plot, the navigator, the scale bar, "Hold"
-
-double Clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
-
-IRECT TruncatedRect(double l, double t, double r, double b)
-{
-  return IRECT(static_cast<int>(l), static_cast<int>(t), static_cast<int>(r), static_cast<int>(b));
-}
 }  // namespace
 
 // ---- construction
 
 LoudnessOverTimeControl::LoudnessOverTimeControl(IPluginBase* plug, vcairo_context* context,
                                                  IRECT rect, LevelHistory& levels, int stream,
-                                                 const CurveParams& curve_)
-    : VisualizerBase(plug, context, rect, &levels.SettingsAt(stream)), curve(curve_)
+                                                 const CurveParams& curve_, ParamLink& threshold)
+    : VisualizerBase(plug, context, rect, &levels.SettingsAt(stream)),
+      curve(curve_),
+      thresholdEdit(threshold)
 {
   history.Connect(&levels.StreamAt(stream));
-  SidePanel bottom;
-  bottom.side = "bottom";
-  AddSidePanel(bottom, kBottomPanel);
-  plotArea.left += kInset;
-  plotArea.top += kInset;
-  plotArea.right -= kSideColumn;
-  plotArea.width -= kInset + kSideColumn;
-  plotArea.height -= kInset;
-  plotMargins.left += kInset;
-  plotMargins.right += kSideColumn;
-  plotMargins.top += kInset;
+  const ViewRect bottom = CutSidePanel(Side::kBottom, kBottomPanel);
+  InsetPlotArea(kInset, kInset, kSideColumn, 0.0);
 
   navigator = {bottom.left + kInset, bottom.top + kInset, bottom.width - kInset - kSideColumn,
                bottom.height - 2 * kInset};
@@ -75,7 +58,11 @@ void LoudnessOverTimeControl::OpenDrawing()
     MakeDrawing();
 }
 
-void LoudnessOverTimeControl::CloseDrawing() { drawing.reset(); }
+void LoudnessOverTimeControl::CloseDrawing()
+{
+  drawing.reset();
+  VisualizerBase::CloseDrawing();
+}
 
 void LoudnessOverTimeControl::MakeDrawing()
 {
@@ -87,12 +74,12 @@ void LoudnessOverTimeControl::MakeDrawing()
 
 double LoudnessOverTimeControl::ThresholdDb() const
 {
-  return dragging ? kThresholdSpanDb * dragThresholdNorm + kThresholdMinDb : curve.ThresholdDb();
+  return dragging ? thresholdEdit.Link().ValueAt(dragThresholdNorm) : curve.ThresholdDb();
 }
 
 double LoudnessOverTimeControl::ThresholdNorm() const
 {
-  return dragging ? dragThresholdNorm : (curve.ThresholdDb() - kThresholdMinDb) / kThresholdSpanDb;
+  return dragging ? dragThresholdNorm : thresholdEdit.Link().PositionOf(curve.ThresholdDb());
 }
 
 // ---- the tick (editor thread)
@@ -105,7 +92,8 @@ void LoudnessOverTimeControl::IdleTick()
   if (!drawing)
     MakeDrawing();
   const bool wasSilent = silent;
-  const bool recorded = history.Update(ChannelMode());
+  const bool recorded = history.Update(ChannelMode()) || drained;
+  drained = false;
   if (recorded)
     silent = HistorySilent();
   if (recorded || !outlinesBuilt || !(timeWindow == builtWindow))
@@ -256,9 +244,7 @@ void LoudnessOverTimeControl::DrawStaticLayer(cairo_t* cr)
 void LoudnessOverTimeControl::DrawThresholdLine(cairo_t* cr)
 {
   const LoudnessBox plot = PlotBox();
-  const double yT = plot.top +
-                    ((VisibleTopDb() - kThresholdMinDb) - kThresholdSpanDb * ThresholdNorm()) /
-                        VisibleDbSpan() * plot.height;
+  const double yT = plot.top + (VisibleTopDb() - ThresholdDb()) / VisibleDbSpan() * plot.height;
   cairo_save(cr);
   cairo_rectangle(cr, plot.left, plot.top, plot.width, plot.height);
   cairo_clip(cr);
@@ -317,11 +303,14 @@ bool LoudnessOverTimeControl::Draw(IGraphics*)
 
 void LoudnessOverTimeControl::HandleMouseDown(int x, int y, const IMouseMod&)
 {
+  thresholdEdit.End();  // of a press whose release never came
   dragThresholdNorm = ThresholdNorm();
   dragging = true;
   if (mouse->Press(x, y, timeWindow, dbWindow) == LoudnessMouse::Target::kHold)
     settings->hold.store(!IsHeld(), std::memory_order_relaxed);
   RequestRedraw();
+  // What was recorded up to the press keeps the channel choice it was recorded under.
+  drained = history.Update(ChannelMode()) || drained;
   HandleStripClick(x, y);
 }
 
@@ -329,22 +318,21 @@ void LoudnessOverTimeControl::HandleMouseUp(int, int, const IMouseMod&)
 {
   dragging = false;
   mouse->Release();
+  thresholdEdit.End();
 }
 
-void LoudnessOverTimeControl::SetThresholdFromGui(double norm)
+void LoudnessOverTimeControl::SetThresholdFromGui(double dB)
 {
-  dragThresholdNorm = norm;
-  DragParameter(thresholdParam, norm, thresholdKnob);
+  dragThresholdNorm = thresholdEdit.Link().PositionOf(dB);
+  thresholdEdit.MoveTo(dragThresholdNorm);
+  RequestRedraw();
 }
 
 void LoudnessOverTimeControl::HandleMouseDrag(int, int, int dX, int dY, const IMouseMod&)
 {
+  // The line follows the mouse: a pixel is VisibleDbSpan() / plot height dB; up raises it.
   if (mouse->Grabbed() == LoudnessMouse::Target::kThreshold)
-  {
-    // The line follows the mouse: a pixel is visibleDbSpan / plot height dB; up raises it.
-    const double pixelsPerNorm = kThresholdSpanDb / VisibleDbSpan() * plotArea.height;
-    SetThresholdFromGui(Clamp01(ThresholdNorm() - dY / pixelsPerNorm));
-  }
+    SetThresholdFromGui(ThresholdDb() - dY * VisibleDbSpan() / plotArea.height);
   else if (mouse->DragWindow(dX, dY, timeWindow, dbWindow))
     RequestRedraw();
   timeWindow.Limit();
@@ -355,9 +343,10 @@ void LoudnessOverTimeControl::HandleMouseDoubleClick(int x, int y, const IMouseM
   HandleMouseDown(x, y, mod);
   if (!mouse->InPlotColumn(x, y))
     return;
-  // The threshold jumps to the level at the clicked height.
-  const double dB = (plotArea.bottom - y) / plotArea.height * VisibleDbSpan() + VisibleBottomDb();
-  SetThresholdFromGui(Clamp01((dB - kThresholdMinDb) / kThresholdSpanDb));
+  // The threshold jumps to the level at the clicked height, as an edit of its own.
+  SetThresholdFromGui((plotArea.bottom - y) / plotArea.height * VisibleDbSpan() +
+                      VisibleBottomDb());
+  thresholdEdit.End();
 }
 
 void LoudnessOverTimeControl::HandleMouseWheel(int x, int y, const IMouseMod&, int delta)

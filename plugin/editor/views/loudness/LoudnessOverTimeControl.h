@@ -9,6 +9,8 @@
 #include "platform/cairo/LayerCache.h"
 #include "plugin/analysis/CurveParams.h"
 #include "plugin/analysis/LevelHistory.h"
+#include "plugin/editor/ParamGesture.h"
+#include "plugin/editor/ParamLink.h"
 #include "plugin/editor/views/loudness/LoudnessHistory.h"
 #include "plugin/editor/views/loudness/LoudnessLevel.h"
 #include "plugin/editor/views/loudness/LoudnessMouse.h"
@@ -25,11 +27,13 @@ class IPluginBase;
 // history with brackets around the time window that the plot shows; right of the plot a
 // scale bar shows the full level range with brackets around the dB window; right of the
 // navigator "Hold" freezes the recording. A drag or double-click in the plot sets the
-// threshold; the navigator and the scale bar scroll and zoom the windows.
+// threshold, each drag and each double-click one edit for the host (ParamGesture); the
+// navigator and the scale bar scroll and zoom the windows.
 //
 // The history counts time (LevelHistory: 5 ms points with both channels' peaks), so it is the
 // same whatever blocks the host splits its audio into, and the channel buttons choose what
-// is drawn from it, the recorded part included. Drawing shows what a pixel can show
+// is drawn of each point from the next one on: what was recorded keeps the choice it was
+// recorded under. Drawing shows what a pixel can show
 // (HistoryOutline): its cost does not grow with the sample rate or shrink with the block size.
 // A frame paints the parts that change only with the mouse from a kept layer, and the level
 // areas from a gradient painted once, through column coverage where the points crowd.
@@ -39,10 +43,11 @@ class IPluginBase;
 // construction; "Hold" is the settings', so the recording skips a held view. At each of the
 // editor's ticks while it is shown (IdleTick) the view drains its stream into the history it
 // draws and builds the outlines of what it shows; new points ask for a frame unless they and
-// the history before them are all silence. A hidden view drains nothing: its stream keeps the
-// newest ten seconds, and the tick that shows it again drains them before it is repainted
-// whole. The time and dB windows belong to the editor's thread (the mouse and drawing). The
-// threshold, ratio and mix are the plug-in's curve record (CurveParams), which the parameter
+// the history before them are all silence; a press drains them too, before it may change the
+// channel choice, so that they are drawn as they were recorded. A hidden view drains nothing: its
+// stream keeps the newest ten seconds, and the tick that shows it again drains them before it is
+// repainted whole. The time and dB windows belong to the editor's thread (the mouse and drawing).
+// The threshold, ratio and mix are the plug-in's curve record (CurveParams), which the parameter
 // hook sets; while the user presses in the view, it draws its own threshold (which its edits
 // set the parameter to) rather than the record's.
 //
@@ -53,9 +58,11 @@ class IPluginBase;
 class LoudnessOverTimeControl : public VisualizerBase
 {
 public:
-  // The view shows stream `stream` of history, whose settings its strip and "Hold" write.
+  // The view shows stream `stream` of history, whose settings its strip and "Hold" write,
+  // and edits the threshold through its link; both outlive it.
   LoudnessOverTimeControl(IPluginBase* plug, vcairo_context* context, IRECT rect,
-                          LevelHistory& history, int stream, const CurveParams& curve);
+                          LevelHistory& history, int stream, const CurveParams& curve,
+                          ParamLink& threshold);
   ~LoudnessOverTimeControl() override;
 
   void HandleMouseDown(int x, int y, const IMouseMod& mod) override;
@@ -75,10 +82,6 @@ public:
   IRECT OpaqueArea() const override { return ConventionalOpaqueArea(); }
   void OpenDrawing() override;
   void CloseDrawing() override;
-
-  // Set by the plug-in's editor after construction.
-  IControl* thresholdKnob = nullptr;
-  int32_t thresholdParam = 1;
 
   bool IsDragging() const { return dragging; }
   bool IsHeld() const { return settings->Hold(); }
@@ -148,10 +151,12 @@ private:
   void MaskCorners(cairo_t* cr, const LoudnessBox& box);
   void DrawHoldButton(cairo_t* cr);
   void DrawScaleBar(cairo_t* cr);
-  void SetThresholdFromGui(double norm);
+  // Moves the threshold to a level (limited to the parameter's range) within the press's edit.
+  void SetThresholdFromGui(double dB);
 
-  // The curve and the press's threshold.
+  // The curve, the press's threshold and the edit of it.
   const CurveParams& curve;
+  ParamGesture thresholdEdit;
   bool dragging = false;
   double dragThresholdNorm = 0.0;
 
@@ -159,6 +164,7 @@ private:
   FractionWindow timeWindow{0.0, 0.6};
   FractionWindow dbWindow{0.35, 1.0};
   LoudnessHistory history;
+  bool drained = false;                    // a press drained points the tick has not seen
   bool silent = true;                      // the history holds only silence
   bool moving = false;                     // the last tick's points moved what is shown
   bool outlinesBuilt = false;              // for the current storage

@@ -153,11 +153,6 @@ IRECT StereoControl::AnimatedArea()
   return drawnPixels.Union(cloudPixels);
 }
 
-uint64_t StereoControl::LayerKey() const
-{
-  return ShownButtons().to_ulong() << kButtonCount | SelectedButtons().to_ulong();
-}
-
 bool StereoControl::Draw(IGraphics*)
 {
   cairo_t* cr = BeginViewDraw();

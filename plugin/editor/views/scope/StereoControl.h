@@ -55,7 +55,6 @@ public:
 private:
   // The newest block's discs; false when none came or they lie where the drawn ones do.
   bool TakeDiscs();
-  uint64_t LayerKey() const;
   void DrawStaticLayer(cairo_t* cr);
   void RenderCloud(const ScopeDiscs& shown);
   void StampDisc(double x, double y);

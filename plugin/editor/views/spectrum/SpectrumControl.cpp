@@ -31,7 +31,7 @@ SpectrumControl::SpectrumControl(IPluginBase* plug, vcairo_context* context, IRE
       textPainter(std::make_unique<vcairo_text_painter>(context))
 {
   state.peakDb.fill(SpectrumAnalysis::kFloorDb);
-  AddSidePanel(labelPanel, kLabelPanelSize);
+  labelPanel = CutSidePanel(Side::kBottom, kLabelPanelSize);
   InsetPlotArea(kPlotInset);
 }
 
@@ -163,8 +163,8 @@ double SpectrumControl::CurveTop(const BandValues& y, bool ready) const
 
 uint64_t SpectrumControl::LayerKey() const
 {
-  const uint64_t strip = ShownButtons().to_ulong() << kButtonCount | SelectedButtons().to_ulong();
-  return static_cast<uint64_t>(std::llround(MaxFrequency())) << 2 * kButtonCount | strip;
+  return static_cast<uint64_t>(std::llround(MaxFrequency())) << 2 * kButtonCount |
+         VisualizerBase::LayerKey();
 }
 
 // ---- drawing
@@ -291,7 +291,7 @@ void SpectrumControl::DrawCurve(cairo_t* cr)
 
 void SpectrumControl::DrawLabels(cairo_t* cr)
 {
-  const SidePanel& panel = labelPanel;
+  const ViewRect& panel = labelPanel;
   palette::SetSource(cr, palette::kFrameGrey);
   cairo_rectangle(cr, panel.left, panel.top, panel.width, panel.height);
   cairo_fill(cr);

@@ -124,7 +124,7 @@ private:
   // The curve as last drawn: what the next frame has to paint over.
   BandValues drawnY{};
   bool drawnCurve = false;
-  SidePanel labelPanel{"bottom"};
+  ViewRect labelPanel;
   std::unique_ptr<vcairo_text_painter> textPainter;
   static const std::array<double, kGridLineCount> kGridFrequencies;
 };

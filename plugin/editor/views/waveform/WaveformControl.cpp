@@ -101,11 +101,6 @@ IRECT WaveformControl::AnimatedArea()
   return drawnCurve.Union(curve->Covered());
 }
 
-uint64_t WaveformControl::LayerKey() const
-{
-  return ShownButtons().to_ulong() << kButtonCount | SelectedButtons().to_ulong();
-}
-
 bool WaveformControl::Draw(IGraphics*)
 {
   cairo_t* cr = get_cairo();

@@ -59,7 +59,6 @@ private:
   bool IsHolding() const { return feed.Settings().Hold(); }
   // The newest block's curve; false when none came or it shows the same curve.
   bool TakeBlock();
-  uint64_t LayerKey() const;
   void DrawStaticLayer(cairo_t* cr);
   IRECT HoldButtonRect() const;
   void PaintHoldButton(cairo_t* cr);

@@ -19,12 +19,10 @@ namespace
 // values that were stored, and ends on the last one.
 TEST(ValueBoxConcurrency, TheEditorFormatsTheValuesTwoThreadsStore)
 {
-  ParamLink link;
-  link.minValue = -24.0;
-  link.maxValue = 24.0;
+  ValueBoxTestPlugin plugin;
+  ParamLink link(plugin, ValueBoxTestPlugin::kGain);  // -24 to 24 dB
   link.shownValue.Feed(-6.0);
-  EditableTextBox box(nullptr, nullptr, IRECT(5, 135, 65, 150));
-  box.link = &link;
+  EditableTextBox box(nullptr, nullptr, IRECT(5, 135, 65, 150), link);
   box.suffix = " dB";
   const std::set<std::string> stored = {"-6.00 dB", "-12.25 dB", "0.00 dB", "3.50 dB"};
 
@@ -87,7 +85,7 @@ TEST(ValueBoxConcurrency, HostParameterChangesWhileTheEditorRedraws)
   host.join();
   box->TakeEnteredText("99");
   EXPECT_EQ(box->Text(), "99.0 %");
-  EXPECT_EQ(plugin.links[ValueBoxTestPlugin::kDryWet].shownValue.Take(), 99.0);
+  EXPECT_EQ(plugin.links[ValueBoxTestPlugin::kDryWet]->shownValue.Take(), 99.0);
 }
 
 }  // namespace

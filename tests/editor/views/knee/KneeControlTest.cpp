@@ -12,6 +12,7 @@
 #include "plugin/editor/boxes/EditableTextBox.h"
 #include "plugin/editor/views/knee/KneeControl.h"
 #include "plugin/editor/views/spectrum/SpectrumControl.h"
+#include "tests/editor/EditPattern.h"
 #include "tests/support/EditorFixture.h"
 
 namespace
@@ -39,8 +40,8 @@ TEST_F(KneeTest, StartsWithTheParametersBeforeTheHostOpensThePlugIn)
   }
 }
 
-// Drags and wheel notches reach the host as automate calls (the view has no parameter of its
-// own, so no edit brackets) and every other copy follows through the hook.
+// A drag and a wheel turn each reach the host as one edit of the parameter they move
+// (begin-edit, automate, end-edit), and every other copy follows through the hook.
 TEST_F(KneeTest, DragsAndWheelEditThresholdAndRatio)
 {
   const struct
@@ -85,10 +86,8 @@ TEST_F(KneeTest, DragsAndWheelEditThresholdAndRatio)
     EXPECT_NEAR(editor().Knob(kThreshold)->Value(), (c.threshold + 36.0) / 36.0, 1e-9);
     EXPECT_NEAR(editor().Knob(kRatio)->Value(), (c.ratio - 1.0) / 9.0, 1e-9);
 
-    const std::vector<HostCall>& calls = RecordedCalls();
-    ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0].opcode, audioMasterAutomate);
-    EXPECT_EQ(calls[0].index, c.edited);
+    EXPECT_TRUE(edit_pattern::IsOneEdit(RecordedCalls(), c.edited, 1));
+    EXPECT_EQ(RecordedCalls().size(), 3u);
   }
 }
 

@@ -11,6 +11,7 @@
 #include "plugin/ParamSpec.h"
 #include "plugin/editor/boxes/EditableTextBox.h"
 #include "plugin/editor/views/knee/KneeControl.h"
+#include "tests/editor/EditPattern.h"
 #include "tests/editor/views/loudness/LoudnessFixture.h"
 
 namespace
@@ -234,16 +235,11 @@ TEST_F(LoudnessMouse, ThresholdDragReachesParameterKnobAndValueBox)
   EXPECT_EQ(editor().ValueBox(kThreshold)->Text(), "-5.14 dB");
   EXPECT_NEAR(editor().Knee(0)->ThresholdDb(), raised, 1e-9);
 
-  // The host hears every step as an automate of the Threshold; no begin or end edit, since
-  // the view is not bound to the parameter.
+  // The host hears every step as an automate of the Threshold, the drag framed as one edit.
   const std::vector<HostCall>& calls = RecordedCalls();
-  ASSERT_EQ(calls.size(), 5u);
-  for (const HostCall& call : calls)
-  {
-    EXPECT_EQ(call.opcode, audioMasterAutomate);
-    EXPECT_EQ(call.index, kThreshold);
-  }
-  EXPECT_FLOAT_EQ(calls.back().value, static_cast<float>((raised + 36.0) / 36.0));
+  ASSERT_TRUE(edit_pattern::IsOneEdit(calls, kThreshold, 5));
+  ASSERT_EQ(calls.size(), 7u);
+  EXPECT_FLOAT_EQ(calls[5].value, static_cast<float>((raised + 36.0) / 36.0));
 
   // Dragging far down stops at the parameter's minimum.
   Drag(300, 200, 0, 400);

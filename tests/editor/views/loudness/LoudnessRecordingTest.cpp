@@ -1,5 +1,5 @@
 // The Loudness view's recording through the plug-in's feed: the value a peak draws, the
-// channel choice over the recorded history, block lengths, the rate, hold, hidden views and a
+// channel choice from the next point on, block lengths, the rate, hold, hidden views and a
 // closed editor, and the hook's copies.
 
 #include <gtest/gtest.h>
@@ -66,29 +66,51 @@ protected:
   }
 };
 
-// The channel buttons choose what is drawn of the recorded history, the points recorded
-// before the choice included.
-TEST_F(LoudnessRecording, TheChannelChoiceAppliesToTheRecordedHistory)
+// A channel choice applies from the next point on: what was recorded keeps the choice it
+// was recorded under. A left-only tone recorded under "L + R", then "R" clicked: the tone
+// stays, the points drained at the last tick and those recorded after it alike, and what
+// follows is the right channel's silence. Choosing "L" again brings the tone back for new
+// points only.
+TEST_F(LoudnessRecording, AChannelChoiceAppliesFromTheNextPointOn)
 {
-  for (int i = 0; i < 43; ++i)
-    ProcessConstant(1.0, 0.0, 1024);  // a second: 200 points
-  const struct
-  {
-    int button;  // "L", "R", "L + R"
-    double value;
-  } cases[] = {
-      {VisualizerBase::kLeftButton, 0.95},
-      {VisualizerBase::kRightButton, 0.0},
-      {VisualizerBase::kBothButton, kHalfPeakValue}};  // the mean of the peaks, not the larger
-  for (const auto& c : cases)
-  {
-    View().SelectButton(c.button);
-    Tick();
-    const std::vector<double>& history = View().History();
-    for (size_t i : {size_t{0}, size_t{100}, size_t{198}})
-      EXPECT_NEAR(history[i], c.value, 1e-6) << "button " << c.button << ", point " << i;
-    EXPECT_EQ(history[205], 0.0) << "before the audio";
-  }
+  LOTC& view = View();
+  ASSERT_EQ(view.ChannelMode(), VisualizerBase::kBothButton);
+  const auto click = [&](int button) {
+    const int x = static_cast<int>(view.RingCentreX(button));
+    const int y = static_cast<int>(view.StripCentreY());
+    graphics->OnMouseDown(x, y, IMouseMod(true));
+    graphics->OnMouseUp(x, y, IMouseMod(true));
+    ASSERT_EQ(view.ChannelMode(), button);
+  };
+  const auto second = [&] {
+    for (int i = 0; i < 43; ++i)
+      ProcessConstant(1.0, 0.0, 1024);  // a second: 200 points (199.7)
+  };
+
+  second();
+  Tick();
+  second();  // not drained before the click
+  click(VisualizerBase::kRightButton);
+  second();
+  Tick();
+  // Newest first: 200 points under "R", then 400 under "L + R", then the silence before.
+  const std::vector<double>& history = view.History();
+  for (size_t i : {size_t{0}, size_t{100}, size_t{197}})
+    EXPECT_EQ(history[i], 0.0) << "point " << i << ", recorded under \"R\"";
+  for (size_t i : {size_t{202}, size_t{300}, size_t{397}, size_t{402}, size_t{500}, size_t{596}})
+    EXPECT_NEAR(history[i], kHalfPeakValue, 1e-6) << "point " << i << ", recorded under \"L + R\"";
+  EXPECT_EQ(history[605], 0.0) << "before the audio";
+  SavePng("loudness_channel_choice.png");  // the tone up to the click, silence after it
+
+  click(VisualizerBase::kLeftButton);
+  Tick();
+  EXPECT_EQ(history[100], 0.0) << "a choice changes no point recorded before it";
+  second();
+  Tick();
+  EXPECT_NEAR(history[0], 0.95, 1e-6);
+  EXPECT_NEAR(history[197], 0.95, 1e-6);
+  EXPECT_EQ(history[300], 0.0);
+  EXPECT_NEAR(history[500], kHalfPeakValue, 1e-6);
 }
 
 // Two instances fed the same input, one in blocks of 1024 and one in blocks of changing

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "platform/graphics/IRECT.h"
+#include "tests/editor/EditPattern.h"
 #include "tests/support/RunCommand.h"
 #include "tests/x11/OpenEditorTest.h"
 #include "tests/x11/XvfbServer.h"
@@ -174,15 +175,11 @@ TEST_F(LoudnessWindowTest, ThresholdDragReachesTheHostKnobAndValueBox)
   // 20 pixels up over a 26 dB window on 305 pixels.
   const float expected = start + static_cast<float>(20.0 * 26.0 / 305.0 / 36.0);
   EXPECT_NEAR(mPlugin.GetParameter(kThreshold), expected, 1e-5);
-  // Automates of the Threshold only: the view brackets no edit with begin and end.
+  // One edit of the Threshold alone: begin-edit, the automates, end-edit.
   const std::vector<VstHost::Call> calls = EditCalls(mPlugin.Host());
-  ASSERT_FALSE(calls.empty());
-  for (const VstHost::Call& call : calls)
-  {
-    EXPECT_EQ(call.opcode, audioMasterAutomate);
-    EXPECT_EQ(call.index, kThreshold);
-  }
-  EXPECT_NEAR(calls.back().opt, expected, 1e-5);
+  ASSERT_TRUE(edit_pattern::IsOneEdit(calls, kThreshold));
+  EXPECT_EQ(edit_pattern::EditWord(calls, kThreshold).size(), calls.size());
+  EXPECT_NEAR(calls[calls.size() - 2].opt, expected, 1e-5);
   EXPECT_EQ(mPlugin.ParamDisplay(kThreshold), "-4.3");
 
   const ScreenImage after = Screen();
@@ -211,10 +208,15 @@ TEST(PlughostLoudness, TheScreenshotShowsTheHistoryTheThresholdAndTheNavigator)
   ASSERT_EQ(run.status, 0) << output;
 
   EXPECT_NE(output.find("idle calls "), std::string::npos) << output;
-  // Only automates of the Threshold; the last one is where the line stands.
-  EXPECT_EQ(output.find("begin edit"), std::string::npos) << output;
+  // One edit of the Threshold; the last automate is where the line stands.
+  const size_t begun = output.find("begin edit 1\n"), ended = output.rfind("end edit 1\n");
+  EXPECT_NE(begun, std::string::npos) << output;
+  EXPECT_EQ(output.rfind("begin edit"), begun) << output;
+  EXPECT_EQ(output.find("end edit"), ended) << output;
   const size_t last = output.rfind("automate 1 ");
   ASSERT_NE(last, std::string::npos) << output;
+  EXPECT_LT(begun, last) << output;
+  EXPECT_LT(last, ended) << output;
   const double norm = std::stod(output.substr(last + 11));
   EXPECT_NEAR(norm, 30.0 / 36.0 + 30.0 * 26.0 / 305.0 / 36.0, 1e-5) << output;
 

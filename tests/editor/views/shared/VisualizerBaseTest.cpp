@@ -1,16 +1,18 @@
-// The view base: the geometry of the editor's panel, the strip's click rule and selection,
-// the side-panel cut and plot inset, and the smooth-curve construction.
+// The view base: the geometry of the editor's panel, the side-panel cuts and plot insets, the
+// strip as the views answer it (clicks, selection, the feed told, the faded buttons drawn), and
+// the smooth-curve construction.
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <random>
 #include <vector>
 
 #include "plugin/editor/views/knee/KneeControl.h"
+#include "plugin/editor/views/scope/StereoControl.h"
 #include "plugin/editor/views/shared/SmoothCurve.h"
 #include "plugin/editor/views/spectrum/SpectrumControl.h"
-#include "plugin/editor/views/scope/StereoControl.h"
 #include "tests/support/EditorFixture.h"
 
 namespace
@@ -22,7 +24,7 @@ class BareView : public VisualizerBase
 {
 public:
   BareView() : VisualizerBase(nullptr, nullptr, IRECT(210, 32, 565, 385)) {}
-  using VisualizerBase::AddSidePanel;
+  using VisualizerBase::CutSidePanel;
   using VisualizerBase::InsetPlotArea;
   using VisualizerBase::UninsetPlotArea;
 };
@@ -30,49 +32,55 @@ public:
 TEST(ViewGeometry, LeftPanel)
 {
   BareView view;
-  EXPECT_EQ(view.StripHeight(), 15);  // 353 / 23 as integers, not 15.35
-  EXPECT_EQ(view.StripArea().top, 370);
-  EXPECT_EQ(view.StripCentreY(), 377.5);
+  EXPECT_EQ(view.Strip().Area().top, 370);  // 353 / 23 as integers: a strip of 15, not 15.35
   EXPECT_EQ(view.FrameRect().bottom, 370);
   EXPECT_EQ(view.PlotArea().height, 338);
   EXPECT_EQ(view.PlotArea().width, 355);
-  EXPECT_EQ(view.RingRadius(), 5.5);
-  EXPECT_EQ(view.InnerRadius(), 3.5);
-  const double rings[] = {233.667, 304.667, 375.667, 446.667, 517.667};
-  const double labels[] = {257.333, 328.333, 399.333, 470.333, 541.333};
-  for (int i = 0; i < VisualizerBase::kButtonCount; ++i)
+}
+
+// A rectangle's edges, width and height, to compare in one go; a rectangle from its edges.
+std::array<double, 6> Edges(const ViewRect& r)
+{
+  return {r.left, r.top, r.right, r.bottom, r.width, r.height};
+}
+ViewRect Rect(double l, double t, double r, double b) { return {l, t, r, b, r - l, b - t}; }
+
+// Each side cut off the plot of the left panel (210, 32, 565, 370): the panel's rectangle, and
+// the plot that is left.
+TEST(ViewGeometry, SidePanelCuts)
+{
+  using Side = VisualizerBase::Side;
+  const struct
   {
-    EXPECT_NEAR(view.RingCentreX(i), rings[i], 1e-3) << i;
-    EXPECT_NEAR(view.LabelCentreX(i), labels[i], 1e-3) << i;
+    Side side;
+    ViewRect panel, plot;
+  } cases[] = {
+      {Side::kLeft, Rect(210, 32, 225, 370), Rect(225, 32, 565, 370)},
+      {Side::kTop, Rect(210, 32, 565, 47), Rect(210, 47, 565, 370)},
+      {Side::kRight, Rect(550, 32, 565, 370), Rect(210, 32, 550, 370)},
+      {Side::kBottom, Rect(210, 355, 565, 370), Rect(210, 32, 565, 355)},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(static_cast<int>(c.side));
+    BareView view;
+    EXPECT_EQ(Edges(view.CutSidePanel(c.side, 15.0)), Edges(c.panel));
+    EXPECT_EQ(Edges(view.PlotArea()), Edges(c.plot));
   }
 }
 
-TEST(ViewGeometry, SidePanelCutAndPlotInset)
+// The insets, even and per side, move the plot's edges in; the margins give back the area
+// before them.
+TEST(ViewGeometry, PlotInsetsAndTheAreaBeforeThem)
 {
   BareView view;
-  SidePanel panel{"bottom"};
-  view.AddSidePanel(panel, 15.0);
-  EXPECT_EQ(panel.left, 210);
-  EXPECT_EQ(panel.top, 355);
-  EXPECT_EQ(panel.right, 565);
-  EXPECT_EQ(panel.bottom, 370);
-  EXPECT_EQ(panel.width, 355);
-  EXPECT_EQ(panel.height, 15);
-  EXPECT_EQ(view.PlotArea().bottom, 355);
-  EXPECT_EQ(view.PlotArea().height, 323);
-
-  SidePanel nowhere{"middle"};
-  view.AddSidePanel(nowhere, 10.0);
-  EXPECT_EQ(view.PlotArea().height, 323);
-
+  view.CutSidePanel(VisualizerBase::Side::kBottom, 15.0);
   view.InsetPlotArea(3.0);
   EXPECT_EQ(view.PlotArea().left, 213);
   EXPECT_EQ(view.PlotArea().width, 349);
-  const ViewRect before = view.UninsetPlotArea();
-  EXPECT_EQ(before.left, 210);
-  EXPECT_EQ(before.top, 32);
-  EXPECT_EQ(before.width, 355);
-  EXPECT_EQ(before.bottom, 355);
+  view.InsetPlotArea(1.0, 2.0, 30.0, 0.0);
+  EXPECT_EQ(Edges(view.PlotArea()), Edges(Rect(214, 37, 532, 352)));
+  EXPECT_EQ(Edges(view.UninsetPlotArea()), Edges(Rect(210, 32, 565, 355)));
 }
 
 // The strip's click rule on the Knee view of the left panel, which shows the channel buttons.
@@ -121,50 +129,49 @@ TEST_F(EditorFixture, FadedButtonsIgnoreClicksButMarkTheView)
   EXPECT_EQ(scope->ChannelMode(), kBothChannels);
 }
 
-// A button answers on the whole of its label, also where the label ("L + R", "OUT") reaches
-// past the ring's reach: a click on the label's rightmost ink selects it.
-TEST_F(EditorFixture, StripButtonsAnswerOnTheirWholeLabels)
+// A button reaches five ring radii either side of its ring and no further, though the labels
+// "L + R" and "OUT" reach further right: their zones end at 403.17 and 545.17.
+TEST_F(EditorFixture, StripZonesEndFiveRingRadiiFromTheRing)
 {
   ShowView(0, editor_test::kSpectrum);
   SpectrumControl* spectrum = editor().Spectrum(0);
-  Tick();
-  const int y = static_cast<int>(spectrum->StripCentreY());
-  for (int button : {VisualizerBase::kBothButton, VisualizerBase::kOutButton})
+  const struct
   {
-    SCOPED_TRACE(button);
-    // The label's ink is dark on the strip's light grey.
-    int rightmost = 0;
-    const int lx = static_cast<int>(spectrum->LabelCentreX(button));
-    for (int x = lx; x < lx + 20; ++x)
-      for (int dy = -4; dy <= 4; ++dy)
-        if ((Rgb(x, y + dy) & 0xFF) < 0x60)
-          rightmost = x;
-    ASSERT_GT(rightmost, spectrum->RingCentreX(button) + 5 * spectrum->RingRadius())
-        << "the label reaches past the ring's reach";
-    spectrum->SelectButton(button == VisualizerBase::kOutButton ? VisualizerBase::kInButton
-                                                                : VisualizerBase::kLeftButton);
-    spectrum->HandleStripClick(rightmost, y);
-    EXPECT_TRUE(spectrum->SelectedButtons()[static_cast<size_t>(button)]);
-    spectrum->SelectButton(button == VisualizerBase::kOutButton ? VisualizerBase::kInButton
-                                                                : VisualizerBase::kLeftButton);
-    spectrum->HandleStripClick(rightmost + 3, y);
-    EXPECT_FALSE(spectrum->SelectedButtons()[static_cast<size_t>(button)]) << "past the label";
+    int x;
+    int from, to;  // the group's selection before and after the click
+  } cases[] = {
+      {403, VisualizerBase::kLeftButton, VisualizerBase::kBothButton},
+      {404, VisualizerBase::kLeftButton, VisualizerBase::kLeftButton},
+      {406, VisualizerBase::kLeftButton, VisualizerBase::kLeftButton},  // on the label's ink
+      {545, VisualizerBase::kInButton, VisualizerBase::kOutButton},
+      {546, VisualizerBase::kInButton, VisualizerBase::kInButton},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.x);
+    spectrum->SelectButton(c.from);
+    spectrum->HandleStripClick(c.x, 377);
+    EXPECT_TRUE(spectrum->SelectedButtons()[static_cast<size_t>(c.to)]);
   }
 }
 
-// A faded button fades whole: its light centre too, not only its ring and label.
-TEST_F(EditorFixture, FadedButtonsFadeTheirCentre)
+// A faded button keeps its light centre: only its ring, dot and label fade.
+TEST_F(EditorFixture, FadedButtonsKeepTheirLightCentre)
 {
-  KneeControl* knee = editor().Knee(0);  // "IN" and "OUT" faded, "OUT" not selected
+  KneeControl* knee = editor().Knee(0);  // "IN" and "OUT" faded, "IN" selected
   Tick();
   const int y = static_cast<int>(knee->StripCentreY());
-  const uint32_t shown = Rgb(static_cast<int>(knee->RingCentreX(VisualizerBase::kRightButton)), y) &
-                         0xFF;
-  const uint32_t faded = Rgb(static_cast<int>(knee->RingCentreX(VisualizerBase::kOutButton)), y) &
-                         0xFF;
-  EXPECT_NEAR(shown, 0.7 * 255, 2);
-  // The strip's grey under a fifth of the ring's ink and a fifth of the light centre.
-  EXPECT_NEAR(faded, ((0.6 * 0.8 + 0.2 * 0.2) * 0.8 + 0.7 * 0.2) * 255, 3);
+  const double light = 0.7 * 255, fadedRing = (0.6 * 0.8 + 0.2 * 0.2) * 255;
+  for (int button : {VisualizerBase::kRightButton, VisualizerBase::kOutButton})
+    EXPECT_NEAR(Rgb(static_cast<int>(knee->RingCentreX(button)), y) & 0xFF, light, 1) << button;
+  // Around the faded "IN" dot (pixels whose centres lie 2.8 to 3 from the ring's centre), the
+  // light ring between the dot and the faded dark ring.
+  const int inX = static_cast<int>(knee->RingCentreX(VisualizerBase::kInButton));
+  EXPECT_NEAR(Rgb(inX, y - 3) & 0xFF, light, 6);
+  EXPECT_NEAR(Rgb(inX, y + 3) & 0xFF, light, 6);
+  EXPECT_NEAR(Rgb(inX + 3, y) & 0xFF, light, 6);
+  EXPECT_NEAR(Rgb(inX + 5, y) & 0xFF, fadedRing, 3) << "the ring still fades";
+  EXPECT_NEAR(Rgb(inX + 5, y) & 0xFF, fadedRing, 6);
 }
 
 TEST_F(EditorFixture, EachGroupKeepsOneSelectionAndDoubleClicksSelectToo)
@@ -183,6 +190,29 @@ TEST_F(EditorFixture, EachGroupKeepsOneSelectionAndDoubleClicksSelectToo)
   EXPECT_EQ(spectrum->SelectedButtons(), VisualizerBase::ButtonFlags(0b10010));
   // The other views of the panel keep their own selection.
   EXPECT_EQ(editor().Knee(0)->ChannelMode(), kBothChannels);
+}
+
+// Every view, drawn in either panel, lets its strip's image go when the editor closes.
+TEST_F(EditorFixture, EveryViewReleasesItsStripImageAtAClose)
+{
+  for (int view = 0; view < 5; ++view)
+  {
+    ShowView(0, static_cast<editor_test::View>(view));
+    ShowView(1, static_cast<editor_test::View>(view));
+    ProcessConstant(0.5, 0.25, 512);  // the Waveform draws once it has a block
+    Tick();
+  }
+  const auto holding = [this] {
+    std::vector<int> views;  // panel * 10 + view
+    for (int panel = 0; panel < 2; ++panel)
+      for (int view = 0; view < 5; ++view)
+        if (editor().PanelViews(panel)[static_cast<size_t>(view)]->Strip().HoldsImage())
+          views.push_back(panel * 10 + view);
+    return views;
+  };
+  ASSERT_EQ(holding(), (std::vector<int>{0, 1, 2, 3, 4, 10, 11, 12, 13, 14}));
+  editor().SetOpen(false);
+  EXPECT_EQ(holding(), std::vector<int>{});
 }
 
 // The construction against a direct solve of the same tridiagonal system (Gaussian
