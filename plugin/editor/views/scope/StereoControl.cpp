@@ -60,24 +60,22 @@ const DiscKernels& Kernels()
 // The square around a circle, with room for a disc on its edge and for rounding.
 IRECT AroundCircle(double cx, double cy, double r)
 {
-  return IRECT(static_cast<int>(std::floor(cx - r)) - 2, static_cast<int>(std::floor(cy - r)) - 2,
-               static_cast<int>(std::ceil(cx + r)) + 2, static_cast<int>(std::ceil(cy + r)) + 2);
+  return OuterPixels({cx - r, cy - r, cx + r, cy + r}, 2);
 }
 
 IRECT LabelRect(double cx, double cy)
 {
-  return IRECT(static_cast<int>(cx - 20), static_cast<int>(cy - 20), static_cast<int>(cx + 20),
-               static_cast<int>(cy + 20));
+  return TruncatedRect({cx - 20, cy - 20, cx + 20, cy + 20});
 }
 
 // The cloud's place: the largest circle centred in the plot, a little inside it.
 StereoControl::PolarGrid PolarGridOf(const ViewRect& plot)
 {
   StereoControl::PolarGrid g;
-  g.minSide = std::min(plot.width, plot.height);
+  g.minSide = std::min(plot.Width(), plot.Height());
   g.gridRadius = g.minSide * 0.95 * 0.5;
-  g.centreX = plot.left + plot.width * 0.5;
-  g.centreY = plot.top + plot.height * 0.5;
+  g.centreX = plot.left + plot.Width() * 0.5;
+  g.centreY = plot.top + plot.Height() * 0.5;
   return g;
 }
 }  // namespace

@@ -108,12 +108,10 @@ TEST_F(LoudnessMouse, LayoutOfTheLeftPanel)
 {
   LOTC& view = View();
   const ViewRect& plot = view.PlotArea();
-  const std::array<double, 6> plotRect{plot.left,   plot.top,   plot.right,
-                                       plot.bottom, plot.width, plot.height};
-  EXPECT_EQ(plotRect, (std::array<double, 6>{213, 35, 535, 340, 322, 305}));
-  const auto box = [](const LoudnessBox& b) {
-    return std::array<double, 4>{b.left, b.top, b.width, b.height};
+  const auto box = [](const ViewRect& b) {
+    return std::array<double, 4>{b.left, b.top, b.Width(), b.Height()};
   };
+  EXPECT_EQ(box(plot), (std::array<double, 4>{213, 35, 322, 305}));
   EXPECT_EQ(box(view.Navigator()), (std::array<double, 4>{213, 343, 322, 24}));
   EXPECT_EQ(box(view.HoldButton()), (std::array<double, 4>{538, 343, 24, 24}));
   EXPECT_EQ(box(view.ScaleBar()), (std::array<double, 4>{538, 35, 24, 305}));
