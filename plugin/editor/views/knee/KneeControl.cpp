@@ -315,9 +315,7 @@ bool KneeControl::Draw(IGraphics*)
     return IsHidden();
 
   const uint64_t plotKey = PlotKey();
-  const uint64_t key = (plotKey ^ (SelectedButtons().to_ulong() | ShownButtons().to_ulong()
-                                                                      << kButtonCount)) *
-                       0x100000001b3ULL;
+  const uint64_t key = (plotKey ^ LayerKey()) * 0x100000001b3ULL;
   if (!filledPlot->Holds(plotKey))
   {
     PaintView(cr, 1.0);

@@ -211,8 +211,7 @@ void LoudnessOverTimeControl::DrawScaleBar(cairo_t* cr)
 // What the static layer shows: the strip's buttons, "Hold" and the dB window's brackets.
 uint64_t LoudnessOverTimeControl::StaticKey() const
 {
-  uint64_t key = (ShownButtons().to_ulong() << kButtonCount | SelectedButtons().to_ulong()) << 1 |
-                 (IsHeld() ? 1 : 0);
+  uint64_t key = LayerKey() << 1 | (IsHeld() ? 1 : 0);
   for (double v : {dbWindow.lo, dbWindow.hi})
   {
     uint64_t bits;
