@@ -97,10 +97,9 @@ void StereoControl::OpenDrawing()
   if (cloud)
     return;
   staticLayer = std::make_unique<LayerCache>(GetRECT());
-  std::array<double, 4> green = palette::kCurveGreen;
-  green[3] = kDiscAlpha;
   const PolarGrid& g = grid;
-  cloud = std::make_unique<CoverageImage>(AroundCircle(g.centreX, g.centreY, g.gridRadius), green);
+  cloud = std::make_unique<CoverageImage>(AroundCircle(g.centreX, g.centreY, g.gridRadius),
+                                          palette::Faded(palette::kCurveGreen, kDiscAlpha));
   cloud->SetClip(
       [&g](cairo_t* cr) { cairo_arc(cr, g.centreX, g.centreY, g.gridRadius, 0.0, 2.0 * M_PI); });
   cloudPairs.reserve(2 * static_cast<size_t>(ScopeFeed::kMaxDiscs));

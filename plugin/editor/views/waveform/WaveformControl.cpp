@@ -1,7 +1,6 @@
 #include "plugin/editor/views/waveform/WaveformControl.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 #include "platform/cairo/vcairo_shapes.h"
@@ -35,9 +34,8 @@ void WaveformControl::OpenDrawing()
 {
   if (!curve)
   {
-    std::array<double, 4> green = palette::kCurveGreen;
-    green[3] = kCurveAlpha;
-    curve = std::make_unique<WaveformCurve>(plotArea, kCornerRadius, green);
+    curve = std::make_unique<WaveformCurve>(plotArea, kCornerRadius,
+                                            palette::Faded(palette::kCurveGreen, kCurveAlpha));
     // A block held over the closing is drawn as it was.
     if (drawn)
       curve->Build(*drawn);

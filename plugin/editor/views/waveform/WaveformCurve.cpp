@@ -12,7 +12,7 @@ constexpr double kInfinity = std::numeric_limits<double>::infinity();
 }  // namespace
 
 WaveformCurve::WaveformCurve(const ViewRect& plot_, double cornerRadius,
-                             const std::array<double, 4>& colour)
+                             const palette::Colour& colour)
     : plot(plot_), pixels(OuterPixels(plot_)), image(pixels, colour)
 {
   // The plot's shape, rendered once, in place of a rounded clip at every painting.
