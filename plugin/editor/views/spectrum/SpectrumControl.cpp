@@ -145,14 +145,12 @@ IRECT SpectrumControl::AnimatedArea()
 {
   if (staticLayer && !staticLayer->Holds(LayerKey()))
     return GetDrawRECT();
-  const ViewRect& p = plotArea;
-  // A row above the higher curve: the antialiased edge reaches into it.
+  // From a row above the higher curve down: the antialiased edge reaches into it.
   const double top = std::min(CurveTop(drawnY, drawnCurve),
                               CurveTop(state.pointY, state.curveReady));
-  const int rowTop = std::max(static_cast<int>(std::floor(top)) - 1,
-                              static_cast<int>(std::floor(p.top)));
-  return IRECT(static_cast<int>(std::floor(p.left)), rowTop, static_cast<int>(std::ceil(p.right)),
-               static_cast<int>(std::ceil(p.bottom)));
+  IRECT area = OuterPixels(plotArea);
+  area.T = std::max(static_cast<int>(std::floor(top)) - 1, area.T);
+  return area;
 }
 
 // Between neighbouring points the monotone curve stays within their y values.
