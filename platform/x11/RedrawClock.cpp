@@ -1,6 +1,29 @@
 #include "platform/x11/RedrawClock.h"
 
 #include <algorithm>
+#include <atomic>
+#include <limits>
+
+namespace
+{
+// The held time since the clock's epoch; kFree while no test holds it. Atomic: a test may
+// move it while a window of another thread reads it.
+constexpr RedrawClock::Clock::rep kFree = std::numeric_limits<RedrawClock::Clock::rep>::min();
+std::atomic<RedrawClock::Clock::rep> gHeld{kFree};
+}  // namespace
+
+RedrawClock::Clock::time_point RedrawClock::Now()
+{
+  const Clock::rep held = gHeld.load(std::memory_order_relaxed);
+  return held == kFree ? Clock::now() : Clock::time_point(Clock::duration(held));
+}
+
+void RedrawClock::HoldTime(Clock::time_point time)
+{
+  gHeld.store(time.time_since_epoch().count(), std::memory_order_relaxed);
+}
+
+void RedrawClock::ReleaseTime() { gHeld.store(kFree, std::memory_order_relaxed); }
 
 RedrawClock::RedrawClock(int ticksPerSecond, int maxTicksPerCall)
     : mRate(std::max(1, ticksPerSecond)), mMaxPerCall(std::max(1, maxTicksPerCall))

@@ -139,7 +139,7 @@ bool X11EditorWindow::Build(unsigned long parent)
   if (trap.Sync() != 0)
     return false;
   mWindowAlive = true;
-  mClock.Start(RedrawClock::Clock::now());
+  mClock.Start(RedrawClock::Now());
   return true;
 }
 
@@ -263,7 +263,7 @@ void X11EditorWindow::Idle()
 
   // The ticks that fell due since the last idle are drawn as one: animations advance by all
   // of them, and the editor draws once per idle however slowly the host idles.
-  const int due = mClock.TicksDue(RedrawClock::Clock::now());
+  const int due = mClock.TicksDue(RedrawClock::Now());
   const bool drawn = due > 0 && mGraphics.Tick(nullptr, due);
   if (mNeedsFullPresent)
   {

@@ -15,6 +15,7 @@
 
 #include "platform/graphics/IControl.h"
 #include "platform/graphics/IGraphics.h"
+#include "platform/x11/RedrawClock.h"
 #include "tests/x11/ServerWatch.h"
 #include "tests/x11/XvfbTest.h"
 
@@ -400,45 +401,54 @@ TEST_F(EditorWindowTest, ExposedAreasAreRepaintedWithoutIdle)
   EXPECT_EQ(ScreenPixel(kWidth - 2, kHeight - 2), 0x808080u);
 }
 
+// Holds the windows' clock for a test, at times the test sets, and lets it go at the end.
+class HeldClock
+{
+public:
+  HeldClock() { RedrawClock::HoldTime(mOrigin); }
+  ~HeldClock() { RedrawClock::ReleaseTime(); }
+  HeldClock(const HeldClock&) = delete;
+  HeldClock& operator=(const HeldClock&) = delete;
+
+  // The clock at `ns` nanoseconds after the origin.
+  void Set(int64_t ns) { RedrawClock::HoldTime(mOrigin + std::chrono::nanoseconds(ns)); }
+
+private:
+  const RedrawClock::Clock::time_point mOrigin = RedrawClock::Clock::now();
+};
+
 // The toolkit's 120 frames a second hold at any idle rate: at 15 Hz each idle draws once and
-// advances the frames that fell due, at 120 Hz about one, and never more than the time allows;
-// a host idling every 2 ms gets no more frames or drawings than 120 a second either.
+// advances the 8 frames that fell due, at 120 Hz one, and a host idling every 2 ms gets no
+// more frames or drawings than 120 a second either. The test moves the windows' clock by one
+// idle period before each idle, so every count is exact.
 TEST_F(EditorWindowTest, IdleRunsTheTicksThatFellDue)
 {
+  HeldClock clock;
   Editor editor;
   editor.target->animated = true;
   IGraphics& g = *editor.graphics;
-  ASSERT_NE(g.AttachEditorView(AsView(mParent)), nullptr);
+  ASSERT_NE(g.AttachEditorView(AsView(mParent)), nullptr);  // the schedule starts at 0
 
-  struct Case
+  int64_t now = 0;  // ns; each case ends on a tick, so the next starts on one
+  for (const int hz : {15, 120, 500})
   {
-    const char* name;
-    int hz;
-    int minTicksPerIdle;
-  };
-  for (const Case& c : {Case{"15 Hz", 15, 6}, Case{"120 Hz", 120, 0}, Case{"500 Hz", 500, 0}})
-  {
-    SCOPED_TRACE(c.name);
-    g.EditorIdle();  // settle: start counting from a fresh idle
+    SCOPED_TRACE(std::to_string(hz) + " Hz");
+    g.EditorIdle();  // nothing fell due since the last idle
     const int drawsBefore = editor.target->draws;
     const int framesBefore = editor.target->frames;
-    const auto start = std::chrono::steady_clock::now();
-    const int calls = c.hz / 2;  // about half a second
-    for (int i = 0; i < calls; ++i)
+    const int calls = hz / 2;  // about half a second
+    const int64_t start = now;
+    for (int i = 1; i <= calls; ++i)
     {
-      std::this_thread::sleep_for(std::chrono::microseconds(1000000 / c.hz));
+      // Rounded up: an idle on a tick's time runs that tick.
+      now = start + (i * 1000000000LL + hz - 1) / hz;
+      clock.Set(now);
       g.EditorIdle();
     }
-    const double elapsed =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const int ticks = editor.target->frames - framesBefore;
-    EXPECT_GE(ticks, c.minTicksPerIdle * calls);
-    // Each sleep spans at least one tick period, or falls short of one.
-    EXPECT_GE(ticks, std::min(calls, static_cast<int>(elapsed * 120)) - 2);
-    EXPECT_LE(ticks, static_cast<int>(elapsed * 120) + 2);
-    const int draws = editor.target->draws - drawsBefore;
-    EXPECT_LE(draws, calls);  // one drawing per idle at most
-    EXPECT_LE(draws, static_cast<int>(elapsed * 120) + 2);
+    const int due = calls * 120 / hz;  // whole for these rates
+    EXPECT_EQ(editor.target->frames - framesBefore, due);
+    // One drawing per idle that had a tick due, however many fell due.
+    EXPECT_EQ(editor.target->draws - drawsBefore, std::min(calls, due));
     // What is on screen is the last frame drawn.
     const uint32_t expected = editor.target->Shade() & 0xffffff;
     EXPECT_EQ(ScreenPixel(kTarget.L + 5, kTarget.T + 5), expected);

@@ -55,7 +55,8 @@ XvfbServer::XvfbServer()
   }
 
   std::string number;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  // A loaded machine can take many seconds (xkbcomp, fonts); a test skipped for it is lost.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (number.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline)
   {
     pollfd p{fds[0], POLLIN, 0};

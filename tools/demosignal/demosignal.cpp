@@ -208,11 +208,19 @@ int Levels(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-  if (argc >= 2 && std::strcmp(argv[1], "make") == 0)
+  bool help = false;
+  for (int k = 1; k < argc; ++k)
+    help = help || std::strcmp(argv[k], "--help") == 0 || std::strcmp(argv[k], "-h") == 0;
+  // A file name that starts with a dash is taken for a misspelt option.
+  if (!help && argc >= 3 && std::strcmp(argv[1], "make") == 0 && argv[2][0] != '-')
     return Make(argc - 2, argv + 2);
-  if (argc >= 3 && std::strcmp(argv[1], "levels") == 0)
+  if (!help && argc >= 3 && std::strcmp(argv[1], "levels") == 0)
     return Levels(argc - 2, argv + 2);
-  std::fprintf(stderr, "usage: demosignal make OUT.wav [--seconds S] [--rate HZ]\n"
-                       "       demosignal levels FILE.wav ...\n");
-  return 2;
+  std::fprintf(help ? stdout : stderr,
+               "usage: demosignal make OUT.wav [--seconds S] [--rate HZ]\n"
+               "         writes a stereo demo signal (drums over a swelling chord), float WAV\n"
+               "       demosignal levels FILE.wav ...\n"
+               "         prints each file's peak and RMS level per channel, and the range of\n"
+               "         its short-term (100 ms RMS) level\n");
+  return help ? 0 : 2;
 }

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -347,9 +348,16 @@ bool MakeKnobStrip(const std::filesystem::path& path)
 
 int main(int argc, char** argv)
 {
-  if (argc != 2)
+  const char* usage = "usage: imagegen OUTPUT_DIR\n"
+                      "draws the editor's background.png and knob.png into OUTPUT_DIR\n";
+  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0))
   {
-    std::fprintf(stderr, "usage: imagegen OUTPUT_DIR\n");
+    std::fputs(usage, stdout);
+    return 0;
+  }
+  if (argc != 2 || argv[1][0] == '-')
+  {
+    std::fputs(usage, stderr);
     return 2;
   }
   const std::filesystem::path dir(argv[1]);

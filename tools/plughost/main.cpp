@@ -27,6 +27,11 @@ int main(int argc, char** argv)
     PrintUsage(stderr);
     return 2;
   }
+  if (argc == 3 && (!std::strcmp(argv[2], "--help") || !std::strcmp(argv[2], "-h")))
+  {
+    std::printf("usage: %s\n  %s\n", command->usage.c_str(), command->summary.c_str());
+    return 0;
+  }
   try
   {
     return command->run(argc - 1, argv + 1);

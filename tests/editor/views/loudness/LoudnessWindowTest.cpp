@@ -10,15 +10,15 @@
 #include <sys/wait.h>
 
 #include <algorithm>
-#include <thread>
-#include <mutex>
-#include <condition_variable>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/graphics/IRECT.h"
@@ -256,12 +256,13 @@ TEST(PlughostLoudness, TheScreenshotShowsTheHistoryTheThresholdAndTheNavigator)
   EXPECT_GT(bracket, kNavigator.W() / 2);
 }
 
-
 // The host's pattern behind the cracks a user saw in the fill: 48 kHz cycles of 1024 samples
 // on an audio thread of their own at the pace of real time, each cycle split where the
 // Threshold's automation has a point (the parameter set before each part), a slow sine sweep
-// that swells, the editor on its default views and idled at about 60 Hz. Now and then the
-// audio waits while a frame is drawn and looked at: each column of the plot's fill reaches
+// that swells, the editor on its default views and idled at about 60 Hz. Every eighth cycle
+// from the second second on, the audio waits while a frame is drawn and looked at (so the
+// frames looked at follow from the audio driven, not from how fast the idles come), and then
+// keeps its pace from where it stopped: each column of the plot's fill reaches
 // the highest level of the history over the time the column spans, computed here from the
 // audio itself. Below 25 Hz the 5 ms points of a sine miss its crests now and then, and a
 // column that took only the points starting in it was notched by 3 to 5 pixels where the
@@ -293,31 +294,39 @@ TEST_F(LoudnessWindowTest, AnAutomatedSweepLeavesNoCrackInTheFill)
     points.push_back(20.0 * std::log10(std::max(static_cast<double>(peak), 1e-9)));
   }
 
+  // The cycles at which the audio waits for a look.
+  constexpr size_t kLookEvery = 8;
+  const size_t firstLook = static_cast<size_t>(kRate * 2) / kCycle + 1;
+  const size_t cycles = frames / kCycle;
+  const int looks = static_cast<int>((cycles - 1 - firstLook) / kLookEvery + 1);
+
   std::mutex mutex;
   std::condition_variable changed;
-  bool pauseWanted = false, paused = false, finished = false;
+  bool paused = false, finished = false;
   size_t played = 0;  // frames processed, read while the audio is paused
   std::thread host([&] {
     std::vector<float> outLeft(kCycle), outRight(kCycle);
     AEffect* effect = mPlugin.Effect();
     uint32_t random = 11;
-    const auto start = std::chrono::steady_clock::now();
-    for (size_t at = 0; at + kCycle <= frames; at += kCycle)
+    auto start = std::chrono::steady_clock::now();
+    for (size_t cycle = 0, at = 0; cycle < cycles; ++cycle, at += kCycle)
     {
+      if (cycle >= firstLook && (cycle - firstLook) % kLookEvery == 0)
       {
+        const auto waited = std::chrono::steady_clock::now();
         std::unique_lock<std::mutex> lock(mutex);
         played = at;
-        paused = pauseWanted;
+        paused = true;
         changed.notify_all();
-        changed.wait(lock, [&] { return !pauseWanted; });
-        paused = false;
+        changed.wait(lock, [&] { return !paused; });
+        start += std::chrono::steady_clock::now() - waited;
       }
       int32_t done = 0;
       while (done < kCycle)
       {
         random = random * 1664525u + 1013904223u;
-        const int32_t part =
-            std::min<int32_t>(kCycle - done, 1 + static_cast<int32_t>(random >> 23));
+        const int32_t part = std::min<int32_t>(kCycle - done,
+                                               1 + static_cast<int32_t>(random >> 23));
         const double t = static_cast<double>(at + static_cast<size_t>(done)) / kRate;
         mPlugin.SetParameter(kThreshold, static_cast<float>(0.55 + 0.3 * std::sin(t * 1.3)));
         float* ins[] = {audio.data() + at + done, audio.data() + at + done};
@@ -325,8 +334,8 @@ TEST_F(LoudnessWindowTest, AnAutomatedSweepLeavesNoCrackInTheFill)
         effect->processReplacing(effect, ins, outs, part);
         done += part;
       }
-      std::this_thread::sleep_until(start + std::chrono::microseconds(static_cast<int64_t>(
-                                                (at + kCycle) * 1e6 / kRate)));
+      std::this_thread::sleep_until(
+          start + std::chrono::microseconds(static_cast<int64_t>((at + kCycle) * 1e6 / kRate)));
     }
     std::lock_guard<std::mutex> lock(mutex);
     finished = true;
@@ -340,64 +349,54 @@ TEST_F(LoudnessWindowTest, AnAutomatedSweepLeavesNoCrackInTheFill)
   const double silence = 2000.0;
   const double perColumn = 1200.0 / kPlot.W();
   int cracked = 0, looked = 0;
-  for (int idle = 1;; ++idle)
+  for (;;)
   {
-    if (idle % 8 != 0)
+    Idle();
+    size_t at = 0;
     {
-      Idle();
       std::lock_guard<std::mutex> lock(mutex);
       if (finished)
         break;
-      continue;
-    }
-    size_t at = 0;
-    {
-      std::unique_lock<std::mutex> lock(mutex);
-      pauseWanted = true;
-      changed.wait(lock, [&] { return paused || finished; });
-      if (finished)
-        break;
+      if (!paused)
+        continue;
       at = played;
     }
     IdleFor(2);  // a frame of every point recorded so far (an idle may come before a tick)
-    if (at >= static_cast<size_t>(kRate * 2))
+    ++looked;
+    const ScreenImage image = Screen();
+    if (looked == 20)
+      image.WritePng(VORSINT_TEST_OUTPUT_DIR "/loudness_sweep.png");
+    const double newest = silence + static_cast<double>(at / kPointLength) - 1.0;
+    const double anchor = std::round(kPlot.R - newest / perColumn);
+    for (int x = kPlot.L + 3; x < kPlot.R - 3; ++x)
     {
-      ++looked;
-      const ScreenImage image = Screen();
-      if (looked == 20)
-        image.WritePng(VORSINT_TEST_OUTPUT_DIR "/loudness_sweep.png");
-      const double newest = silence + static_cast<double>(at / kPointLength) - 1.0;
-      const double anchor = std::round(kPlot.R - newest / perColumn);
-      for (int x = kPlot.L + 3; x < kPlot.R - 3; ++x)
-      {
-        // The points whose time reaches into the column.
-        const double c = x - anchor;
-        double dB = -200.0;
-        for (double n = std::floor(c * perColumn); n < (c + 1.0) * perColumn; n += 1.0)
-          if (n + 1.0 > c * perColumn && n >= silence && n <= newest)
-            dB = std::max(dB, points[static_cast<size_t>(n - silence)]);
-        const double top = kPlot.T + (2.0 - dB) / 26.0 * 305.0;
-        // Below the anti-aliased row of its top, the column is filled down to the plot's
-        // bottom (or under the threshold line).
-        for (int y = std::max(static_cast<int>(std::ceil(top)) + 1, static_cast<int>(kPlot.T));
-             y < kPlot.B - 1; ++y)
-          if (!IsColoured(image.At(x, y)) && !IsLightGrey(image.At(x, y)))
-          {
-            if (cracked++ < 10)
-              ADD_FAILURE() << "frame " << looked << ": column " << x << " bare at row " << y
-                            << " under its level's row " << top;
-            if (cracked == 1)
-              image.WritePng(VORSINT_TEST_OUTPUT_DIR "/loudness_crack.png");
-            break;
-          }
-      }
+      // The points whose time reaches into the column.
+      const double c = x - anchor;
+      double dB = -200.0;
+      for (double n = std::floor(c * perColumn); n < (c + 1.0) * perColumn; n += 1.0)
+        if (n + 1.0 > c * perColumn && n >= silence && n <= newest)
+          dB = std::max(dB, points[static_cast<size_t>(n - silence)]);
+      const double top = kPlot.T + (2.0 - dB) / 26.0 * 305.0;
+      // Below the anti-aliased row of its top, the column is filled down to the plot's
+      // bottom (or under the threshold line).
+      for (int y = std::max(static_cast<int>(std::ceil(top)) + 1, static_cast<int>(kPlot.T));
+           y < kPlot.B - 1; ++y)
+        if (!IsColoured(image.At(x, y)) && !IsLightGrey(image.At(x, y)))
+        {
+          if (cracked++ < 10)
+            ADD_FAILURE() << "frame " << looked << ": column " << x << " bare at row " << y
+                          << " under its level's row " << top;
+          if (cracked == 1)
+            image.WritePng(VORSINT_TEST_OUTPUT_DIR "/loudness_crack.png");
+          break;
+        }
     }
     std::lock_guard<std::mutex> lock(mutex);
-    pauseWanted = false;
+    paused = false;
     changed.notify_all();
   }
   host.join();
-  EXPECT_GT(looked, 5);  // fewer where idle calls are slow (sanitizers, a loaded machine)
+  EXPECT_EQ(looked, looks);
   EXPECT_EQ(cracked, 0) << "in " << looked << " frames looked at";
 }
 
