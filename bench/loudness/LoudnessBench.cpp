@@ -18,9 +18,9 @@ namespace
 // Presses a view's "Hold" button, as the user would.
 void PressHold(LoudnessOverTimeControl* view)
 {
-  const LoudnessBox& hold = view->HoldButton();
-  const int x = static_cast<int>(hold.left + hold.width / 2);
-  const int y = static_cast<int>(hold.top + hold.height / 2);
+  const ViewRect& hold = view->HoldButton();
+  const int x = static_cast<int>(hold.left + hold.Width() / 2);
+  const int y = static_cast<int>(hold.top + hold.Height() / 2);
   view->HandleMouseDown(x, y, IMouseMod());
   view->HandleMouseUp(x, y, IMouseMod());
 }

@@ -19,14 +19,14 @@ int MulDiv255(int a, int b)
 }
 }  // namespace
 
-CoverageImage::CoverageImage(const IRECT& area_, const std::array<double, 4>& colour)
+CoverageImage::CoverageImage(const IRECT& area_, const vcairo_colour& colour)
     : area(area_),
       image(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(area_.W(), 1),
                                        std::max(area_.H(), 1))),
       clip(static_cast<size_t>(std::max(area_.W(), 1)) *
                static_cast<size_t>(std::max(area_.H(), 1)),
            255),
-      alpha(ToByte(colour[3])),
+      alpha(ToByte(colour.a)),
       left(0),
       top(0),
       right(-1),
@@ -41,8 +41,8 @@ CoverageImage::CoverageImage(const IRECT& area_, const std::array<double, 4>& co
     piece[static_cast<size_t>(a)] = static_cast<uint8_t>(MulDiv255(a, alpha));
     const auto channel = [a](double c) { return static_cast<uint32_t>(MulDiv255(ToByte(c), a)); };
     premultiplied[static_cast<size_t>(a)] = static_cast<uint32_t>(a) << 24 |
-                                            channel(colour[0]) << 16 | channel(colour[1]) << 8 |
-                                            channel(colour[2]);
+                                            channel(colour.r) << 16 | channel(colour.g) << 8 |
+                                            channel(colour.b);
   }
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/cairo/vcairo_colour.h"
 #include "platform/graphics/IRECT.h"
 
 // Shapes of one colour made of far more pieces than cairo fills quickly (a scope's thousand
@@ -22,7 +23,7 @@ class CoverageImage
 {
 public:
   // area in editor pixels; colour red, green, blue, alpha.
-  CoverageImage(const IRECT& area, const std::array<double, 4>& colour);
+  CoverageImage(const IRECT& area, const vcairo_colour& colour);
   ~CoverageImage();
   CoverageImage(const CoverageImage&) = delete;
   CoverageImage& operator=(const CoverageImage&) = delete;

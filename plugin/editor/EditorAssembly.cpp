@@ -30,9 +30,9 @@ namespace
 
 // Box and caption colours (red, green, blue, alpha): no background of their own, the
 // background image draws the wells.
-constexpr std::array<double, 4> kClear{0.0, 0.0, 0.0, 0.0};
-constexpr std::array<double, 4> kValueTextColor{0.8, 0.8, 0.8, 1.0};
-constexpr std::array<double, 4> kCaptionTextColor{1.0, 1.0, 1.0, 0.85};
+constexpr palette::Colour kClear{0.0, 0.0, 0.0, 0.0};
+constexpr palette::Colour kValueTextColor{0.8, 0.8, 0.8, 1.0};
+constexpr palette::Colour kCaptionTextColor{1.0, 1.0, 1.0, 0.85};
 
 static_assert(AnalysisFeeds::kPanels == layout::kPanelCount, "a feed for every panel's views");
 

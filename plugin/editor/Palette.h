@@ -1,21 +1,21 @@
 #pragma once
 
-#include <array>
-
 #include <cairo.h>
+
+#include "platform/cairo/vcairo_colour.h"
 
 // The editor's colours, red, green, blue, alpha: the analysis views, the meter and the menus
 // draw with these and with no literal of their own.
 namespace palette
 {
-using Colour = std::array<double, 4>;
+using Colour = vcairo_colour;
 
 constexpr Colour Grey(double level) { return {level, level, level, 1.0}; }
-constexpr Colour Faded(const Colour& c, double alpha) { return {c[0], c[1], c[2], alpha}; }
+constexpr Colour Faded(const Colour& c, double alpha) { return {c.r, c.g, c.b, alpha}; }
 
 inline void SetSource(cairo_t* cr, const Colour& c)
 {
-  cairo_set_source_rgba(cr, c[0], c[1], c[2], c[3]);
+  cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a);
 }
 
 // Surfaces

@@ -116,7 +116,7 @@ TEST_F(EditGesture, EachGestureSetsTheParameterAndIsFramedOncePerParameter)
        [this] { graphics->OnMouseWheel(400, 200, IMouseMod(), 2.0); }},
       {"a drag of the Loudness view's threshold",
        [this] {
-         const double perPixel = Loudness().VisibleDbSpan() / Loudness().PlotArea().height;
+         const double perPixel = Loudness().VisibleDbSpan() / Loudness().PlotArea().Height();
          return std::vector<Change>{
              {kThreshold, plug->GetParam(kThreshold)->value + 24 * perPixel}};
        },
@@ -126,7 +126,7 @@ TEST_F(EditGesture, EachGestureSetsTheParameterAndIsFramedOncePerParameter)
          // The level 61 pixels above the plot's bottom: -18.8 dB in the default dB window.
          LoudnessOverTimeControl& view = Loudness();
          const double dB = view.VisibleBottomDb() +
-                           61.0 / view.PlotArea().height * view.VisibleDbSpan();
+                           61.0 / view.PlotArea().Height() * view.VisibleDbSpan();
          EXPECT_NEAR(dB, -18.8, 1e-9);
          return std::vector<Change>{{kThreshold, dB}};
        },

@@ -146,8 +146,8 @@ TEST_F(EditorShellTest, ControlListOrderAndLayout)
 
     EXPECT_EQ(caption->text, row.caption);
     EXPECT_EQ(caption->GetRECT(), row.captionRect);
-    EXPECT_EQ(caption->textColor, (std::array<double, 4>{1.0, 1.0, 1.0, 0.85}));
-    EXPECT_EQ(caption->backgroundColor[3], 0.0);
+    EXPECT_EQ(caption->textColor, (palette::Colour{1.0, 1.0, 1.0, 0.85}));
+    EXPECT_EQ(caption->backgroundColor.a, 0.0);
 
     EXPECT_EQ(knob, plug->Editor().Knob(row.index));
     EXPECT_EQ(knob->ParamIdx(), row.index);
@@ -160,8 +160,8 @@ TEST_F(EditorShellTest, ControlListOrderAndLayout)
     EXPECT_EQ(box, plug->Editor().ValueBox(row.index));
     EXPECT_EQ(box->GetRECT(), row.boxRect);
     EXPECT_EQ(box->ParamIdx(), -1);
-    EXPECT_EQ(box->textColor, (std::array<double, 4>{0.8, 0.8, 0.8, 1.0}));
-    EXPECT_EQ(box->backgroundColor[3], 0.0);
+    EXPECT_EQ(box->textColor, (palette::Colour{0.8, 0.8, 0.8, 1.0}));
+    EXPECT_EQ(box->backgroundColor.a, 0.0);
 
     const ParamLink* link = plug->Editor().Link(row.index);
     ASSERT_NE(link, nullptr);

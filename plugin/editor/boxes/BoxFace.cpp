@@ -3,19 +3,17 @@
 #include "platform/cairo/vcairo_text_painter.h"
 #include "plugin/editor/Palette.h"
 
-void PaintBoxFill(cairo_t* cr, const ViewRect& box, const std::array<double, 4>& colour)
+void PaintBoxFill(cairo_t* cr, const ViewRect& box, const palette::Colour& colour)
 {
   palette::SetSource(cr, colour);
-  cairo_rectangle(cr, box.left, box.top, box.width, box.height);
+  cairo_rectangle(cr, box.left, box.top, box.Width(), box.Height());
   cairo_fill(cr);
 }
 
 void PaintBoxText(cairo_t* cr, vcairo_text_painter& painter, const ViewRect& box, const char* text,
-                  const std::array<double, 4>& colour, double size)
+                  const palette::Colour& colour, double size)
 {
   palette::SetSource(cr, colour);
-  painter.draw_text(cr, text,
-                    IRECT(static_cast<int>(box.left), static_cast<int>(box.top),
-                          static_cast<int>(box.right), static_cast<int>(box.bottom)),
-                    vcairo_text_painter::kCentre, vcairo_text_painter::kMiddle, size);
+  painter.draw_text(cr, text, TruncatedRect(box), vcairo_text_painter::kCentre,
+                    vcairo_text_painter::kMiddle, size);
 }

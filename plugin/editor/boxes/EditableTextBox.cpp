@@ -78,8 +78,7 @@ void EditableTextBox::HandleMouseDown(int, int, const IMouseMod&)
   IGraphics* graphics = plugin ? plugin->GetGUI() : nullptr;
   if (!graphics)
     return;
-  const IRECT entryRect(static_cast<int>(left + 10), static_cast<int>(top - 3),
-                        static_cast<int>(right - 9), static_cast<int>(bottom));
+  const IRECT entryRect = TruncatedRect({left + 10, top - 3, right - 9, bottom});
   // A field of another control may still be open; then none opens here, and the value text
   // must stay visible.
   const bool fieldWasOpen = graphics->TextEntryActive();

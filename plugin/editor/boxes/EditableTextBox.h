@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +10,7 @@
 #include "platform/graphics/IColor.h"
 #include "platform/graphics/IControl.h"
 #include "platform/graphics/IText.h"
+#include "plugin/editor/Palette.h"
 #include "plugin/editor/ParamLink.h"
 #include "plugin/editor/ViewRect.h"
 
@@ -65,8 +65,8 @@ public:
 
   // Set by the plug-in constructor right after construction.
   double textSize = 11.0;
-  std::array<double, 4> backgroundColor{0.3, 0.3, 0.3, 1.0};  // r, g, b, a
-  std::array<double, 4> textColor{0.8, 0.8, 0.8, 1.0};
+  palette::Colour backgroundColor{0.3, 0.3, 0.3, 1.0};
+  palette::Colour textColor{0.8, 0.8, 0.8, 1.0};
   int32_t decimals = 2;
   std::string suffix;
   // The text field's style: transparent field, light text, centred, in the editor's font.

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <array>
 #include <memory>
 #include <string>
 
 #include "platform/cairo/vcairo_gui.h"
 #include "platform/graphics/IControl.h"
+#include "plugin/editor/Palette.h"
 #include "plugin/editor/ViewRect.h"
 
 class IPluginBase;
@@ -26,8 +26,8 @@ public:
   bool NeedsRedraw() override;
 
   double textSize = 11.0;
-  std::array<double, 4> backgroundColor{0.3, 0.3, 0.3, 1.0};  // r, g, b, a
-  std::array<double, 4> textColor{0.8, 0.8, 0.8, 1.0};
+  palette::Colour backgroundColor{0.3, 0.3, 0.3, 1.0};
+  palette::Colour textColor{0.8, 0.8, 0.8, 1.0};
 
 private:
   std::unique_ptr<vcairo_text_painter> textPainter;

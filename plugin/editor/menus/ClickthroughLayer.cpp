@@ -12,10 +12,7 @@ void ClickthroughLayer::InsertTarget(IControl* control, const IRECT& r)
 {
   auto target = std::make_unique<ClickTarget>();
   target->control = control;
-  target->left = r.L;
-  target->top = r.T;
-  target->right = r.R;
-  target->bottom = r.B;
+  target->rect = r;
   targets.push_front(std::move(target));
   // The held target moved back by one.
   if (activeIndex >= 0)
@@ -24,11 +21,11 @@ void ClickthroughLayer::InsertTarget(IControl* control, const IRECT& r)
 
 int32_t ClickthroughLayer::HitTarget(int x, int y) const
 {
-  const double px = x, py = y;
   for (size_t i = 0; i < targets.size(); ++i)
   {
     const ClickTarget& t = *targets[i];
-    if (t.control && t.left <= px && px <= t.right && t.top <= py && py <= t.bottom)
+    const IRECT& r = t.rect;
+    if (t.control && r.L <= x && x <= r.R && r.T <= y && y <= r.B)
       return static_cast<int32_t>(i);
   }
   return -1;

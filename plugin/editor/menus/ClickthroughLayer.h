@@ -6,16 +6,17 @@
 
 #include "platform/cairo/vcairo_gui.h"
 #include "platform/graphics/IControl.h"
+#include "platform/graphics/IRECT.h"
 
 class IPluginBase;
 class vcairo_context;
 
 // A catch rectangle of the click-forwarding layer and the control it hands events to. All
-// four edges count as inside, unlike the toolkit's own control rectangles.
+// four edges of the rectangle count as inside, unlike the toolkit's own control rectangles.
 struct ClickTarget
 {
   IControl* control = nullptr;
-  double left = 0.0, top = 0.0, right = 0.0, bottom = 0.0;
+  IRECT rect;
   bool active = false;  // holds the mouse: took the last press
 };
 

@@ -1,7 +1,6 @@
 #include "plugin/editor/meter/PeakMeterControl.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -18,13 +17,6 @@ constexpr int kTextRefreshFrames = 12;  // read-outs change ten times a second a
 constexpr double kLabelSize = 8.0;
 // Room the threshold marker leaves around a tick label's ink.
 constexpr double kLabelClearance = 2.0;
-
-// The whole pixels an antialiased shape over these edges touches.
-IRECT OuterRect(double l, double t, double r, double b)
-{
-  return IRECT(static_cast<int>(std::floor(l)), static_cast<int>(std::floor(t)),
-               static_cast<int>(std::ceil(r)), static_cast<int>(std::ceil(b)));
-}
 }  // namespace
 
 PeakMeterControl::PeakMeterControl(IPluginBase* plug, vcairo_context* context, IRECT rect,
@@ -32,7 +24,7 @@ PeakMeterControl::PeakMeterControl(IPluginBase* plug, vcairo_context* context, I
     : IControl(plug, rect),
       vcairo_gui(context, this),
       ViewRect(ViewRectOf(rect)),
-      rowHeight(height / 15.0),
+      rowHeight(Height() / 15.0),
       feed(feed_),
       curve(curve_),
       levels(feed_, MeterFeed::kFloorDb),
@@ -40,11 +32,11 @@ PeakMeterControl::PeakMeterControl(IPluginBase* plug, vcairo_context* context, I
 {
   levelBarsLeft = left + 2.0;
   levelBarsBottom = bottom - rowHeight + 1.0;  // the level bars grow upwards from here
-  barWidth = width / 2.0 - 3.0;
-  levelBarsFull = height - 2.0 * rowHeight - 1.0;
-  gainReductionBarLeft = left + width / 2.0 + 1.0;
+  barWidth = Width() / 2.0 - 3.0;
+  levelBarsFull = Height() - 2.0 * rowHeight - 1.0;
+  gainReductionBarLeft = left + Width() / 2.0 + 1.0;
   gainReductionBarTop = top + rowHeight - 1.0;  // the gain-reduction bar hangs from here
-  gainReductionFull = height - 2.0 * rowHeight;
+  gainReductionFull = Height() - 2.0 * rowHeight;
 }
 
 PeakMeterControl::~PeakMeterControl() { PeakMeterControl::CloseDrawing(); }
@@ -166,17 +158,17 @@ IRECT PeakMeterControl::ReductionLabelRect(int v) const
   // Half a step above the position and a whole one below: the label sits a little lower.
   const double step = gainReductionFull / 6.0;
   const double y = gainReductionBarTop + v / kGainReductionRangeDb * gainReductionFull;
-  return TruncatedRect(gainReductionBarLeft, y - step / 2.0, right - 2.0, y + step);
+  return TruncatedRect({gainReductionBarLeft, y - step / 2.0, right - 2.0, y + step});
 }
 
 IRECT PeakMeterControl::PeakRowRect() const
 {
-  return OuterRect(left, bottom - rowHeight, right, bottom);
+  return OuterPixels({left, bottom - rowHeight, right, bottom});
 }
 
 IRECT PeakMeterControl::ReductionRowRect() const
 {
-  return OuterRect(left, top, right, top + rowHeight);
+  return OuterPixels({left, top, right, top + rowHeight});
 }
 
 IRECT PeakMeterControl::Changes(const Shown& from, const Shown& to) const
@@ -185,7 +177,7 @@ IRECT PeakMeterControl::Changes(const Shown& from, const Shown& to) const
   const double levelRight = levelBarsLeft + barWidth;
   const auto span = [&](double l, double r, double y0, double y1) {
     if (y0 != y1)
-      area = area.Union(OuterRect(l, std::min(y0, y1), r, std::max(y0, y1)));
+      area = area.Union(OuterPixels({l, std::min(y0, y1), r, std::max(y0, y1)}));
   };
   span(levelBarsLeft, levelRight, LevelY(from.peakDb), LevelY(to.peakDb));
   span(levelBarsLeft, levelRight, LevelY(from.rmsDb), LevelY(to.rmsDb));
@@ -195,8 +187,8 @@ IRECT PeakMeterControl::Changes(const Shown& from, const Shown& to) const
   const auto line = [&](double yFrom, double yTo) {
     if (yFrom == yTo)
       return;
-    area = area.Union(OuterRect(levelBarsLeft, yFrom, levelRight, yFrom + 2.0));
-    area = area.Union(OuterRect(levelBarsLeft, yTo, levelRight, yTo + 2.0));
+    area = area.Union(OuterPixels({levelBarsLeft, yFrom, levelRight, yFrom + 2.0}));
+    area = area.Union(OuterPixels({levelBarsLeft, yTo, levelRight, yTo + 2.0}));
   };
   line(LevelY(from.peakHoldDb) - 1.0, LevelY(to.peakHoldDb) - 1.0);
   line(ThresholdY(from.thresholdDb), ThresholdY(to.thresholdDb));
@@ -220,7 +212,7 @@ IRECT PeakMeterControl::LevelLabelRect(int tick) const
   const double half = levelBarsFull / 7.0 / 2.0;
   const double y = levelBarsBottom -
                    (kLevelTicks[tick] - MeterFeed::kFloorDb) / kLevelRangeDb * levelBarsFull;
-  return TruncatedRect(left + 2.0, y - half, left + width / 2.0 - 1.0, y + half);
+  return TruncatedRect({left + 2.0, y - half, left + Width() / 2.0 - 1.0, y + half});
 }
 
 // Where the painter puts each level label's ink: centred by its advance and by the face's
@@ -255,7 +247,7 @@ void PeakMeterControl::DrawThresholdMarker(cairo_t* cr)
   const double y = ThresholdY(shown.thresholdDb);
   const double end = levelBarsLeft + barWidth;
   double from = levelBarsLeft;
-  for (const InkBox& ink : levelLabelInk)
+  for (const ViewRect& ink : levelLabelInk)
   {
     if (ink.top - kLabelClearance >= y + 2.0 || ink.bottom + kLabelClearance <= y)
       continue;
@@ -299,15 +291,15 @@ void PeakMeterControl::DrawPanel(cairo_t* cr)
 {
   cairo_set_line_width(cr, border);
   palette::SetSource(cr, palette::kPanelGrey);
-  cairo_rectangle(cr, left, top, width, height);
+  cairo_rectangle(cr, left, top, Width(), Height());
   cairo_fill(cr);
   palette::SetSource(cr, palette::kPlotGrey);
-  cairo_rectangle(cr, left + 2.0, top + 2.0, width - 4.0, height - 4.0);
+  cairo_rectangle(cr, left + 2.0, top + 2.0, Width() - 4.0, Height() - 4.0);
   cairo_fill(cr);
   palette::SetSource(cr, palette::kPanelGrey);
   cairo_move_to(cr, left, top + rowHeight);
-  cairo_line_to(cr, left + width / 2.0, top + rowHeight);
-  cairo_line_to(cr, left + width / 2.0, bottom - rowHeight);
+  cairo_line_to(cr, left + Width() / 2.0, top + rowHeight);
+  cairo_line_to(cr, left + Width() / 2.0, bottom - rowHeight);
   cairo_line_to(cr, right, bottom - rowHeight);
   cairo_stroke(cr);
 }
@@ -348,7 +340,7 @@ void PeakMeterControl::DrawReadouts(cairo_t* cr, const IRECT& visible)
   const double row = rowHeight;
   const auto readout = [&](double boxTop, bool holding, const char* text, const IRECT& textRect) {
     palette::SetSource(cr, holding ? palette::kHoldYellow : palette::kStripGrey);
-    cairo_rectangle(cr, left + 2.0, boxTop, width - 4.0, row - 3.0);
+    cairo_rectangle(cr, left + 2.0, boxTop, Width() - 4.0, row - 3.0);
     cairo_fill(cr);
     palette::SetSource(cr, palette::kInk);
     textPainter->draw_text(cr, text, textRect, vcairo_text_painter::kCentre,
@@ -356,10 +348,10 @@ void PeakMeterControl::DrawReadouts(cairo_t* cr, const IRECT& visible)
   };
   if (PeakRowRect().Intersects(visible))
     readout(bottom - row + 1.0, shown.peakHolding, shown.peakText,
-            TruncatedRect(left, bottom - row, right, bottom));
+            TruncatedRect({left, bottom - row, right, bottom}));
   if (ReductionRowRect().Intersects(visible))
     readout(top + 2.0, shown.reductionHolding, shown.gainReductionText,
-            TruncatedRect(left, top, right, top + row));
+            TruncatedRect({left, top, right, top + row}));
 }
 
 void PeakMeterControl::IdleTick()
@@ -395,7 +387,7 @@ bool PeakMeterControl::Draw(IGraphics*)
     MeasureLevelLabels(cr);
   double x0, y0, x1, y1;
   cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
-  const IRECT visible = OuterRect(x0, y0, x1, y1);
+  const IRECT visible = OuterPixels({x0, y0, x1, y1});
   DrawPanel(cr);
   DrawBars(cr);
   DrawThresholdMarker(cr);

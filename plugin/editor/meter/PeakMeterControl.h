@@ -96,11 +96,6 @@ public:
   static constexpr double kGainReductionRangeDb = kGainReductionCeilingDb - kGainReductionFloorDb;
 
 private:
-  // Where a level tick label's ink lies, for the threshold marker to leave it readable.
-  struct InkBox
-  {
-    double left = 0.0, top = 0.0, right = 0.0, bottom = 0.0;
-  };
   static constexpr int kLevelTicks[] = {-36, -30, -24, -18, -12, -6, 0};
   static constexpr int kGainReductionTicks[] = {2, 4, 6, 8, 10, 12};
   static constexpr int kLevelTickCount = static_cast<int>(std::size(kLevelTicks));
@@ -148,6 +143,7 @@ private:
   vcairo_context* context;
   std::unique_ptr<vcairo_text_painter> textPainter;
   cairo_font_face_t* labelFace = nullptr;  // the painter's face, referenced; null: the stand-in
-  std::array<InkBox, kLevelTickCount> levelLabelInk{};
+  // Where each level tick label's ink lies, for the threshold marker to leave it readable.
+  std::array<ViewRect, kLevelTickCount> levelLabelInk{};
   bool levelLabelsMeasured = false;
 };

@@ -42,10 +42,7 @@ TEST_F(MenuFixture, EditorLayerHasEightRowsLastInsertedFirst)
     const IControl* control = rows[i].box ? static_cast<IControl*>(editor().ValueBox(rows[i].index))
                                           : editor().Knob(rows[i].index);
     EXPECT_EQ(t.control, control);
-    EXPECT_EQ(t.left, rows[i].rect.L);
-    EXPECT_EQ(t.top, rows[i].rect.T);
-    EXPECT_EQ(t.right, rows[i].rect.R);
-    EXPECT_EQ(t.bottom, rows[i].rect.B);
+    EXPECT_EQ(t.rect, rows[i].rect);
     EXPECT_FALSE(t.active);
   }
   EXPECT_EQ(layer.ActiveIndex(), -1);

@@ -22,12 +22,6 @@ namespace
 
 bool Inside(const IRECT& inner, const IRECT& outer) { return inner.Union(outer) == outer; }
 
-IRECT PixelRect(const ViewRect& r)
-{
-  return IRECT(static_cast<int>(std::floor(r.left)), static_cast<int>(std::floor(r.top)),
-               static_cast<int>(std::ceil(r.right)), static_cast<int>(std::ceil(r.bottom)));
-}
-
 // The drawn areas of the last tick within one rectangle.
 std::vector<IRECT> AreasWithin(const IGraphics& graphics, const IRECT& rect)
 {
@@ -84,7 +78,7 @@ TEST_F(DefaultViewsRedraw, AMovingLevelRepaintsTheColumnsItCrossed)
   ASSERT_LT(Knee().ShownLevelDb(), before);
   const std::vector<IRECT> areas = AreasWithin(*graphics, Knee().GetDrawRECT());
   ASSERT_EQ(areas.size(), 1u);
-  EXPECT_TRUE(Inside(areas[0], PixelRect(Knee().PlotArea())));
+  EXPECT_TRUE(Inside(areas[0], OuterPixels(Knee().PlotArea())));
   EXPECT_LE(areas[0].W(), 6);
 }
 
@@ -101,19 +95,16 @@ TEST_F(DefaultViewsRedraw, LoudnessRepaintsItsStripsAndNothingWhileHeld)
   }
   const std::vector<IRECT> areas = AreasWithin(*graphics, view.GetDrawRECT());
   ASSERT_EQ(areas.size(), 1u);
-  const LoudnessBox& nav = view.Navigator();
-  const IRECT strips = PixelRect(view.PlotArea())
-                           .Union(IRECT(static_cast<int>(nav.left), static_cast<int>(nav.top),
-                                        static_cast<int>(std::ceil(nav.Right())),
-                                        static_cast<int>(std::ceil(nav.Bottom()))));
+  const ViewRect& nav = view.Navigator();
+  const IRECT strips = OuterPixels(view.PlotArea()).Union(OuterPixels(nav));
   EXPECT_TRUE(Inside(areas[0], strips));
-  EXPECT_GT(areas[0].T, view.PlotArea().top + view.PlotArea().height / 2);
+  EXPECT_GT(areas[0].T, view.PlotArea().top + view.PlotArea().Height() / 2);
   EXPECT_LT(areas[0].R, static_cast<int>(view.ScaleBar().left));
   EXPECT_LE(areas[0].B, static_cast<int>(view.Strip().Area().top));
 
-  const LoudnessBox& hold = view.HoldButton();
-  const int x = static_cast<int>(hold.left + hold.width / 2);
-  const int y = static_cast<int>(hold.top + hold.height / 2);
+  const ViewRect& hold = view.HoldButton();
+  const int x = static_cast<int>(hold.left + hold.Width() / 2);
+  const int y = static_cast<int>(hold.top + hold.Height() / 2);
   graphics->OnMouseDown(x, y, IMouseMod(true));
   graphics->OnMouseUp(x, y, IMouseMod(true));
   ASSERT_TRUE(view.IsHeld());
@@ -191,15 +182,15 @@ const Edit kEdits[] = {
      }},
     {"LoudnessHeld",
      [](Vorsint& p) {
-       const LoudnessBox& b = p.Editor().Loudness(1)->HoldButton();
-       Click(*p.GetGUI(), static_cast<int>(b.left + b.width / 2),
-             static_cast<int>(b.top + b.height / 2));
+       const ViewRect& b = p.Editor().Loudness(1)->HoldButton();
+       Click(*p.GetGUI(), static_cast<int>(b.left + b.Width() / 2),
+             static_cast<int>(b.top + b.Height() / 2));
      }},
     {"LoudnessDbWindowWheeled",
      [](Vorsint& p) {
-       const LoudnessBox& s = p.Editor().Loudness(1)->ScaleBar();
-       p.GetGUI()->OnMouseWheel(static_cast<int>(s.left + s.width / 2),
-                                static_cast<int>(s.top + s.height / 2), IMouseMod(), 2);
+       const ViewRect& s = p.Editor().Loudness(1)->ScaleBar();
+       p.GetGUI()->OnMouseWheel(static_cast<int>(s.left + s.Width() / 2),
+                                static_cast<int>(s.top + s.Height() / 2), IMouseMod(), 2);
      }},
     {"LoudnessThresholdDragged",
      [](Vorsint& p) {

@@ -31,7 +31,7 @@ void KneeControl::OpenDrawing()
 {
   if (gradientImage)
     return;
-  const int width = std::max(1, static_cast<int>(std::ceil(plotArea.width)));
+  const int width = std::max(1, static_cast<int>(std::ceil(plotArea.Width())));
   gradientImage = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, 1);
   gradientPattern = cairo_pattern_create_for_surface(gradientImage);
   cairo_pattern_set_extend(gradientPattern, CAIRO_EXTEND_REPEAT);
@@ -175,7 +175,7 @@ cairo_pattern_t* KneeControl::GradientSource()
     gradientKey = key;
     LevelGradient::Stop stops[LevelGradient::kMaxStops];
     const int count = GradientStops(stops);
-    PaintLevelGradient(gradientImage, stops, count, 0.0, 0.0, plotArea.width, 0.0);
+    PaintLevelGradient(gradientImage, stops, count, 0.0, 0.0, plotArea.Width(), 0.0);
   }
   return gradientPattern;
 }
@@ -187,7 +187,7 @@ double KneeControl::LevelFraction() const
 
 // One scale for both axes, so that the 1:1 line is a diagonal; a plot that is not square
 // shows the range cut off along its shorter side.
-double KneeControl::PlotScale() const { return std::max(plotArea.width, plotArea.height); }
+double KneeControl::PlotScale() const { return std::max(plotArea.Width(), plotArea.Height()); }
 
 double KneeControl::CurveHeight(double level) const
 {
@@ -206,11 +206,7 @@ IRECT KneeControl::LevelChange(double fromLevel, double toLevel) const
 {
   const double lo = std::min(fromLevel, toLevel), hi = std::max(fromLevel, toLevel);
   const double s = PlotScale(), L = plotArea.left, B = plotArea.bottom;
-  ViewRect change;
-  change.left = L + lo * s;
-  change.right = L + hi * s;
-  change.top = B - CurveHeight(hi);
-  change.bottom = B;
+  const ViewRect change{L + lo * s, B - CurveHeight(hi), L + hi * s, B};
   return PixelBounds(change, 1).Intersection(PixelBounds(plotArea));
 }
 
@@ -292,14 +288,14 @@ void KneeControl::PaintFill(cairo_t* cr, uint64_t plotKey, double edge)
 {
   const double column = std::floor(edge), cover = edge - column;
   cairo_save(cr);
-  cairo_rectangle(cr, plotArea.left, plotArea.top, column - plotArea.left, plotArea.height);
+  cairo_rectangle(cr, plotArea.left, plotArea.top, column - plotArea.left, plotArea.Height());
   cairo_clip(cr);
   filledPlot->Paint(cr, plotKey);
   cairo_restore(cr);
   if (cover <= 0.0)
     return;
   cairo_save(cr);
-  cairo_rectangle(cr, column, plotArea.top, 1.0, plotArea.height);
+  cairo_rectangle(cr, column, plotArea.top, 1.0, plotArea.Height());
   cairo_clip(cr);
   cairo_push_group(cr);
   filledPlot->Paint(cr, plotKey);
@@ -319,9 +315,7 @@ bool KneeControl::Draw(IGraphics*)
     return IsHidden();
 
   const uint64_t plotKey = PlotKey();
-  const uint64_t key = (plotKey ^ (SelectedButtons().to_ulong() | ShownButtons().to_ulong()
-                                                                      << kButtonCount)) *
-                       0x100000001b3ULL;
+  const uint64_t key = (plotKey ^ LayerKey()) * 0x100000001b3ULL;
   if (!filledPlot->Holds(plotKey))
   {
     PaintView(cr, 1.0);

@@ -12,45 +12,45 @@ bool LoudnessMouse::InPlotColumn(int x, int y) const
 
 bool LoudnessMouse::InNavigator(int x, int y) const
 {
-  const LoudnessBox& n = layout.navigator;
-  return x >= n.left && x <= n.Right() && y >= n.top && y <= n.Bottom();
+  const ViewRect& n = layout.navigator;
+  return x >= n.left && x <= n.right && y >= n.top && y <= n.bottom;
 }
 
 bool LoudnessMouse::OnScaleBar(int x, int y) const
 {
-  const LoudnessBox& s = layout.scaleBar;
+  const ViewRect& s = layout.scaleBar;
   const int sx = static_cast<int>(s.left), sy = static_cast<int>(s.top);
-  const int sw = static_cast<int>(s.width), sh = static_cast<int>(s.height);
+  const int sw = static_cast<int>(s.Width()), sh = static_cast<int>(s.Height());
   return x >= sx && x <= sx + sw && y >= sy && y <= sy + sh;
 }
 
 bool LoudnessMouse::OnHoldButton(int x, int y) const
 {
-  const LoudnessBox& h = layout.holdButton;
-  return x >= h.left && x <= h.Right() && y >= h.top && y <= h.Bottom();
+  const ViewRect& h = layout.holdButton;
+  return x >= h.left && x <= h.right && y >= h.top && y <= h.bottom;
 }
 
 LoudnessMouse::Target LoudnessMouse::Press(int x, int y, FractionWindow& time, FractionWindow& db)
 {
-  const LoudnessBox& nav = layout.navigator;
-  const LoudnessBox& bar = layout.scaleBar;
+  const ViewRect& nav = layout.navigator;
+  const ViewRect& bar = layout.scaleBar;
   if (InPlotColumn(x, y))
     return grabbed = Target::kThreshold;
   if (InNavigator(x, y))
   {
-    const double right = nav.Right();
-    const bool onWindow = x >= right - time.hi * nav.width - grabTolerance &&
-                          x <= right - time.lo * nav.width + grabTolerance;
+    const double right = nav.right;
+    const bool onWindow = x >= right - time.hi * nav.Width() - grabTolerance &&
+                          x <= right - time.lo * nav.Width() + grabTolerance;
     if (!onWindow)
-      time.CentreOn((right - x) / nav.width);
+      time.CentreOn((right - x) / nav.Width());
     return grabbed = Target::kTimeWindow;
   }
   if (OnScaleBar(x, y))
   {
-    const int yw = static_cast<int>(bar.Bottom() - db.hi * bar.height);
-    const int extent = static_cast<int>(bar.height * (db.hi - db.lo));
+    const int yw = static_cast<int>(bar.bottom - db.hi * bar.Height());
+    const int extent = static_cast<int>(bar.Height() * (db.hi - db.lo));
     if (!(y >= yw - 5 && y <= yw + extent + 5))
-      db.CentreOn((bar.Bottom() - y) / bar.height);
+      db.CentreOn((bar.bottom - y) / bar.Height());
     return grabbed = Target::kDbWindow;
   }
   return OnHoldButton(x, y) ? Target::kHold : Target::kNothing;
@@ -62,7 +62,7 @@ bool LoudnessMouse::DragWindow(int dX, int dY, FractionWindow& time, FractionWin
   {
     // Sideways scrolls (right towards newer points), clearly vertical zooms (down narrows).
     if (std::abs(dX) >= std::abs(dY))
-      time.MoveBy(dX / layout.navigator.width);
+      time.MoveBy(dX / layout.navigator.Width());
     else if (std::abs(dY) >= 5 * std::abs(dX))
     {
       if (dY > 0)
@@ -74,7 +74,7 @@ bool LoudnessMouse::DragWindow(int dX, int dY, FractionWindow& time, FractionWin
   }
   if (grabbed == Target::kDbWindow)
   {
-    db.MoveBy(dY / layout.scaleBar.height);  // down towards lower levels
+    db.MoveBy(dY / layout.scaleBar.Height());  // down towards lower levels
     return true;
   }
   return false;

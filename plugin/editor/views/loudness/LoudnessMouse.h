@@ -23,9 +23,9 @@ public:
   struct Layout
   {
     double plotLeft, plotRight, plotBottom;  // the plot's column, the frame above it counted
-    LoudnessBox navigator;
-    LoudnessBox scaleBar;
-    LoudnessBox holdButton;
+    ViewRect navigator;
+    ViewRect scaleBar;
+    ViewRect holdButton;
   };
 
   explicit LoudnessMouse(const Layout& layout) : layout(layout) {}

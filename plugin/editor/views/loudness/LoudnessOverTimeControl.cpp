@@ -32,12 +32,12 @@ LoudnessOverTimeControl::LoudnessOverTimeControl(IPluginBase* plug, vcairo_conte
   const ViewRect bottom = CutSidePanel(Side::kBottom, kBottomPanel);
   InsetPlotArea(kInset, kInset, kSideColumn, 0.0);
 
-  navigator = {bottom.left + kInset, bottom.top + kInset, bottom.width - kInset - kSideColumn,
-               bottom.height - 2 * kInset};
-  holdButton = {navigator.Right() + kInset, navigator.top, kSideColumn - 2 * kInset,
-                bottom.height - 2 * kInset};
-  scaleBar = {plotArea.right + kScaleGap, plotArea.top, kSideColumn - 2 * kScaleGap,
-              plotArea.height};
+  navigator = ViewRectAt(bottom.left + kInset, bottom.top + kInset,
+                         bottom.Width() - kInset - kSideColumn, bottom.Height() - 2 * kInset);
+  holdButton = ViewRectAt(navigator.right + kInset, navigator.top, kSideColumn - 2 * kInset,
+                          bottom.Height() - 2 * kInset);
+  scaleBar = ViewRectAt(plotArea.right + kScaleGap, plotArea.top, kSideColumn - 2 * kScaleGap,
+                        plotArea.Height());
 
   textPainter = std::make_unique<vcairo_text_painter>(context);
   scale = std::make_unique<LoudnessScale>(scaleBar, context);
@@ -47,8 +47,8 @@ LoudnessOverTimeControl::LoudnessOverTimeControl(IPluginBase* plug, vcairo_conte
 
 LoudnessOverTimeControl::~LoudnessOverTimeControl() = default;
 
-LoudnessOverTimeControl::Drawing::Drawing(const IRECT& rect, const LoudnessBox& plotBox,
-                                          const LoudnessBox& navigatorBox)
+LoudnessOverTimeControl::Drawing::Drawing(const IRECT& rect, const ViewRect& plotBox,
+                                          const ViewRect& navigatorBox)
     : staticLayer(rect), plot(plotBox, rect.W()), navigator(navigatorBox, rect.W())
 {}
 
@@ -66,7 +66,7 @@ void LoudnessOverTimeControl::CloseDrawing()
 
 void LoudnessOverTimeControl::MakeDrawing()
 {
-  drawing = std::make_unique<Drawing>(rect, PlotBox(), navigator);
+  drawing = std::make_unique<Drawing>(rect, plotArea, navigator);
   outlinesBuilt = false;
 }
 
@@ -117,11 +117,8 @@ bool LoudnessOverTimeControl::HistorySilent() const
 // plot showed or shows down: above it the plot is the same grey and threshold line.
 IRECT LoudnessOverTimeControl::AnimatedArea()
 {
-  ViewRect strips;
-  strips.left = std::min(plotArea.left, navigator.left);
-  strips.top = plotArea.top;
-  strips.right = std::max(plotArea.right, navigator.Right());
-  strips.bottom = navigator.Bottom();
+  ViewRect strips{std::min(plotArea.left, navigator.left), plotArea.top,
+                  std::max(plotArea.right, navigator.right), navigator.bottom};
   // A row more for the anti-aliasing of the outline's top.
   if (drawing)
     strips.top = std::max(strips.top, std::min(fillTop, shownFillTop) - 1.0);
@@ -138,7 +135,7 @@ double LoudnessOverTimeControl::PlotFillTop() const
                              ? *std::max_element(values, values + outline.VertexCount())
                              : 0.0;
   double y0, k;
-  LevelMap(plotArea.bottom, plotArea.height, &y0, &k);
+  LevelMap(plotArea.bottom, plotArea.Height(), &y0, &k);
   return std::min(std::floor(y0 - highest * k), plotArea.bottom);
 }
 
@@ -164,10 +161,10 @@ void LoudnessOverTimeControl::BuildOutlines()
   const double* values = history.Values().data();
   drawing->plot.Outline().Build(
       values, points, newest,
-      {plotArea.right, plotArea.width, timeWindow.lo * points, span * points});
+      {plotArea.right, plotArea.Width(), timeWindow.lo * points, span * points});
   drawing->navigator.Outline().Build(
       values, points, newest,
-      {navigator.Right(), navigator.width, 0.0, static_cast<double>(points)});
+      {navigator.right, navigator.Width(), 0.0, static_cast<double>(points)});
   outlinesBuilt = true;
   builtWindow = timeWindow;
 }
@@ -192,20 +189,20 @@ void LoudnessOverTimeControl::LevelMap(double bottom, double height, double* y0,
 
 void LoudnessOverTimeControl::DrawHoldButton(cairo_t* cr)
 {
-  const LoudnessBox& b = holdButton;
+  const ViewRect& b = holdButton;
   palette::SetSource(cr, IsHeld() ? palette::kHoldYellow : palette::kLightGrey);
-  rounded_rectangle(b.left, b.top, b.width, b.height, kCornerRadius);
+  rounded_rectangle(b.left, b.top, b.Width(), b.Height(), kCornerRadius);
   cairo_fill(cr);
   palette::SetSource(cr, palette::kInk);
-  textPainter->draw_text(cr, "Hold", TruncatedRect(b.left, b.top, b.Right(), b.Bottom()),
-                         vcairo_text_painter::kCentre, vcairo_text_painter::kMiddle, 8.0);
+  textPainter->draw_text(cr, "Hold", TruncatedRect(b), vcairo_text_painter::kCentre,
+                         vcairo_text_painter::kMiddle, 8.0);
 }
 
 void LoudnessOverTimeControl::DrawScaleBar(cairo_t* cr)
 {
-  const LoudnessBox& s = scaleBar;
+  const ViewRect& s = scaleBar;
   palette::SetSource(cr, palette::kPlotGrey);
-  rounded_rectangle(s.left, s.top, s.width, s.height, kCornerRadius);
+  rounded_rectangle(s.left, s.top, s.Width(), s.Height(), kCornerRadius);
   cairo_fill(cr);
 
   scale->Draw(cr, *textPainter, dbWindow);
@@ -214,8 +211,7 @@ void LoudnessOverTimeControl::DrawScaleBar(cairo_t* cr)
 // What the static layer shows: the strip's buttons, "Hold" and the dB window's brackets.
 uint64_t LoudnessOverTimeControl::StaticKey() const
 {
-  uint64_t key = (ShownButtons().to_ulong() << kButtonCount | SelectedButtons().to_ulong()) << 1 |
-                 (IsHeld() ? 1 : 0);
+  uint64_t key = LayerKey() << 1 | (IsHeld() ? 1 : 0);
   for (double v : {dbWindow.lo, dbWindow.hi})
   {
     uint64_t bits;
@@ -231,9 +227,9 @@ void LoudnessOverTimeControl::DrawStaticLayer(cairo_t* cr)
   cairo_save(cr);
   DrawFrameAndPlot(cr, frameRect);
   cairo_restore(cr);
-  const LoudnessBox& nav = navigator;
+  const ViewRect& nav = navigator;
   palette::SetSource(cr, palette::kPlotGrey);
-  rounded_rectangle(nav.left, nav.top, nav.width, nav.height, kCornerRadius);
+  rounded_rectangle(nav.left, nav.top, nav.Width(), nav.Height(), kCornerRadius);
   cairo_fill(cr);
   DrawHoldButton(cr);
   DrawScaleBar(cr);
@@ -243,27 +239,27 @@ void LoudnessOverTimeControl::DrawStaticLayer(cairo_t* cr)
 // The plot y of the threshold; outside the dB window it falls outside the clip.
 void LoudnessOverTimeControl::DrawThresholdLine(cairo_t* cr)
 {
-  const LoudnessBox plot = PlotBox();
-  const double yT = plot.top + (VisibleTopDb() - ThresholdDb()) / VisibleDbSpan() * plot.height;
+  const ViewRect& plot = plotArea;
+  const double yT = plot.top + (VisibleTopDb() - ThresholdDb()) / VisibleDbSpan() * plot.Height();
   cairo_save(cr);
-  cairo_rectangle(cr, plot.left, plot.top, plot.width, plot.height);
+  cairo_rectangle(cr, plot.left, plot.top, plot.Width(), plot.Height());
   cairo_clip(cr);
   palette::SetSource(cr, palette::kMarkerGrey);
   cairo_set_line_width(cr, 1.5);
   cairo_move_to(cr, plot.left, yT);
-  cairo_line_to(cr, plot.Right(), yT);
+  cairo_line_to(cr, plot.right, yT);
   cairo_stroke(cr);
   cairo_restore(cr);
 }
 
 // Frame grey over what lies inside a box and outside its rounded rectangle: the box and the
 // rounded rectangle filled together by the even-odd rule, whose shared edges cancel.
-void LoudnessOverTimeControl::MaskCorners(cairo_t* cr, const LoudnessBox& b)
+void LoudnessOverTimeControl::MaskCorners(cairo_t* cr, const ViewRect& b)
 {
   palette::SetSource(cr, palette::kFrameGrey);
   cairo_new_path(cr);
-  cairo_rectangle(cr, b.left, b.top, b.width, b.height);
-  vcairo_rounded_rectangle(cr, b.left, b.top, b.width, b.height, kCornerRadius);
+  cairo_rectangle(cr, b.left, b.top, b.Width(), b.Height());
+  vcairo_rounded_rectangle(cr, b.left, b.top, b.Width(), b.Height(), kCornerRadius);
   cairo_save(cr);
   cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
   cairo_fill(cr);
@@ -287,12 +283,12 @@ bool LoudnessOverTimeControl::Draw(IGraphics*)
   drawing->plot.PaintGradient(stops, count);
   drawing->navigator.PaintGradient(stops, count);
   double y0, k;
-  LevelMap(plotArea.bottom, plotArea.height, &y0, &k);
+  LevelMap(plotArea.bottom, plotArea.Height(), &y0, &k);
   drawing->plot.Fill(cr, y0, k);
   DrawThresholdLine(cr);
-  LevelMap(navigator.Bottom(), navigator.height, &y0, &k);
+  LevelMap(navigator.bottom, navigator.Height(), &y0, &k);
   drawing->navigator.Fill(cr, y0, k);
-  MaskCorners(cr, PlotBox());
+  MaskCorners(cr, plotArea);
   MaskCorners(cr, navigator);
   DrawTimeBrackets(cr, navigator, timeWindow);
   end_draw();
@@ -332,7 +328,7 @@ void LoudnessOverTimeControl::HandleMouseDrag(int, int, int dX, int dY, const IM
 {
   // The line follows the mouse: a pixel is VisibleDbSpan() / plot height dB; up raises it.
   if (mouse->Grabbed() == LoudnessMouse::Target::kThreshold)
-    SetThresholdFromGui(ThresholdDb() - dY * VisibleDbSpan() / plotArea.height);
+    SetThresholdFromGui(ThresholdDb() - dY * VisibleDbSpan() / plotArea.Height());
   else if (mouse->DragWindow(dX, dY, timeWindow, dbWindow))
     RequestRedraw();
   timeWindow.Limit();
@@ -344,7 +340,7 @@ void LoudnessOverTimeControl::HandleMouseDoubleClick(int x, int y, const IMouseM
   if (!mouse->InPlotColumn(x, y))
     return;
   // The threshold jumps to the level at the clicked height, as an edit of its own.
-  SetThresholdFromGui((plotArea.bottom - y) / plotArea.height * VisibleDbSpan() +
+  SetThresholdFromGui((plotArea.bottom - y) / plotArea.Height() * VisibleDbSpan() +
                       VisibleBottomDb());
   thresholdEdit.End();
 }

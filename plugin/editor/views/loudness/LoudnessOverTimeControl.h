@@ -118,26 +118,22 @@ public:
   int GradientStops(LevelGradient::Stop* stops) const;
 
   // Layout, in editor pixels.
-  const LoudnessBox& Navigator() const { return navigator; }
-  const LoudnessBox& HoldButton() const { return holdButton; }
-  const LoudnessBox& ScaleBar() const { return scaleBar; }
+  const ViewRect& Navigator() const { return navigator; }
+  const ViewRect& HoldButton() const { return holdButton; }
+  const ViewRect& ScaleBar() const { return scaleBar; }
 
 private:
   // What only drawing uses: the pixels that change only with the buttons, hold and the dB
   // window, and the plot's and the navigator's strips.
   struct Drawing
   {
-    Drawing(const IRECT& rect, const LoudnessBox& plot, const LoudnessBox& navigator);
+    Drawing(const IRECT& rect, const ViewRect& plot, const ViewRect& navigator);
     LayerCache staticLayer;
     LoudnessStrip plot;
     LoudnessStrip navigator;
   };
 
   void MakeDrawing();
-  LoudnessBox PlotBox() const
-  {
-    return {plotArea.left, plotArea.top, plotArea.width, plotArea.height};
-  }
   // Every point of the history at level value 0: nothing of it shows.
   bool HistorySilent() const;
   // The editor y above which the plot's fill leaves every row bare.
@@ -148,7 +144,7 @@ private:
   uint64_t StaticKey() const;
   void DrawStaticLayer(cairo_t* cr);
   void DrawThresholdLine(cairo_t* cr);
-  void MaskCorners(cairo_t* cr, const LoudnessBox& box);
+  void MaskCorners(cairo_t* cr, const ViewRect& box);
   void DrawHoldButton(cairo_t* cr);
   void DrawScaleBar(cairo_t* cr);
   // Moves the threshold to a level (limited to the parameter's range) within the press's edit.
@@ -176,9 +172,9 @@ private:
   std::unique_ptr<vcairo_text_painter> textPainter;
   std::unique_ptr<LoudnessScale> scale;
   std::unique_ptr<LoudnessMouse> mouse;
-  LoudnessBox navigator{};
-  LoudnessBox holdButton{};
-  LoudnessBox scaleBar{};
+  ViewRect navigator{};
+  ViewRect holdButton{};
+  ViewRect scaleBar{};
 
   LevelGradient gradient{0.6};
 };

@@ -21,16 +21,15 @@ constexpr double kLabelGapX = 0.375 * kLabelSize;
 constexpr double kLabelGapY = 0.125 * kLabelSize;
 
 // The rectangle a label is centred in.
-IRECT LabelRect(const LoudnessBox& s, double label)
+IRECT LabelRect(const ViewRect& s, double label)
 {
-  const double y = s.top + s.height -
-                   (label - LoudnessLevel::kMinDb) / LoudnessLevel::kDbRange * s.height;
-  return IRECT(static_cast<int>(s.left), static_cast<int>(y - 20), static_cast<int>(s.Right()),
-               static_cast<int>(y + 20));
+  const double y = s.bottom -
+                   (label - LoudnessLevel::kMinDb) / LoudnessLevel::kDbRange * s.Height();
+  return TruncatedRect({s.left, y - 20, s.right, y + 20});
 }
 }  // namespace
 
-LoudnessScale::LoudnessScale(const LoudnessBox& b, vcairo_context* context) : bar(b)
+LoudnessScale::LoudnessScale(const ViewRect& b, vcairo_context* context) : bar(b)
 {
   if (context && context->font_loaded() && context->font_face())
     labelFace = cairo_font_face_reference(context->font_face());
@@ -45,7 +44,7 @@ LoudnessScale::~LoudnessScale()
 void LoudnessScale::Draw(cairo_t* cr, vcairo_text_painter& painter,
                          const FractionWindow& dbWindow) const
 {
-  const LoudnessBox& s = bar;
+  const ViewRect& s = bar;
   palette::SetSource(cr, palette::kScaleLabel);
   for (double label : labels)
   {
@@ -57,19 +56,19 @@ void LoudnessScale::Draw(cairo_t* cr, vcairo_text_painter& painter,
 
   cairo_save(cr);
   ClipOutLabels(cr);
-  const double yTop = s.Bottom() - s.height * dbWindow.hi;
-  const double yBottom = s.Bottom() - s.height * dbWindow.lo;
+  const double yTop = s.bottom - s.Height() * dbWindow.hi;
+  const double yBottom = s.bottom - s.Height() * dbWindow.lo;
   palette::SetSource(cr, palette::kCurveGrey);
   cairo_set_line_width(cr, 2.0);
-  cairo_move_to(cr, s.left + 0.2 * s.width, yBottom);
+  cairo_move_to(cr, s.left + 0.2 * s.Width(), yBottom);
   cairo_line_to(cr, s.left + 1.0, yBottom);
   cairo_line_to(cr, s.left + 1.0, yTop);
-  cairo_line_to(cr, s.left + 0.2 * s.width, yTop);
+  cairo_line_to(cr, s.left + 0.2 * s.Width(), yTop);
   cairo_stroke(cr);
-  cairo_move_to(cr, s.Right() - 0.2 * s.width, yBottom);
-  cairo_line_to(cr, s.Right() - 1.0, yBottom);
-  cairo_line_to(cr, s.Right() - 1.0, yTop);
-  cairo_line_to(cr, s.Right() - 0.2 * s.width, yTop);
+  cairo_move_to(cr, s.right - 0.2 * s.Width(), yBottom);
+  cairo_line_to(cr, s.right - 1.0, yBottom);
+  cairo_line_to(cr, s.right - 1.0, yTop);
+  cairo_line_to(cr, s.right - 0.2 * s.Width(), yTop);
   cairo_stroke(cr);
   cairo_restore(cr);
 }
@@ -80,12 +79,12 @@ void LoudnessScale::Draw(cairo_t* cr, vcairo_text_painter& painter,
 // path outlives the font settings restored below; the clip is the caller's.
 void LoudnessScale::ClipOutLabels(cairo_t* cr) const
 {
-  const LoudnessBox& s = bar;
+  const ViewRect& s = bar;
   cairo_font_face_t* face = labelFace ? labelFace : vcairo_default_font_face();
   if (!face)
     return;
   cairo_new_path(cr);
-  cairo_rectangle(cr, s.left - 2, s.top - 2, s.width + 4, s.height + 4);
+  cairo_rectangle(cr, s.left - 2, s.top - 2, s.Width() + 4, s.Height() + 4);
   cairo_save(cr);
   cairo_set_font_face(cr, face);
   cairo_set_font_size(cr, kLabelSize);
@@ -112,20 +111,20 @@ void LoudnessScale::ClipOutLabels(cairo_t* cr) const
   cairo_clip(cr);
 }
 
-void DrawTimeBrackets(cairo_t* cr, const LoudnessBox& nav, const FractionWindow& timeWindow)
+void DrawTimeBrackets(cairo_t* cr, const ViewRect& nav, const FractionWindow& timeWindow)
 {
-  const double xL = nav.Right() - timeWindow.hi * nav.width;
-  const double xF = nav.Right() - timeWindow.lo * nav.width;
+  const double xL = nav.right - timeWindow.hi * nav.Width();
+  const double xF = nav.right - timeWindow.lo * nav.Width();
   palette::SetSource(cr, palette::kCurveGrey);
   cairo_set_line_width(cr, 2.0);
-  cairo_move_to(cr, xL, nav.top + 0.25 * nav.height);
+  cairo_move_to(cr, xL, nav.top + 0.25 * nav.Height());
   cairo_line_to(cr, xL, nav.top + 1.0);
   cairo_line_to(cr, xF, nav.top + 1.0);
-  cairo_line_to(cr, xF, nav.top + 0.25 * nav.height);
+  cairo_line_to(cr, xF, nav.top + 0.25 * nav.Height());
   cairo_stroke(cr);
-  cairo_move_to(cr, xL, nav.Bottom() - 0.25 * nav.height);
-  cairo_line_to(cr, xL, nav.Bottom() - 1.0);
-  cairo_line_to(cr, xF, nav.Bottom() - 1.0);
-  cairo_line_to(cr, xF, nav.Bottom() - 0.25 * nav.height);
+  cairo_move_to(cr, xL, nav.bottom - 0.25 * nav.Height());
+  cairo_line_to(cr, xL, nav.bottom - 1.0);
+  cairo_line_to(cr, xF, nav.bottom - 1.0);
+  cairo_line_to(cr, xF, nav.bottom - 0.25 * nav.Height());
   cairo_stroke(cr);
 }

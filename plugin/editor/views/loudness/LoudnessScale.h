@@ -17,7 +17,7 @@ class LoudnessScale
 {
 public:
   // The labels are measured in the face the context's painter draws them in.
-  LoudnessScale(const LoudnessBox& bar, vcairo_context* context);
+  LoudnessScale(const ViewRect& bar, vcairo_context* context);
   ~LoudnessScale();
   LoudnessScale(const LoudnessScale&) = delete;
   LoudnessScale& operator=(const LoudnessScale&) = delete;
@@ -28,10 +28,10 @@ public:
 private:
   void ClipOutLabels(cairo_t* cr) const;
 
-  LoudnessBox bar;
+  ViewRect bar;
   cairo_font_face_t* labelFace = nullptr;  // referenced
   std::array<double, 7> labels{-36.0, -30.0, -24.0, -18.0, -12.0, -6.0, 0.0};
 };
 
 // The brackets around the time window, over the navigator.
-void DrawTimeBrackets(cairo_t* cr, const LoudnessBox& navigator, const FractionWindow& timeWindow);
+void DrawTimeBrackets(cairo_t* cr, const ViewRect& navigator, const FractionWindow& timeWindow);

@@ -8,12 +8,13 @@ namespace
 int Pixels(double length) { return static_cast<int>(std::ceil(std::max(length, 1.0))); }
 }  // namespace
 
-LoudnessStrip::LoudnessStrip(const LoudnessBox& b, int maxColumns)
+LoudnessStrip::LoudnessStrip(const ViewRect& b, int maxColumns)
     : box(b),
       outline(maxColumns),
       columns(static_cast<int>(b.left), static_cast<int>(b.top),
-              static_cast<int>(std::ceil(b.width)), static_cast<int>(std::ceil(b.height))),
-      gradient(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, Pixels(b.width), Pixels(b.height)))
+              static_cast<int>(std::ceil(b.Width())), static_cast<int>(std::ceil(b.Height()))),
+      gradient(
+          cairo_image_surface_create(CAIRO_FORMAT_ARGB32, Pixels(b.Width()), Pixels(b.Height())))
 {}
 
 LoudnessStrip::~LoudnessStrip() { cairo_surface_destroy(gradient); }
@@ -31,7 +32,7 @@ void LoudnessStrip::PaintGradient(const LevelGradient::Stop* stops, int count)
 void LoudnessStrip::Fill(cairo_t* cr, double y0, double k)
 {
   cairo_save(cr);
-  cairo_rectangle(cr, box.left, box.top, box.width, box.height);
+  cairo_rectangle(cr, box.left, box.top, box.Width(), box.Height());
   cairo_clip(cr);
   cairo_set_source_surface(cr, gradient, box.left, box.top);
   FillArea(cr, y0, k);

@@ -4,17 +4,10 @@
 
 #include <array>
 
+#include "plugin/editor/ViewRect.h"
 #include "plugin/editor/views/loudness/HistoryOutline.h"
 #include "plugin/editor/views/shared/ColumnCoverage.h"
 #include "plugin/editor/views/shared/LevelGradient.h"
-
-// A rectangle in editor pixels.
-struct LoudnessBox
-{
-  double left, top, width, height;
-  double Right() const { return left + width; }
-  double Bottom() const { return top + height; }
-};
 
 // What drawing keeps for one strip of the Loudness view (the plot, the navigator): the outline
 // of the history across it, the fill's gradient painted into an image of the strip's size
@@ -24,7 +17,7 @@ struct LoudnessBox
 class LoudnessStrip
 {
 public:
-  LoudnessStrip(const LoudnessBox& box, int maxColumns);
+  LoudnessStrip(const ViewRect& box, int maxColumns);
   ~LoudnessStrip();
   LoudnessStrip(const LoudnessStrip&) = delete;
   LoudnessStrip& operator=(const LoudnessStrip&) = delete;
@@ -40,7 +33,7 @@ public:
 private:
   void FillArea(cairo_t* cr, double y0, double k);
 
-  LoudnessBox box;
+  ViewRect box;
   HistoryOutline outline;
   ColumnCoverage columns;
   cairo_surface_t* gradient;

@@ -60,24 +60,22 @@ const DiscKernels& Kernels()
 // The square around a circle, with room for a disc on its edge and for rounding.
 IRECT AroundCircle(double cx, double cy, double r)
 {
-  return IRECT(static_cast<int>(std::floor(cx - r)) - 2, static_cast<int>(std::floor(cy - r)) - 2,
-               static_cast<int>(std::ceil(cx + r)) + 2, static_cast<int>(std::ceil(cy + r)) + 2);
+  return OuterPixels({cx - r, cy - r, cx + r, cy + r}, 2);
 }
 
 IRECT LabelRect(double cx, double cy)
 {
-  return IRECT(static_cast<int>(cx - 20), static_cast<int>(cy - 20), static_cast<int>(cx + 20),
-               static_cast<int>(cy + 20));
+  return TruncatedRect({cx - 20, cy - 20, cx + 20, cy + 20});
 }
 
 // The cloud's place: the largest circle centred in the plot, a little inside it.
 StereoControl::PolarGrid PolarGridOf(const ViewRect& plot)
 {
   StereoControl::PolarGrid g;
-  g.minSide = std::min(plot.width, plot.height);
+  g.minSide = std::min(plot.Width(), plot.Height());
   g.gridRadius = g.minSide * 0.95 * 0.5;
-  g.centreX = plot.left + plot.width * 0.5;
-  g.centreY = plot.top + plot.height * 0.5;
+  g.centreX = plot.left + plot.Width() * 0.5;
+  g.centreY = plot.top + plot.Height() * 0.5;
   return g;
 }
 }  // namespace
@@ -99,10 +97,9 @@ void StereoControl::OpenDrawing()
   if (cloud)
     return;
   staticLayer = std::make_unique<LayerCache>(GetRECT());
-  std::array<double, 4> green = palette::kCurveGreen;
-  green[3] = kDiscAlpha;
   const PolarGrid& g = grid;
-  cloud = std::make_unique<CoverageImage>(AroundCircle(g.centreX, g.centreY, g.gridRadius), green);
+  cloud = std::make_unique<CoverageImage>(AroundCircle(g.centreX, g.centreY, g.gridRadius),
+                                          palette::Faded(palette::kCurveGreen, kDiscAlpha));
   cloud->SetClip(
       [&g](cairo_t* cr) { cairo_arc(cr, g.centreX, g.centreY, g.gridRadius, 0.0, 2.0 * M_PI); });
   cloudPairs.reserve(2 * static_cast<size_t>(ScopeFeed::kMaxDiscs));

@@ -16,9 +16,7 @@ ButtonStrip::ButtonStrip(vcairo_context* context, const IRECT& view)
     : painter(std::make_unique<vcairo_text_painter>(context)),
       // An integer quotient: a view 353 pixels tall has a strip of 15, not 15.35.
       height(view.H() / kStripDivisor),
-      area{static_cast<double>(view.L),   static_cast<double>(view.B - height),
-           static_cast<double>(view.R),   static_cast<double>(view.B),
-           static_cast<double>(view.W()), static_cast<double>(height)},
+      area(ViewRectOf(IRECT(view.L, view.B - height, view.R, view.B))),
       ringRadius(height / 2.0 - 2.0),
       innerRadius(height / 2.0 - 4.0)
 {}
@@ -34,18 +32,18 @@ void ButtonStrip::ReleaseImage()
 
 double ButtonStrip::RingCentreX(int button) const
 {
-  return area.left + ringFractions[static_cast<size_t>(button)] * area.width;
+  return area.left + ringFractions[static_cast<size_t>(button)] * area.Width();
 }
 
 double ButtonStrip::LabelCentreX(int button) const
 {
-  return area.left + labelFractions[static_cast<size_t>(button)] * area.width;
+  return area.left + labelFractions[static_cast<size_t>(button)] * area.Width();
 }
 
 IRECT ButtonStrip::LabelRect(int button) const
 {
   const double lx = LabelCentreX(button);
-  return TruncatedRect(lx - 20, area.top, lx + 20, area.bottom);
+  return TruncatedRect({lx - 20, area.top, lx + 20, area.bottom});
 }
 
 int ButtonStrip::ButtonAt(int x, int y) const
@@ -78,7 +76,7 @@ void ButtonStrip::Draw(cairo_t* cr)
 {
   if (!image)
   {
-    image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(area.width), height);
+    image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(area.Width()), height);
     imageKey = ~Key();
   }
   if (Key() != imageKey)
@@ -90,20 +88,20 @@ void ButtonStrip::Draw(cairo_t* cr)
     cairo_destroy(onImage);
   }
   cairo_set_source_surface(cr, image, area.left, area.top);
-  cairo_rectangle(cr, area.left, area.top, area.width, height);
+  cairo_rectangle(cr, area.left, area.top, area.Width(), height);
   cairo_fill(cr);
 }
 
 void ButtonStrip::Paint(cairo_t* cr)
 {
   palette::SetSource(cr, palette::kStripGrey);
-  cairo_rectangle(cr, area.left, area.top, area.width, height);
+  cairo_rectangle(cr, area.left, area.top, area.Width(), height);
   cairo_fill(cr);
 
   // The divider between the channel group and the source group.
   palette::SetSource(cr, palette::kInk);
   cairo_set_line_width(cr, 1.0);
-  const double dividerX = area.left + area.width * 9.0 / 15.0;
+  const double dividerX = area.left + area.Width() * 9.0 / 15.0;
   cairo_move_to(cr, dividerX, area.bottom);
   cairo_line_to(cr, dividerX, area.top);
   cairo_stroke(cr);

@@ -1,7 +1,6 @@
 #include "plugin/editor/views/shared/LevelGradient.h"
 
 #include <algorithm>
-#include <cstddef>
 
 #include "plugin/dynamics/StaticCurve.h"
 
@@ -9,10 +8,9 @@ namespace
 {
 palette::Colour Blend(const palette::Colour& a, const palette::Colour& b, double t)
 {
-  palette::Colour c;
-  for (std::size_t i = 0; i < c.size(); ++i)
-    c[i] = std::clamp(a[i] + (b[i] - a[i]) * t, 0.0, 1.0);  // beyond b the colour saturates
-  return c;
+  // Beyond b the colour saturates.
+  const auto channel = [t](double x, double y) { return std::clamp(x + (y - x) * t, 0.0, 1.0); };
+  return {channel(a.r, b.r), channel(a.g, b.g), channel(a.b, b.b), channel(a.a, b.a)};
 }
 }  // namespace
 
@@ -54,7 +52,7 @@ void PaintLevelGradient(cairo_surface_t* image, const LevelGradient::Stop* stops
   for (int i = 0; i < count; ++i)
   {
     const auto& c = stops[i].colour;
-    cairo_pattern_add_color_stop_rgba(gradient, stops[i].offset, c[0], c[1], c[2], c[3]);
+    cairo_pattern_add_color_stop_rgba(gradient, stops[i].offset, c.r, c.g, c.b, c.a);
   }
   cairo_t* paint = cairo_create(image);
   cairo_set_operator(paint, CAIRO_OPERATOR_SOURCE);

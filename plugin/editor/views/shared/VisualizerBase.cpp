@@ -1,7 +1,5 @@
 #include "plugin/editor/views/shared/VisualizerBase.h"
 
-#include <cmath>
-
 #include "core/IPluginBase.h"
 
 VisualizerBase::VisualizerBase(IPluginBase* plug, vcairo_context* context, IRECT rect,
@@ -10,7 +8,7 @@ VisualizerBase::VisualizerBase(IPluginBase* plug, vcairo_context* context, IRECT
 {
   const double L = rect.L, T = rect.T, R = rect.R, B = rect.B;
   const int stripHeight = strip.Height();
-  frameRect = {L, T, R, B - stripHeight, R - L, (B - T) - stripHeight};
+  frameRect = {L, T, R, B - stripHeight};
   plotArea = frameRect;
 }
 
@@ -80,26 +78,20 @@ ViewRect VisualizerBase::CutSidePanel(Side side, double size)
   case Side::kLeft:
     panel.right = p.left + size;
     p.left += size;
-    p.width -= size;
     break;
   case Side::kTop:
     panel.bottom = p.top + size;
     p.top += size;
-    p.height -= size;
     break;
   case Side::kRight:
     panel.left = p.right - size;
     p.right -= size;
-    p.width -= size;
     break;
   case Side::kBottom:
     panel.top = p.bottom - size;
     p.bottom -= size;
-    p.height -= size;
     break;
   }
-  panel.width = panel.right - panel.left;
-  panel.height = panel.bottom - panel.top;
   return panel;
 }
 
@@ -109,8 +101,6 @@ void VisualizerBase::InsetPlotArea(double left, double top, double right, double
   plotArea.top += top;
   plotArea.right -= right;
   plotArea.bottom -= bottom;
-  plotArea.width -= left + right;
-  plotArea.height -= top + bottom;
   plotMargins.left += left;
   plotMargins.right += right;
   plotMargins.top += top;
@@ -119,23 +109,13 @@ void VisualizerBase::InsetPlotArea(double left, double top, double right, double
 
 ViewRect VisualizerBase::UninsetPlotArea() const
 {
-  ViewRect r;
-  r.left = plotArea.left - plotMargins.left;
-  r.top = plotArea.top - plotMargins.top;
-  r.width = plotArea.width + plotMargins.left + plotMargins.right;
-  r.height = plotArea.height + plotMargins.top + plotMargins.bottom;
-  r.right = r.left + r.width;
-  r.bottom = r.top + r.height;
-  return r;
+  return {plotArea.left - plotMargins.left, plotArea.top - plotMargins.top,
+          plotArea.right + plotMargins.right, plotArea.bottom + plotMargins.bottom};
 }
 
 IRECT VisualizerBase::PixelBounds(const ViewRect& r, int margin) const
 {
-  const IRECT bounds(static_cast<int>(std::floor(r.left)) - margin,
-                     static_cast<int>(std::floor(r.top)) - margin,
-                     static_cast<int>(std::ceil(r.right)) + margin,
-                     static_cast<int>(std::ceil(r.bottom)) + margin);
-  return bounds.Intersection(GetDrawRECT());
+  return OuterPixels(r, margin).Intersection(GetDrawRECT());
 }
 
 cairo_t* VisualizerBase::BeginViewDraw()
@@ -155,10 +135,10 @@ cairo_t* VisualizerBase::BeginViewDraw()
 void VisualizerBase::DrawFrameAndPlot(cairo_t* cr, const ViewRect& frame)
 {
   palette::SetSource(cr, palette::kFrameGrey);
-  cairo_rectangle(cr, frame.left, frame.top, frame.width, frame.height);
+  cairo_rectangle(cr, frame.left, frame.top, frame.Width(), frame.Height());
   cairo_fill(cr);
   palette::SetSource(cr, palette::kPlotGrey);
-  rounded_rectangle(plotArea.left, plotArea.top, plotArea.width, plotArea.height, 2.0);
+  rounded_rectangle(plotArea.left, plotArea.top, plotArea.Width(), plotArea.Height(), 2.0);
   cairo_fill_preserve(cr);
   cairo_clip(cr);
 }

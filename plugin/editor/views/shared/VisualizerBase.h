@@ -113,8 +113,8 @@ protected:
   // The plot area grown back by the margins: the frame the view fills.
   ViewRect UninsetPlotArea() const;
 
-  // The whole pixels a rectangle of the view's geometry touches, grown by margin on every
-  // side and kept within the view: for an AnimatedArea answered from fractional geometry.
+  // OuterPixels of a rectangle of the view's geometry, kept within the view: for an
+  // AnimatedArea answered from fractional geometry.
   IRECT PixelBounds(const ViewRect& r, int margin = 0) const;
   // What a view drawn by the conventions above covers opaque: all of it (the frame fill is an
   // opaque grey, and so is the strip, right to its corners). A view that draws that way may

@@ -123,8 +123,8 @@ void SpectrumControl::PlacePoints()
   const size_t bands = state.peakDb.size();
   for (size_t b = 0; b < bands; ++b)
   {
-    state.pointX[b] = p.left + static_cast<double>(b) / (bands - 1) * p.width;
-    state.pointY[b] = p.bottom - (state.peakDb[b] - floorDb) / (kTopDb - floorDb) * p.height;
+    state.pointX[b] = p.left + static_cast<double>(b) / (bands - 1) * p.Width();
+    state.pointY[b] = p.bottom - (state.peakDb[b] - floorDb) / (kTopDb - floorDb) * p.Height();
   }
 }
 
@@ -145,14 +145,12 @@ IRECT SpectrumControl::AnimatedArea()
 {
   if (staticLayer && !staticLayer->Holds(LayerKey()))
     return GetDrawRECT();
-  const ViewRect& p = plotArea;
-  // A row above the higher curve: the antialiased edge reaches into it.
+  // From a row above the higher curve down: the antialiased edge reaches into it.
   const double top = std::min(CurveTop(drawnY, drawnCurve),
                               CurveTop(state.pointY, state.curveReady));
-  const int rowTop = std::max(static_cast<int>(std::floor(top)) - 1,
-                              static_cast<int>(std::floor(p.top)));
-  return IRECT(static_cast<int>(std::floor(p.left)), rowTop, static_cast<int>(std::ceil(p.right)),
-               static_cast<int>(std::ceil(p.bottom)));
+  IRECT area = OuterPixels(plotArea);
+  area.T = std::max(static_cast<int>(std::floor(top)) - 1, area.T);
+  return area;
 }
 
 // Between neighbouring points the monotone curve stays within their y values.
@@ -178,7 +176,7 @@ double SpectrumControl::GridX(double hz) const
 {
   const double lowest = SpectrumAnalysis::kMinFrequency;
   return plotArea.left +
-         std::log10(hz / lowest) / std::log10(MaxFrequency() / lowest) * plotArea.width;
+         std::log10(hz / lowest) / std::log10(MaxFrequency() / lowest) * plotArea.Width();
 }
 
 bool SpectrumControl::Draw(IGraphics*)
@@ -199,11 +197,11 @@ bool SpectrumControl::Draw(IGraphics*)
 void SpectrumControl::DrawStaticLayer(cairo_t* cr)
 {
   palette::SetSource(cr, palette::kFrameGrey);
-  cairo_rectangle(cr, frameRect.left, frameRect.top, frameRect.width, frameRect.height);
+  cairo_rectangle(cr, frameRect.left, frameRect.top, frameRect.Width(), frameRect.Height());
   cairo_fill(cr);
   // The plot with its grid comes from the cache, through the rounded plot's shape.
   cairo_set_source_surface(cr, PlotWithGrid(), plotArea.left, plotArea.top);
-  rounded_rectangle(plotArea.left, plotArea.top, plotArea.width, plotArea.height, kPlotRadius);
+  rounded_rectangle(plotArea.left, plotArea.top, plotArea.Width(), plotArea.Height(), kPlotRadius);
   cairo_fill(cr);
   DrawLabels(cr);
   DrawStrip();
@@ -219,8 +217,8 @@ cairo_surface_t* SpectrumControl::PlotWithGrid()
   const ViewRect& p = plotArea;
   if (!plotCache)
     plotCache.reset(cairo_image_surface_create(CAIRO_FORMAT_RGB24,
-                                               static_cast<int>(std::ceil(p.width)),
-                                               static_cast<int>(std::ceil(p.height))));
+                                               static_cast<int>(std::ceil(p.Width())),
+                                               static_cast<int>(std::ceil(p.Height()))));
   cairo_t* cr = cairo_create(plotCache.get());
   cairo_translate(cr, -p.left, -p.top);
   palette::SetSource(cr, palette::kPlotGrey);
@@ -246,7 +244,7 @@ void SpectrumControl::DrawGrid(cairo_t* cr)
   }
   for (int i = 0; i < 10; ++i)
   {
-    const double y = p.top + i / 10.0 * p.height;
+    const double y = p.top + i / 10.0 * p.Height();
     cairo_move_to(cr, p.left, y);
     cairo_line_to(cr, p.right, y);
   }
@@ -262,7 +260,7 @@ void SpectrumControl::DrawCurve(cairo_t* cr)
   curve.MonotoneControlPoints(state.pointX.data(), state.pointY.data(),
                               SpectrumAnalysis::kBandCount);
   cairo_save(cr);
-  cairo_rectangle(cr, p.left, p.top, p.width, p.height);
+  cairo_rectangle(cr, p.left, p.top, p.Width(), p.Height());
   cairo_clip(cr);
   // The coarser antialiasing halves the cost of filling the area and looks the same.
   cairo_set_antialias(cr, CAIRO_ANTIALIAS_FAST);
@@ -293,18 +291,17 @@ void SpectrumControl::DrawLabels(cairo_t* cr)
 {
   const ViewRect& panel = labelPanel;
   palette::SetSource(cr, palette::kFrameGrey);
-  cairo_rectangle(cr, panel.left, panel.top, panel.width, panel.height);
+  cairo_rectangle(cr, panel.left, panel.top, panel.Width(), panel.Height());
   cairo_fill(cr);
   palette::SetSource(cr, palette::kRowGrey);
-  rounded_rectangle(panel.left + 3.0, panel.top, panel.width - 6.0, panel.height - 3.0, 2.0);
+  rounded_rectangle(panel.left + 3.0, panel.top, panel.Width() - 6.0, panel.Height() - 3.0, 2.0);
   cairo_fill(cr);
 
   palette::SetSource(cr, palette::kTextGrey);
   const ViewRect& p = plotArea;
   const auto label = [&](const char* text, double left, double right, int align) {
-    const IRECT r(static_cast<int>(left), static_cast<int>(panel.top), static_cast<int>(right),
-                  static_cast<int>(panel.bottom - 4.0));
-    textPainter->draw_text(cr, text, r, align, vcairo_text_painter::kMiddle, 8.0);
+    textPainter->draw_text(cr, text, TruncatedRect({left, panel.top, right, panel.bottom - 4.0}),
+                           align, vcairo_text_painter::kMiddle, 8.0);
   };
   // The outer labels stand at the plot's edges whatever the top edge is.
   label("20 Hz", p.left + 3.0, p.left + 20.0, vcairo_text_painter::kLeft);

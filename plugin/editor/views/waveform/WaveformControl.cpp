@@ -1,7 +1,6 @@
 #include "plugin/editor/views/waveform/WaveformControl.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 #include "platform/cairo/vcairo_shapes.h"
@@ -11,6 +10,7 @@ namespace
 {
 constexpr double kCurveAlpha = 0.95;
 constexpr double kCornerRadius = 2.0;
+constexpr double kHoldSize = 23.0;
 constexpr double kSurround = 3.0;  // the dark ring around the button
 constexpr int kHoldHitMargin = 5;  // a press this close to the button counts
 
@@ -23,8 +23,8 @@ WaveformControl::WaveformControl(IPluginBase* plug, vcairo_context* context, IRE
       feed(feed_)
 {
   // The button sits flush with the plot's lower right corner once the plot is inset.
-  holdLeft = plotArea.right - holdWidth - kSurround;
-  holdTop = plotArea.bottom - holdHeight - kSurround;
+  holdButton = ViewRectAt(plotArea.right - kHoldSize - kSurround,
+                          plotArea.bottom - kHoldSize - kSurround, kHoldSize, kHoldSize);
   InsetPlotArea(3.0);
 }
 
@@ -34,9 +34,8 @@ void WaveformControl::OpenDrawing()
 {
   if (!curve)
   {
-    std::array<double, 4> green = palette::kCurveGreen;
-    green[3] = kCurveAlpha;
-    curve = std::make_unique<WaveformCurve>(plotArea, kCornerRadius, green);
+    curve = std::make_unique<WaveformCurve>(plotArea, kCornerRadius,
+                                            palette::Faded(palette::kCurveGreen, kCurveAlpha));
     // A block held over the closing is drawn as it was.
     if (drawn)
       curve->Build(*drawn);
@@ -61,10 +60,9 @@ void WaveformControl::CloseDrawing()
 
 void WaveformControl::HandleMouseDown(int x, int y, const IMouseMod&)
 {
-  const int l = static_cast<int>(holdLeft), t = static_cast<int>(holdTop);
-  const int w = static_cast<int>(holdWidth), h = static_cast<int>(holdHeight);
-  if (x >= l - kHoldHitMargin && x <= l + w + kHoldHitMargin && y >= t - kHoldHitMargin &&
-      y <= t + h + kHoldHitMargin)
+  const IRECT b = TruncatedRect(holdButton);
+  if (x >= b.L - kHoldHitMargin && x <= b.R + kHoldHitMargin && y >= b.T - kHoldHitMargin &&
+      y <= b.B + kHoldHitMargin)
   {
     feed.Settings().hold.store(!IsHolding(), std::memory_order_relaxed);
     SetDirty();
@@ -132,11 +130,10 @@ void WaveformControl::DrawStaticLayer(cairo_t* cr)
 // The button's surround reaches past the plot, which cuts it off.
 IRECT WaveformControl::HoldButtonRect() const
 {
-  const double r = std::min(holdLeft + holdWidth + kSurround, plotArea.right);
-  const double b = std::min(holdTop + holdHeight + kSurround, plotArea.bottom);
-  return IRECT(static_cast<int>(std::floor(holdLeft - kSurround)),
-               static_cast<int>(std::floor(holdTop - kSurround)), static_cast<int>(std::ceil(r)),
-               static_cast<int>(std::ceil(b)));
+  const ViewRect& h = holdButton;
+  return OuterPixels({h.left - kSurround, h.top - kSurround,
+                      std::min(h.right + kSurround, plotArea.right),
+                      std::min(h.bottom + kSurround, plotArea.bottom)});
 }
 
 // The button lies over the curve: painted from its image, made again when "Hold" changes.
@@ -149,8 +146,8 @@ void WaveformControl::PaintHoldButton(cairo_t* cr)
     holdImageHolding = IsHolding();
     cairo_t* image = cairo_create(holdImage.get());
     cairo_translate(image, -r.L, -r.T);
-    vcairo_rounded_rectangle(image, plotArea.left, plotArea.top, plotArea.width, plotArea.height,
-                             kCornerRadius);
+    vcairo_rounded_rectangle(image, plotArea.left, plotArea.top, plotArea.Width(),
+                             plotArea.Height(), kCornerRadius);
     cairo_clip(image);
     DrawHoldButton(image);
     cairo_destroy(image);
@@ -164,15 +161,14 @@ void WaveformControl::PaintHoldButton(cairo_t* cr)
 void WaveformControl::DrawHoldButton(cairo_t* cr)
 {
   palette::SetSource(cr, palette::kFrameGrey);
-  vcairo_rounded_rectangle(cr, holdLeft - kSurround, holdTop - kSurround, holdWidth + 2 * kSurround,
-                           holdHeight + 2 * kSurround, kCornerRadius);
+  const ViewRect& h = holdButton;
+  vcairo_rounded_rectangle(cr, h.left - kSurround, h.top - kSurround, h.Width() + 2 * kSurround,
+                           h.Height() + 2 * kSurround, kCornerRadius);
   cairo_fill(cr);
   palette::SetSource(cr, IsHolding() ? palette::kHoldYellow : palette::kLightGrey);
-  vcairo_rounded_rectangle(cr, holdLeft, holdTop, holdWidth, holdHeight, kCornerRadius);
+  vcairo_rounded_rectangle(cr, h.left, h.top, h.Width(), h.Height(), kCornerRadius);
   cairo_fill(cr);
   palette::SetSource(cr, palette::kInk);
-  const IRECT label(static_cast<int>(holdLeft), static_cast<int>(holdTop),
-                    static_cast<int>(holdLeft + holdWidth), static_cast<int>(holdTop + holdHeight));
-  holdPainter->draw_text(cr, "Hold", label, vcairo_text_painter::kCentre,
+  holdPainter->draw_text(cr, "Hold", TruncatedRect(h), vcairo_text_painter::kCentre,
                          vcairo_text_painter::kMiddle, 8.0);
 }

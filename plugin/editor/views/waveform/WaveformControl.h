@@ -64,8 +64,7 @@ private:
   void PaintHoldButton(cairo_t* cr);
   void DrawHoldButton(cairo_t* cr);
 
-  double holdWidth = 23.0, holdHeight = 23.0;
-  double holdLeft = 0.0, holdTop = 0.0;
+  ViewRect holdButton;
   std::unique_ptr<vcairo_text_painter> holdPainter;
   WaveformFeed& feed;  // its reading end
   // The feed's front snapshot while it is live; editor thread.

@@ -9,22 +9,15 @@
 namespace
 {
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
-
-// The whole pixels the plot touches.
-IRECT PlotPixels(const ViewRect& plot)
-{
-  return IRECT(static_cast<int>(std::floor(plot.left)), static_cast<int>(std::floor(plot.top)),
-               static_cast<int>(std::ceil(plot.right)), static_cast<int>(std::ceil(plot.bottom)));
-}
 }  // namespace
 
 WaveformCurve::WaveformCurve(const ViewRect& plot_, double cornerRadius,
-                             const std::array<double, 4>& colour)
-    : plot(plot_), pixels(PlotPixels(plot_)), image(pixels, colour)
+                             const palette::Colour& colour)
+    : plot(plot_), pixels(OuterPixels(plot_)), image(pixels, colour)
 {
   // The plot's shape, rendered once, in place of a rounded clip at every painting.
   image.SetClip([this, cornerRadius](cairo_t* cr) {
-    vcairo_rounded_rectangle(cr, plot.left, plot.top, plot.width, plot.height, cornerRadius);
+    vcairo_rounded_rectangle(cr, plot.left, plot.top, plot.Width(), plot.Height(), cornerRadius);
   });
   const int columns = std::max(pixels.W(), 1);
   subColumns = columns * kSubColumns;
@@ -96,15 +89,15 @@ bool WaveformCurve::Build(const WaveformPoints& shown)
 // they are cut off all the same, so that the curve's arithmetic stays finite.
 int WaveformCurve::CopyForDrawing(const WaveformPoints& shown, bool* changed)
 {
-  const double halfHeight = plot.height * 0.5;
+  const double halfHeight = plot.Height() * 0.5;
   const double middle = plot.bottom - halfHeight;
-  const double limit = plot.height * 4.0;
+  const double limit = plot.Height() * 4.0;
   const int n = std::clamp(shown.count, 0, WaveformPoints::kCapacity);
   bool differs = n != drawnCount;
   for (int i = 0; i < n; ++i)
   {
     const double v = middle - halfHeight * shown.values[static_cast<size_t>(i)];
-    const double x = plot.left + shown.Along(i) * plot.width;
+    const double x = plot.left + shown.Along(i) * plot.Width();
     const double y = std::isfinite(v) ? std::clamp(v, middle - limit, middle + limit) : middle;
     differs = differs || x != drawnX[static_cast<size_t>(i)] || y != drawnY[static_cast<size_t>(i)];
     drawnX[static_cast<size_t>(i)] = x;

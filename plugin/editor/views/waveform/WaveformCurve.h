@@ -6,6 +6,7 @@
 
 #include "platform/cairo/CoverageImage.h"
 #include "plugin/analysis/WaveformFeed.h"
+#include "plugin/editor/Palette.h"
 #include "plugin/editor/ViewRect.h"
 #include "plugin/editor/views/shared/SmoothCurve.h"
 
@@ -22,7 +23,7 @@ public:
   // plot: the plot in editor pixels, whose corners are rounded by cornerRadius (the curve is
   // cut off at them); +1 lies on its top edge, -1 on its bottom edge, the block's first frame
   // on its left edge and its last on the right. colour: red, green, blue, alpha.
-  WaveformCurve(const ViewRect& plot, double cornerRadius, const std::array<double, 4>& colour);
+  WaveformCurve(const ViewRect& plot, double cornerRadius, const palette::Colour& colour);
 
   // The curve through the points; false (and nothing done) when they are those of the curve
   // already built, as in silence.

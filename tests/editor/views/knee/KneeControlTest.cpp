@@ -124,14 +124,15 @@ TEST_F(KneeTest, TheHookSparesTheViewBeingDragged)
 
 TEST_F(KneeTest, GradientStops)
 {
-  using Colour = std::array<double, 4>;
+  using palette::Colour;
   const Colour blue = palette::kLevelBlue, green = palette::kLevelGreen,
                orange = palette::kLevelOrange;
+  const auto channels = [](const Colour& c) { return std::array<double, 4>{c.r, c.g, c.b, c.a}; };
   const auto blend = [](const Colour& a, const Colour& b, double t) {
-    Colour c;
-    for (size_t i = 0; i < 4; ++i)
-      c[i] = std::min(1.0, std::max(0.0, a[i] + (b[i] - a[i]) * t));
-    return c;
+    const auto channel = [t](double x, double y) {
+      return std::min(1.0, std::max(0.0, x + (y - x) * t));
+    };
+    return Colour{channel(a.r, b.r), channel(a.g, b.g), channel(a.b, b.b), channel(a.a, b.a)};
   };
   const struct
   {
@@ -160,9 +161,10 @@ TEST_F(KneeTest, GradientStops)
     for (int i = 0; i < n; ++i)
     {
       EXPECT_NEAR(stops[i].offset, c.stops[static_cast<size_t>(i)].offset, 1e-9) << i;
+      const auto got = channels(stops[i].colour);
+      const auto want = channels(c.stops[static_cast<size_t>(i)].colour);
       for (size_t k = 0; k < 4; ++k)
-        EXPECT_NEAR(stops[i].colour[k], c.stops[static_cast<size_t>(i)].colour[k], 1e-9)
-            << i << "," << k;
+        EXPECT_NEAR(got[k], want[k], 1e-9) << i << "," << k;
     }
   }
 }

@@ -108,12 +108,10 @@ TEST_F(LoudnessMouse, LayoutOfTheLeftPanel)
 {
   LOTC& view = View();
   const ViewRect& plot = view.PlotArea();
-  const std::array<double, 6> plotRect{plot.left,   plot.top,   plot.right,
-                                       plot.bottom, plot.width, plot.height};
-  EXPECT_EQ(plotRect, (std::array<double, 6>{213, 35, 535, 340, 322, 305}));
-  const auto box = [](const LoudnessBox& b) {
-    return std::array<double, 4>{b.left, b.top, b.width, b.height};
+  const auto box = [](const ViewRect& b) {
+    return std::array<double, 4>{b.left, b.top, b.Width(), b.Height()};
   };
+  EXPECT_EQ(box(plot), (std::array<double, 4>{213, 35, 322, 305}));
   EXPECT_EQ(box(view.Navigator()), (std::array<double, 4>{213, 343, 322, 24}));
   EXPECT_EQ(box(view.HoldButton()), (std::array<double, 4>{538, 343, 24, 24}));
   EXPECT_EQ(box(view.ScaleBar()), (std::array<double, 4>{538, 35, 24, 305}));
@@ -304,12 +302,12 @@ class LoudnessGradient : public LoudnessFixture
 
 TEST_F(LoudnessGradient, StopsFollowThresholdRatioMixAndTheDbWindow)
 {
-  using Colour = std::array<double, 4>;
+  using palette::Colour;
   const Colour below = palette::kLevelBlue, mid = palette::kLevelGreen,
                high = palette::kLevelOrange;
+  const auto channels = [](const Colour& c) { return std::array<double, 4>{c.r, c.g, c.b, c.a}; };
   const auto blend = [](const Colour& a, const Colour& b, double t, double alpha) {
-    return Colour{a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t, a[2] + (b[2] - a[2]) * t,
-                  alpha};
+    return Colour{a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, alpha};
   };
   struct Stop
   {
@@ -339,7 +337,7 @@ TEST_F(LoudnessGradient, StopsFollowThresholdRatioMixAndTheDbWindow)
        {{0, below},
         {t6, below},
         {t6 + (1 - t6) * 0.6 / g3, mid},
-        {1, blend(mid, high, (g3 - 0.6) / 0.6, high[3])}}},
+        {1, blend(mid, high, (g3 - 0.6) / 0.6, high.a)}}},
       // No reduction left: ratio 1, or all dry.
       {-6, 1, 1, {0.35, 1.0}, {{0, below}, {t6, below}, {1, below}}},
       {-6, 2, 0, {0.35, 1.0}, {{0, below}, {t6, below}, {1, below}}},
@@ -364,9 +362,10 @@ TEST_F(LoudnessGradient, StopsFollowThresholdRatioMixAndTheDbWindow)
     {
       EXPECT_NEAR(stops[i].offset, c.stops[static_cast<size_t>(i)].offset, 1e-4)
           << what << ", stop " << i;
+      const auto got = channels(stops[i].colour);
+      const auto want = channels(c.stops[static_cast<size_t>(i)].colour);
       for (size_t k = 0; k < 4; ++k)
-        EXPECT_NEAR(stops[i].colour[k], c.stops[static_cast<size_t>(i)].colour[k], 1e-4)
-            << what << ", stop " << i << ", component " << k;
+        EXPECT_NEAR(got[k], want[k], 1e-4) << what << ", stop " << i << ", component " << k;
     }
   }
 }

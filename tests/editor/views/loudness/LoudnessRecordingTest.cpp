@@ -59,7 +59,7 @@ protected:
 
   void PressHold(LOTC& view)
   {
-    const LoudnessBox& hold = view.HoldButton();
+    const ViewRect& hold = view.HoldButton();
     const int hx = static_cast<int>(hold.left) + 12, hy = static_cast<int>(hold.top) + 12;
     view.HandleMouseDown(hx, hy, IMouseMod());
     view.HandleMouseUp(hx, hy, IMouseMod());
@@ -211,7 +211,7 @@ TEST_F(LoudnessRecording, HoldFreezesTheHistoryWhileTheWindowStillMoves)
   ASSERT_EQ(sliced.VertexCount(), 41);
   EXPECT_NEAR(sliced.X()[0], view.PlotArea().right, 1e-9);
   EXPECT_NEAR(sliced.X()[40], view.PlotArea().left, 1e-9);
-  EXPECT_NEAR(sliced.X()[0] - sliced.X()[1], view.PlotArea().width / 40.0, 1e-9);
+  EXPECT_NEAR(sliced.X()[0] - sliced.X()[1], view.PlotArea().Width() / 40.0, 1e-9);
 
   // Released: the next half second at 96 kHz makes 100 points of its own level.
   PressHold(view);

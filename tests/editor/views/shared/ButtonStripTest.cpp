@@ -20,7 +20,7 @@ TEST(ButtonStrip, GeometryOnTheEditorsPanel)
   EXPECT_EQ(strip.Height(), 15);  // 353 / 23 as integers, not 15.35
   EXPECT_EQ(strip.Area().top, 370);
   EXPECT_EQ(strip.Area().bottom, 385);
-  EXPECT_EQ(strip.Area().width, 355);
+  EXPECT_EQ(strip.Area().Width(), 355);
   EXPECT_EQ(strip.CentreY(), 377.5);
   EXPECT_EQ(strip.RingRadius(), 5.5);
   EXPECT_EQ(strip.InnerRadius(), 3.5);

@@ -34,16 +34,13 @@ TEST(ViewGeometry, LeftPanel)
   BareView view;
   EXPECT_EQ(view.Strip().Area().top, 370);  // 353 / 23 as integers: a strip of 15, not 15.35
   EXPECT_EQ(view.FrameRect().bottom, 370);
-  EXPECT_EQ(view.PlotArea().height, 338);
-  EXPECT_EQ(view.PlotArea().width, 355);
+  EXPECT_EQ(view.PlotArea().Height(), 338);
+  EXPECT_EQ(view.PlotArea().Width(), 355);
 }
 
-// A rectangle's edges, width and height, to compare in one go; a rectangle from its edges.
-std::array<double, 6> Edges(const ViewRect& r)
-{
-  return {r.left, r.top, r.right, r.bottom, r.width, r.height};
-}
-ViewRect Rect(double l, double t, double r, double b) { return {l, t, r, b, r - l, b - t}; }
+// A rectangle's edges, to compare in one go; a rectangle from its edges.
+std::array<double, 4> Edges(const ViewRect& r) { return {r.left, r.top, r.right, r.bottom}; }
+ViewRect Rect(double l, double t, double r, double b) { return {l, t, r, b}; }
 
 // Each side cut off the plot of the left panel (210, 32, 565, 370): the panel's rectangle, and
 // the plot that is left.
@@ -77,7 +74,7 @@ TEST(ViewGeometry, PlotInsetsAndTheAreaBeforeThem)
   view.CutSidePanel(VisualizerBase::Side::kBottom, 15.0);
   view.InsetPlotArea(3.0);
   EXPECT_EQ(view.PlotArea().left, 213);
-  EXPECT_EQ(view.PlotArea().width, 349);
+  EXPECT_EQ(view.PlotArea().Width(), 349);
   view.InsetPlotArea(1.0, 2.0, 30.0, 0.0);
   EXPECT_EQ(Edges(view.PlotArea()), Edges(Rect(214, 37, 532, 352)));
   EXPECT_EQ(Edges(view.UninsetPlotArea()), Edges(Rect(210, 32, 565, 355)));

@@ -85,7 +85,7 @@ TEST_F(SpectrumDrawingTest, BeforeTheFirstFrameOnlyGridLabelsAndStripShow)
   EXPECT_EQ(GreenPixelsInPlot(), 0);
   // A vertical grid line at 1 kHz over the plot grey.
   const int gridX = static_cast<int>(view->GridX(1000.0));  // the pixel the thin line crosses
-  const int midY = static_cast<int>(view->PlotArea().top + view->PlotArea().height * 0.55);
+  const int midY = static_cast<int>(view->PlotArea().top + view->PlotArea().Height() * 0.55);
   EXPECT_NE(Rgb(gridX, midY), Rgb(gridX + 6, midY));
   // Light label text in the panel under the plot, around "2 kHz".
   const int labelX = static_cast<int>(view->GridX(2000.0));
@@ -333,7 +333,7 @@ TEST_F(SpectrumDrawingTest, ASineCurvePeaksAtItsGridLineAndOutShowsTheOutput)
   SavePng("spectrum_out.png");
   EXPECT_NEAR(CurvePeakX(), view->GridX(1000.0), 2.0);
   // 24 of the plot's 100 dB lower.
-  EXPECT_NEAR(CurveTop(peakX) - inTop, 0.24 * view->PlotArea().height, 4.0);
+  EXPECT_NEAR(CurveTop(peakX) - inTop, 0.24 * view->PlotArea().Height(), 4.0);
 }
 
 }  // namespace
