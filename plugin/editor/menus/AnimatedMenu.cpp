@@ -8,6 +8,7 @@
 #include "platform/cairo/vcairo_shapes.h"
 #include "platform/cairo/vcairo_text_painter.h"
 #include "plugin/editor/Palette.h"
+#include "plugin/editor/ViewRect.h"
 
 namespace
 {
@@ -25,7 +26,13 @@ void Triangle(cairo_t* cr, const double (&x)[3], const double (&y)[3])
 AnimatedMenu::AnimatedMenu(IPluginBase* plug, vcairo_context* context, IRECT rect, double speed_)
     : IControl(plug, rect),
       vcairo_gui(context, this),
-      area{rect.L + margin, rect.T + margin, rect.R - margin, static_cast<double>(rect.B)},
+      top(rect.T + margin),
+      right(rect.R - margin),
+      bottom(rect.B),
+      left(rect.L + margin),
+      width(rect.W() - 2 * margin),
+      height(rect.H() - margin),
+      itemWidth(rect.W() - 2 * margin),
       textPainter(std::make_unique<vcairo_text_painter>(context)),
       speed(speed_),
       step(speed_ / kDefaultFrameRate)
@@ -45,20 +52,20 @@ void AnimatedMenu::ArrangeRows()
 {
   const int32_t n = ItemCount();
   rowY.assign(static_cast<size_t>(n), 0.0);
-  rowHeight = area.Height() / (n + 1);
+  rowHeight = height / (n + 1);
   PlaceRows(0.0);
   // The closed body: the header and the margin around it.
   closedRect = IRECT(rect.L, rect.T, rect.R,
-                     std::min(rect.B, static_cast<int>(std::ceil(area.top + rowHeight))));
+                     std::min(rect.B, static_cast<int>(std::ceil(top + rowHeight))));
   CloseDrawing();  // a kept picture has the old rows' height
 }
 
-bool AnimatedMenu::InHeader(double y) const { return area.top <= y && y < area.top + rowHeight; }
+bool AnimatedMenu::InHeader(double y) const { return top <= y && y < top + rowHeight; }
 
 int32_t AnimatedMenu::RowAt(double y) const
 {
   for (int32_t i = 0; i < ItemCount(); ++i)
-    if (area.top + (i + 1) * rowHeight < y && y <= area.top + (i + 2) * rowHeight)
+    if (top + (i + 1) * rowHeight < y && y <= top + (i + 2) * rowHeight)
       return i;
   return -1;
 }
@@ -144,7 +151,7 @@ void AnimatedMenu::PlaceRows(double atProgress)
 {
   const int32_t n = static_cast<int32_t>(rowY.size());
   for (int32_t i = 0; i < n; ++i)
-    rowY[static_cast<size_t>(i)] = area.top - (n - 1 - i) * rowHeight + n * rowHeight * atProgress;
+    rowY[static_cast<size_t>(i)] = top - (n - 1 - i) * rowHeight + n * rowHeight * atProgress;
 }
 
 void AnimatedMenu::IdleTick()
@@ -164,8 +171,8 @@ bool AnimatedMenu::NeedsRedraw()
 
 double AnimatedMenu::ReachAt(double atProgress) const
 {
-  const double body = area.top + rowHeight + (area.Height() - rowHeight) * atProgress;
-  const double lastRow = area.top + ItemCount() * rowHeight * atProgress + rowHeight - margin;
+  const double body = top + rowHeight + (height - rowHeight) * atProgress;
+  const double lastRow = top + ItemCount() * rowHeight * atProgress + rowHeight - margin;
   return std::max(body, lastRow);
 }
 
@@ -197,8 +204,8 @@ void AnimatedMenu::DrawMenu(cairo_t* cr)
 {
   // The body: just around the header when closed, down to the bottom when open.
   palette::SetSource(cr, palette::kMenuShade);
-  vcairo_rounded_rectangle(cr, area.left - margin, area.top - margin, area.Width() + 2 * margin,
-                           margin + rowHeight + (area.Height() - rowHeight) * progress, kCorner);
+  vcairo_rounded_rectangle(cr, left - margin, top - margin, width + 2 * margin,
+                           margin + rowHeight + (height - rowHeight) * progress, kCorner);
   cairo_fill(cr);
   DrawHeader(cr);
   if (progress > 0.0)  // closed, the rows lie behind the header
@@ -242,14 +249,13 @@ void AnimatedMenu::DrawHeader(cairo_t* cr)
 {
   const double boxHeight = rowHeight - margin;
   palette::SetSource(cr, palette::kRowGrey);
-  vcairo_rounded_rectangle(cr, area.left, area.top, area.Width(), boxHeight, kCorner);
+  vcairo_rounded_rectangle(cr, left, top, itemWidth, boxHeight, kCorner);
   cairo_fill(cr);
 
   // The arrow points right when closed and turns to point down as the menu opens.
   const double a = progress * M_PI / 2.0;
   const double c = std::cos(a), s = std::sin(a);
-  const double cx = area.left + boxHeight / 2.0, cy = area.top + boxHeight / 2.0,
-               r = boxHeight / 3.0;
+  const double cx = left + boxHeight / 2.0, cy = top + boxHeight / 2.0, r = boxHeight / 3.0;
   const double corners[3][2] = {{-r / 3.0, r / 2.0}, {-r / 3.0, -r / 2.0}, {r / 2.0, 0.0}};
   double px[3], py[3];
   for (int k = 0; k < 3; ++k)
@@ -262,10 +268,9 @@ void AnimatedMenu::DrawHeader(cairo_t* cr)
   cairo_fill(cr);
 
   palette::SetSource(cr, palette::kTextGrey);
-  textPainter->draw_text(cr, ItemText(currentIndex),
-                         TruncatedRect({area.left, area.top, area.right, area.top + boxHeight}),
-                         vcairo_text_painter::kCentre, vcairo_text_painter::kMiddle,
-                         rowHeight - 10.0);
+  textPainter->draw_text(
+      cr, ItemText(currentIndex), TruncatedRect({left, top, left + itemWidth, top + boxHeight}),
+      vcairo_text_painter::kCentre, vcairo_text_painter::kMiddle, rowHeight - 10.0);
 }
 
 // The rows slide down together from behind the header; the clip keeps them off it. Rows
@@ -274,7 +279,7 @@ void AnimatedMenu::DrawRows(cairo_t* cr)
 {
   const int32_t n = ItemCount();
   cairo_save(cr);
-  cairo_rectangle(cr, area.left - margin, area.top + rowHeight, area.Width() + 2 * margin,
+  cairo_rectangle(cr, left - margin, top + rowHeight, itemWidth + 2 * margin,
                   (margin + rowHeight) * n);
   cairo_clip(cr);
   double x0, y0, x1, y1;
@@ -286,11 +291,11 @@ void AnimatedMenu::DrawRows(cairo_t* cr)
       continue;
     const bool current = i == currentIndex;
     palette::SetSource(cr, current ? palette::kCurveGreen : palette::kRowGrey);
-    vcairo_rounded_rectangle(cr, area.left, y, area.Width(), rowHeight - margin, kCorner);
+    vcairo_rounded_rectangle(cr, left, y, itemWidth, rowHeight - margin, kCorner);
     cairo_fill(cr);
     palette::SetSource(cr, current ? palette::kFrameGrey : palette::kTextGrey);
     textPainter->draw_text(
-        cr, ItemText(i), TruncatedRect({area.left, y, area.right, y + rowHeight - margin}),
+        cr, ItemText(i), TruncatedRect({left, y, left + itemWidth, y + rowHeight - margin}),
         vcairo_text_painter::kCentre, vcairo_text_painter::kMiddle, rowHeight - 10.0);
   }
   cairo_restore(cr);

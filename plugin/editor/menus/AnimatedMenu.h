@@ -6,7 +6,6 @@
 
 #include "platform/cairo/vcairo_gui.h"
 #include "platform/graphics/IControl.h"
-#include "plugin/editor/ViewRect.h"
 
 class IPluginBase;
 class vcairo_context;
@@ -57,7 +56,7 @@ public:
   double Progress() const { return progress; }
   int32_t CurrentIndex() const { return currentIndex; }
   double RowHeight() const { return rowHeight; }
-  double Top() const { return area.top; }
+  double Top() const { return top; }
   double RowY(int32_t i) const { return rowY[static_cast<size_t>(i)]; }
   // The header band top <= y < top + rowHeight; row i's band top + (i + 1) rowHeight < y <=
   // top + (i + 2) rowHeight. RowAt answers -1 outside every row band.
@@ -76,8 +75,9 @@ protected:
   virtual bool PassesDoubleClickWhileMoving() const { return true; }
 
   double margin = 3.0;
-  ViewRect area;  // the rectangle inside the margin: the header's top, the rows' sides
+  double top, right, bottom, left, width, height;
   double rowHeight = 0.0;
+  double itemWidth;
   double progress = 0.0;  // 0 closed, 1 open
   std::vector<double> rowY;
   std::unique_ptr<vcairo_text_painter> textPainter;

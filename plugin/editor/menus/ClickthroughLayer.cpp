@@ -12,7 +12,10 @@ void ClickthroughLayer::InsertTarget(IControl* control, const IRECT& r)
 {
   auto target = std::make_unique<ClickTarget>();
   target->control = control;
-  target->rect = r;
+  target->left = r.L;
+  target->top = r.T;
+  target->right = r.R;
+  target->bottom = r.B;
   targets.push_front(std::move(target));
   // The held target moved back by one.
   if (activeIndex >= 0)
@@ -24,8 +27,7 @@ int32_t ClickthroughLayer::HitTarget(int x, int y) const
   for (size_t i = 0; i < targets.size(); ++i)
   {
     const ClickTarget& t = *targets[i];
-    const IRECT& r = t.rect;
-    if (t.control && r.L <= x && x <= r.R && r.T <= y && y <= r.B)
+    if (t.control && t.left <= x && x <= t.right && t.top <= y && y <= t.bottom)
       return static_cast<int32_t>(i);
   }
   return -1;

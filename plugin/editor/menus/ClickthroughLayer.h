@@ -6,7 +6,6 @@
 
 #include "platform/cairo/vcairo_gui.h"
 #include "platform/graphics/IControl.h"
-#include "platform/graphics/IRECT.h"
 
 class IPluginBase;
 class vcairo_context;
@@ -16,7 +15,7 @@ class vcairo_context;
 struct ClickTarget
 {
   IControl* control = nullptr;
-  IRECT rect;
+  double left = 0.0, top = 0.0, right = 0.0, bottom = 0.0;
   bool active = false;  // holds the mouse: took the last press
 };
 

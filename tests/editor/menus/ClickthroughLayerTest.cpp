@@ -42,7 +42,9 @@ TEST_F(MenuFixture, EditorLayerHasEightRowsLastInsertedFirst)
     const IControl* control = rows[i].box ? static_cast<IControl*>(editor().ValueBox(rows[i].index))
                                           : editor().Knob(rows[i].index);
     EXPECT_EQ(t.control, control);
-    EXPECT_EQ(t.rect, rows[i].rect);
+    EXPECT_EQ(IRECT(static_cast<int>(t.left), static_cast<int>(t.top), static_cast<int>(t.right),
+                    static_cast<int>(t.bottom)),
+              rows[i].rect);
     EXPECT_FALSE(t.active);
   }
   EXPECT_EQ(layer.ActiveIndex(), -1);

@@ -10,7 +10,6 @@ namespace
 {
 constexpr double kCurveAlpha = 0.95;
 constexpr double kCornerRadius = 2.0;
-constexpr double kHoldSize = 23.0;
 constexpr double kSurround = 3.0;  // the dark ring around the button
 constexpr int kHoldHitMargin = 5;  // a press this close to the button counts
 
@@ -23,8 +22,8 @@ WaveformControl::WaveformControl(IPluginBase* plug, vcairo_context* context, IRE
       feed(feed_)
 {
   // The button sits flush with the plot's lower right corner once the plot is inset.
-  holdButton = ViewRectAt(plotArea.right - kHoldSize - kSurround,
-                          plotArea.bottom - kHoldSize - kSurround, kHoldSize, kHoldSize);
+  holdLeft = plotArea.right - holdWidth - kSurround;
+  holdTop = plotArea.bottom - holdHeight - kSurround;
   InsetPlotArea(3.0);
 }
 
@@ -60,7 +59,7 @@ void WaveformControl::CloseDrawing()
 
 void WaveformControl::HandleMouseDown(int x, int y, const IMouseMod&)
 {
-  const IRECT b = TruncatedRect(holdButton);
+  const IRECT b = TruncatedRect(HoldButton());
   if (x >= b.L - kHoldHitMargin && x <= b.R + kHoldHitMargin && y >= b.T - kHoldHitMargin &&
       y <= b.B + kHoldHitMargin)
   {
@@ -130,7 +129,7 @@ void WaveformControl::DrawStaticLayer(cairo_t* cr)
 // The button's surround reaches past the plot, which cuts it off.
 IRECT WaveformControl::HoldButtonRect() const
 {
-  const ViewRect& h = holdButton;
+  const ViewRect h = HoldButton();
   return OuterPixels({h.left - kSurround, h.top - kSurround,
                       std::min(h.right + kSurround, plotArea.right),
                       std::min(h.bottom + kSurround, plotArea.bottom)});
@@ -161,7 +160,7 @@ void WaveformControl::PaintHoldButton(cairo_t* cr)
 void WaveformControl::DrawHoldButton(cairo_t* cr)
 {
   palette::SetSource(cr, palette::kFrameGrey);
-  const ViewRect& h = holdButton;
+  const ViewRect h = HoldButton();
   vcairo_rounded_rectangle(cr, h.left - kSurround, h.top - kSurround, h.Width() + 2 * kSurround,
                            h.Height() + 2 * kSurround, kCornerRadius);
   cairo_fill(cr);

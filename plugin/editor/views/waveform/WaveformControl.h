@@ -60,11 +60,15 @@ private:
   // The newest block's curve; false when none came or it shows the same curve.
   bool TakeBlock();
   void DrawStaticLayer(cairo_t* cr);
+  // The button's rectangle.
+  ViewRect HoldButton() const { return ViewRectAt(holdLeft, holdTop, holdWidth, holdHeight); }
+  // The pixels the button and its surround cover within the plot.
   IRECT HoldButtonRect() const;
   void PaintHoldButton(cairo_t* cr);
   void DrawHoldButton(cairo_t* cr);
 
-  ViewRect holdButton;
+  double holdWidth = 23.0, holdHeight = 23.0;
+  double holdLeft = 0.0, holdTop = 0.0;
   std::unique_ptr<vcairo_text_painter> holdPainter;
   WaveformFeed& feed;  // its reading end
   // The feed's front snapshot while it is live; editor thread.
